@@ -1,0 +1,2 @@
+#include "MessageWindow.h"
+// Placeholder until the message layer lands.

@@ -1,0 +1,25 @@
+#pragma once
+// Starting other programs: always from an argument vector, never through a shell.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+struct ProcessResult {
+    bool started = false;
+    int exitCode = -1;
+    bool crashed = false;
+    QString error; // why it did not start or did not end normally
+};
+
+// Starts `program` with `args` and waits for it to end (no time-out unless one is given,
+// in milliseconds; -1 waits forever).
+ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
+                                const QString& workingFolder = QString(), int timeoutMs = -1);
+
+// Starts `program` detached. Returns false with a reason in `error` when it could not start.
+bool StartProcessDetached(const QString& program, const QStringList& args,
+                          const QString& workingFolder = QString(), QString* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# fuzz.sh [seconds]: builds the libFuzzer targets with clang and runs each for a bounded time,
+# seeded with generated files.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+secs=${1:-20}
+"$top/scripts/build.sh" fuzz
+fuzzdir="$top/build/fuzz/fuzz"
+[ -d "$fuzzdir" ] || { echo "No fuzz targets."; exit 0; }
+for f in "$fuzzdir"/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus="$top/build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  seeds="$top/build/fuzz/seeds/$name"
+  echo "== $name ($secs s)"
+  dirs=("$corpus")
+  [ -d "$seeds" ] && dirs+=("$seeds")
+  if ! ASAN_OPTIONS=detect_leaks=1 "$f" -max_total_time="$secs" -rss_limit_mb=2048 "${dirs[@]}" > "$corpus.log" 2>&1; then
+    tail -n 40 "$corpus.log"; echo "$name failed"; exit 1
+  fi
+  tail -n 1 "$corpus.log"
+done

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the plain build, the build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short time.
+# Exits non-zero on any failure.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+start=$(date +%s)
+"$top/scripts/install-deps.sh"
+
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/rl-runtime-XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+jobs=$(nproc)
+
+"$top/scripts/build.sh" plain
+(cd "$top/build/plain" && ctest -j "$jobs" --output-on-failure)
+
+"$top/scripts/build.sh" asan
+# The web view runs only in the plain build.
+(cd "$top/build/asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest -j "$jobs" --output-on-failure -LE webengine)
+
+"$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-20}"
+
+echo "All tests passed in $(( $(date +%s) - start )) s."

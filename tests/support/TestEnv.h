@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testenv {
+
+// Points HOME and the XDG folders at a fresh private folder, so a test never reads or
+// writes the user's own settings. Call before any QCoreApplication exists.
+void IsolateHome();
+
+// Folder where tests keep screenshots and other artefacts for a person to look at.
+QString ArtifactsFolder();
+
+// A scratch folder removed at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir();
+    QString Path() const { return m_dir.path(); }
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+private:
+    QTemporaryDir m_dir;
+};
+
+// Whole file as bytes; an empty array when it cannot be read.
+QByteArray ReadAll(const QString& path);
+bool WriteAll(const QString& path, const QByteArray& bytes);
+
+} // namespace testenv
