@@ -18,10 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace cardgen {
 
@@ -77,10 +80,34 @@ double ToNmea(double degrees)
     return degrees < 0 ? -nmea : nmea;
 }
 
+// What writing one recording needs of its own, so recordings can be written side by side and
+// each comes out the same whatever runs beside it.
+struct RecordingJob {
+    explicit RecordingJob(quint64 soundSeed) : sound(soundSeed) {}
+
+    CSceneRenderer& Renderer(int width, int height, bool rear)
+    {
+        auto& r = renderers[{width, height, rear}];
+        if (!r)
+            r = std::make_unique<CSceneRenderer>(width, height, rear);
+        return *r;
+    }
+    bool Fail(const QString& text)
+    {
+        if (error.isEmpty())
+            error = text;
+        return false;
+    }
+
+    std::map<std::tuple<int, int, bool>, std::unique_ptr<CSceneRenderer>> renderers;
+    CEngineSound sound;
+    QString error;
+};
+
 class CCardGenerator {
 public:
     CCardGenerator(const Scenario& s, const QString& root, CardManifest* manifest)
-        : m_s(s), m_root(QDir(root).absolutePath()), m_manifest(manifest), m_drive(s), m_sound(s.seed ^ 0x5A5A)
+        : m_s(s), m_root(QDir(root).absolutePath()), m_manifest(manifest), m_drive(s)
     {
         m_startLocalMs = ToMs(s.start);
     }
@@ -88,7 +115,7 @@ public:
     bool Run(QString* error);
 
 private:
-    bool WriteRecording(const PlannedRecording& plan, ManifestRecording& out);
+    bool WriteRecording(const PlannedRecording& plan, ManifestRecording& out, RecordingJob& job) const;
     bool WriteHourTables(const std::vector<ManifestRecording>& recordings);
     bool WriteSettings();
     bool WriteVersion();
@@ -102,7 +129,6 @@ private:
     void FillTime(QV_FrameHeader& h, qint64 runMs) const;
     void FillSensors(QV_FrameHeader& h, qint64 runMs) const;
     QByteArray ExternalPayload(qint64 runMs) const;
-    CSceneRenderer& Renderer(int width, int height, bool rear);
     QString DataExtension() const;
     QString IndexExtension() const;
 
@@ -110,9 +136,7 @@ private:
     QString m_root;
     CardManifest* m_manifest;
     CDriveModel m_drive;
-    CEngineSound m_sound;
     qint64 m_startLocalMs = 0;
-    std::map<std::tuple<int, int, bool>, std::unique_ptr<CSceneRenderer>> m_renderers;
     QString m_error;
 };
 
@@ -125,14 +149,6 @@ QString CCardGenerator::DataExtension() const
 QString CCardGenerator::IndexExtension() const
 {
     return m_s.variants.upperCaseExtensions ? QStringLiteral("MDX") : QStringLiteral("mdx");
-}
-
-CSceneRenderer& CCardGenerator::Renderer(int width, int height, bool rear)
-{
-    auto& r = m_renderers[{width, height, rear}];
-    if (!r)
-        r = std::make_unique<CSceneRenderer>(width, height, rear);
-    return *r;
 }
 
 void CCardGenerator::FillTime(QV_FrameHeader& h, qint64 runMs) const
@@ -215,7 +231,7 @@ QByteArray CCardGenerator::ExternalPayload(qint64 runMs) const
     return r.ToBytes();
 }
 
-bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecording& out)
+bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecording& out, RecordingJob& job) const
 {
     const Variants& var = m_s.variants;
     const RecordingTime start = FromMs(m_startLocalMs + plan.runStart);
@@ -224,7 +240,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         folder += plan.event ? QStringLiteral("event/") : QStringLiteral("normal/");
     folder += RecordingDayFolder(start) + QLatin1Char('/') + RecordingHourFolder(start);
     if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
+        return job.Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
     const QString title = MakeRecordingTitle(plan.sequence, start, 1);
     const QString dataPath = folder + QLatin1Char('/') + title + QLatin1Char('.') + DataExtension();
     const QString indexPath = folder + QLatin1Char('/') + title + QLatin1Char('.') + IndexExtension();
@@ -264,7 +280,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
 
     CDataFileWriter writer;
     if (!writer.Create(dataPath, out.indexPath, fh, dh))
-        return Fail(writer.Error());
+        return job.Fail(writer.Error());
 
     if (!var.headersOnly) {
         // Every record of the span in time order.
@@ -315,7 +331,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
 
         auto put = [&](QV_FrameHeader& h, const QByteArray& payload) -> bool {
             if (!writer.WriteRecord(h, payload))
-                return Fail(writer.Error());
+                return job.Fail(writer.Error());
             out.records.push_back(h);
             out.payloadHashes.push_back(PayloadHash(payload));
             return true;
@@ -330,7 +346,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                 again.startSeconds = t.seconds;
                 again.startMilliseconds = t.milliseconds;
                 if (!writer.WriteHeaderBlock(again, dh))
-                    return Fail(writer.Error());
+                    return job.Fail(writer.Error());
                 embeddedWritten = true;
             }
             QV_FrameHeader h;
@@ -355,18 +371,18 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                 if (w != st.width || hgt != st.height) {
                     QString err;
                     if (!st.encoder.Open(w, hgt, m_s.fps, m_s.gop, std::min(m_s.slices, hgt / 16), m_s.crf, &err))
-                        return Fail(err);
+                        return job.Fail(err);
                     st.width = w;
                     st.height = hgt;
                 }
                 const DriveSample& d = m_drive.At(slot.t);
                 const RecordingTime local = FromMs(m_startLocalMs + slot.t);
-                const QString line2 = QString::asprintf("CAM%d %03d KM/H", c + 1, int(std::lround(d.speedKmh)));
-                const QImage& picture = Renderer(w, hgt, c == 1).Render(d, TimeText(local), line2);
+                const QImage& picture =
+                    job.Renderer(w, hgt, c == 1).Render(d, TimeText(local), CSceneRenderer::Caption(c, d.speedKmh));
                 bool key = false;
                 QString err;
                 if (!st.encoder.Encode(picture, payload, key, &err))
-                    return Fail(err);
+                    return job.Fail(err);
                 ++st.frames;
                 h.type = FRAME_VIDEO;
                 h.channel = quint8(c);
@@ -386,7 +402,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
             case SLOT_AUDIO: {
                 const int bytes = oversizedWritten ? 800 : 1200;
                 oversizedWritten = true;
-                payload = m_sound.NextBlock(m_drive, slot.t, bytes);
+                payload = job.sound.NextBlock(m_drive, slot.t, bytes);
                 h.type = FRAME_AUDIO;
                 break;
             }
@@ -412,7 +428,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                 return false;
     }
     if (!writer.Close())
-        return Fail(writer.Error());
+        return job.Fail(writer.Error());
 
     // Damage done after writing, as a card would show it.
     auto patch = [&](const QString& path, qint64 offset, quint32 value) {
@@ -445,7 +461,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         ok = ok && f.open(QIODevice::Append) && f.write(extra.ToBytes().left(50)) == 50;
     }
     if (!ok)
-        return Fail(QStringLiteral("Cannot apply the damage variants to %1").arg(dataPath));
+        return job.Fail(QStringLiteral("Cannot apply the damage variants to %1").arg(dataPath));
     return true;
 }
 
@@ -575,13 +591,32 @@ bool CCardGenerator::Run(QString* error)
             plans.push_back({sequence++, from, to, true, at, m_drive.EventKind(i)});
     }
 
-    std::vector<ManifestRecording> written;
-    for (const PlannedRecording& p : plans) {
-        ManifestRecording r;
-        if (!WriteRecording(p, r))
+    // Recordings are independent of each other: a few are written at once.
+    std::vector<ManifestRecording> written(plans.size());
+    std::vector<QString> errors(plans.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i; !failed && (i = next++) < plans.size();) {
+            RecordingJob job(m_s.seed ^ (quint64(plans[i].sequence) * 0x9E3779B97F4A7C15ULL));
+            if (!WriteRecording(plans[i], written[i], job)) {
+                errors[i] = job.error;
+                failed = true;
+            }
+        }
+    };
+    const int threads = int(std::min<size_t>(plans.size(), size_t(std::clamp(QThread::idealThreadCount(), 1, 4))));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    for (const QString& e : errors)
+        if (!e.isEmpty()) {
+            Fail(e);
             break;
-        written.push_back(std::move(r));
-    }
+        }
     const bool ok = m_error.isEmpty() && WriteHourTables(written) && WriteSettings() && WriteVersion();
     if (!ok) {
         if (error)

@@ -79,7 +79,9 @@ bool CH264Encoder::Open(int width, int height, int fps, int gop, int slices, int
     rc = av_frame_get_buffer(m_frame, 0);
     if (rc < 0)
         return Fail(error, QStringLiteral("Cannot allocate a picture: %1").arg(AvError(rc)));
-    m_sws = sws_getContext(width, height, AV_PIX_FMT_RGB32, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+    // Same size in and out: only the colour conversion runs; point sampling of the chroma is
+    // the fastest path and loses nothing visible on these drawn pictures.
+    m_sws = sws_getContext(width, height, AV_PIX_FMT_RGB32, width, height, AV_PIX_FMT_YUV420P, SWS_POINT,
                            nullptr, nullptr, nullptr);
     if (!m_sws)
         return Fail(error, QStringLiteral("Cannot set up the colour conversion"));

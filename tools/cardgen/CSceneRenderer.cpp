@@ -99,6 +99,11 @@ CSceneRenderer::CSceneRenderer(int width, int height, bool rearView)
     }
 }
 
+QString CSceneRenderer::Caption(int channel, double speedKmh)
+{
+    return QString::asprintf("CAM%d %03d KM/H", channel + 1, int(std::lround(speedKmh)));
+}
+
 double CSceneRenderer::ScreenY(double z) const { return m_horizon + m_focal * kCameraHeight / z; }
 
 void CSceneRenderer::DrawSky(QPainter& p, double heading)
@@ -121,7 +126,9 @@ void CSceneRenderer::DrawGround(QPainter& p, const DriveSample& s)
     if (m_rear)
         bend = -bend;
     const double cx = m_width / 2.0;
-    auto sx = [&](double xw, double z) { return cx + m_focal * (xw - kLaneOffset + 0.5 * bend * z * z) / z; };
+    // Seen from the back, the driven lane lies on the other side of the centre line.
+    const double lane = m_rear ? -kLaneOffset : kLaneOffset;
+    auto sx = [&](double xw, double z) { return cx + m_focal * (xw - lane + 0.5 * bend * z * z) / z; };
 
     // Grass in bands that move with the car.
     const double band = 8.0;

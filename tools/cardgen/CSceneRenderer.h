@@ -18,6 +18,9 @@ class CSceneRenderer {
 public:
     CSceneRenderer(int width, int height, bool rearView);
 
+    // The second text line of a channel's pictures: camera and speed.
+    static QString Caption(int channel, double speedKmh);
+
     // The picture (QImage::Format_RGB32) for a moment; valid until the next call.
     const QImage& Render(const DriveSample& sample, const QString& line1, const QString& line2);
 
