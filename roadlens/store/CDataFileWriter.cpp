@@ -11,6 +11,11 @@ CDataFileWriter::~CDataFileWriter()
 bool CDataFileWriter::Create(const QString& dataPath, const QString& indexPath, const QV_FileHeader& fileHeader,
                              const QV_DataHeader& dataHeader)
 {
+    if (m_data.isOpen() || m_index.isOpen())
+        Close();
+    m_data.setFileName(QString());
+    m_index.setFileName(QString());
+    m_createdData = m_createdIndex = false;
     m_error.clear();
     m_failed = false;
     m_position = 0;
@@ -20,14 +25,17 @@ bool CDataFileWriter::Create(const QString& dataPath, const QString& indexPath, 
         m_error = QStringLiteral("Cannot create the data file %1: %2").arg(dataPath, m_data.errorString());
         return false;
     }
+    m_createdData = true;
     if (!indexPath.isEmpty()) {
         m_index.setFileName(indexPath);
         if (!m_index.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_error = QStringLiteral("Cannot create the index %1: %2").arg(indexPath, m_index.errorString());
             m_data.close();
             m_data.remove();
+            m_createdData = false;
             return false;
         }
+        m_createdIndex = true;
         if (!Write(m_index, fileHeader.MakeIndexHeader().ToBytes()))
             return false;
     }
@@ -97,8 +105,10 @@ bool CDataFileWriter::Close()
 void CDataFileWriter::Discard()
 {
     Close();
-    if (!m_data.fileName().isEmpty())
+    // Only what this writer created: a name that was refused may belong to someone else's file.
+    if (m_createdData)
         m_data.remove();
-    if (!m_index.fileName().isEmpty())
+    if (m_createdIndex)
         m_index.remove();
+    m_createdData = m_createdIndex = false;
 }

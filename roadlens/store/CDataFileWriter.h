@@ -42,5 +42,7 @@ private:
     qint64 m_position = 0;
     qint64 m_records = 0;
     bool m_failed = false;
+    bool m_createdData = false;
+    bool m_createdIndex = false;
     QString m_error;
 };

@@ -22,7 +22,8 @@ struct QV_RecorderBlock {
     void Write(uchar* out) const;
     QByteArray ToBytes() const;
 
-    // A valid block for a payload of payloadSize bytes (block included).
+    // A valid block for a payload of payloadSize bytes (block included). The size field holds
+    // 20 bits, so a payload of 1 MiB or more cannot carry a valid block.
     static QV_RecorderBlock Make(quint32 payloadSize);
 
     // Where the picture data of a video payload starts: 0 when the payload carries no block,

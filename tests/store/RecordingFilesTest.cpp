@@ -323,13 +323,22 @@ TEST(DataFile, WritersNeverReplaceExistingFiles)
     CDataFileWriter w;
     EXPECT_FALSE(w.Create(data, index, DataFileHeader(), DataHeader()));
     EXPECT_TRUE(w.Error().contains(data));
-    EXPECT_EQ(testenv::ReadAll(data), QByteArray("user data"));
+    w.Discard();
+    EXPECT_EQ(testenv::ReadAll(data), QByteArray("user data")) << "a refused name is never removed";
     EXPECT_FALSE(QFile::exists(index));
 
     ASSERT_TRUE(testenv::WriteAll(index, "user index"));
     const QString other = dir.File(QStringLiteral("other.mdt"));
     EXPECT_FALSE(w.Create(other, index, DataFileHeader(), DataHeader()));
     EXPECT_FALSE(QFile::exists(other)) << "the data file made before the failure is removed";
+    w.Discard();
+    EXPECT_EQ(testenv::ReadAll(index), QByteArray("user index"));
+
+    // A writer used again forgets the files of its last use.
+    const QString fresh = dir.File(QStringLiteral("fresh.mdt"));
+    ASSERT_TRUE(w.Create(fresh, QString(), DataFileHeader(), DataHeader()));
+    w.Discard();
+    EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(testenv::ReadAll(index), QByteArray("user index"));
 
     QString error;
