@@ -162,11 +162,13 @@ public:
             return def;
         return platform::GetPrivateProfileInt(section, key, def, m_file);
     }
+    // A missing key or an empty value gives the default.
     QString String(const QString& section, const QString& key, const QString& def) const
     {
         if (m_file.isEmpty())
             return def;
-        return platform::GetPrivateProfileString(section, key, def, m_file);
+        const QString value = platform::GetPrivateProfileString(section, key, def, m_file);
+        return value.trimmed().isEmpty() ? def : value;
     }
     QString String(const QString& section, const char* key, const QString& def) const
     {
