@@ -9,11 +9,9 @@
 #include "platform/PrivateProfile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <atomic>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -389,11 +387,15 @@ void CInfoSetting::Load()
     if (dateFormat == 999)
         dateFormat = DateFormatFromShortDatePattern(QLocale().dateFormat(QLocale::ShortFormat));
 
-    saveAviFolder = p.String(kRunParam, "SAVEAVIFOLDER", platform::JoinPath(outputRoot, QStringLiteral("VIDEO")));
-    saveJpgFolder = p.String(kRunParam, "SAVEJPGFOLDER", platform::JoinPath(outputRoot, QStringLiteral("JPG")));
+    // Without a documents folder there is no output root and no default output folder.
+    const auto output = [this](const char* sub) {
+        return outputRoot.isEmpty() ? QString() : platform::JoinPath(outputRoot, QString::fromLatin1(sub));
+    };
+    saveAviFolder = p.String(kRunParam, "SAVEAVIFOLDER", output("VIDEO"));
+    saveJpgFolder = p.String(kRunParam, "SAVEJPGFOLDER", output("JPG"));
     hddLoadFolder = p.String(kRunParam, "HDDLoadFolder", QString());
-    backupFolder = p.String(kRunParam, "BACKUPFOLDER", platform::JoinPath(outputRoot, QStringLiteral("BACKUP")));
-    saveMetaFolder = p.String(kRunParam, "SAVEMETAFOLDER", platform::JoinPath(outputRoot, QStringLiteral("META")));
+    backupFolder = p.String(kRunParam, "BACKUPFOLDER", output("BACKUP"));
+    saveMetaFolder = p.String(kRunParam, "SAVEMETAFOLDER", output("META"));
     ReadScrambleConstants();
 
     appWidth = p.Int(kGui, "APPWIDTH", 1024);

@@ -1,8 +1,6 @@
 #include "TextConvert.h"
 
 #include <QStringDecoder>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 

@@ -454,6 +454,7 @@ TEST_F(Settings, EveryWriterReportsAFailedWrite)
     nowhere.Load();
     EXPECT_TRUE(nowhere.userFile.isEmpty());
     EXPECT_EQ(nowhere.audioGain, 10);
+    EXPECT_EQ(nowhere.saveAviFolder, QString()) << "no documents folder: no relative default";
     EXPECT_FALSE(nowhere.SaveOptions());
 }
 
