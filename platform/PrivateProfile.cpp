@@ -1,1 +1,330 @@
 #include "PrivateProfile.h"
+
+#include "CIniDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Documents of the files read lately, keyed by path and checked against the file's identity,
+// so a settings load of hundreds of keys parses the file once.
+struct CachedDoc {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    CIniDocument doc;
+};
+
+std::mutex g_mutex; // guards the cache and serialises read-modify-write of every file
+QHash<QString, CachedDoc> g_cache;
+constexpr int kCacheLimit = 32;
+
+// Writes collected by open batches of this thread, by path.
+struct PendingBatch {
+    CIniDocument doc;
+    int depth = 0;
+    bool dirty = false;
+};
+thread_local QHash<QString, PendingBatch> t_batches;
+
+QString Key(const QString& file)
+{
+    // A link is followed so the file it names is updated in place of the link.
+    const QFileInfo info(file);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return target;
+    }
+    return info.absoluteFilePath();
+}
+
+bool SameIdentity(const CachedDoc& c, const struct stat& st)
+{
+    return c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+           c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// Caller holds g_mutex.
+CIniDocument LoadLocked(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        g_cache.remove(path);
+        return CIniDocument::FromBytes({});
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return CIniDocument::FromBytes({});
+    }
+    auto it = g_cache.find(path);
+    if (it != g_cache.end() && SameIdentity(*it, st)) {
+        ::close(fd);
+        return it->doc;
+    }
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(st.st_size));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+
+    CachedDoc entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, CIniDocument::FromBytes(bytes)};
+    if (got != st.st_size)
+        entry.size = -1; // changed while read: do not trust the cache next time
+    if (g_cache.size() >= kCacheLimit)
+        g_cache.clear();
+    g_cache.insert(path, entry);
+    return entry.doc;
+}
+
+bool WriteAllFd(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes the document beside the file under a temporary name and renames it over the file,
+// so a failure at any point leaves the old file whole. Caller holds g_mutex.
+bool SaveLocked(const QString& path, const CIniDocument& doc)
+{
+    const QFileInfo info(path);
+    const QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                              QStringLiteral(".XXXXXX"));
+    QByteArray tmpName = tmpl;
+    const int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    const QByteArray native = QFile::encodeName(path);
+    struct stat old{};
+    const mode_t mode = ::stat(native.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+
+    const bool ok = WriteAllFd(fd, doc.ToBytes()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!ok || !closed || ::rename(tmpName.constData(), native.constData()) != 0) {
+        ::unlink(tmpName.constData());
+        g_cache.remove(path);
+        return false;
+    }
+    g_cache.remove(path); // the next read sees the new identity and reparses
+    return true;
+}
+
+// Applies one change to the file, or to this thread's open batch on it.
+template <typename Change>
+bool Modify(const QString& file, Change change)
+{
+    const QString path = Key(file);
+    auto batch = t_batches.find(path);
+    if (batch != t_batches.end()) {
+        if (!change(batch->doc))
+            return false;
+        batch->dirty = true;
+        return true;
+    }
+    std::lock_guard lock(g_mutex);
+    CIniDocument doc = LoadLocked(path);
+    if (!change(doc))
+        return false;
+    return SaveLocked(path, doc);
+}
+
+std::optional<QString> ReadRaw(const QString& section, const QString& key, const QString& file)
+{
+    const QString path = Key(file);
+    auto batch = t_batches.constFind(path);
+    if (batch != t_batches.constEnd())
+        return batch->doc.Value(section, key);
+    std::lock_guard lock(g_mutex);
+    return LoadLocked(path).Value(section, key);
+}
+
+QString Unquote(const QString& value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == u'"' || first == u'\'') && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def, const QString& file)
+{
+    const auto raw = ReadRaw(section, key, file);
+    return raw ? Unquote(*raw) : def;
+}
+
+int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file)
+{
+    const auto raw = ReadRaw(section, key, file);
+    if (!raw)
+        return def;
+    const QString text = Unquote(*raw).trimmed();
+    if (text.isEmpty())
+        return def;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == u'-' || text[0] == u'+') {
+        negative = text[0] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > 0x80000000LL)
+            value = 0x80000000LL; // saturate; the sign is applied below
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::clamp<qint64>(value, INT32_MIN, INT32_MAX));
+}
+
+bool GetPrivateProfileStruct(const QString& section, const QString& key, void* data, std::size_t size,
+                             const QString& file)
+{
+    const auto raw = ReadRaw(section, key, file);
+    if (!raw || static_cast<std::size_t>(raw->size()) != 2 * (size + 1))
+        return false;
+    const QByteArray bytes = QByteArray::fromHex(raw->toLatin1());
+    // fromHex skips bad digits, so a damaged value comes out short and is refused here.
+    if (static_cast<std::size_t>(bytes.size()) != size + 1)
+        return false;
+    for (QChar c : *raw) {
+        if (!isxdigit(c.toLatin1()))
+            return false;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        sum += static_cast<unsigned char>(bytes[static_cast<qsizetype>(i)]);
+    if ((sum & 0xFF) != static_cast<unsigned char>(bytes[static_cast<qsizetype>(size)]))
+        return false;
+    memcpy(data, bytes.constData(), size);
+    return true;
+}
+
+bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value, const QString& file)
+{
+    if (key.isNull())
+        return DeletePrivateProfileSection(section, file);
+    if (value.isNull())
+        return DeletePrivateProfileKey(section, key, file);
+    return Modify(file, [&](CIniDocument& doc) { return doc.SetValue(section, key, value); });
+}
+
+bool WritePrivateProfileStruct(const QString& section, const QString& key, const void* data, std::size_t size,
+                               const QString& file)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    QString text;
+    text.reserve(static_cast<qsizetype>(2 * (size + 1)));
+    unsigned sum = 0;
+    static const char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < size; ++i) {
+        text += QLatin1Char(kHex[bytes[i] >> 4]);
+        text += QLatin1Char(kHex[bytes[i] & 15]);
+        sum += bytes[i];
+    }
+    text += QLatin1Char(kHex[(sum >> 4) & 15]);
+    text += QLatin1Char(kHex[sum & 15]);
+    return WritePrivateProfileString(section, key, text, file);
+}
+
+bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file)
+{
+    return Modify(file, [&](CIniDocument& doc) { return doc.RemoveKey(section, key); });
+}
+
+bool DeletePrivateProfileSection(const QString& section, const QString& file)
+{
+    return Modify(file, [&](CIniDocument& doc) { return doc.RemoveSection(section); });
+}
+
+QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
+{
+    const QString path = Key(file);
+    auto batch = t_batches.constFind(path);
+    if (batch != t_batches.constEnd())
+        return batch->doc.Keys(section);
+    std::lock_guard lock(g_mutex);
+    return LoadLocked(path).Keys(section);
+}
+
+QStringList GetPrivateProfileSectionNames(const QString& file)
+{
+    const QString path = Key(file);
+    auto batch = t_batches.constFind(path);
+    if (batch != t_batches.constEnd())
+        return batch->doc.Sections();
+    std::lock_guard lock(g_mutex);
+    return LoadLocked(path).Sections();
+}
+
+CProfileBatch::CProfileBatch(const QString& file) : m_file(Key(file))
+{
+    auto it = t_batches.find(m_file);
+    if (it == t_batches.end()) {
+        std::lock_guard lock(g_mutex);
+        it = t_batches.insert(m_file, PendingBatch{LoadLocked(m_file), 0, false});
+    }
+    ++it->depth;
+}
+
+CProfileBatch::~CProfileBatch()
+{
+    Commit();
+}
+
+bool CProfileBatch::Commit()
+{
+    if (m_committed)
+        return m_result;
+    m_committed = true;
+    auto it = t_batches.find(m_file);
+    if (it == t_batches.end())
+        return m_result = false;
+    if (--it->depth > 0)
+        return m_result = true; // the outermost batch on this file writes
+    const PendingBatch pending = *it;
+    t_batches.erase(it);
+    if (!pending.dirty)
+        return m_result = true;
+    std::lock_guard lock(g_mutex);
+    return m_result = SaveLocked(m_file, pending.doc);
+}
+
+} // namespace platform

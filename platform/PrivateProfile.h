@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 
 namespace platform {
@@ -27,7 +28,8 @@ bool GetPrivateProfileStruct(const QString& section, const QString& key, void* d
                              const QString& file);
 
 // Writes `value` under section/key, creating file and section as needed. A null `value`
-// (QString()) deletes the key. Returns false when the file could not be rewritten; the old
+// (QString()) deletes the key; a null `key` deletes the section. Names or values holding a
+// line break, and keys holding "=", are refused (they would change other lines of the file). Returns false when the file could not be rewritten; the old
 // file is then left whole.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file);
@@ -35,6 +37,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 // Writes bytes as upper-case hex followed by a two-digit checksum (sum of the bytes mod 256).
 bool WritePrivateProfileStruct(const QString& section, const QString& key, const void* data, std::size_t size,
                                const QString& file);
+
+// Keys of a section and the sections of a file, in file order.
+QStringList GetPrivateProfileKeys(const QString& section, const QString& file);
+QStringList GetPrivateProfileSectionNames(const QString& file);
 
 // Removes one key, or a whole section with every key in it.
 bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file);
@@ -57,6 +63,7 @@ public:
 private:
     QString m_file;
     bool m_committed = false;
+    bool m_result = false;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/QtPrinters.h"
+
 namespace testenv {
 
 // Points HOME and the XDG folders at a fresh private folder, so a test never reads or

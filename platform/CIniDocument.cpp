@@ -1,0 +1,266 @@
+#include "CIniDocument.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace platform {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five undefined bytes map to the C1 control of the same
+// value, as the system's own conversion does, so every byte survives a round trip.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+// Empty optional when a character has no Windows-1252 byte.
+std::optional<QByteArray> EncodeCp1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (kCp1252High[i] == u) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0)
+            return std::nullopt;
+        out.append(static_cast<char>(0x80 + found));
+    }
+    return out;
+}
+
+bool SectionHeader(const QString& line, QString* name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return false;
+    const qsizetype close = t.indexOf(u']');
+    *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    return true;
+}
+
+bool KeyLine(const QString& line, QString* key, QString* value)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || t.startsWith(u'['))
+        return false;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    *key = t.left(eq).trimmed();
+    if (value)
+        *value = t.mid(eq + 1).trimmed();
+    return !key->isEmpty();
+}
+
+bool Same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool HasLineBreak(const QString& s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+} // namespace
+
+CIniDocument CIniDocument::FromBytes(const QByteArray& bytes)
+{
+    CIniDocument doc;
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        doc.m_encoding = Encoding::Utf16LE;
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        doc.m_encoding = Encoding::Utf16BE;
+        text = QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        doc.m_encoding = Encoding::Utf8Bom;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(bytes);
+        if (utf8.hasError()) {
+            doc.m_encoding = Encoding::Windows1252;
+            text = DecodeCp1252(bytes);
+        }
+    }
+    if (text.isEmpty())
+        return doc;
+    doc.m_lines = text.split(u'\n');
+    for (QString& line : doc.m_lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    if (doc.m_lines.last().isEmpty()) // the final line end
+        doc.m_lines.removeLast();
+    return doc;
+}
+
+int CIniDocument::FindSection(const QString& section) const
+{
+    QString name;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (SectionHeader(m_lines[i], &name) && Same(name, section))
+            return i;
+    }
+    return -1;
+}
+
+int CIniDocument::SectionEnd(int header) const
+{
+    QString name;
+    int i = header + 1;
+    while (i < m_lines.size() && !SectionHeader(m_lines[i], &name))
+        ++i;
+    return i;
+}
+
+int CIniDocument::FindKey(int header, const QString& key) const
+{
+    const int end = SectionEnd(header);
+    QString k;
+    for (int i = header + 1; i < end; ++i) {
+        if (KeyLine(m_lines[i], &k, nullptr) && Same(k, key))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> CIniDocument::Value(const QString& section, const QString& key) const
+{
+    const int header = FindSection(section);
+    if (header < 0)
+        return std::nullopt;
+    const int line = FindKey(header, key);
+    if (line < 0)
+        return std::nullopt;
+    QString k, v;
+    KeyLine(m_lines[line], &k, &v);
+    return v;
+}
+
+bool CIniDocument::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    const QString s = section.trimmed();
+    const QString k = key.trimmed();
+    if (s.isEmpty() || k.isEmpty() || s.contains(u']') || HasLineBreak(s) || HasLineBreak(k) ||
+        HasLineBreak(value) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';') ||
+        k.startsWith(u'#'))
+        return false;
+
+    const int header = FindSection(s);
+    if (header < 0) {
+        m_lines.append(QLatin1Char('[') + s + QLatin1Char(']'));
+        m_lines.append(k + QLatin1Char('=') + value);
+        return true;
+    }
+    const int line = FindKey(header, k);
+    if (line >= 0) {
+        // Keep the spelling of the key already in the file.
+        QString existing;
+        KeyLine(m_lines[line], &existing, nullptr);
+        m_lines[line] = existing + QLatin1Char('=') + value;
+        return true;
+    }
+    // After the section's last non-blank line, so blank separators stay before the next one.
+    int at = SectionEnd(header);
+    while (at > header + 1 && m_lines[at - 1].trimmed().isEmpty())
+        --at;
+    m_lines.insert(at, k + QLatin1Char('=') + value);
+    return true;
+}
+
+bool CIniDocument::RemoveKey(const QString& section, const QString& key)
+{
+    const int header = FindSection(section);
+    if (header < 0)
+        return true;
+    const int line = FindKey(header, key);
+    if (line >= 0)
+        m_lines.removeAt(line);
+    return true;
+}
+
+bool CIniDocument::RemoveSection(const QString& section)
+{
+    const int header = FindSection(section);
+    if (header >= 0)
+        m_lines.remove(header, SectionEnd(header) - header);
+    return true;
+}
+
+QStringList CIniDocument::Keys(const QString& section) const
+{
+    QStringList keys;
+    const int header = FindSection(section);
+    if (header < 0)
+        return keys;
+    const int end = SectionEnd(header);
+    QString k;
+    for (int i = header + 1; i < end; ++i) {
+        if (KeyLine(m_lines[i], &k, nullptr) && !keys.contains(k, Qt::CaseInsensitive))
+            keys.append(k);
+    }
+    return keys;
+}
+
+QStringList CIniDocument::Sections() const
+{
+    QStringList sections;
+    QString name;
+    for (const QString& line : m_lines) {
+        if (SectionHeader(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
+            sections.append(name);
+    }
+    return sections;
+}
+
+QByteArray CIniDocument::ToBytes() const
+{
+    QString text;
+    for (const QString& line : m_lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    switch (m_encoding) {
+    case Encoding::Utf16LE:
+        return QByteArray("\xFF\xFE", 2) + QStringEncoder(QStringEncoder::Utf16LE)(text);
+    case Encoding::Utf16BE:
+        return QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringEncoder::Utf16BE)(text);
+    case Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Windows1252:
+        if (auto bytes = EncodeCp1252(text))
+            return *bytes;
+        return text.toUtf8(); // no character is ever lost
+    case Encoding::Utf8:
+        break;
+    }
+    return text.toUtf8();
+}
+
+} // namespace platform

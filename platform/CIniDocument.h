@@ -1,0 +1,48 @@
+#pragma once
+// One INI file held in memory as its lines, so an update keeps comments, unknown lines and
+// order, and writes the file back in the encoding it was read in.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+class CIniDocument {
+public:
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+
+    // A missing file is an empty document (UTF-8 without a byte-order mark).
+    static CIniDocument FromBytes(const QByteArray& bytes);
+
+    // Raw value of the first matching key of the first matching section (case ignored),
+    // trimmed; no quote removal.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+
+    // Replaces the first matching key, or appends the key to the section, or appends the
+    // section at the end. Returns false for names or values that would break the file's lines.
+    bool SetValue(const QString& section, const QString& key, const QString& value);
+    bool RemoveKey(const QString& section, const QString& key);
+    bool RemoveSection(const QString& section);
+
+    // Keys of the first matching section, in file order (first spelling of each).
+    QStringList Keys(const QString& section) const;
+    QStringList Sections() const;
+
+    // Bytes to write: CRLF line ends, the encoding read (an 8-bit Windows-1252 file that cannot
+    // hold a character becomes UTF-8).
+    QByteArray ToBytes() const;
+
+    Encoding FileEncoding() const { return m_encoding; }
+
+private:
+    int FindSection(const QString& section) const; // index of the header line, or -1
+    int SectionEnd(int header) const;              // index after the section's last line
+    int FindKey(int header, const QString& key) const;
+
+    QStringList m_lines;
+    Encoding m_encoding = Encoding::Utf8;
+};
+
+} // namespace platform

@@ -1,0 +1,284 @@
+// The INI engine against the behaviour the settings, the recorder's configuration files and
+// the exchange files rely on.
+
+#include "platform/PrivateProfile.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using testenv::ReadAll;
+using testenv::WriteAll;
+
+namespace {
+
+QString Str(const char* section, const char* key, const QString& file, const char* def = "<default>")
+{
+    return GetPrivateProfileString(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(def), file);
+}
+
+const char kSample[] =
+    "; written by the recorder\r\n"
+    "[Device]\r\n"
+    "Title = \"  Front cam  \"\r\n"
+    "Count=12abc\r\n"
+    "Count=99\r\n"
+    "Letters=abc\r\n"
+    "Empty=\r\n"
+    "Blank=   \r\n"
+    "Neg=-42\r\n"
+    "Url=http://host/a=b?c=d\r\n"
+    "Key With Spaces = v s\r\n"
+    "Single='x'\r\n"
+    "Mismatched=\"x'\r\n"
+    "junk line without equals\r\n"
+    "\r\n"
+    "[device]\r\n"
+    "Count=7\r\n"
+    "Only=second\r\n"
+    "[Other]\r\n"
+    "A=1\r\n";
+
+} // namespace
+
+TEST(PrivateProfile, ReadsAsTheProfileFunctionsDo)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    ASSERT_TRUE(WriteAll(file, kSample));
+
+    struct Case { const char* section; const char* key; const char* expect; } strings[] = {
+        {"DEVICE", "title", "  Front cam  "},          // case ignored, trimmed, one pair of quotes off
+        {"Device", "Url", "http://host/a=b?c=d"},       // "=" inside a value
+        {"Device", "key with spaces", "v s"},
+        {"Device", "Empty", ""},
+        {"Device", "Single", "x"},
+        {"Device", "Mismatched", "\"x'"},
+        {"Device", "Only", "<default>"},                // a second section of the same name is not read
+        {"Device", "junk line without equals", "<default>"},
+        {"Missing", "A", "<default>"},
+        {"Other", "a", "1"},
+    };
+    for (const auto& c : strings)
+        EXPECT_EQ(Str(c.section, c.key, file), QString::fromUtf8(c.expect)) << c.section << "/" << c.key;
+
+    struct IntCase { const char* key; int expect; } ints[] = {
+        {"Count", 12},   // first of duplicate keys, leading number
+        {"Letters", 0},  // no number at all
+        {"Empty", -5}, {"Blank", -5}, {"Missing", -5}, // default
+        {"Neg", -42},
+    };
+    for (const auto& c : ints)
+        EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("Device"), QString::fromUtf8(c.key), -5, file), c.expect) << c.key;
+
+    EXPECT_EQ(Str("A", "B", dir.File(QStringLiteral("absent.ini"))), QStringLiteral("<default>"));
+}
+
+TEST(PrivateProfile, UpdateKeepsCommentsOrderAndUnknownLines)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    ASSERT_TRUE(WriteAll(file, kSample));
+
+    ASSERT_TRUE(WritePrivateProfileString("device", "COUNT", "5", file));
+    ASSERT_TRUE(WritePrivateProfileString("Other", "B", "2", file));
+    ASSERT_TRUE(WritePrivateProfileString("New", "K", "v", file));
+
+    QByteArray expected = kSample;
+    expected.replace("Count=12abc", "Count=5");  // first match, spelling of the file kept
+    expected.replace("A=1\r\n", "A=1\r\nB=2\r\n[New]\r\nK=v\r\n");
+    EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST(PrivateProfile, DeletesKeysAndSections)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    ASSERT_TRUE(WriteAll(file, "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[C]\r\nw=4\r\n"));
+
+    ASSERT_TRUE(WritePrivateProfileString("a", "X", QString(), file)); // null value deletes the key
+    ASSERT_TRUE(WritePrivateProfileString("b", QString(), QString(), file)); // null key deletes the section
+    ASSERT_TRUE(DeletePrivateProfileKey("C", "absent", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[A]\r\ny=2\r\n\r\n[C]\r\nw=4\r\n"));
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList({"A", "C"}));
+}
+
+TEST(PrivateProfile, CreatesFileAndSectionAsUtf8WithCrlf)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("new.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("GUI", "NAME", QStringLiteral("Café"), file));
+    ASSERT_TRUE(WritePrivateProfileString("GUI", "EMPTY", QStringLiteral(""), file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[GUI]\r\nNAME=Caf\xC3\xA9\r\nEMPTY=\r\n"));
+    EXPECT_EQ(Str("gui", "empty", file), QString());
+}
+
+TEST(PrivateProfile, RefusesTextsThatWouldBreakLines)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "a\r\n[Evil]\r\nx=1", file));
+    EXPECT_FALSE(WritePrivateProfileString("S", "K=1", "v", file));
+    EXPECT_FALSE(WritePrivateProfileString("S]", "K", "v", file));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(PrivateProfile, LongValues)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    const QString big(64 * 1024, QLatin1Char('x'));
+    ASSERT_TRUE(WritePrivateProfileString("S", "BIG", big, file));
+    EXPECT_EQ(Str("S", "BIG", file), big);
+}
+
+TEST(PrivateProfile, StructuresCarryAChecksum)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    const int rect[4] = {10, -20, 300, 0x7FFFFFFF};
+    ASSERT_TRUE(WritePrivateProfileStruct("GUI", "RECT", rect, sizeof rect, file));
+    // Upper-case hex of every byte, then the sum of the bytes modulo 256.
+    EXPECT_EQ(Str("GUI", "RECT", file), QStringLiteral("0A000000ECFFFFFF2C010000FFFFFF7F" "9C"));
+
+    int back[4] = {};
+    ASSERT_TRUE(GetPrivateProfileStruct("GUI", "RECT", back, sizeof back, file));
+    EXPECT_EQ(0, memcmp(rect, back, sizeof rect));
+
+    const struct { const char* value; } damaged[] = {
+        {"0A000000ECFFFFFF2C010000FFFFFF7F9D"},   // wrong checksum
+        {"0A000000ECFFFFFF2C010000FFFFFF7F"},     // too short
+        {"0A000000ECFFFFFF2C010000FFFFFF7F9C9C"}, // too long
+        {"0A000000ECFFFFFF2C010000FFFFFF7G9C"},   // not hex
+    };
+    for (const auto& d : damaged) {
+        ASSERT_TRUE(WritePrivateProfileString("GUI", "RECT", QString::fromLatin1(d.value), file));
+        int untouched[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(GetPrivateProfileStruct("GUI", "RECT", untouched, sizeof untouched, file)) << d.value;
+        EXPECT_EQ(untouched[0], 1);
+    }
+    int none[4] = {};
+    EXPECT_FALSE(GetPrivateProfileStruct("GUI", "ABSENT", none, sizeof none, file));
+}
+
+TEST(PrivateProfile, Utf16FileStaysUtf16)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("id.ini"));
+    const QString text = QStringLiteral("[SET]\r\nNAME=차량 1\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(WriteAll(file, bytes));
+
+    EXPECT_EQ(Str("set", "name", file), QStringLiteral("차량 1"));
+    ASSERT_TRUE(WritePrivateProfileString("SET", "OTHER", QStringLiteral("é"), file));
+
+    const QString updated = QStringLiteral("[SET]\r\nNAME=차량 1\r\nOTHER=é\r\n");
+    QByteArray expected("\xFF\xFE", 2);
+    expected.append(reinterpret_cast<const char*>(updated.utf16()), updated.size() * 2);
+    EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST(PrivateProfile, EightBitFilesAreUtf8OrWindows1252AndLoseNothing)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+
+    // Valid UTF-8 is read as UTF-8.
+    ASSERT_TRUE(WriteAll(file, "[S]\r\nA=Caf\xC3\xA9\r\n"));
+    EXPECT_EQ(Str("S", "A", file), QStringLiteral("Café"));
+
+    // Anything else is Windows-1252, and stays so while it can hold every character.
+    ASSERT_TRUE(WriteAll(file, "[S]\r\nA=Caf\xE9 \x80\r\n"));
+    EXPECT_EQ(Str("S", "A", file), QStringLiteral("Café €"));
+    ASSERT_TRUE(WritePrivateProfileString("S", "B", QStringLiteral("ü"), file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\r\nA=Caf\xE9 \x80\r\nB=\xFC\r\n"));
+
+    // A character Windows-1252 cannot hold turns the file into UTF-8.
+    ASSERT_TRUE(WritePrivateProfileString("S", "C", QStringLiteral("한"), file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\r\nA=Caf\xC3\xA9 \xE2\x82\xAC\r\nB=\xC3\xBC\r\nC=\xED\x95\x9C\r\n"));
+    EXPECT_EQ(Str("S", "A", file), QStringLiteral("Café €"));
+}
+
+TEST(PrivateProfile, NonAsciiFolderPathsRoundTrip)
+{
+    testenv::ScratchDir dir;
+    const QString folder = dir.File(QStringLiteral("데이터 Été"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/설정.ini");
+    ASSERT_TRUE(WritePrivateProfileString("RunParam", "BACKUPFOLDER", folder, file));
+    EXPECT_EQ(Str("RunParam", "BackupFolder", file), folder);
+}
+
+TEST(PrivateProfile, ABatchWritesTheSameBytesInOneRewrite)
+{
+    testenv::ScratchDir dir;
+    const QString one = dir.File(QStringLiteral("one.ini"));
+    const QString batched = dir.File(QStringLiteral("batched.ini"));
+    ASSERT_TRUE(WriteAll(one, kSample));
+    ASSERT_TRUE(WriteAll(batched, kSample));
+
+    auto writeAll = [](const QString& file) {
+        bool ok = true;
+        for (int i = 0; i < 300; ++i)
+            ok &= WritePrivateProfileString(QStringLiteral("GUI%1").arg(i % 7), QStringLiteral("KEY%1").arg(i),
+                                            QString::number(i * 13), file);
+        const int rect[4] = {1, 2, 3, 4};
+        ok &= WritePrivateProfileStruct("GUI", "RECT", rect, sizeof rect, file);
+        ok &= DeletePrivateProfileKey("Device", "Neg", file);
+        return ok;
+    };
+    ASSERT_TRUE(writeAll(one));
+
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(batched).constData(), &before), 0);
+    {
+        CProfileBatch batch(batched);
+        ASSERT_TRUE(writeAll(batched));
+        // Reads inside the batch see its writes; the file is not touched until the commit.
+        EXPECT_EQ(Str("GUI3", "KEY10", batched), QStringLiteral("130"));
+        EXPECT_EQ(ReadAll(batched), QByteArray(kSample));
+        EXPECT_TRUE(batch.Commit());
+    }
+    struct stat after{};
+    ASSERT_EQ(::stat(QFile::encodeName(batched).constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino); // replaced by a rename, not written in place
+    EXPECT_EQ(ReadAll(batched), ReadAll(one));
+}
+
+TEST(PrivateProfile, AFailedWriteLeavesTheOldFileWhole)
+{
+    if (::geteuid() == 0)
+        GTEST_LOG_(INFO) << "running as root: the read-only folder case is checked through a full disk only";
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    ASSERT_TRUE(WriteAll(file, kSample));
+
+    // A read-only folder: no temporary file can be made beside the old one.
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.Path()).constData(), 0555), 0);
+        EXPECT_FALSE(WritePrivateProfileString("Device", "Count", "1", file));
+        ::chmod(QFile::encodeName(dir.Path()).constData(), 0755);
+        EXPECT_EQ(ReadAll(file), QByteArray(kSample));
+    }
+
+    // A full disk: the file-size limit makes the write of the new contents fail part way.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool wrote = WritePrivateProfileString("Device", "Count", "1", file);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(ReadAll(file), QByteArray(kSample));
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"s.ini"})); // no debris
+}
