@@ -110,7 +110,7 @@ QImage CSkinFile::LoadImage(int id) const
 QImage CSkinFile::ReadImage(const SkinControl_Info& record, int* width, int* height) const
 {
     auto fail = [&](const char* why) {
-        TraceLog(LogLocation(__LINE__, __FILE__), "skin image %d at %u: %s", record.id, record.offset, why);
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "skin image %d at %u: %s", record.id, record.offset, why);
         return QImage();
     };
 

@@ -9,7 +9,7 @@ QImage LoadResourceBitmap(int id)
     const QString path = platform::JoinPath(platform::ProgramFolder(), ResourceBitmapName(id));
     QImage image(path, "PNG");
     if (image.isNull()) {
-        TraceLog(LogLocation(__LINE__, __FILE__), "bitmap %d cannot be read from %s", id, qUtf8Printable(path));
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "bitmap %d cannot be read from %s", id, qUtf8Printable(path));
         return image;
     }
     return image.convertToFormat(QImage::Format_RGB32);

@@ -171,23 +171,24 @@ void SpeedMenu(QPainter& p, const QRect& r, int)
 // without a face of its own.
 void SoundBox(QPainter& p, const QRect& r, int index)
 {
-    const QPointF c = QRectF(r).center() + QPointF(-3.5, 0);
+    const QPointF c = QRectF(r).center();
     const QColor body = index == 0 ? QColor(226, 229, 236) : index == 1 ? QColor(196, 199, 208) : QColor(140, 142, 152);
-    QPainterPath speaker = Box(c, -4.5, -2.5, 3.5, 5, 0.8);
-    speaker.addPath(Polygon(c, {{-1.5, -2.5}, {3, -6}, {3, 6}, {-1.5, 2.5}}));
-    skin::FillPath(p, speaker.simplified(), body);
+    const QPainterPath speaker =
+        Box(c, -7, -2.5, 4.5, 5, 0.8).united(Polygon(c, {{-3.5, -2.5}, {0.5, -6}, {0.5, 6}, {-3.5, 2.5}}));
+    skin::FillPath(p, speaker, body);
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     if (index == 0) {
+        const QPointF w = c + QPointF(0.5, 0);
         p.setPen(QPen(skin::kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(c.x() + 0.5 - 4, c.y() - 4, 8, 8), -50 * 16, 100 * 16);
-        p.drawArc(QRectF(c.x() + 0.5 - 7.5, c.y() - 7.5, 15, 15), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(w.x() - 3.5, w.y() - 3.5, 7, 7), -45 * 16, 90 * 16);
+        p.drawArc(QRectF(w.x() - 7, w.y() - 7, 14, 14), -45 * 16, 90 * 16);
     } else if (index == 1) {
         p.setPen(QPen(QColor(240, 116, 106), 1.8, Qt::SolidLine, Qt::RoundCap));
-        const QPointF x = c + QPointF(9, 0);
-        p.drawLine(x + QPointF(-3, -3), x + QPointF(3, 3));
-        p.drawLine(x + QPointF(-3, 3), x + QPointF(3, -3));
+        const QPointF x = c + QPointF(6, 0);
+        p.drawLine(x + QPointF(-2.8, -2.8), x + QPointF(2.8, 2.8));
+        p.drawLine(x + QPointF(-2.8, 2.8), x + QPointF(2.8, -2.8));
     }
     p.restore();
 }
