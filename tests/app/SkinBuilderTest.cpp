@@ -120,6 +120,64 @@ TEST(SkinBuild, ImagesFitTheirControls)
         EXPECT_FALSE(skin.LoadImage(id).isNull()) << "image " << id;
 }
 
+// The built package altered the ways a damaged or hand-edited package can be: each image
+// still loads or comes back empty, and the index follows its records as they stand.
+TEST(SkinBuild, AlteredPackageReadsBack)
+{
+    const QByteArray dsc = testenv::ReadAll(ProgramFile(QStringLiteral("Roadlens.dsc")));
+    const QByteArray chk = testenv::ReadAll(ProgramFile(QStringLiteral("Roadlens.chk")));
+    const auto& table = SkinImages();
+    const int n = int(table.size());
+    ASSERT_GE(n, 3);
+    auto recordAt = [&](int i) { return dsc.mid(4 + 48 * i, 48); };
+    auto offsetOf = [&](int i) { return qFromLittleEndian<quint32>(dsc.constData() + 4 + 48 * i + 32); };
+    auto withCount = [](QByteArray index, quint32 count) {
+        qToLittleEndian<quint32>(count, index.data());
+        return index;
+    };
+    const int first = table.front().id, second = table[1].id, last = table.back().id;
+
+    // A record for the first id again at the end, pointing at the second image.
+    QByteArray again = recordAt(1);
+    qToLittleEndian<qint32>(first, again.data());
+    // The first image's offset past the end of the bitmap file.
+    QByteArray badOffset = dsc;
+    qToLittleEndian<quint32>(quint32(chk.size()) + 7, badOffset.data() + 4 + 32);
+
+    const struct {
+        const char* what;
+        QByteArray dsc, chk;
+        int count;
+        int id;           // looked at
+        int sameImageAs;  // its image equals this id's built image; -1: empty or missing
+    } cases[] = {
+        {"duplicate id: the later record wins", withCount(dsc + again, quint32(n + 1)), chk, n, first, second},
+        {"count one smaller than the records", withCount(dsc, quint32(n - 1)), chk, n - 1, last, -1},
+        {"corrupt offset", badOffset, chk, n, first, -1},
+        {"bitmap file cut before the last image ends", dsc, chk.left(int(offsetOf(n - 1)) + 100), n, last, -1},
+        {"bitmap file cut before the last image ends: others load", dsc, chk.left(int(offsetOf(n - 1)) + 100), n,
+         second, second},
+    };
+    CSkinFile built;
+    ASSERT_TRUE(built.Open(ProgramFile(QStringLiteral("Roadlens.dsc"))));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        ASSERT_TRUE(testenv::WriteAll(dir.File("Roadlens.dsc"), c.dsc));
+        ASSERT_TRUE(testenv::WriteAll(dir.File("Roadlens.chk"), c.chk));
+        CSkinFile skin;
+        ASSERT_TRUE(skin.Open(dir.File("Roadlens.dsc")));
+        EXPECT_EQ(skin.Count(), c.count);
+        const QImage image = skin.LoadImage(c.id);
+        if (c.sameImageAs >= 0) {
+            EXPECT_EQ(image, built.LoadImage(c.sameImageAs));
+        } else {
+            EXPECT_TRUE(image.isNull());
+        }
+    }
+    EXPECT_EQ(built.Find(30)->visible, 0);  // the record-stop button starts hidden
+}
+
 // What the build wrote is what the drawing code draws now.
 TEST(SkinBuild, PackageMatchesDrawingCode)
 {
