@@ -210,7 +210,7 @@ TEST(SkinBuild, ResourceBitmaps)
 
 namespace {
 
-// The lower part of the main window as the Parts lay it out: a pane with its placeholder and
+// The lower part of the main window as the windows lay it out: a pane with its placeholder and
 // the search panel. Playing: transport enabled, one button pressed, one under the cursor, a
 // lamp and an input lit and the speed menu open; otherwise every button as at start.
 QImage MockPanel(const CSkinFile& skin, bool playing)
