@@ -13,6 +13,7 @@
 #include "QV_TachoRecordB.h"
 #include "RecordingLayout.h"
 
+#include "common/UnicodeEscape.h"
 #include "platform/PrivateProfile.h"
 
 #include <QDir>
@@ -36,18 +37,6 @@ quint64 PayloadHash(QByteArrayView bytes)
         h *= 0x100000001B3ULL;
     }
     return h;
-}
-
-QString EscapeTitle(const QString& text)
-{
-    QString out;
-    const QString cut = text.left(256);
-    for (QChar c : cut) {
-        if (c.unicode() == 0)
-            break;
-        out += QString::asprintf("\\u%04X", c.unicode());
-    }
-    return out;
 }
 
 namespace {
@@ -534,20 +523,20 @@ bool CCardGenerator::WriteSettings()
     const CardTitles& t = m_s.titles;
     platform::CProfileBatch batch(path);
     bool ok = platform::WritePrivateProfileString(QStringLiteral("DEVICE"), QStringLiteral("CH0_TITLE"),
-                                                  EscapeTitle(t.camera), path);
+                                                  EscapeUnicode(t.camera), path);
     ok = platform::WritePrivateProfileString(QStringLiteral("DEVICE"), QStringLiteral("POWERTYPE"),
                                              QString::number(t.powerType), path) && ok;
     for (int i = 0; i < 4; ++i)
         ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMIN%1_TITLE").arg(i),
-                                                 EscapeTitle(t.alarmIn[size_t(i)]), path) && ok;
+                                                 EscapeUnicode(t.alarmIn[size_t(i)]), path) && ok;
     ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMIN10_TITLE"),
-                                             EscapeTitle(t.alarmIn10), path) && ok;
+                                             EscapeUnicode(t.alarmIn10), path) && ok;
     for (int i = 0; i < 2; ++i)
         ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMOUT%1_TITLE").arg(i),
-                                                 EscapeTitle(t.alarmOut[size_t(i)]), path) && ok;
+                                                 EscapeUnicode(t.alarmOut[size_t(i)]), path) && ok;
     for (int i = 0; i < 4; ++i)
         ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("SIGNAL%1_TITLE").arg(i),
-                                                 EscapeTitle(t.signal[size_t(i)]), path) && ok;
+                                                 EscapeUnicode(t.signal[size_t(i)]), path) && ok;
     ok = platform::WritePrivateProfileString(QStringLiteral("RECORD"), QStringLiteral("EVTREC_PRE"),
                                              QString::number(m_s.eventPreSeconds), path) && ok;
     ok = platform::WritePrivateProfileString(QStringLiteral("RECORD"), QStringLiteral("EVTREC_POST"),

@@ -16,8 +16,4 @@ namespace cardgen {
 bool GenerateCard(const Scenario& scenario, const QString& outFolder, QString* error,
                   CardManifest* manifest = nullptr);
 
-// The escaped form in which the card's configuration stores titles: "\uXXXX" for each of the
-// first 256 UTF-16 units, up to the first zero.
-QString EscapeTitle(const QString& text);
-
 } // namespace cardgen

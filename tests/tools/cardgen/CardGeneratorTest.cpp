@@ -13,6 +13,7 @@
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"
 #include "RecordingLayout.h"
+#include "common/UnicodeEscape.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
 
@@ -155,14 +156,6 @@ double Psnr(const QImage& a, const QImage& b)
     }
     const double mse = se / (3.0 * a.width() * a.height());
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
-QString DecodeEscapes(const QString& s)
-{
-    QString out;
-    for (qsizetype i = 0; i + 6 <= s.size() && s[i] == QLatin1Char('\\'); i += 6)
-        out += QChar(char16_t(s.mid(i + 2, 4).toUShort(nullptr, 16)));
-    return out;
 }
 
 // Every file below a folder with its bytes, by relative path.
@@ -460,15 +453,15 @@ TEST_F(GeneratedCard, CardConfigurationHoldsTheTitlesAndFirmware)
     };
     const QString camera = read("DEVICE", QStringLiteral("CH0_TITLE"));
     EXPECT_TRUE(camera.startsWith(QStringLiteral("\\u0043\\u0061"))) << "every character escaped, ASCII too";
-    EXPECT_EQ(DecodeEscapes(camera), s.titles.camera);
+    EXPECT_EQ(DecodeUnicodeEscapes(camera), s.titles.camera);
     EXPECT_EQ(platform::GetPrivateProfileInt(QStringLiteral("DEVICE"), QStringLiteral("POWERTYPE"), -1, ini), 0);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(DecodeEscapes(read("EVENT", QStringLiteral("ALARMIN%1_TITLE").arg(i))), s.titles.alarmIn[size_t(i)]);
-        EXPECT_EQ(DecodeEscapes(read("EVENT", QStringLiteral("SIGNAL%1_TITLE").arg(i))), s.titles.signal[size_t(i)]);
+        EXPECT_EQ(DecodeUnicodeEscapes(read("EVENT", QStringLiteral("ALARMIN%1_TITLE").arg(i))), s.titles.alarmIn[size_t(i)]);
+        EXPECT_EQ(DecodeUnicodeEscapes(read("EVENT", QStringLiteral("SIGNAL%1_TITLE").arg(i))), s.titles.signal[size_t(i)]);
     }
-    EXPECT_EQ(DecodeEscapes(read("EVENT", QStringLiteral("ALARMIN10_TITLE"))), s.titles.alarmIn10);
+    EXPECT_EQ(DecodeUnicodeEscapes(read("EVENT", QStringLiteral("ALARMIN10_TITLE"))), s.titles.alarmIn10);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(DecodeEscapes(read("EVENT", QStringLiteral("ALARMOUT%1_TITLE").arg(i))), s.titles.alarmOut[size_t(i)]);
+        EXPECT_EQ(DecodeUnicodeEscapes(read("EVENT", QStringLiteral("ALARMOUT%1_TITLE").arg(i))), s.titles.alarmOut[size_t(i)]);
     EXPECT_EQ(platform::GetPrivateProfileInt(QStringLiteral("RECORD"), QStringLiteral("EVTREC_PRE"), -1, ini), 5);
     EXPECT_EQ(platform::GetPrivateProfileInt(QStringLiteral("RECORD"), QStringLiteral("EVTREC_POST"), -1, ini), 5);
 
@@ -861,23 +854,6 @@ TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
     EXPECT_TRUE(error.contains(QStringLiteral("already holds a card"))) << qPrintable(error);
     EXPECT_EQ(testenv::ReadAll(dir.File(QStringLiteral("config/setting.ini"))), QByteArray("[DEVICE]\r\nCH0_TITLE=mine\r\n"));
     EXPECT_FALSE(QDir(dir.File(QStringLiteral("media"))).exists());
-}
-
-TEST(CardGenerator, TitlesAreEscapedUnitByUnit)
-{
-    const struct {
-        QString text;
-        QString escaped;
-    } cases[] = {
-        {QStringLiteral("AB"), QStringLiteral("\\u0041\\u0042")},
-        {QString(), QString()},
-        {QStringLiteral("\u00e9"), QStringLiteral("\\u00E9")},
-        {QString::fromUcs4(U"\U0001F697"), QStringLiteral("\\uD83D\\uDE97")},
-        {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QStringLiteral("\\u0041")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(EscapeTitle(c.text), c.escaped) << qPrintable(c.text);
-    EXPECT_EQ(EscapeTitle(QString(300, QLatin1Char('x'))).size(), 256 * 6);
 }
 
 } // namespace
