@@ -2,7 +2,8 @@
 
 bool PasswordScrambleConstants::IsValid() const
 {
-    return k > 0 && c > 0 && a >= 0 && b > 0 && a + c == k * b && 9999 * k + c < 65536;
+    // 64-bit sums: the constants may come from a hand-edited setting.
+    return k > 0 && c > 0 && a >= 0 && b > 0 && qint64(a) + c == qint64(k) * b && 9999LL * k + c < 65536;
 }
 
 quint16 EncodeRecordingPassword(int password, const PasswordScrambleConstants& s)
