@@ -31,13 +31,22 @@ constexpr int kTitleSpan = 70;
 
 constexpr int kIconY = 26;
 
+// "rpm" and a speed such as "62.1" share the 55 pixels between x = 355 and 410: the narrow
+// form of the face, where there is one.
+QFont ValueFont()
+{
+    QFont font = ControlFont(16, false);
+    font.setStretch(QFont::Condensed);
+    return font;
+}
+
 } // namespace
 
 CQVInfobar::CQVInfobar(QWidget* parent)
     : QWidget(parent),
       CMessageWindow(this),
       m_idFont(ControlFont(16, false)),
-      m_valueFont(ControlFont(16, false)),
+      m_valueFont(ValueFont()),
       m_titleFont(ControlFont(13, true))
 {
     setObjectName(QStringLiteral("InfoBar"));

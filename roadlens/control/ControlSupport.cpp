@@ -1,12 +1,18 @@
 #include "ControlSupport.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
-QFont ControlFont(int pixelSize, bool bold)
+QFont ControlFont(int height, bool bold)
 {
     QFont font;
-    font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // The largest size whose cell fits the height.
+    for (int size = height; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= height)
+            break;
+    }
     return font;
 }
 

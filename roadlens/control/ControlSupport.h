@@ -11,8 +11,9 @@
 
 class QWidget;
 
-// The desktop's interface face at a pixel size and weight.
-QFont ControlFont(int pixelSize, bool bold);
+// The desktop's interface face at a height and weight, the height being that of the text's
+// cell (ascent and descent), as the panels' fonts are given.
+QFont ControlFont(int height, bool bold);
 
 // The window a control tells about user actions: `target` when non-zero, otherwise the
 // control's parent when that parent is a message window; 0 (nobody) otherwise.
