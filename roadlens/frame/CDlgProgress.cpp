@@ -52,7 +52,7 @@ LRESULT CDlgProgress::OnMessage(UINT msg, WPARAM wParam, LPARAM)
 {
     switch (msg) {
     case WM_USER_PROGRESS_POS:
-        m_bar->setValue(static_cast<int>(std::min<WPARAM>(wParam, 100)));
+        m_bar->setValue(static_cast<int>(std::clamp<qintptr>(static_cast<qintptr>(wParam), 0, 100)));
         return 0;
     case WM_USER_PROGRESS_SHOW: {
         QString text;

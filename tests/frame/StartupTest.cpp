@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(RECT)
 
@@ -33,6 +35,7 @@ private slots:
     void commandLineQueuesTheRecording_data();
     void commandLineQueuesTheRecording();
     void closingStoresTheWindows();
+    void sharedFontsAndImages();
     void mainWindowScreenshot();
 };
 
@@ -285,6 +288,39 @@ void StartupTest::closingStoresTheWindows()
     QVERIFY(frame->close());
     QCOMPARE(shell.Rect("MAPRECT"), (RECT{50, 60, 450, 360}));
     QCOMPARE(shell.Key("APPWIDTH"), QStringLiteral("1000"));
+}
+
+void StartupTest::sharedFontsAndImages()
+{
+    Shell shell;
+    QVERIFY(shell.Start());
+    const CFontTable& fonts = shell.App().fonts;
+    const struct {
+        int index;
+        FontFace face;
+        int height;
+        bool bold;
+    } entries[] = {{0, FontFace::Dotum, 10, false}, {9, FontFace::Dotum, 36, true}, {13, FontFace::Status, 14, false},
+                   {20, FontFace::ShellDlg, 13, false}, {26, FontFace::ShellDlg, 60, true}};
+    for (const auto& e : entries) {
+        const QFont& font = fonts.At(e.index);
+        QCOMPARE(font.pixelSize(), e.height);
+        QCOMPARE(font.bold(), e.bold);
+        QCOMPARE(fonts.Get(e.face, e.height, e.bold), font);
+    }
+    // Both faces the windows name are on this desktop, and Korean titles find a face.
+    const QStringList installed = QFontDatabase::families();
+    const QStringList korean = QFontDatabase::families(QFontDatabase::Korean);
+    for (FontFace face : {FontFace::Dotum, FontFace::ShellDlg, FontFace::Status}) {
+        const QStringList families = CFontTable::Families(face);
+        QVERIFY2(installed.contains(families.front()), qPrintable(families.front()));
+        QVERIFY(std::any_of(families.begin(), families.end(), [&](const QString& f) { return korean.contains(f); }));
+    }
+
+    // The six shared skin images came from the built package.
+    for (int i = 0; i < CRoadlensApp::kSharedImageCount; ++i)
+        QVERIFY2(!shell.App().sharedImages[i].bitmap.isNull(), qPrintable(QString::number(CRoadlensApp::kSharedImageIds[i])));
+    QCOMPARE(shell.App().sharedImages[CRoadlensApp::kPaneBackground].bitmap.size(), QSize(256, 144));
 }
 
 void StartupTest::mainWindowScreenshot()
