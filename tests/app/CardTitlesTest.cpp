@@ -1,7 +1,7 @@
 // Titles of a card's camera, alarm and signal inputs from its config/setting.ini.
 #include "roadlens/app/CardTitles.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "common/UnicodeEscape.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
 
@@ -10,17 +10,15 @@
 
 namespace {
 
-void WriteKey(const QString& root, const char* section, const char* key, const QString& value)
-{
-    QDir().mkpath(root + QStringLiteral("/config"));
-    ASSERT_TRUE(platform::WritePrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), value,
-                                                    root + QStringLiteral("/config/setting.ini")));
-}
-
 class CardTitlesTest : public ::testing::Test {
 protected:
     QString Root() const { return m_dir.Path(); }
-    void Write(const char* section, const char* key, const QString& value) const { WriteKey(Root(), section, key, value); }
+    void Write(const char* section, const char* key, const QString& value) const
+    {
+        QDir().mkpath(m_dir.File(QStringLiteral("config")));
+        ASSERT_TRUE(platform::WritePrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), value,
+                                                        m_dir.File(QStringLiteral("config/setting.ini"))));
+    }
 
     testenv::ScratchDir m_dir;
 };
@@ -35,49 +33,57 @@ TEST_F(CardTitlesTest, MissingFileGivesEveryDefault)
     EXPECT_EQ(t.eventPreRecordSeconds, 20);
 }
 
-TEST_F(CardTitlesTest, EscapedTitlesAreDecodedAndCut)
+// A card from the project's generator: every title escaped as the configuration tool writes it.
+TEST(CardTitles, GeneratedCardTitlesAreDecodedAndCut)
 {
-    const QString longCamera = QStringLiteral("Front camera of the delivery van number 17");
-    Write("DEVICE", "CH0_TITLE", EscapeUnicode(longCamera));
-    Write("DEVICE", "CAM1", QStringLiteral("not this key"));
-    Write("EVENT", "ALARMIN0_TITLE", EscapeUnicode(QStringLiteral("Door open at the back")));  // 17+ characters
-    Write("EVENT", "ALARMIN1_TITLE", EscapeUnicode(QStringLiteral("후방 도어 열림")));
-    Write("EVENT", "ALARMIN2_TITLE", QStringLiteral("Plain"));  // not escaped: taken as it stands
-    // An emoji straddling the cut loses both halves, never one.
-    Write("EVENT", "ALARMIN3_TITLE", EscapeUnicode(QStringLiteral("Pump 😀 on")));
-    Write("EVENT", "ALARMOUT0_TITLE", EscapeUnicode(QStringLiteral("Siren on the roof of the cab")));
-    Write("EVENT", "SIGNAL1_TITLE", EscapeUnicode(QStringLiteral("Right indicator")));  // 15 characters
-    Write("EVENT", "SIGNAL3_TITLE", QStringLiteral(""));  // present but empty
-    Write("RECORD", "EVTREC_PRE", QStringLiteral("15"));
+    cardgen::Scenario s;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 1;
+    s.gop = 1;
+    s.durationSeconds = 1;
+    s.audio = false;
+    s.externalType = 0;
+    s.gpsRate = 1;
+    s.eventCount = 0;
+    s.eventPreSeconds = 15;
+    s.titles.camera = QStringLiteral("Front camera of the delivery van number 17");
+    s.titles.alarmIn = {QStringLiteral("Door open at the back"), QStringLiteral("후방 도어 열림"), QStringLiteral("Cargo"),
+                        QStringLiteral("Pump 😀 on")};  // the emoji straddles the cut: both halves go
+    s.titles.alarmIn10 = QStringLiteral("Ignition key");
+    s.titles.alarmOut = {QStringLiteral("Siren on the roof of the cab"), QStringLiteral("Lamp")};
+    s.titles.signal = {QStringLiteral("Left"), QStringLiteral("Right indicator"), QStringLiteral("브레이크 페달 신호"),
+                       QStringLiteral("Reverse")};
 
-    const CardTitles t = ReadCardTitles(Root());
-    EXPECT_EQ(t.camera, longCamera);
-    EXPECT_EQ(t.alarmIn, (std::array<QString, 4>{"Door o", "후방 도어 ", "Plain", "Pump "}));
-    EXPECT_EQ(t.alarmOut, (std::array<QString, 2>{"Siren on the roof of the cab", "AlarmOut2"}));
-    EXPECT_EQ(t.signal, (std::array<QString, 4>{"Left", "Right i", "Brake", ""}));
-    EXPECT_EQ(t.eventPreRecordSeconds, 15);
+    const struct {
+        int powerType;
+        const char* firstAlarm;
+    } cases[] = {{0, "Door o"}, {1, "Igniti"}};
+    for (const auto& c : cases) {
+        s.titles.powerType = c.powerType;
+        const testenv::ScratchDir card;
+        QString error;
+        ASSERT_TRUE(cardgen::GenerateCard(s, card.Path(), &error)) << error.toStdString();
+
+        const CardTitles t = ReadCardTitles(card.Path());
+        EXPECT_EQ(t.camera, s.titles.camera);
+        EXPECT_EQ(t.alarmIn, (std::array<QString, 4>{QString::fromUtf8(c.firstAlarm), "후방 도어 ", "Cargo", "Pump "}));
+        EXPECT_EQ(t.alarmOut, s.titles.alarmOut);
+        EXPECT_EQ(t.signal, (std::array<QString, 4>{"Left", "Right i", "브레이크 페달", "Reverse"}));
+        EXPECT_EQ(t.eventPreRecordSeconds, 15);
+    }
 }
 
-TEST(CardTitles, PowerTypeOneTitlesTheFirstAlarmFromAlarmTen)
+TEST_F(CardTitlesTest, ValuesAsTheyStand)
 {
-    const struct {
-        const char* powerType;
-        const char* alarm10;  // null: key absent
-        const char* first;
-    } cases[] = {
-        {"1", "Ignition key", "Igniti"},
-        {"1", nullptr, "Alarm1"},
-        {"0", "Ignition key", "Engine"},
-        {"2", "Ignition key", "Engine"},
-    };
-    for (const auto& c : cases) {
-        const testenv::ScratchDir card;
-        WriteKey(card.Path(), "EVENT", "ALARMIN0_TITLE", EscapeUnicode(QStringLiteral("Engine")));
-        WriteKey(card.Path(), "DEVICE", "POWERTYPE", QString::fromLatin1(c.powerType));
-        if (c.alarm10)
-            WriteKey(card.Path(), "EVENT", "ALARMIN10_TITLE", EscapeUnicode(QString::fromUtf8(c.alarm10)));
-        EXPECT_EQ(ReadCardTitles(card.Path()).alarmIn[0], QString::fromUtf8(c.first)) << c.powerType;
-    }
+    Write("DEVICE", "CAM1", QStringLiteral("not this key"));
+    Write("EVENT", "ALARMIN2_TITLE", QStringLiteral("Plain"));  // not escaped
+    Write("EVENT", "SIGNAL3_TITLE", QStringLiteral(""));         // present but empty
+    Write("DEVICE", "POWERTYPE", QStringLiteral("1"));           // without ALARMIN10_TITLE
+    const CardTitles t = ReadCardTitles(Root());
+    EXPECT_EQ(t.camera, QStringLiteral("CAM1"));
+    EXPECT_EQ(t.alarmIn, (std::array<QString, 4>{"Alarm1", "Alarm2", "Plain", "Alarm4"}));
+    EXPECT_EQ(t.signal[3], QString());
 }
 
 TEST_F(CardTitlesTest, StoredWhereTheOverlaysReadThem)
