@@ -100,4 +100,9 @@ constexpr UINT WM_USER_EDA_LOAD_DONE = WM_USER + 3002;
 // Analysis data -> main frame (sent) after a reset or a new judgement.
 constexpr UINT WM_USER_EDA_CHANGED = WM_USER + 3003;
 
+// Shared progress window, queued from any thread (numbers of our own choosing): show with the
+// next queued text; hide.
+constexpr UINT WM_USER_PROGRESS_SHOW = WM_USER + 3010;
+constexpr UINT WM_USER_PROGRESS_HIDE = WM_USER + 3011;
+
 } // namespace platform

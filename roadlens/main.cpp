@@ -1,13 +1,21 @@
+#include "app/CRoadlensApp.h"
+#include "frame/CMainFrame.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Roadlens"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Roadlens"));
-    window.resize(1024, 600);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Roadlens"));
+
+    CRoadlensApp app;
+    StartupOptions options;
+    options.arguments = QApplication::arguments().mid(1);
+    options.createMainFrame = &CMainFrame::Create;
+    if (!app.InitInstance(options))
+        return app.ExitInstance();
+    const int code = QApplication::exec();
+    app.ExitInstance();
+    return code;
 }

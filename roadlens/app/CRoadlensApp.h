@@ -1,0 +1,109 @@
+#pragma once
+// The application object of Roadlens: brings the program up in a fixed order (settings,
+// language and skin, fonts, shared skin images, main frame, window placement, viewer password,
+// command line) and owns what every window reads through it for the whole run.
+//
+// It runs on the process's QApplication without being one: main() makes the QApplication,
+// then this object, calls InitInstance and enters the event loop only when that succeeds.
+// Tests make their own and drive InitInstance with the options below.
+
+#include "CBmpCtrl.h"
+#include "CFontTable.h"
+#include "CInfoSetting.h"
+#include "CMonitorList.h"
+#include "CSkinFile.h"
+#include "IMainFrame.h"
+#include "WinTypes.h"
+
+#include <QPen>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QFont;
+class QPainter;
+class QWidget;
+class CRoadlensApp;
+
+struct StartupOptions {
+    // The command line without the program's name.
+    QStringList arguments;
+    // Folder relative paths on the command line start from; empty: the current folder.
+    QString currentFolder;
+    // Makes the main frame (required).
+    std::function<std::unique_ptr<IMainFrame>(CRoadlensApp&)> createMainFrame;
+    // The monitors' rectangles; empty: the screens.
+    CMonitorList::Source monitors;
+    // Monitor 0 less the desktop's panels; empty: what the screen reports, else monitor 0.
+    std::function<RECT()> workArea;
+    // Asks for the viewer password; true when an accepted number was given. Empty: the
+    // password prompt.
+    std::function<bool(QWidget* parent, const std::function<bool(int)>& accepts)> askPassword;
+    // Shows a message without owner; empty: a message box.
+    std::function<void(const QString& text)> showMessage;
+};
+
+class CRoadlensApp {
+public:
+    // Skin images every window may draw, loaded once at start (index into sharedImages).
+    enum SharedImage { kPaneBackground, kSpeedMenu, kPaneTypes, kShared39, kShared42, kShared40, kSharedImageCount };
+    static constexpr int kSharedImageIds[kSharedImageCount] = {0, 32, 41, 39, 42, 40};
+
+    // Settings in the program's own folders.
+    CRoadlensApp();
+    explicit CRoadlensApp(const CInfoSetting::Locations& locations);
+    ~CRoadlensApp();
+    CRoadlensApp(const CRoadlensApp&) = delete;
+    CRoadlensApp& operator=(const CRoadlensApp&) = delete;
+
+    // The application object of the running program; null before and after it.
+    static CRoadlensApp* Instance();
+
+    // True: enter the event loop. False: the program ends (ExitInstance still runs).
+    bool InitInstance(const StartupOptions& options);
+    // Destroys the main frame. Returns the exit code.
+    int ExitInstance();
+
+    // Checks that the skin index can be read and selects the language file (also when it
+    // cannot). 1 when the index is there, 0 after the missing-file message.
+    int CheckSkinAndLanguage();
+    // Makes the fonts and the red pen and traces the processor count. 1.
+    int LogSystemAndCreateFonts();
+
+    // Text at (x, 0) in the font and the accent colour, no background.
+    void DrawTextTransparent(QPainter& painter, int x, int align, const QFont& font, const QString& text) const;
+
+    // Roadlens.dsc in the program folder.
+    QString SkinIndexPath() const;
+
+    IMainFrame* MainFrame() const { return m_frame.get(); }
+    void ShowMessage(const QString& text) const;
+
+    // The dark palette the skin's images are drawn for.
+    static void ApplyDarkLook();
+
+    QString currentFolder;
+    CInfoSetting settings;
+    std::array<CBmpCtrl, kSharedImageCount> sharedImages;
+    CSkinFile skin;
+    CFontTable fonts;
+    RECT firstMonitorRect;
+    CMonitorList monitors;
+    int frameState = 0;       // kept here by the main frame
+    bool debug = false;       // video panes show the decoded picture's size
+    int processorCount = 0;
+    RECT workRect;            // monitor 0 as the first-run placement found it
+    QPen redPen;
+    int lastRecordingPassword = 0;  // of the recording the user unlocked last; 0: none
+    QString mediaRoot;              // card or folder loaded by the main frame
+    QString recorderVersion;        // shown by the About box
+    int masterVolume = 0;           // percent, kept current by the main frame
+
+private:
+    void PlaceMainWindow(const StartupOptions& options);
+
+    std::unique_ptr<IMainFrame> m_frame;
+    std::function<void(const QString&)> m_showMessage;
+    bool m_skinIndexFound = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The titles a recorder's card gives its camera, alarm inputs and outputs and signal inputs, and
+// its event pre-record time, read from config/setting.ini under the card's root. Titles may be
+// stored as backslash-u escapes.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class CInfoSetting;
+
+struct CardTitles {
+    QString camera;                      // [DEVICE] CH0_TITLE, whole
+    std::array<QString, 4> alarmIn;      // [EVENT] ALARMIN0..3_TITLE, first 6 characters
+    std::array<QString, 2> alarmOut;     // [EVENT] ALARMOUT0..1_TITLE, whole
+    std::array<QString, 4> signal;       // [EVENT] SIGNAL0..3_TITLE, first 7 characters
+    int64_t eventPreRecordSeconds = 20;  // [RECORD] EVTREC_PRE
+};
+
+// A missing file or key gives that item's default ("CAM1", "Alarm1".., "AlarmOut1".., "Left",
+// "Right", "Brake", "Reverse", 20 s). With [DEVICE] POWERTYPE 1 the first alarm input is
+// titled by [EVENT] ALARMIN10_TITLE.
+CardTitles ReadCardTitles(const QString& root);
+
+// Puts the titles where the overlays and information windows read them.
+void StoreCardTitles(const CardTitles& titles, CInfoSetting& settings);

@@ -1,0 +1,29 @@
+#pragma once
+// Where the main window opens: the saved placement, the default layout, or, on a first run, the
+// middle of the first monitor together with the side windows' first rectangles and the default
+// layout that the window buttons return to.
+
+#include "WinTypes.h"
+
+#include <QRect>
+
+struct PlacementInput {
+    // [GUI] APPWIDTH, APPHEIGHT, APPTOP, APPLEFT as loaded (defaults 1024, 600, 1024, 600).
+    int appWidth = 1024, appHeight = 600, appTop = 1024, appLeft = 600;
+    int layoutType = 0;   // [GUI] LAYOUTTYPE
+    RECT defaultAppRect;  // [GUI] DEFAULTAPPRECT, all zero when absent
+    RECT monitor;         // monitor 0
+    RECT workArea;        // monitor 0 less the desktop's panels
+};
+
+struct WindowPlacement {
+    QRect window;           // the main window
+    bool firstRun = false;  // the rest is set only on a first run
+    RECT gsensorRect;       // [GUI] GSENSORRECT
+    RECT mapRect;           // [GUI] MAPRECT
+    RECT defaultApp, defaultGsensor, defaultMap;  // [GUI] DEFAULT...RECT
+};
+
+// The main window is 1024 x 600 on a first run: all four keys still at their defaults, or a
+// stored width or height of 10 or less. A stored top or left below 0 becomes 0.
+WindowPlacement ComputeWindowPlacement(const PlacementInput& in);

@@ -1,0 +1,94 @@
+#include "CDlgProgress.h"
+
+#include "platform/UserMessages.h"
+
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace platform;
+
+CDlgProgress::CDlgProgress(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      CMessageWindow(this), m_owner(owner)
+{
+    setObjectName(QStringLiteral("CDlgProgress"));
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(m_bar);
+    setFixedSize(320, 48);
+}
+
+CDlgProgress::~CDlgProgress()
+{
+    DetachMessages();
+}
+
+void CDlgProgress::QueueShow(const QString& text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_texts.append(text);
+    }
+    PostMessage(Handle(), WM_USER_PROGRESS_SHOW);
+}
+
+void CDlgProgress::QueueHide()
+{
+    PostMessage(Handle(), WM_USER_PROGRESS_HIDE);
+}
+
+void CDlgProgress::QueuePos(int percent)
+{
+    PostMessage(Handle(), WM_USER_PROGRESS_POS, static_cast<WPARAM>(std::clamp(percent, 0, 100)));
+}
+
+LRESULT CDlgProgress::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_USER_PROGRESS_POS:
+        m_bar->setValue(static_cast<int>(std::clamp<qintptr>(static_cast<qintptr>(wParam), 0, 100)));
+        return 0;
+    case WM_USER_PROGRESS_SHOW: {
+        QString text;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_texts.isEmpty())
+                text = m_texts.takeFirst();
+        }
+        ShowCentred(text);
+        return 0;
+    }
+    case WM_USER_PROGRESS_HIDE:
+        hide();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CDlgProgress::ShowCentred(const QString& text)
+{
+    m_bar->setValue(0);
+    setWindowTitle(text);
+    if (m_owner) {
+        const QRect f = m_owner->geometry();
+        move(f.left() + (f.width() - width()) / 2, f.top() + (f.height() - height()) / 2);
+    }
+    show();
+    raise();
+}
+
+void CDlgProgress::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

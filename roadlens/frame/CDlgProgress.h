@@ -1,0 +1,46 @@
+#pragma once
+// The shared progress window: a small top-most window whose caption says what is being done and
+// whose bar shows how far it got (0..100).
+//
+// It lives on the interface thread like every window. Work that takes long runs on workers,
+// which reach the window only through queued messages (see ShowProgress.h), so the window keeps
+// painting and moving while they work and no caller ever waits for it.
+
+#include "roadlens/app/ShowProgress.h"
+#include "platform/MessageWindow.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <mutex>
+
+class QProgressBar;
+
+class CDlgProgress : public QWidget, public platform::CMessageWindow, public IProgressDisplay {
+    Q_OBJECT
+public:
+    // Centred on `owner` when shown.
+    explicit CDlgProgress(QWidget* owner);
+    ~CDlgProgress() override;
+
+    QProgressBar* Bar() const { return m_bar; }
+
+    // IProgressDisplay: any thread.
+    void QueueShow(const QString& text) override;
+    void QueueHide() override;
+    void QueuePos(int percent) override;
+
+    // WM_USER_PROGRESS_POS (percent), WM_USER_PROGRESS_SHOW, WM_USER_PROGRESS_HIDE.
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+protected:
+    // Enter and Esc do nothing: only the work that showed the window ends it.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowCentred(const QString& text);
+
+    QWidget* m_owner;
+    QProgressBar* m_bar = nullptr;
+    std::mutex m_mutex;
+    QStringList m_texts;  // one per queued show, guarded by m_mutex
+};

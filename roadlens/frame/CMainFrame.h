@@ -1,0 +1,115 @@
+#pragma once
+// The top-level window of Roadlens: a borderless frame whose client area the main panel covers.
+// It owns, for the whole run, the main panel, the map, G-sensor and external-data windows and
+// the shared progress window; lets the user drag the window by the top of the tool strip and
+// resize it from 5-pixel bands at its edges; opens the recordings queued for it; and at close
+// stores the windows' rectangles and visibility in the settings.
+//
+// Its window messages arrive in OnMessage, which reads like its message map.
+
+#include "RecordingListLink.h"
+#include "roadlens/app/IMainFrame.h"
+#include "roadlens/codec/CG711Codec.h"
+#include "platform/MessageWindow.h"
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CDlgProgress;
+class CPanelMain;
+class CRoadlensApp;
+class CSideWindow;
+class CInfoSetting;
+
+// The external device's record as the recorder stores it: device type, then its data.
+struct ExternalRecord {
+    int32_t deviceType = 0;
+    std::array<uint8_t, 32> data{};
+};
+
+class CMainFrame : public QWidget, public platform::CMessageWindow, public IMainFrame {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidth = 750;
+    static constexpr int kMinHeight = 480;
+    static constexpr int kBorderBand = 5;
+    static constexpr int kDragStripHeight = 28;  // top of the tool strip, where a drag moves the window
+
+    explicit CMainFrame(CRoadlensApp& app);
+    ~CMainFrame() override;
+
+    // The frame of the running program; null before and after it.
+    static CMainFrame* Instance();
+    static std::unique_ptr<IMainFrame> Create(CRoadlensApp& app);
+
+    // IMainFrame
+    bool LoadFrame() override;
+    QWidget* Window() override { return this; }
+    platform::HWND Handle() const override { return CMessageWindow::Handle(); }
+    void ShowAt(const QRect& rect) override;
+    void ShowSinglePane() override;
+    void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
+    QStringList& FilesToOpen() override { return m_recordingList.filePaths; }
+
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+    // Reads the camera, alarm and signal titles and the event pre-record time of the card at
+    // `root` into the settings and the frame.
+    void ReadCardTitles(const QString& root);
+    // Forgets the loaded data: roots, folder, firmware text, record IDs and the accepted
+    // recording password.
+    void OnCloseData();
+    // With the layout interlock on: side windows reaching more than 30 pixels below the main
+    // window's bottom edge get their top edge moved to it.
+    void SnapSideWindows();
+    // The overlays draw the backup privacy mask while this holds.
+    bool UseBackupMask() const { return openWithMask != 0 || companionMask != 0; }
+
+    // Which border band of a client rectangle a point lies in: 3 left, 4 right, 5 top, 6 bottom,
+    // 7 top-left, 8 top-right, 9 bottom-left, 10 bottom-right; 0 elsewhere and when maximised.
+    static int HitTestBorder(const QRect& client, const QPoint& point, bool maximised);
+
+    RecordingListLink& RecordingList() { return m_recordingList; }
+    CPanelMain* MainPanel() const { return m_mainPanel; }
+    CSideWindow* MapWindow() const { return m_mapWindow; }
+    CSideWindow* GsensorWindow() const { return m_gsensorWindow; }
+    CSideWindow* ExternalWindow() const { return m_externalWindow; }
+    CDlgProgress* ProgressWindow() const { return m_progress.get(); }
+
+    CG711Codec g711;
+    int openWithMask = 0;        // lParam of the last WM_USER_OPEN_RECORDING
+    int companionMask = 0;       // the opened recording came with a backup's privacy mask
+    QString recordingFolder;     // folder or path of the last file-based load
+    QString recorderFirmware;    // from the loaded card
+    QString chosenRoot;          // card root or folder the card chooser returned
+    QString loadedRoot;          // root whose recordings are listed; empty when no card is loaded
+    int64_t eventPreRecordSeconds = 0;  // [RECORD] EVTREC_PRE of the loaded card
+    uint8_t deviceKind = 0;      // recorder type byte of the loaded recording's first record
+    ExternalRecord externalRecord;
+    // Of the opened recording, until the search panel's information bar holds them.
+    QString vehicleId, driverId;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    platform::LRESULT OnOpenFiles();
+    platform::LRESULT OnOpenRecording(const QString& path, platform::LPARAM withMask);
+    void KeepWindowRect();
+    void WatchMouse(QWidget* widget);
+    bool IsNormal() const { return !isMaximized() && !isMinimized(); }
+
+    CRoadlensApp& m_app;
+    CInfoSetting& m_settings;
+    CPanelMain* m_mainPanel = nullptr;
+    CSideWindow* m_mapWindow = nullptr;
+    CSideWindow* m_gsensorWindow = nullptr;
+    CSideWindow* m_externalWindow = nullptr;
+    std::unique_ptr<CDlgProgress> m_progress;
+    RecordingListLink m_recordingList;
+};

@@ -1,0 +1,45 @@
+#include "CPanelMain.h"
+
+#include "CPlaceholderPanel.h"
+
+CPanelMain::CPanelMain(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainPanel"));
+    m_toolMenu = new CPlaceholderPanel(QStringLiteral("PanelTool"), CPlaceholderPanel::Look::ToolStrip, this);
+    m_searchPanel = new CPlaceholderPanel(QStringLiteral("PanelSearch"), CPlaceholderPanel::Look::Transport, this);
+    m_panePanel = new CPlaceholderPanel(QStringLiteral("PanelPane"), CPlaceholderPanel::Look::Panes, this);
+}
+
+QWidget* CPanelMain::ToolMenu() const
+{
+    return m_toolMenu;
+}
+
+QWidget* CPanelMain::PanePanel() const
+{
+    return m_panePanel;
+}
+
+QWidget* CPanelMain::SearchPanel() const
+{
+    return m_searchPanel;
+}
+
+void CPanelMain::SetPanePicture(const QImage& picture)
+{
+    m_panePanel->SetPicture(picture);
+}
+
+void CPanelMain::RecalcLayout()
+{
+    const QRect r = rect();
+    m_toolMenu->setGeometry(r.left(), r.top(), r.width(), kToolMenuHeight);
+    m_searchPanel->setGeometry(r.left(), r.bottom() + 1 - kSearchPanelHeight, r.width(), kSearchPanelHeight);
+    m_panePanel->setGeometry(r.left(), r.top() + kToolMenuHeight, r.width(),
+                             (r.bottom() + 1 - kSearchPanelHeight) - (r.top() + kToolMenuHeight));
+}
+
+void CPanelMain::resizeEvent(QResizeEvent*)
+{
+    RecalcLayout();
+}

@@ -1,0 +1,184 @@
+// The main frame's own work: opening a recording with its privacy mask, the shared progress
+// window, the border bands of the borderless window and the side-window interlock.
+#include "ShellFixture.h"
+#include "roadlens/app/ShowProgress.h"
+#include "roadlens/frame/CDlgProgress.h"
+#include "roadlens/frame/CSideWindow.h"
+#include "platform/PrivateProfile.h"
+#include "platform/UserMessages.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QTest>
+#include <thread>
+
+using namespace platform;
+
+class FrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openingARecording_data();
+    void openingARecording();
+    void progressFromAWorker();
+    void borderBands_data();
+    void borderBands();
+    void interlockPullsSideWindowsUp();
+};
+
+void FrameTest::openingARecording_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("withMask");        // lParam of the open request
+    QTest::addColumn<QString>("companion");   // file beside the recording; empty: none
+    QTest::addColumn<int>("companionFlag");   // after the request
+    QTest::addColumn<bool>("maskFromFile");
+
+    QTest::newRow("backup with its mask file") << true << 0 << QStringLiteral("0007_20240301_101500_memo.INI") << 1 << true;
+    QTest::newRow("no mask file") << true << 0 << QString() << 0 << false;
+    QTest::newRow("unrelated .ini") << true << 0 << QStringLiteral("0008_20240301_101500.ini") << 0 << false;
+    QTest::newRow("mask loaded by the sender") << true << 1 << QStringLiteral("0007_20240301_101500.ini") << 7 << false;
+    QTest::newRow("cannot be opened") << false << 0 << QStringLiteral("0007_20240301_101500.ini") << 7 << false;
+}
+
+void FrameTest::openingARecording()
+{
+    QFETCH(bool, opens);
+    QFETCH(int, withMask);
+    QFETCH(QString, companion);
+    QFETCH(int, companionFlag);
+    QFETCH(bool, maskFromFile);
+
+    Shell shell;
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    CInfoSetting& settings = shell.App().settings;
+
+    const QString folder = shell.Folder() + QStringLiteral("/Card [1]");
+    QVERIFY(QDir().mkpath(folder));
+    const QString recording = folder + QStringLiteral("/0007_20240301_101500.mdt");
+    std::array<uint8_t, 1024> fileMask{};
+    fileMask[5] = 0x81;
+    fileMask[1023] = 0x40;
+    if (!companion.isEmpty())
+        QVERIFY(WritePrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), fileMask.data(), fileMask.size(),
+                                          folder + QLatin1Char('/') + companion));
+
+    QStringList asked;
+    frame->RecordingList().openRecording = [&](const QString& path) {
+        asked << path;
+        return opens;
+    };
+    frame->companionMask = 7;  // left from an earlier recording
+    frame->deviceKind = 4;
+    frame->recordingFolder = folder;
+    shell.App().lastRecordingPassword = 1234;
+    settings.backupMosaic.fill(0xEE);
+
+    SendMessage(frame->Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&recording), withMask);
+
+    QCOMPARE(asked, QStringList{recording});
+    QCOMPARE(frame->deviceKind, uint8_t(0));
+    QCOMPARE(frame->openWithMask, withMask);
+    QCOMPARE(frame->companionMask, companionFlag);
+    QCOMPARE(frame->UseBackupMask(), withMask != 0 || companionFlag != 0);
+    if (maskFromFile)
+        QVERIFY(settings.backupMosaic == fileMask);
+    else if (opens && withMask == 0)
+        QCOMPARE(settings.backupMosaic[5], uint8_t(0xEE));
+    // A recording that cannot be opened closes the data.
+    QCOMPARE(frame->recordingFolder.isEmpty(), !opens);
+    QCOMPARE(shell.App().lastRecordingPassword, opens ? 1234 : 0);
+}
+
+void FrameTest::progressFromAWorker()
+{
+    Shell shell;
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    CDlgProgress* progress = frame->ProgressWindow();
+    QVERIFY(progress && !progress->isVisible());
+
+    std::thread([] {
+        ShowProgress(1);
+        SetProgressPos(40);
+        SetProgressPos(150);
+    }).join();
+    QTRY_VERIFY(progress->isVisible());
+    QTRY_COMPARE(progress->Bar()->value(), 100);
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Loading..."));
+    // Centred on the main window, give or take the decorations.
+    QVERIFY((progress->geometry().center() - frame->geometry().center()).manhattanLength() <= 8);
+
+    // Enter and Esc do not close it; only the work does.
+    QTest::keyClick(progress, Qt::Key_Escape);
+    QTest::keyClick(progress, Qt::Key_Return);
+    QVERIFY(progress->isVisible());
+
+    std::thread([] { ShowProgress(0); }).join();
+    QTRY_VERIFY(!progress->isVisible());
+
+    // Shown again: its own text, the bar from the start.
+    ShowProgress(1, QStringLiteral("Rebuilding the index"));
+    QTRY_VERIFY(progress->isVisible());
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Rebuilding the index"));
+    QCOMPARE(progress->Bar()->value(), 0);
+    ShowProgress(0);
+    QTRY_VERIFY(!progress->isVisible());
+}
+
+void FrameTest::borderBands_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<int>("band");
+
+    // Client rectangle 0..1023 x 0..599; bands 5 pixels wide, corners their own.
+    QTest::newRow("left") << QPoint(0, 300) << false << 3;
+    QTest::newRow("left, inner edge") << QPoint(4, 5) << false << 3;
+    QTest::newRow("just inside") << QPoint(5, 300) << false << 0;
+    QTest::newRow("right") << QPoint(1023, 300) << false << 4;
+    QTest::newRow("top") << QPoint(500, 4) << false << 5;
+    QTest::newRow("bottom") << QPoint(500, 595) << false << 6;
+    QTest::newRow("top-left") << QPoint(4, 4) << false << 7;
+    QTest::newRow("top-right") << QPoint(1019, 0) << false << 8;
+    QTest::newRow("bottom-left") << QPoint(0, 599) << false << 9;
+    QTest::newRow("bottom-right") << QPoint(1023, 599) << false << 10;
+    QTest::newRow("middle") << QPoint(500, 300) << false << 0;
+    QTest::newRow("outside") << QPoint(1024, 300) << false << 0;
+    QTest::newRow("maximised") << QPoint(0, 300) << true << 0;
+}
+
+void FrameTest::borderBands()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, maximised);
+    QFETCH(int, band);
+    QCOMPARE(CMainFrame::HitTestBorder(QRect(0, 0, 1024, 600), point, maximised), band);
+}
+
+void FrameTest::interlockPullsSideWindowsUp()
+{
+    Shell shell;
+    shell.SetKey("LAYOUTINTERLOCK", 1);
+    shell.SetKey("MAPVISIBLE", 1);
+    shell.SetKey("GSENSORVISIBLE", 1);
+    // The main window's bottom edge will be at 680.
+    shell.SetRect("MAPRECT", RECT{700, 300, 1000, 650});     // bottom edge 30 above it: stays
+    shell.SetRect("GSENSORRECT", RECT{100, 500, 500, 800});  // reaches further down: pulled up to it
+    shell.SetKey("APPWIDTH", 900);
+    shell.SetKey("APPHEIGHT", 580);
+    shell.SetKey("APPTOP", 100);
+    shell.SetKey("APPLEFT", 100);
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    QCOMPARE(frame->MapWindow()->geometry(), QRect(700, 300, 300, 350));
+    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(100, 680, 400, 120));
+}
+
+int RunFrameTests(int argc, char** argv)
+{
+    FrameTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FrameTest.moc"

@@ -1,0 +1,361 @@
+// Roadlens coming up: window placement from the settings, the viewer password, the recording
+// named on the command line, the side windows, and what closing the window stores.
+#include "ShellFixture.h"
+#include "roadlens/frame/CPanelMain.h"
+#include "roadlens/frame/CSideWindow.h"
+#include "common/CDlgPassword.h"
+#include "platform/PrivateProfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+Q_DECLARE_METATYPE(RECT)
+
+namespace {
+
+using Keys = QList<QPair<QString, QString>>;
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void placesTheWindow_data();
+    void placesTheWindow();
+    void firstStartWritesTheDefaultLayout();
+    void sideWindowsFollowTheLayoutSetting_data();
+    void sideWindowsFollowTheLayoutSetting();
+    void viewerPasswordGuardsTheStart();
+    void cancelledPromptEndsTheStart();
+    void commandLineQueuesTheRecording_data();
+    void commandLineQueuesTheRecording();
+    void closingStoresTheWindows();
+    void sharedFontsAndImages();
+    void mainWindowScreenshot();
+};
+
+void StartupTest::placesTheWindow_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<RECT>("defaultAppRect");  // written when not empty
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<bool>("firstRun");
+
+    const QRect middle(328, 280, 1024, 600);  // centred on monitor 0, which lies at (200, 100)
+    const Keys saved{{"APPWIDTH", "900"}, {"APPHEIGHT", "640"}, {"APPTOP", "40"}, {"APPLEFT", "60"}};
+    QTest::newRow("first start") << Keys{} << RECT{} << middle << true;
+    QTest::newRow("keys at their defaults") << Keys{{"APPWIDTH", "1024"}, {"APPHEIGHT", "600"}, {"APPTOP", "1024"},
+                                                   {"APPLEFT", "600"}} << RECT{} << middle << true;
+    QTest::newRow("saved placement") << saved << RECT{} << QRect(60, 40, 900, 640) << false;
+    QTest::newRow("negative position shown at 0")
+        << Keys{{"APPWIDTH", "800"}, {"APPHEIGHT", "500"}, {"APPTOP", "-30"}, {"APPLEFT", "-200"}} << RECT{}
+        << QRect(0, 0, 800, 500) << false;
+    QTest::newRow("width 10 is a first start")
+        << Keys{{"APPWIDTH", "10"}, {"APPHEIGHT", "500"}, {"APPTOP", "40"}, {"APPLEFT", "60"}} << RECT{} << middle << true;
+    QTest::newRow("height 10 is a first start")
+        << Keys{{"APPWIDTH", "900"}, {"APPHEIGHT", "10"}, {"APPTOP", "40"}, {"APPLEFT", "60"}} << RECT{} << middle << true;
+    // Accepted, then held at the smallest size the window takes.
+    QTest::newRow("width 11 is kept")
+        << Keys{{"APPWIDTH", "11"}, {"APPHEIGHT", "500"}, {"APPTOP", "40"}, {"APPLEFT", "60"}} << RECT{}
+        << QRect(60, 40, CMainFrame::kMinWidth, 500) << false;
+    QTest::newRow("default layout") << saved + Keys{{"LAYOUTTYPE", "1"}} << RECT{100, 120, 1100, 720}
+                                    << QRect(100, 120, 1000, 600) << false;
+    QTest::newRow("default layout not stored yet") << saved + Keys{{"LAYOUTTYPE", "1"}} << RECT{}
+                                                   << QRect(0, 0, CMainFrame::kMinWidth, CMainFrame::kMinHeight) << false;
+}
+
+void StartupTest::placesTheWindow()
+{
+    QFETCH(Keys, keys);
+    QFETCH(RECT, defaultAppRect);
+    QFETCH(QRect, window);
+    QFETCH(bool, firstRun);
+
+    Shell shell;
+    for (const auto& [key, value] : keys)
+        shell.SetKey(key.toLatin1().constData(), value);
+    if (defaultAppRect.Width() != 0)
+        shell.SetRect("DEFAULTAPPRECT", defaultAppRect);
+
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    QVERIFY(frame && frame->isVisible());
+    QCOMPARE(frame->geometry(), window);
+    QCOMPARE(shell.App().firstMonitorRect, Shell::kMonitor0);
+
+    // The placement is stored at once.
+    QCOMPARE(shell.Key("APPLEFT").toInt(), window.x());
+    QCOMPARE(shell.Key("APPTOP").toInt(), window.y());
+    QCOMPARE(shell.Key("APPWIDTH").toInt(), window.width());
+    QCOMPARE(shell.Key("APPHEIGHT").toInt(), window.height());
+
+    const bool defaultsWritten = !shell.Key("DEFAULTGSENSORVISIBLE").isEmpty();
+    QCOMPARE(defaultsWritten, firstRun);
+    QVERIFY(shell.messages.isEmpty());
+}
+
+void StartupTest::firstStartWritesTheDefaultLayout()
+{
+    Shell shell;
+    QVERIFY(shell.Start());
+
+    // Side windows below the main window, as the G-sensor and map windows first open.
+    QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{328, 580, 865, 880}));
+    QCOMPARE(shell.Rect("MAPRECT"), (RECT{840, 580, 1352, 880}));
+    QVERIFY(!shell.Key("GSENSORCHECK").isEmpty());
+
+    // The default layout fills monitor 0's work area: the main window over its top three
+    // fifths, the G-sensor and map windows side by side below.
+    QCOMPARE(shell.Rect("DEFAULTAPPRECT"), (RECT{200, 100, 1480, 652}));
+    QCOMPARE(shell.Rect("DEFAULTGSENSORRECT"), (RECT{200, 652, 841, 1020}));
+    QCOMPARE(shell.Rect("DEFAULTMAPRECT"), (RECT{841, 652, 1480, 1020}));
+    QCOMPARE(shell.Key("DEFAULTGSENSORVISIBLE"), QStringLiteral("1"));
+    QCOMPARE(shell.Key("DEFAULTMAPVISIBLE"), QStringLiteral("1"));
+    QCOMPARE(shell.App().workRect, Shell::kWorkArea0);
+
+    // The side windows stay closed on a first start.
+    QVERIFY(!shell.Frame()->MapWindow()->isVisible());
+    QVERIFY(!shell.Frame()->GsensorWindow()->isVisible());
+}
+
+void StartupTest::sideWindowsFollowTheLayoutSetting_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<QRect>("map");       // empty: hidden
+    QTest::addColumn<QRect>("gsensor");   // empty: hidden
+
+    const Keys saved{{"APPWIDTH", "900"}, {"APPHEIGHT", "640"}, {"APPTOP", "40"}, {"APPLEFT", "60"}};
+    QTest::newRow("last layout, map shown") << saved + Keys{{"MAPVISIBLE", "1"}} << true << QRect(960, 40, 400, 300)
+                                            << QRect();
+    QTest::newRow("last layout, both shown") << saved + Keys{{"MAPVISIBLE", "1"}, {"GSENSORVISIBLE", "1"}} << true
+                                             << QRect(960, 40, 400, 300) << QRect(60, 700, 500, 250);
+    QTest::newRow("default layout") << saved + Keys{{"LAYOUTTYPE", "1"}, {"DEFAULTMAPVISIBLE", "0"},
+                                                    {"DEFAULTGSENSORVISIBLE", "1"}}
+                                    << true << QRect() << QRect(10, 690, 600, 300);
+    QTest::newRow("unknown layout: no side windows") << saved + Keys{{"LAYOUTTYPE", "2"}, {"MAPVISIBLE", "1"}} << false
+                                                     << QRect() << QRect();
+}
+
+void StartupTest::sideWindowsFollowTheLayoutSetting()
+{
+    QFETCH(Keys, keys);
+    QFETCH(bool, created);
+    QFETCH(QRect, map);
+    QFETCH(QRect, gsensor);
+
+    Shell shell;
+    for (const auto& [key, value] : keys)
+        shell.SetKey(key.toLatin1().constData(), value);
+    shell.SetRect("MAPRECT", RECT{960, 40, 1360, 340});
+    shell.SetRect("GSENSORRECT", RECT{60, 700, 560, 950});
+    shell.SetRect("DEFAULTAPPRECT", RECT{10, 20, 1010, 680});
+    shell.SetRect("DEFAULTGSENSORRECT", RECT{10, 690, 610, 990});
+    QVERIFY(shell.Start());
+
+    CMainFrame* frame = shell.Frame();
+    QCOMPARE(frame->MapWindow() != nullptr, created);
+    QCOMPARE(frame->GsensorWindow() != nullptr, created);
+    QCOMPARE(frame->ExternalWindow() != nullptr, created);
+    if (!created)
+        return;
+    QCOMPARE(frame->MapWindow()->isVisible(), !map.isEmpty());
+    QCOMPARE(frame->GsensorWindow()->isVisible(), !gsensor.isEmpty());
+    QVERIFY(!frame->ExternalWindow()->isVisible());
+    if (!map.isEmpty())
+        QCOMPARE(frame->MapWindow()->geometry(), map);
+    if (!gsensor.isEmpty())
+        QCOMPARE(frame->GsensorWindow()->geometry(), gsensor);
+    QCOMPARE(frame->MapWindow()->windowTitle(), QStringLiteral("Map"));
+}
+
+void StartupTest::viewerPasswordGuardsTheStart()
+{
+    const struct {
+        const char* name;
+        int entered;  // what the user gives; 0: cancels
+        bool starts;
+    } cases[] = {{"right password", 4821, true}, {"cancelled", 0, false}};
+    for (const auto& c : cases) {
+        Shell shell;
+        QVERIFY(shell.App().settings.SaveViewerPassword(4821));
+        StartupOptions options = shell.Options();
+        QWidget* askedOver = nullptr;
+        bool wrongRefused = false;
+        options.askPassword = [&](QWidget* parent, const std::function<bool(int)>& accepts) {
+            askedOver = parent;
+            wrongRefused = !accepts(4822);
+            return c.entered != 0 && accepts(c.entered);
+        };
+        QCOMPARE(shell.Start(options), c.starts);
+        QVERIFY2(askedOver == shell.Frame(), c.name);
+        QVERIFY2(wrongRefused, c.name);
+    }
+}
+
+void StartupTest::cancelledPromptEndsTheStart()
+{
+    Shell shell;
+    QVERIFY(shell.App().settings.SaveViewerPassword(1000));
+    StartupOptions options = shell.Options();
+    options.askPassword = nullptr;  // the real prompt
+
+    QString seen;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* prompt = qobject_cast<CDlgPassword*>(QApplication::activeModalWidget())) {
+            seen = prompt->objectName();
+            prompt->reject();  // Esc or the close box
+        }
+    });
+    closer.start();
+    QVERIFY(!shell.Start(options));
+    QCOMPARE(seen, QStringLiteral("CDlgPassword"));
+}
+
+void StartupTest::commandLineQueuesTheRecording_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<QString>("queued");  // relative to the current folder; empty: none
+
+    QTest::newRow(".MDD opens the .mdt, case kept") << QStringList{"some/path/Name.MDD"} << false
+                                                   << QStringLiteral("some/path/Name.mdt");
+    QTest::newRow("/debug") << QStringList{"/debug"} << true << QString();
+    QTest::newRow("debug") << QStringList{"DEBUG"} << true << QString();
+    QTest::newRow("a folder named debug") << QStringList{"debug/0001.mdt"} << false << QStringLiteral("debug/0001.mdt");
+}
+
+void StartupTest::commandLineQueuesTheRecording()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, debug);
+    QFETCH(QString, queued);
+
+    Shell shell;
+    QVERIFY(shell.Start(arguments));
+    QCOMPARE(shell.App().debug, debug);
+
+    CMainFrame* frame = shell.Frame();
+    const QString expected = queued.isEmpty() ? QString() : QDir(shell.Folder()).filePath(queued);
+    QCOMPARE(frame->FilesToOpen(), expected.isEmpty() ? QStringList() : QStringList{expected});
+
+    // The open request was posted: the frame opens the queued recording once its loop runs.
+    QStringList opened;
+    frame->RecordingList().openRecording = [&](const QString& path) {
+        opened << path;
+        return true;
+    };
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(opened, expected.isEmpty() ? QStringList() : QStringList{expected});
+    QCOMPARE(frame->recordingFolder, expected);
+}
+
+void StartupTest::closingStoresTheWindows()
+{
+    Shell shell;
+    shell.SetKey("APPWIDTH", 900);
+    shell.SetKey("APPHEIGHT", 640);
+    shell.SetKey("APPTOP", 40);
+    shell.SetKey("APPLEFT", 60);
+    shell.SetRect("GSENSORRECT", RECT{1, 2, 3, 4});
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+
+    frame->MapWindow()->setGeometry(50, 60, 400, 300);
+    frame->MapWindow()->show();
+    frame->setGeometry(70, 80, 1000, 620);
+    QVERIFY(frame->close());
+
+    QCOMPARE(shell.Rect("MAPRECT"), (RECT{50, 60, 450, 360}));
+    QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{1, 2, 3, 4}));  // a hidden window keeps its rectangle
+    QCOMPARE(shell.Key("MAPVISIBLE"), QStringLiteral("1"));
+    QCOMPARE(shell.Key("GSENSORVISIBLE"), QStringLiteral("0"));
+    QCOMPARE(shell.Key("APPLEFT"), QStringLiteral("70"));
+    QCOMPARE(shell.Key("APPTOP"), QStringLiteral("80"));
+    QCOMPARE(shell.Key("APPWIDTH"), QStringLiteral("1000"));
+    QCOMPARE(shell.Key("APPHEIGHT"), QStringLiteral("620"));
+
+    // Closed while maximised: nothing is stored.
+    frame->showMaximized();
+    frame->MapWindow()->setGeometry(500, 600, 300, 200);
+    QVERIFY(frame->close());
+    QCOMPARE(shell.Rect("MAPRECT"), (RECT{50, 60, 450, 360}));
+    QCOMPARE(shell.Key("APPWIDTH"), QStringLiteral("1000"));
+}
+
+void StartupTest::sharedFontsAndImages()
+{
+    Shell shell;
+    QVERIFY(shell.Start());
+    const CFontTable& fonts = shell.App().fonts;
+    const struct {
+        int index;
+        FontFace face;
+        int height;
+        bool bold;
+    } entries[] = {{0, FontFace::Dotum, 10, false}, {9, FontFace::Dotum, 36, true}, {13, FontFace::Status, 14, false},
+                   {20, FontFace::ShellDlg, 13, false}, {26, FontFace::ShellDlg, 60, true}};
+    for (const auto& e : entries) {
+        const QFont& font = fonts.At(e.index);
+        QCOMPARE(font.pixelSize(), e.height);
+        QCOMPARE(font.bold(), e.bold);
+        QCOMPARE(fonts.Get(e.face, e.height, e.bold), font);
+    }
+    // Both faces the windows name are on this desktop, and Korean titles find a face.
+    const QStringList installed = QFontDatabase::families();
+    const QStringList korean = QFontDatabase::families(QFontDatabase::Korean);
+    for (FontFace face : {FontFace::Dotum, FontFace::ShellDlg, FontFace::Status}) {
+        const QStringList families = CFontTable::Families(face);
+        QVERIFY2(installed.contains(families.front()), qPrintable(families.front()));
+        QVERIFY(std::any_of(families.begin(), families.end(), [&](const QString& f) { return korean.contains(f); }));
+    }
+
+    // The six shared skin images came from the built package.
+    for (int i = 0; i < CRoadlensApp::kSharedImageCount; ++i)
+        QVERIFY2(!shell.App().sharedImages[i].bitmap.isNull(), qPrintable(QString::number(CRoadlensApp::kSharedImageIds[i])));
+    QCOMPARE(shell.App().sharedImages[CRoadlensApp::kPaneBackground].bitmap.size(), QSize(256, 144));
+}
+
+void StartupTest::mainWindowScreenshot()
+{
+    Shell shell;
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+
+    CPanelMain* panel = frame->MainPanel();
+    QCOMPARE(panel->geometry(), frame->rect());
+    QCOMPARE(panel->ToolMenu()->objectName(), QStringLiteral("PanelTool"));
+    QCOMPARE(panel->ToolMenu()->geometry(), QRect(0, 0, 1024, 76));
+    QCOMPARE(panel->SearchPanel()->objectName(), QStringLiteral("PanelSearch"));
+    QCOMPARE(panel->SearchPanel()->geometry(), QRect(0, 500, 1024, 100));
+    QCOMPARE(panel->PanePanel()->objectName(), QStringLiteral("PanelPane"));
+    QCOMPARE(panel->PanePanel()->geometry(), QRect(0, 76, 1024, 424));
+
+    const QImage shot = frame->grab().toImage();
+    QCOMPARE(shot.size(), QSize(1024, 600));
+    const QString file = testenv::ArtifactsFolder() + QStringLiteral("/roadlens-main-window-%1.png")
+                                                          .arg(QGuiApplication::platformName());
+    QVERIFY(shot.save(file));
+
+    // A resize keeps the strips and gives the panes what is left.
+    frame->resize(800, 500);
+    QCOMPARE(panel->ToolMenu()->height(), 76);
+    QCOMPARE(panel->SearchPanel()->geometry(), QRect(0, 400, 800, 100));
+    QCOMPARE(panel->PanePanel()->height(), 324);
+}
+
+int RunStartupTests(int argc, char** argv)
+{
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartupTest.moc"
