@@ -29,7 +29,7 @@ constexpr std::int64_t kMaxPixels = 8192 * 4320;
 // speeds up streams that carry several slices a picture; one-slice streams decode as before.
 constexpr int kMaxDecodeThreads = 4;
 // The conversion is split into bands once a picture is big enough to pay for the hand-off.
-constexpr int kPixelsPerConvertThread = 160000;
+constexpr int kPixelsPerConvertThread = 110000;
 constexpr int kMaxConvertThreads = 4;
 
 std::uint32_t ReadLe32(const std::uint8_t* p)
@@ -56,6 +56,11 @@ struct CCodecH264::ColourDetails {
 };
 
 CCodecH264::CCodecH264() = default;
+
+int CCodecH264::DecodeThreadCount()
+{
+    return std::min(CpuCount(), kMaxDecodeThreads);
+}
 
 CCodecH264::~CCodecH264()
 {
@@ -87,7 +92,7 @@ int CCodecH264::Open(int width, int height, int format)
         return 0;
     }
     m_context->thread_type = FF_THREAD_SLICE;
-    m_context->thread_count = std::min(CpuCount(), kMaxDecodeThreads);
+    m_context->thread_count = DecodeThreadCount();
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         CloseLocked();

@@ -66,6 +66,9 @@ public:
     void SetDeinterlaceSetting(int value);
     void SetClockModeQuery(ClockModeQuery query);
 
+    // Threads the decoder gives FFmpeg's slice threading (the same for every decoder).
+    static int DecodeThreadCount();
+
     int Width() const;
     int Height() const;
     int Format() const;

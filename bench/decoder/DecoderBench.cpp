@@ -1,0 +1,143 @@
+// Decoding plus conversion to BGR24 against libavcodec's own decode of the same packets with the
+// same threads, and slice threading against one thread on streams of one and of four slices.
+
+#include "CCodecH264.h"
+#include "StreamFixture.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kFrames = 60;
+const int kSizes[][2] = {{704, 480}, {1280, 720}, {1920, 1080}};
+
+const TestStream& StreamFor(int width, int height, int slices)
+{
+    static std::map<std::string, TestStream> streams;
+    const std::string key = std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(slices);
+    auto it = streams.find(key);
+    if (it == streams.end())
+        it = streams.emplace(key, MakeStream(width, height, kFrames, slices)).first;
+    return it->second;
+}
+
+// libavcodec alone: send each packet, take its picture.
+void Reference(benchmark::State& state)
+{
+    const TestStream& s = StreamFor(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const int threads = state.range(3) ? CCodecH264::DecodeThreadCount() : 1;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_type = FF_THREAD_SLICE;
+    ctx->thread_count = threads;
+    ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    avcodec_open2(ctx, codec, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = s.packets[i++ % s.packets.size()];
+        packet->data = const_cast<std::uint8_t*>(p.data());
+        packet->size = int(p.size());
+        avcodec_send_packet(ctx, packet);
+        if (avcodec_receive_frame(ctx, frame) != 0)
+            state.SkipWithError("no picture");
+        av_frame_unref(frame);
+    }
+    state.SetItemsProcessed(state.iterations());
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+}
+
+// The decoder as the video pane uses it: Decode, then ConvertPicture.
+void Decoder(benchmark::State& state)
+{
+    const TestStream& s = StreamFor(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    CCodecH264 codec;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = s.packets[i++ % s.packets.size()];
+        if (codec.Decode(0, s.width, s.height, p.data(), int(p.size())) != 1 || !codec.ConvertPicture(0))
+            state.SkipWithError("no picture");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+std::string Name(const char* what, int w, int h, int slices, const char* threads = nullptr)
+{
+    std::string n = std::string(what) + "/" + std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(slices)
+        + (slices == 1 ? " slice" : " slices");
+    if (threads)
+        n += std::string("/") + threads;
+    return n;
+}
+
+// Keeps every result's frames per second for the ratio lines.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> fps;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; a single run stands for itself.
+        for (const Run& r : runs) {
+            auto it = r.counters.find("items_per_second");
+            if (r.error_occurred || it == r.counters.end())
+                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                fps[r.run_name.function_name] = it->second;
+            else if (r.run_type == Run::RT_Iteration && !fps.count(r.run_name.function_name))
+                fps[r.run_name.function_name] = it->second;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    for (const auto& size : kSizes) {
+        for (int slices : {1, 4}) {
+            const int w = size[0], h = size[1];
+            benchmark::RegisterBenchmark(Name("reference", w, h, slices, "1 thread").c_str(), Reference)
+                ->Args({w, h, slices, 0})->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+            benchmark::RegisterBenchmark(Name("reference", w, h, slices, "slice threads").c_str(), Reference)
+                ->Args({w, h, slices, 1})->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+            benchmark::RegisterBenchmark(Name("decoder", w, h, slices).c_str(), Decoder)->Args({w, h, slices})->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    auto fps = [&](const std::string& name) {
+        auto it = collector.fps.find(name);
+        return it == collector.fps.end() ? 0.0 : it->second;
+    };
+    std::printf("\nDecoder threads: %d (slice threading)\n", CCodecH264::DecodeThreadCount());
+    for (const auto& size : kSizes) {
+        for (int slices : {1, 4}) {
+            const int w = size[0], h = size[1];
+            const double reference = fps(Name("reference", w, h, slices, "slice threads"));
+            const double single = fps(Name("reference", w, h, slices, "1 thread"));
+            const double decoder = fps(Name("decoder", w, h, slices));
+            if (reference > 0 && single > 0 && decoder > 0) {
+                std::printf("ratio %dx%d %d slice%s: decode+BGR24 %.0f fps / libavcodec decode %.0f fps = %.2f"
+                            "   (slice threads vs 1 thread: %.2fx)\n",
+                            w, h, slices, slices == 1 ? " " : "s", decoder, reference, decoder / reference,
+                            reference / single);
+            }
+        }
+    }
+    return 0;
+}
