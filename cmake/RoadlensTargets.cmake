@@ -29,9 +29,10 @@ function(rl_test name)
   endif()
 endfunction()
 
-# rl_fuzzer(name SOURCES ... DEPS ... CORPUS dir): a libFuzzer target, built only with RL_FUZZ.
+# rl_fuzzer(name SOURCES ... DEPS ...): a libFuzzer target named fuzz_*, built only with RL_FUZZ.
+# scripts/fuzz.sh runs each with the seed files in build/fuzz/seeds/<name>.
 function(rl_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT RL_FUZZ)
     return()
   endif()
@@ -40,4 +41,8 @@ function(rl_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${name})
 endfunction()

@@ -5,14 +5,18 @@
 
 namespace platform {
 
-// Per-user application data (settings), under the XDG data location. Created when missing.
+// Per-user application data (settings), under the XDG data location. Created when missing;
+// empty when it cannot be.
 QString AppDataFolder();
 
-// The user's documents folder (default output root). Created when missing.
+// The user's documents folder (default output root). Created when missing; empty when it
+// cannot be.
 QString DocumentsFolder();
 
 // A private per-user folder for temporary files (rebuilt indexes and the like), mode 0700,
-// created when missing. Empty when it cannot be made private.
+// created when missing. When its usual name is held by something not ours (another user's
+// folder, a symbolic link), a fresh private folder serves for the rest of the run. Empty when
+// no private folder can be made.
 QString PrivateTempFolder();
 
 // A private per-user runtime folder (sockets), mode 0700; falls back to the temporary one.

@@ -1,1 +1,83 @@
 #include "Process.h"
+
+#include <QProcess>
+
+namespace platform {
+
+namespace {
+
+void Prepare(QProcess& process, const QString& program, const QStringList& args,
+             const QString& workingFolder)
+{
+    process.setProgram(program);
+    process.setArguments(args);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    // The child never reads our terminal; what it prints goes where ours goes.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+QString StartError(const QProcess& process, const QString& program)
+{
+    const QString reason = process.errorString();
+    return reason.isEmpty() ? QStringLiteral("%1 could not be started").arg(program)
+                            : QStringLiteral("%1 could not be started: %2").arg(program, reason);
+}
+
+} // namespace
+
+ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
+                                const QString& workingFolder, int timeoutMs)
+{
+    ProcessResult result;
+    if (program.isEmpty()) {
+        result.error = QStringLiteral("no program given");
+        return result;
+    }
+    QProcess process;
+    Prepare(process, program, args, workingFolder);
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        result.error = StartError(process, program);
+        return result;
+    }
+    result.started = true;
+    if (!process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs)) {
+        // Out of time (or lost): do not leave it running behind the caller's back.
+        process.kill();
+        process.waitForFinished(-1);
+        result.error = QStringLiteral("%1 did not finish within %2 ms and was stopped")
+                           .arg(program)
+                           .arg(timeoutMs);
+        return result;
+    }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.crashed = true;
+        result.error = QStringLiteral("%1 ended abnormally").arg(program);
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    if (result.exitCode != 0)
+        result.error = QStringLiteral("%1 ended with code %2").arg(program).arg(result.exitCode);
+    return result;
+}
+
+bool StartProcessDetached(const QString& program, const QStringList& args,
+                          const QString& workingFolder, QString* error)
+{
+    if (program.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no program given");
+        return false;
+    }
+    QProcess process;
+    Prepare(process, program, args, workingFolder);
+    if (process.startDetached())
+        return true;
+    if (error)
+        *error = StartError(process, program);
+    return false;
+}
+
+} // namespace platform

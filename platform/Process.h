@@ -10,11 +10,12 @@ struct ProcessResult {
     bool started = false;
     int exitCode = -1;
     bool crashed = false;
-    QString error; // why it did not start or did not end normally
+    QString error; // why it did not start, did not end normally or ended with a non-zero code
 };
 
 // Starts `program` with `args` and waits for it to end (no time-out unless one is given,
-// in milliseconds; -1 waits forever).
+// in milliseconds; -1 waits forever). A program still running at the time-out is killed.
+// Its output goes to ours; its input is empty.
 ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
                                 const QString& workingFolder = QString(), int timeoutMs = -1);
 

@@ -4,7 +4,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-20}
-"$top/scripts/build.sh" fuzz
+if ! grep -rqs 'rl_fuzzer(' "$top"/tests "$top"/roadlens "$top"/tools --include=CMakeLists.txt; then
+  echo "No fuzz targets."; exit 0
+fi
+"$top/scripts/build.sh" fuzz fuzzers
 fuzzdir="$top/build/fuzz/fuzz"
 [ -d "$fuzzdir" ] || { echo "No fuzz targets."; exit 0; }
 for f in "$fuzzdir"/fuzz_*; do

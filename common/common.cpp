@@ -1,1 +1,0 @@
-// Code that both programs carry.

@@ -1,0 +1,16 @@
+#include "ResourceBitmap.h"
+
+#include "LogLocation.h"
+#include "TraceLog.h"
+#include "platform/Folders.h"
+
+QImage LoadResourceBitmap(int id)
+{
+    const QString path = platform::JoinPath(platform::ProgramFolder(), ResourceBitmapName(id));
+    QImage image(path, "PNG");
+    if (image.isNull()) {
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "bitmap %d cannot be read from %s", id, qUtf8Printable(path));
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Plays the recording's G.711 sound: a refill thread keeps three buffers of PCM queued on
+// the sound device, pulling each next audio record from the source.
+
+#include "CG711Codec.h"
+#include "IAudioFrameSource.h"
+#include "IPcmDevice.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CAudioWaveOut {
+public:
+    // Expands through `codec` (shared, its gain may change while playing). Without a device
+    // the ALSA "default" playback device is used.
+    explicit CAudioWaveOut(const CG711Codec& codec, std::unique_ptr<IPcmDevice> device = nullptr);
+    // A derived class that overrides the hook must call Stop in its own destructor.
+    virtual ~CAudioWaveOut();
+    CAudioWaveOut(const CAudioWaveOut&) = delete;
+    CAudioWaveOut& operator=(const CAudioWaveOut&) = delete;
+
+    // Opens the device, primes the three buffers of `bufferBytes` bytes of PCM each (the
+    // recorder's sound: 8000, 1600, 1 for 100 ms buffers) and starts the refill thread.
+    // Sound starts at once. False (and nothing left open) when the device is unavailable.
+    bool Start(IAudioFrameSource* source, int sampleRate, int bufferBytes, int channels);
+    // Marks the player playing and resumes a paused device.
+    void Restart();
+    // Marks the player not playing and holds the device (or drops what is queued when the
+    // device cannot hold it).
+    void Pause();
+    // Ends the refill thread and closes the device; returns at once, harmless when stopped.
+    void Stop();
+
+    // Set by Restart; cleared by Pause and when the sound ran out.
+    bool IsPlaying() const { return m_playing.load(); }
+    bool IsStopped() const;
+
+protected:
+    // Called on the refill thread after each pass over a buffer slot (0..2).
+    virtual void OnBufferRefilled(int index) {}
+
+private:
+    static constexpr int kBuffers = 3;
+
+    void RefillThread();
+    bool RefillNext();
+    bool FillSlot(int slot); // false: the source has no more sound
+
+    const CG711Codec& m_codec;
+    std::unique_ptr<IPcmDevice> m_device;
+
+    mutable std::mutex m_mutex; // guards the flags below and every device call but Wait/Wake
+    std::condition_variable m_wake;
+    bool m_stopped = true;
+    bool m_paused = false;
+    std::atomic<bool> m_playing { false };
+
+    std::thread m_thread;
+    IAudioFrameSource* m_source = nullptr;
+    int m_sampleRate = 8000;
+    int m_bufferBytes = 1;
+    int m_channels = 1;
+    int m_index = 0; // written by Start before the thread runs, then by the thread alone
+    std::array<std::vector<std::int16_t>, kBuffers> m_pcm;
+    std::array<std::vector<std::uint8_t>, kBuffers> m_muLaw;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Where the player's refill thread takes the recording's sound from: the frame index of the
+// open recording implements it.
+
+#include <cstdint>
+
+class IAudioFrameSource {
+public:
+    virtual ~IAudioFrameSource() = default;
+
+    // Copies the next audio record of the played channel into `buffer` and moves the
+    // channel's audio cursor onto it. A record longer than `capacity` is cut to it.
+    // Returns the bytes copied; 0 when there is no next record (end of the sound, or a gap
+    // of more than a second). Called on the refill thread while the interface thread reads
+    // video from the same recording, so the implementation serialises its file reads.
+    virtual int ReadAudioFrame(std::uint8_t* buffer, int capacity) = 0;
+};

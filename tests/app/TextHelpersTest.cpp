@@ -1,0 +1,230 @@
+#include "roadlens/app/Mosaic.h"
+#include "roadlens/app/PathUtils.h"
+#include "roadlens/app/ReportGrades.h"
+#include "roadlens/app/TextConvert.h"
+#include "roadlens/app/TextFit.h"
+#include "roadlens/app/TextNumbers.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+TEST(TextConvert, EightBitTextsAsUtf8OrWindows1252)
+{
+    EXPECT_EQ(AnsiToString("VUDAR-7"), QStringLiteral("VUDAR-7"));
+    EXPECT_EQ(AnsiToString(QByteArray("caf\xc3\xa9\0tail", 10)), QStringLiteral("café"));
+    EXPECT_EQ(AnsiToString("caf\xe9 \x80 \x9f"), QStringLiteral("café € Ÿ"));
+    EXPECT_EQ(AnsiToString(QByteArray()), QString());
+    EXPECT_EQ(WideToUtf8(QStringLiteral("é")), QByteArray("\xc3\xa9"));
+}
+
+TEST(TextConvert, FixedFieldStopsAtZeroOrTwelveUnits)
+{
+    const auto field = [](const QString& s) {
+        std::vector<unsigned char> bytes(24, 0);
+        for (qsizetype i = 0; i < s.size() && i < 12; ++i) {
+            bytes[2 * i] = static_cast<unsigned char>(s[i].unicode() & 0xFF);
+            bytes[2 * i + 1] = static_cast<unsigned char>(s[i].unicode() >> 8);
+        }
+        return bytes;
+    };
+    EXPECT_EQ(FixedTextToString(field(QStringLiteral("12가3")).data()), QStringLiteral("12가3"));
+    EXPECT_EQ(FixedTextToString(field(QStringLiteral("ABCDEFGHIJKLMNOP")).data()), QStringLiteral("ABCDEFGHIJKL"));
+    EXPECT_EQ(FixedTextToString(field(QString()).data()), QString());
+}
+
+TEST(TextNumbers, LeadingNumbersInTheCLocale)
+{
+    EXPECT_EQ(LeadingInt(u"12abc"), 12);
+    EXPECT_EQ(LeadingInt(u"  -5"), -5);
+    EXPECT_EQ(LeadingInt(u"abc"), 0);
+    EXPECT_EQ(LeadingInt(u"99999999999"), 2147483647);
+    EXPECT_EQ(LeadingInt(u"-99999999999"), -2147483647 - 1);
+    EXPECT_DOUBLE_EQ(LeadingDouble(u"0.55"), 0.55);
+    EXPECT_DOUBLE_EQ(LeadingDouble(u" -1.5e2x"), -150.0);
+    EXPECT_DOUBLE_EQ(LeadingDouble(u".5"), 0.5);
+    EXPECT_DOUBLE_EQ(LeadingDouble(u"2,55"), 2.0); // a comma ends the number
+    EXPECT_DOUBLE_EQ(LeadingDouble(u"abc"), 0.0);
+    EXPECT_DOUBLE_EQ(LeadingDouble(u"nan"), 0.0);
+    EXPECT_EQ(FormatFixed(0.456f, 2), QStringLiteral("0.46"));
+    EXPECT_EQ(FormatFixed(0.4, 6), QStringLiteral("0.400000"));
+}
+
+TEST(Mosaic, BlocksTakeTheirTopLeftColour)
+{
+    // A 6 x 5 picture with every pixel distinct; cell 4 x 4 at (1, 1) makes four 2 x 2 blocks.
+    const int w = 6, h = 5;
+    std::vector<uint8_t> picture(w * h * 3);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<uint8_t>(i);
+    const std::vector<uint8_t> before = picture;
+    MosaicBlockBuffer(4, 4, 1, 1, picture.data(), w, h);
+    const auto px = [&](const std::vector<uint8_t>& p, int x, int y) {
+        return std::vector<uint8_t>(p.begin() + (y * w + x) * 3, p.begin() + (y * w + x) * 3 + 3);
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool inside = x >= 1 && x < 5 && y >= 1 && y < 5;
+            const int bx = inside ? 1 + (x - 1) / 2 * 2 : x;
+            const int by = inside ? 1 + (y - 1) / 2 * 2 : y;
+            EXPECT_EQ(px(picture, x, y), px(before, bx, by)) << x << ',' << y;
+        }
+    }
+
+    // Cells under 2 pixels stay; a cell hanging over the edge is clipped, not written past it.
+    std::vector<uint8_t> guarded(w * h * 3 + 16, 0xAB);
+    for (int i = 0; i < w * h * 3; ++i)
+        guarded[i] = static_cast<uint8_t>(i);
+    const std::vector<uint8_t> copy = guarded;
+    MosaicBlockBuffer(1, 8, 0, 0, guarded.data(), w, h);
+    EXPECT_EQ(guarded, copy);
+    MosaicBlockBuffer(8, 8, 3, 4, guarded.data(), w, h);
+    EXPECT_TRUE(std::all_of(guarded.end() - 16, guarded.end(), [](uint8_t b) { return b == 0xAB; }));
+    EXPECT_EQ(px(guarded, 5, 4), px(copy, 4, 3));
+
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, qRgb(x * 60, y * 60, 7));
+    MosaicBlockDC(4, 4, 0, 0, image);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(image.pixel(x, y), qRgb(x / 2 * 120, y / 2 * 120, 7)) << x << ',' << y;
+}
+
+TEST(TextFit, LongestPrefixThatEndsBeforeTheRightEdge)
+{
+    const auto tenEach = [](const QString& s) { return int(s.size()) * 10; };
+    const struct {
+        const char* text;
+        int left, right;
+        const char* fitted;
+    } cases[] = {
+        {"abcdef", 0, 61, "abcdef"}, // 60 < 61
+        {"abcdef", 0, 60, "abcde"},  // ending exactly at the edge does not fit
+        {"abcdef", 15, 60, "abcd"},
+        {"abcdef", 0, 10, ""},
+        {"abcdef", 50, 40, ""},
+        {"", 0, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitTextToWidth(QString::fromLatin1(c.text), c.left, c.right, tenEach), QString::fromLatin1(c.fitted))
+            << c.text << ' ' << c.left << ' ' << c.right;
+    // A character outside the basic plane is never cut in half.
+    const QString withEmoji = QStringLiteral("ab") + QString::fromUcs4(U"\U0001F697") + QStringLiteral("c");
+    EXPECT_EQ(FitTextToWidth(withEmoji, 0, 40, tenEach), QStringLiteral("ab"));
+    EXPECT_EQ(FitTextToWidth(withEmoji, 0, 41, tenEach), withEmoji.left(4));
+}
+
+TEST(ReportGrades, LettersScoresAndDial)
+{
+    const struct {
+        int grade;
+        const char* letter;
+    } letters[] = {{5, "A"}, {4, "B"}, {3, "C"}, {2, "D"}, {1, "E"}, {0, "E"}, {6, "E"}, {-1, "E"}};
+    for (const auto& c : letters)
+        EXPECT_EQ(GetGradeLetter(c.grade), QString::fromLatin1(c.letter)) << c.grade;
+
+    const std::array<int, 4> limits{90, 80, 70, 60};
+    const struct {
+        int score;
+        const char* letter;
+    } scores[] = {{100, "A"}, {90, "A"}, {89, "B"}, {70, "C"}, {60, "D"}, {59, "E"}, {-5, "E"}};
+    for (const auto& c : scores) {
+        EXPECT_EQ(ScoreToGrade(c.score, limits), QString::fromLatin1(c.letter)) << c.score;
+        EXPECT_EQ(ScoreToGrade(c.score), QString::fromLatin1(c.letter)) << c.score; // defaults without settings
+    }
+
+    for (const QPoint& p : ReportDialPoints(300, {}))
+        EXPECT_EQ(p, QPoint(201, 300));
+    const auto octagon = ReportDialPoints(300, {5, 5, 5, 5, 5, 5, 5, 5});
+    const QPoint expected[8] = {{201, 190}, {278, 222}, {311, 300}, {278, 377},
+                                {201, 410}, {123, 377}, {91, 300},  {123, 222}};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_NEAR(octagon[k].x(), expected[k].x(), 1) << k;
+        EXPECT_NEAR(octagon[k].y(), expected[k].y(), 1) << k;
+    }
+    EXPECT_EQ(ReportDialPoints(0, {0, 0, 1, 0, 0, 0, 0, 0})[2], QPoint(223, 0)); // 22 pixels a grade step
+}
+
+TEST(PathUtils, TimeKeys)
+{
+    const struct {
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {"123_20190305_142501_001", "20190305142501"},
+        {"0000000012_20140305_140709_001.mdt", "20140305140709"},
+        {"20190302", "20190302"},
+        {"07", "07"},
+        {"7_2019", "2019"},
+        {"7_21000305_142501", "7_2100035_1425"}, // no "_20": read from the start
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeTimeKeyFromName(QString::fromLatin1(c.name)), QString::fromLatin1(c.key)) << c.name;
+}
+
+TEST(PathUtils, SortByTimeKeyIsStableAndMatchesTheBubbleSteps)
+{
+    QStringList days{QStringLiteral("20190302"), QStringLiteral("20190301")};
+    SortByTimeKey(days);
+    EXPECT_EQ(days, QStringList({QStringLiteral("20190301"), QStringLiteral("20190302")}));
+
+    QStringList files{QStringLiteral("9_20140305_140709_1.mdt"), QStringLiteral("2_20140305_120000_1.mdt"),
+                      QStringLiteral("5_20140305_140709_1.mdt"), QStringLiteral("1_20131231_235959_1.mdt")};
+    QStringList bubbled = files;
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 0; i + 1 < bubbled.size(); ++i)
+            swapped = SwapIfLaterByTimeKey(i, bubbled) || swapped;
+    }
+    SortByTimeKey(files);
+    EXPECT_EQ(files, bubbled);
+    EXPECT_EQ(files, QStringList({QStringLiteral("1_20131231_235959_1.mdt"), QStringLiteral("2_20140305_120000_1.mdt"),
+                                  QStringLiteral("9_20140305_140709_1.mdt"), QStringLiteral("5_20140305_140709_1.mdt")}));
+
+    QStringList one{QStringLiteral("x")};
+    SortByTimeKey(one);
+    EXPECT_EQ(one, QStringList{QStringLiteral("x")});
+    EXPECT_EQ(SwapIfLaterByTimeKey(0, one), 0);
+    EXPECT_EQ(SwapIfLaterByTimeKey(-1, files), 0);
+}
+
+TEST(PathUtils, ExtractToken)
+{
+    const struct {
+        const char* text;
+        const char* delimiter;
+        bool keepEmpty;
+        const char* token;
+        const char* rest;
+    } cases[] = {
+        {",,a,b", ",", false, "a", "b"}, {",a", ",", true, "", "a"},     {"abc", ",", false, "abc", ""},
+        {"a;b", "", false, "a;b", ""},   {"a,b", "", false, "a", "b"},   {"l1\r\n\r\nl3", "\r\n", true, "l1", "\r\nl3"},
+        {"", ",", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(ExtractToken(text, QString::fromLatin1(c.delimiter), c.keepEmpty), QString::fromLatin1(c.token))
+            << c.text;
+        EXPECT_EQ(text, QString::fromLatin1(c.rest)) << c.text;
+    }
+}
+
+TEST(PathUtils, LastFileTitleIgnoresCaseAndKeepsTheNamesCase)
+{
+    testenv::ScratchDir dir;
+    for (const char* name : {"0000000001_20140305_140709_1.MDT", "0000000002_20140305_150709_1.mdt", "other.txt"})
+        testenv::WriteAll(dir.File(QString::fromLatin1(name)), "x");
+    EXPECT_EQ(FindLastFileTitle(dir.File(QStringLiteral("*.mdt"))), QStringLiteral("0000000002_20140305_150709_1"));
+    EXPECT_EQ(FindLastFileTitle(dir.File(QStringLiteral("0000000001_20140305_140709_1.mdt"))),
+              QStringLiteral("0000000001_20140305_140709_1"));
+    EXPECT_EQ(FindLastFileTitle(dir.File(QStringLiteral("*.mdx"))), QString());
+    EXPECT_EQ(FindLastFileTitle(dir.File(QStringLiteral("missing/*.mdt"))), QString());
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "FakeSound.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Record = std::vector<std::uint8_t>;
+using Block = std::vector<std::int16_t>;
+
+Record Full(std::uint8_t code) { return Record(800, code); }
+
+// The PCM a record of `codes` must turn into: expanded, then silence to the end of the buffer.
+Block Expected(const CG711Codec& codec, std::uint8_t code, int count = 800)
+{
+    Block block(800, 0);
+    std::fill_n(block.begin(), std::min(count, 800), codec.MuLawTable()[code]);
+    return block;
+}
+
+struct Rig {
+    CG711Codec codec;
+    std::shared_ptr<FakePcmState> device = std::make_shared<FakePcmState>();
+    ObservedWaveOut player { codec, device };
+
+    size_t Blocks()
+    {
+        std::lock_guard lock(device->mutex);
+        return device->blocks.size();
+    }
+    Block BlockAt(size_t i)
+    {
+        std::lock_guard lock(device->mutex);
+        return device->blocks.at(i);
+    }
+    std::vector<int> Refilled()
+    {
+        std::lock_guard lock(device->mutex);
+        return device->refilled;
+    }
+    bool WaitBlocks(size_t n)
+    {
+        return device->WaitUntil([&] { return device->blocks.size() >= n; });
+    }
+    bool WaitRefilled(size_t n)
+    {
+        return device->WaitUntil([&] { return device->refilled.size() >= n; });
+    }
+};
+
+TEST(CAudioWaveOut, PrimesThreeBuffersThenRefillsEachAsItPlaysOut)
+{
+    FakeAudioSource source({ Full(0x80), Full(0x90), Full(0xA0), Full(0xB0), Full(0xC0) });
+    Rig rig;
+    ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    rig.player.Restart();
+    EXPECT_TRUE(rig.player.IsPlaying());
+
+    // 100 ms periods of 8000 Hz mono, three of them queued at once.
+    EXPECT_EQ(rig.device->rate, 8000);
+    EXPECT_EQ(rig.device->channels, 1);
+    EXPECT_EQ(rig.device->periodFrames, 800);
+    EXPECT_EQ(rig.device->periods, 3);
+    ASSERT_EQ(rig.Blocks(), 3u);
+    EXPECT_EQ(rig.BlockAt(0), Expected(rig.codec, 0x80));
+    EXPECT_EQ(rig.BlockAt(1), Expected(rig.codec, 0x90));
+    EXPECT_EQ(rig.BlockAt(2), Expected(rig.codec, 0xA0));
+
+    // Each period played makes room for exactly the next record, in slot order.
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(4));
+    EXPECT_EQ(rig.BlockAt(3), Expected(rig.codec, 0xB0));
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(5));
+    EXPECT_EQ(rig.BlockAt(4), Expected(rig.codec, 0xC0));
+    ASSERT_TRUE(rig.WaitRefilled(2));
+    EXPECT_EQ(rig.Refilled(), (std::vector<int> { 0, 1 }));
+
+    for (int capacity : source.Capacities())
+        EXPECT_EQ(capacity, 800); // one 100 ms record: the mu-law buffer is half the PCM buffer
+    EXPECT_FALSE(rig.device->overfilled);
+}
+
+TEST(CAudioWaveOut, ShortRecordLeavesSilenceAndLongRecordIsCut)
+{
+    // The fourth record reuses slot 0, which last held a loud record.
+    FakeAudioSource source({ Full(0x80), Full(0x80), Full(0x80), Record(100, 0x00), Record(1000, 0x90) });
+    Rig rig;
+    ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(4));
+    EXPECT_EQ(rig.BlockAt(3), Expected(rig.codec, 0x00, 100));
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(5));
+    EXPECT_EQ(rig.BlockAt(4), Expected(rig.codec, 0x90));
+}
+
+TEST(CAudioWaveOut, SkipsASlotThatIsStillQueued)
+{
+    FakeAudioSource source({ Full(0x80), Full(0x90), Full(0xA0), Full(0xB0), Full(0xC0) });
+    Rig rig;
+    ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    const int readsAfterPriming = source.Calls();
+
+    // A wake-up while every buffer is still queued: the pass over slot 0 writes nothing and
+    // takes no record.
+    rig.device->Stir();
+    ASSERT_TRUE(rig.WaitRefilled(1));
+    EXPECT_EQ(rig.Blocks(), 3u);
+    EXPECT_EQ(source.Calls(), readsAfterPriming);
+
+    // The next record goes out once a period has played, through the following slot.
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(4));
+    EXPECT_EQ(rig.BlockAt(3), Expected(rig.codec, 0xB0));
+    ASSERT_TRUE(rig.WaitRefilled(2));
+    EXPECT_EQ(rig.Refilled(), (std::vector<int> { 0, 1 }));
+    EXPECT_FALSE(rig.device->overfilled);
+}
+
+TEST(CAudioWaveOut, EndOfSoundPrimesSilenceThenHoldsTheDeviceAndEndsTheThread)
+{
+    for (const bool canPause : { true, false }) {
+        SCOPED_TRACE(canPause ? "device can pause" : "device cannot pause");
+        FakeAudioSource source({ Full(0x80) });
+        Rig rig;
+        rig.device->canPause = canPause;
+        ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+        rig.player.Restart();
+        ASSERT_EQ(rig.Blocks(), 3u);
+        EXPECT_EQ(rig.BlockAt(1), Block(800, 0));
+        EXPECT_EQ(rig.BlockAt(2), Block(800, 0));
+
+        rig.device->PlayPeriod();
+        // The queue plays out for a second, then the device is held (or emptied).
+        ASSERT_TRUE(rig.device->WaitUntil([&] { return rig.device->paused || rig.device->drops > 0; }));
+        EXPECT_EQ(rig.device->paused, canPause);
+        EXPECT_FALSE(rig.player.IsPlaying());
+        EXPECT_FALSE(rig.player.IsStopped()); // the player is stopped only by its owner
+
+        // The thread has ended: even a resumed device with room brings no further reads.
+        const int reads = source.Calls();
+        rig.player.Restart();
+        rig.device->PlayPeriod();
+        EXPECT_FALSE(rig.device->WaitUntil([&] { return rig.device->blocks.size() > 3; }, std::chrono::milliseconds(200)));
+        EXPECT_EQ(source.Calls(), reads);
+        EXPECT_TRUE(rig.Refilled().empty());
+
+        rig.player.Stop();
+        EXPECT_FALSE(rig.device->open);
+    }
+}
+
+TEST(CAudioWaveOut, StopIsPromptAndSafeTwice)
+{
+    using namespace std::chrono;
+    // Stopped before it ever started.
+    {
+        Rig rig;
+        rig.player.Stop();
+        rig.player.Stop();
+        EXPECT_TRUE(rig.player.IsStopped());
+        EXPECT_EQ(rig.device->opens, 0);
+    }
+    // While the refill thread waits for room, and while it lets the last sound play out.
+    for (const bool playingOut : { false, true }) {
+        SCOPED_TRACE(playingOut ? "playing out" : "waiting for room");
+        FakeAudioSource source(playingOut ? std::vector<Record> { Full(0x80) } : std::vector<Record>(10, Full(0x80)));
+        Rig rig;
+        ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+        if (playingOut) {
+            const int reads = source.Calls();
+            rig.device->PlayPeriod();
+            ASSERT_TRUE(source.WaitCalls(reads + 1));
+        }
+        const auto before = steady_clock::now();
+        rig.player.Stop();
+        EXPECT_LT(steady_clock::now() - before, milliseconds(500)); // the waits are a second long
+        EXPECT_TRUE(rig.player.IsStopped());
+        EXPECT_FALSE(rig.device->open);
+        EXPECT_FALSE(rig.device->paused);
+        rig.player.Stop();
+        EXPECT_EQ(rig.device->closes, 1);
+    }
+}
+
+TEST(CAudioWaveOut, PauseHoldsTheRefillAndRestartResumesIt)
+{
+    for (const bool canPause : { true, false }) {
+        SCOPED_TRACE(canPause ? "device can pause" : "device cannot pause");
+        FakeAudioSource source(std::vector<Record>(10, Full(0x80)));
+        Rig rig;
+        rig.device->canPause = canPause;
+        ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+        rig.player.Restart();
+        rig.player.Pause();
+        EXPECT_FALSE(rig.player.IsPlaying());
+        EXPECT_EQ(rig.device->paused, canPause);
+        EXPECT_EQ(rig.device->drops, canPause ? 0 : 1);
+        const int reads = source.Calls();
+
+        rig.player.Restart();
+        EXPECT_TRUE(rig.player.IsPlaying());
+        EXPECT_FALSE(rig.device->paused);
+        rig.device->PlayPeriod();
+        // Refilling goes on: after a drop the whole queue is refilled.
+        ASSERT_TRUE(source.WaitCalls(reads + 1));
+        ASSERT_TRUE(rig.WaitBlocks(4));
+        EXPECT_FALSE(rig.device->overfilled);
+    }
+}
+
+TEST(CAudioWaveOut, StartFailsCleanlyWithoutADeviceOrWithBadArguments)
+{
+    FakeAudioSource source({ Full(0x80) });
+    Rig rig;
+    EXPECT_FALSE(rig.player.Start(nullptr, 8000, 1600, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 0, 1600, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 8000, 1, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 8000, 1601, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 8000, 1600, 0));
+    EXPECT_EQ(rig.device->opens, 0);
+
+    rig.device->openWorks = false;
+    EXPECT_FALSE(rig.player.Start(&source, 8000, 1600, 1));
+    EXPECT_EQ(rig.device->opens, 1);
+    EXPECT_TRUE(rig.player.IsStopped());
+    EXPECT_FALSE(rig.player.IsPlaying());
+    EXPECT_EQ(rig.Blocks(), 0u);
+    rig.player.Stop();
+
+    // The device comes back: the next Start plays.
+    rig.device->openWorks = true;
+    EXPECT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    EXPECT_EQ(rig.Blocks(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "PulseServer.h"
+
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool Connectable(const QByteArray& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<int>(sizeof address.sun_path)) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool PulseServer::Start(QString& why)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (program.isEmpty()) {
+        why = QStringLiteral("pulseaudio is not installed");
+        return false;
+    }
+    // The test's private runtime folder (set up by the test main) keeps the daemon's files.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const QString folder = runtime + QStringLiteral("/rl-pulse-%1").arg(::getpid());
+    QDir().mkpath(folder);
+    const QString socket = folder + QStringLiteral("/native");
+    m_log = folder + QStringLiteral("/daemon.log");
+
+    // Clients must never start a daemon of their own when this one is unreachable.
+    const QString clientConf = folder + QStringLiteral("/client.conf");
+    testenv::WriteAll(clientConf, "autospawn = no\n");
+    setenv("PULSE_CLIENTCONFIG", clientConf.toLocal8Bit().constData(), 1);
+
+    m_process.setProgram(program);
+    m_process.setArguments({
+        QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
+        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+        QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+        QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
+        QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=rl_null"),
+        QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+    });
+    m_process.setStandardOutputFile(m_log);
+    m_process.setStandardErrorFile(m_log);
+    m_process.start();
+    if (!m_process.waitForStarted(5000)) {
+        why = QStringLiteral("pulseaudio did not start: ") + m_process.errorString();
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!Connectable(socket.toLocal8Bit())) {
+        if (m_process.state() != QProcess::Running || timer.elapsed() > 10000) {
+            why = QStringLiteral("pulseaudio did not come up: ") + QString::fromLocal8Bit(testenv::ReadAll(m_log)).trimmed();
+            Stop();
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    m_address = QStringLiteral("unix:") + socket;
+    setenv("PULSE_SERVER", m_address.toLocal8Bit().constData(), 1);
+    return true;
+}
+
+void PulseServer::Stop()
+{
+    const qint64 pid = m_process.processId();
+    if (pid <= 0)
+        return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    if (!m_process.waitForFinished(5000)) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+}

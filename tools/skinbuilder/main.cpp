@@ -1,0 +1,46 @@
+// skinbuilder <program folder>: renders every skin image into Roadlens.dsc and Roadlens.chk
+// and every resource bitmap into res/ of the program folder. Runs headless.
+
+#include "SkinArt.h"
+#include "SkinPackageWriter.h"
+#include "roadlens/app/ResourceBitmap.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "usage: skinbuilder <program folder>\n";
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+
+    SkinPackageWriter package;
+    for (const SkinImageArt& art : SkinImages())
+        package.Add(art.id, RenderSkinImage(art), art.visible, art.frames);
+    QString error;
+    if (!package.Write(folder.path(), &error)) {
+        err << "skinbuilder: " << error << "\n";
+        return 1;
+    }
+
+    for (const ResourceBitmapArt& art : ResourceBitmaps()) {
+        const QString path = folder.filePath(ResourceBitmapName(art.id));
+        QDir().mkpath(QFileInfo(path).path());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !RenderResourceBitmap(art).save(&out, "PNG") || !out.commit()) {
+            err << "skinbuilder: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
