@@ -10,7 +10,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -81,22 +83,20 @@ std::string Name(const char* what, int w, int h, int slices, const char* threads
     return n;
 }
 
-// Keeps every result's frames per second for the ratio lines.
+// Keeps the best frames per second of each benchmark over its repetitions: on a shared machine
+// the best run is the one least disturbed by other work, for both paths alike.
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> fps;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark; a single run stands for itself.
         for (const Run& r : runs) {
             auto it = r.counters.find("items_per_second");
-            if (r.error_occurred || it == r.counters.end())
+            if (r.error_occurred || r.run_type != Run::RT_Iteration || it == r.counters.end())
                 continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                fps[r.run_name.function_name] = it->second;
-            else if (r.run_type == Run::RT_Iteration && !fps.count(r.run_name.function_name))
-                fps[r.run_name.function_name] = it->second;
+            double& best = fps[r.run_name.function_name];
+            best = std::max(best, double(it->second));
         }
     }
 };
@@ -110,13 +110,19 @@ int main(int argc, char** argv)
         for (int slices : {1, 4}) {
             const int w = size[0], h = size[1];
             benchmark::RegisterBenchmark(Name("reference", w, h, slices, "1 thread").c_str(), Reference)
-                ->Args({w, h, slices, 0})->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+                ->Args({w, h, slices, 0})->UseRealTime();
             benchmark::RegisterBenchmark(Name("reference", w, h, slices, "slice threads").c_str(), Reference)
-                ->Args({w, h, slices, 1})->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
-            benchmark::RegisterBenchmark(Name("decoder", w, h, slices).c_str(), Decoder)->Args({w, h, slices})->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+                ->Args({w, h, slices, 1})->UseRealTime();
+            benchmark::RegisterBenchmark(Name("decoder", w, h, slices).c_str(), Decoder)->Args({w, h, slices})->UseRealTime();
         }
     }
-    benchmark::Initialize(&argc, argv);
+    // Repetitions interleaved at random, so that a busy spell of the machine hits every path.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleave});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 

@@ -29,7 +29,7 @@ constexpr std::int64_t kMaxPixels = 8192 * 4320;
 // speeds up streams that carry several slices a picture; one-slice streams decode as before.
 constexpr int kMaxDecodeThreads = 4;
 // The conversion is split into bands once a picture is big enough to pay for the hand-off.
-constexpr int kPixelsPerConvertThread = 110000;
+constexpr int kPixelsPerConvertThread = 250000;
 constexpr int kMaxConvertThreads = 4;
 
 std::uint32_t ReadLe32(const std::uint8_t* p)
