@@ -14,10 +14,8 @@ extern "C" {
 }
 
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <mutex>
-#include <numeric>
 #include <random>
 #include <regex>
 #include <string>
@@ -115,6 +113,37 @@ std::vector<Bytes> ReferencePictures(const TestStream& stream)
     return pictures;
 }
 
+// The first picture of a stream as a plain scaler gives it with the given brightness and contrast
+// (16.16 fixed point, the scaler's own units).
+Bytes ReferenceAdjusted(const TestStream& stream, int brightness, int contrast)
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    avcodec_open2(ctx, codec, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    packet->data = const_cast<std::uint8_t*>(stream.packets[0].data());
+    packet->size = int(stream.packets[0].size());
+    avcodec_send_packet(ctx, packet);
+    Bytes bgr;
+    if (avcodec_receive_frame(ctx, frame) == 0) {
+        SwsContext* sws = sws_getContext(stream.width, stream.height, AV_PIX_FMT_YUV420P, stream.width, stream.height,
+                                         AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        int *inverse, *table, sourceRange, destinationRange, b, c, saturation;
+        sws_getColorspaceDetails(sws, &inverse, &sourceRange, &table, &destinationRange, &b, &c, &saturation);
+        sws_setColorspaceDetails(sws, inverse, sourceRange, table, destinationRange, brightness, contrast, saturation);
+        bgr.resize(std::size_t(stream.width) * stream.height * 3);
+        std::uint8_t* dst[4] = {bgr.data()};
+        int stride[4] = {stream.width * 3};
+        sws_scale(sws, frame->data, frame->linesize, 0, stream.height, dst, stride);
+        sws_freeContext(sws);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return bgr;
+}
+
 int Decode(CCodecH264& codec, const TestStream& s, const Bytes& payload, int channel = 0)
 {
     return codec.Decode(channel, s.width, s.height, payload.data(), int(payload.size()));
@@ -139,20 +168,6 @@ Bytes Mirrored(int width, int height, Bytes picture)
 {
     MirrorPicture(picture.data(), width, height);
     return picture;
-}
-
-double Mean(const Bytes& b)
-{
-    return std::accumulate(b.begin(), b.end(), 0.0) / double(b.size());
-}
-
-double Spread(const Bytes& b)
-{
-    const double m = Mean(b);
-    double sum = 0;
-    for (auto v : b)
-        sum += (v - m) * (v - m);
-    return std::sqrt(sum / double(b.size()));
 }
 
 // Just the sequence and picture parameter sets of an access unit (no picture in it).
@@ -521,19 +536,25 @@ TEST_F(Streams, BrightnessAndContrastMapToTheScaler)
     codec.SetContrast(0);
     EXPECT_EQ(Converted(codec), neutral);
 
-    codec.SetBrightness(50);
-    const Bytes brighter = Converted(codec);
-    codec.SetBrightness(-50);
-    const Bytes darker = Converted(codec);
-    codec.SetBrightness(0);
-    codec.SetContrast(60);
-    const Bytes stronger = Converted(codec);
-    codec.SetContrast(-60);
-    const Bytes flatter = Converted(codec);
-    EXPECT_GT(Mean(brighter), Mean(neutral) + 20);
-    EXPECT_LT(Mean(darker), Mean(neutral) - 20);
-    EXPECT_GT(Spread(stronger), Spread(neutral) * 1.1); // clipped at both ends
-    EXPECT_LT(Spread(flatter), Spread(neutral) * 0.7);
+    // User units against the scaler's 16.16 values: brightness v gives (v * 65536 + 50) / 100,
+    // contrast v gives ((v + 100) * 65536 + 50) / 100, both cut toward zero.
+    constexpr int kNeutralContrast = 65536;
+    const struct { int brightness, contrast, fixedBrightness, fixedContrast; } mapping[] = {
+        {50, 0, 32768, kNeutralContrast},
+        {-37, 0, -24247, kNeutralContrast},
+        {100, 0, 65536, kNeutralContrast},
+        {-100, 0, -65535, kNeutralContrast},
+        {0, -99, 0, 655},
+        {0, -20, 0, 52429},
+        {0, 60, 0, 104858},
+        {25, 100, 16384, 131072},
+    };
+    for (const auto& m : mapping) {
+        SCOPED_TRACE(testing::Message() << "brightness " << m.brightness << ", contrast " << m.contrast);
+        codec.SetBrightness(m.brightness);
+        codec.SetContrast(m.contrast);
+        EXPECT_EQ(Converted(codec), ReferenceAdjusted(s, m.fixedBrightness, m.fixedContrast));
+    }
 }
 
 TEST_F(Streams, CloseFromAnotherThreadWaitsForTheDecoder)
