@@ -10,7 +10,9 @@ demo="$top/build/plain/demo-card"
 args=()
 if [ -x "$bin/cardgen" ]; then
   [ -d "$demo/media" ] || "$bin/cardgen" --demo --out "$demo"
-  first=$(find "$demo/media" -iname '*.mdt' | sort | head -n 1)
+  # The first normal recording; event clips only when there is none.
+  first=$(find "$demo/media" -path '*/event/*' -prune -o -iname '*.mdt' -print | sort | head -n 1)
+  [ -n "$first" ] || first=$(find "$demo/media" -iname '*.mdt' | sort | head -n 1)
   [ -n "$first" ] && args+=("$first")
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

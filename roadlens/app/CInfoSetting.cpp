@@ -449,10 +449,7 @@ void CInfoSetting::Load()
 
 void CInfoSetting::ReadScrambleConstants()
 {
-    scrambleK = 3;
-    scrambleC = 4321;
-    scrambleA = 29;
-    scrambleB = 1450;
+    scramble = PasswordScrambleConstants();
     const QStringList parts = Profile(userFile).String(kRunParam, "PWSCRAMBLE", QString()).split(QLatin1Char(','));
     if (parts.size() != 4)
         return;
@@ -460,17 +457,12 @@ void CInfoSetting::ReadScrambleConstants()
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok || v[i] < 0)
+        if (!ok)
             return;
     }
-    const int k = v[0], c = v[1], a = v[2], b = v[3];
-    // The scramble only round-trips when a + c = k x b and every encoding fits 16 bits.
-    if (k < 1 || k > 6 || int64_t(a) + c != int64_t(k) * b || 9999LL * k + c >= 65536)
-        return;
-    scrambleK = k;
-    scrambleC = c;
-    scrambleA = a;
-    scrambleB = b;
+    const PasswordScrambleConstants read{v[0], v[1], v[2], v[3]};
+    if (read.IsValid()) // only constants that round-trip replace the defaults
+        scramble = read;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // and product words and holds every other key. Numbers are written and read in the C locale.
 
 #include "CMonitorList.h"
+#include "PasswordScramble.h"
 #include "EdrSettings.h"
 #include "WinTypes.h"
 
@@ -103,7 +104,7 @@ public:
     // [RunParam]
     QString saveJpgFolder, saveAviFolder, backupFolder, hddLoadFolder, saveMetaFolder;
     // Constants of the recording-password scramble: PWSCRAMBLE "k,c,a,b" (never written).
-    int scrambleK = 3, scrambleC = 4321, scrambleA = 29, scrambleB = 1450;
+    PasswordScrambleConstants scramble;
 
     // [GUI] viewer options
     int language = 0;

@@ -78,7 +78,8 @@ TEST_F(Settings, FirstLoadOnAnEmptyHomeGivesEveryDefault)
         {"APPLEFT", s.appLeft, 600},         {"MAPVISIBLE", s.mapVisible, 0},    {"GSENSORVISIBLE", s.gsensorVisible, 0},
         {"UploadCloud", s.uploadCloud, 0},   {"GRID_SPEED", s.edr.gridSpeed, 100}, {"GRID_RPM", s.edr.gridRpm, 3000},
         {"GRID_MINVALUE", s.edr.gridMinValue, 2}, {"GRID_GVALUE", s.edr.gridGValue, 1},
-        {"PWSCRAMBLE k", s.scrambleK, 3},    {"PWSCRAMBLE c", s.scrambleC, 4321},
+        {"PWSCRAMBLE k", s.scramble.k, PasswordScrambleConstants().k},
+        {"PWSCRAMBLE c", s.scramble.c, PasswordScrambleConstants().c},
     };
     for (const auto& c : ints)
         EXPECT_EQ(c.value, c.expected) << c.key;
@@ -393,14 +394,14 @@ TEST_F(Settings, ScrambleConstantsComeFromTheSettingWhenTheyRoundTrip)
         const char* value;
         int k, c, a, b;
     } cases[] = {
-        {nullptr, 3, 4321, 29, 1450},   {"", 3, 4321, 29, 1450},          {"5,1000,4000,1000", 5, 1000, 4000, 1000},
-        {" 2 , 10 , 0 , 5 ", 2, 10, 0, 5}, {"3,4321,29,1451", 3, 4321, 29, 1450}, {"7,0,0,0", 3, 4321, 29, 1450},
-        {"3,4321,29", 3, 4321, 29, 1450}, {"a,b,c,d", 3, 4321, 29, 1450},   {"3,-1,4,1", 3, 4321, 29, 1450},
+        {nullptr, 5, 7919, 81, 1600},   {"", 5, 7919, 81, 1600},          {"5,1000,4000,1000", 5, 1000, 4000, 1000},
+        {" 2 , 10 , 0 , 5 ", 2, 10, 0, 5}, {"3,4321,29,1451", 5, 7919, 81, 1600}, {"7,0,0,0", 5, 7919, 81, 1600},
+        {"3,4321,29", 5, 7919, 81, 1600}, {"a,b,c,d", 5, 7919, 81, 1600},   {"3,-1,4,1", 5, 7919, 81, 1600},
     };
     for (const auto& c : cases) {
         WriteUserFile(c.value ? QByteArray("[RunParam]\r\nPWSCRAMBLE=") + c.value + "\r\n" : QByteArray());
         const CInfoSetting s = Loaded();
-        EXPECT_EQ((std::array<int, 4>{s.scrambleK, s.scrambleC, s.scrambleA, s.scrambleB}),
+        EXPECT_EQ((std::array<int, 4>{s.scramble.k, s.scramble.c, s.scramble.a, s.scramble.b}),
                   (std::array<int, 4>{c.k, c.c, c.a, c.b}))
             << (c.value ? c.value : "(absent)");
     }

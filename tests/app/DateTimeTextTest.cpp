@@ -3,6 +3,8 @@
 #include "common/Language.h"
 #include "support/TestEnv.h"
 
+#include "support/SystemTimes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,18 +29,6 @@ private:
     testenv::ScratchDir m_dir;
 };
 
-SYSTEMTIME St(int y, int mo, int d, int h, int mi, int s, int ms)
-{
-    SYSTEMTIME st;
-    st.wYear = uint16_t(y);
-    st.wMonth = uint16_t(mo);
-    st.wDay = uint16_t(d);
-    st.wHour = uint16_t(h);
-    st.wMinute = uint16_t(mi);
-    st.wSecond = uint16_t(s);
-    st.wMilliseconds = uint16_t(ms);
-    return st;
-}
 
 TEST(DateTimeText, DateInEachOrder)
 {

@@ -1,23 +1,12 @@
-#include "ScopedTimeZone.h"
+#include "support/ScopedTimeZone.h"
 #include "roadlens/app/TimeBase.h"
+
+#include "support/SystemTimes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-SYSTEMTIME St(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0, int wd = 0)
-{
-    SYSTEMTIME st;
-    st.wYear = uint16_t(y);
-    st.wMonth = uint16_t(mo);
-    st.wDay = uint16_t(d);
-    st.wHour = uint16_t(h);
-    st.wMinute = uint16_t(mi);
-    st.wSecond = uint16_t(s);
-    st.wMilliseconds = uint16_t(ms);
-    st.wDayOfWeek = uint16_t(wd);
-    return st;
-}
 
 // The count is the same whatever zone the PC is in: run every case in both zones.
 class TimeBase : public ::testing::TestWithParam<const char*> {

@@ -1,0 +1,69 @@
+#pragma once
+// Walks a recording data file (.mdt/.mdd): its file and data headers, then one record header
+// after another, payloads read or skipped on demand. Every offset and size taken from the file
+// is checked against the file's length before it is used.
+
+#include "QV_DataHeader.h"
+#include "QV_FileHeader.h"
+#include "QV_FrameHeader.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+class CDataFileReader {
+public:
+    enum class Step {
+        Record, // a record header was read
+        End,    // the file ended (see Truncated())
+        Error,  // a block that is no record header; Error() says where
+    };
+
+    // Opens a data file and checks both headers. When the path cannot be opened and ends in
+    // ".mdt", the ".mdd" file of the same name is tried once.
+    bool Open(const QString& path);
+    // The same over an open, seekable device that stays the caller's (files in memory).
+    bool Open(QIODevice* device, const QString& name);
+    void Close();
+
+    const QString& OpenedPath() const { return m_name; }
+    const QV_FileHeader& FileHeader() const { return m_fileHeader; }
+    const QV_DataHeader& DataHeader() const { return m_dataHeader; }
+    qint64 Size() const { return m_size; }
+
+    // When on, a further file header + data header block between two records (a recording
+    // the recorder resumed) is stepped over instead of ending the walk.
+    void SetResynchronise(bool on) { m_resync = on; }
+
+    Step Next(QV_FrameHeader& header);
+    // Byte offset of the header Next() returned last.
+    qint64 RecordOffset() const { return m_recordOffset; }
+    // The payload of the record Next() returned last (it follows its header directly).
+    bool ReadPayload(QByteArray& payload);
+    // A payload named by an index entry: `size` bytes at `offset`, which must lie in the file.
+    bool ReadPayloadAt(qint64 offset, qint64 size, QByteArray& payload);
+
+    // True when the walk ended inside a record: a short header, or a payload past the end.
+    bool Truncated() const { return m_truncated; }
+    int EmbeddedHeaderBlocks() const { return m_embeddedBlocks; }
+    const QString& Error() const { return m_error; }
+
+private:
+    bool OpenDevice(const QString& name);
+    bool ReadAt(qint64 offset, qint64 size, QByteArray& out);
+    bool Fail(const QString& text);
+
+    std::unique_ptr<QFile> m_file;
+    QIODevice* m_device = nullptr;
+    QString m_name;
+    QString m_error;
+    QV_FileHeader m_fileHeader;
+    QV_DataHeader m_dataHeader;
+    qint64 m_size = 0;
+    qint64 m_next = 0;
+    qint64 m_recordOffset = -1;
+    quint32 m_recordPayloadSize = 0;
+    bool m_resync = false;
+    bool m_truncated = false;
+    int m_embeddedBlocks = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The 66-byte compact entry that the event search keeps for each channel-0 video record.
+
+#include "QV_FrameHeader.h"
+
+struct QV_FrameIdxLite {
+    static constexpr int kSize = 66;
+
+    qint32 localSeconds = 0;             // 0, read unsigned by the event search
+    std::array<quint8, 4> unset4{};      // 4
+    quint16 milliseconds = 0;            // 8
+    std::array<quint8, 39> position{};   // 10, header bytes 45..83 (GPS state .. position block)
+    quint16 eventFlags = 0;              // 49, header word 90 OR word 107
+    quint16 eventFlags2 = 0;             // 51, header word 107
+    quint16 flags2 = 0;                  // 53, header word 92
+    quint16 flags3 = 0;                  // 55, header word 103
+    quint8 signalBits = 0;               // 57
+    quint16 pulseSpeed = 0;              // 58
+    quint16 alarmBits = 0;               // 60
+    std::array<quint8, 4> unset62{};     // 62
+
+    static bool Read(QByteArrayView bytes, QV_FrameIdxLite& out);
+    void Write(uchar* out) const; // kSize bytes
+    QByteArray ToBytes() const;
+
+    bool operator==(const QV_FrameIdxLite&) const = default;
+};
+
+// The compact entry of one record header; its seconds are moved by offsetMinutes (the zone
+// offset the loader chose: the record's own or the PC's).
+QV_FrameIdxLite BuildLiteEntry(const QV_FrameHeader& header, int offsetMinutes);

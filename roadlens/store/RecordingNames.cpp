@@ -1,0 +1,148 @@
+#include "RecordingNames.h"
+
+#include <QFileInfo>
+#include <charconv>
+#include <ctime>
+
+namespace {
+
+// CString::Mid semantics: a negative start counts from 0, the count is kept.
+QString Slice(const QString& s, int pos, int n)
+{
+    if (pos < 0)
+        pos = 0;
+    return pos >= s.size() ? QString() : s.mid(pos, n);
+}
+
+// Leading decimal digits of the text as a number; 0 when it starts with none.
+int LeadingNumber(const QString& s)
+{
+    int v = 0;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+// Gauss's weekday formula for the Gregorian calendar; 0 is Sunday.
+int DayOfWeek(int month, int year, int day)
+{
+    if (month == 1 || month == 2)
+        --year;
+    const int c = year / 100;
+    const int y = year % 100;
+    const int m = (month + 9) % 12;
+    int w = (13 * m + 12) / 5 + c / 4 + y + y / 4 - 2 * c + day;
+    w %= 7;
+    return w < 0 ? w + 7 : w;
+}
+
+// Calendar fields to seconds with UTC rules, fields out of range normalised as the C library
+// does; -1 outside 1970-01-01 .. 3000-12-31.
+qint64 CalendarToSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    const qint64 s = qint64(timegm(&tm));
+    constexpr qint64 kLast = 32535215999; // 3000-12-31 23:59:59
+    return (s < 0 || s > kLast) ? -1 : s;
+}
+
+} // namespace
+
+QString GetRecordingTitle(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists()) {
+        const QString twin = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
+        if (twin.isEmpty())
+            return {};
+        info.setFile(twin);
+        if (!info.exists())
+            return {};
+    }
+    return info.completeBaseName();
+}
+
+RecordingTime FileNameToSystemTime(const QString& path)
+{
+    const QString title = GetRecordingTitle(path);
+    const int p = int(title.indexOf(QLatin1Char('_')));
+    RecordingTime t;
+    t.wYear = quint16(LeadingNumber(Slice(title, p + 1, 4)));
+    t.wMonth = quint16(LeadingNumber(Slice(title, p + 5, 2)));
+    t.wDay = quint16(LeadingNumber(Slice(title, p + 7, 2)));
+    t.wHour = quint16(LeadingNumber(Slice(title, p + 10, 2)));
+    t.wMinute = quint16(LeadingNumber(Slice(title, p + 12, 2)));
+    t.wSecond = quint16(LeadingNumber(Slice(title, p + 14, 2)));
+    t.wDayOfWeek = quint16(DayOfWeek(t.wMonth, t.wYear, t.wDay));
+    t.wMilliseconds = 999;
+    return t;
+}
+
+qint64 FileNameToTime(const QString& title)
+{
+    const int l = int(title.size());
+    const qint64 seconds = CalendarToSeconds(LeadingNumber(Slice(title, l - 19, 4)), LeadingNumber(Slice(title, l - 15, 2)),
+                             LeadingNumber(Slice(title, l - 13, 2)), LeadingNumber(Slice(title, l - 10, 2)),
+                             LeadingNumber(Slice(title, l - 8, 2)), LeadingNumber(Slice(title, l - 6, 2)));
+    // Through milliseconds with 999 added, as the time base does: -1 s becomes 0.
+    return (seconds * 1000 + 999) / 1000;
+}
+
+double GetFileSequence(const QString& path)
+{
+    const QString title = GetRecordingTitle(path);
+    const int p = int(title.indexOf(QLatin1Char('_')));
+    if (p <= 0)
+        return 0;
+    QByteArray text = title.left(p).trimmed().toLatin1();
+    if (text.startsWith('+'))
+        text.remove(0, 1);
+    double v = 0;
+    const auto r = std::from_chars(text.constData(), text.constData() + text.size(), v);
+    return r.ec == std::errc() ? v : 0;
+}
+
+QString MakeRecordingTitle(qint64 sequence, const RecordingTime& t, int nnn)
+{
+    return QString::asprintf("%010lld_%04d%02d%02d_%02d%02d%02d_%03d", static_cast<long long>(sequence), t.wYear,
+                             t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, nnn);
+}
+
+QString RecordingDayFolder(const RecordingTime& t)
+{
+    return QString::asprintf("%04d%02d%02d", t.wYear, t.wMonth, t.wDay);
+}
+
+QString RecordingHourFolder(const RecordingTime& t) { return QString::asprintf("%02d", t.wHour); }
+
+QString HourTableFileName(const RecordingTime& t)
+{
+    return QString::asprintf("%04d%02d%02d_%02d.rtt", t.wYear, t.wMonth, t.wDay, t.wHour);
+}
+
+QString ReplaceRecordingExtension(const QString& path, const QString& from, const QString& to)
+{
+    const QString suffix = QLatin1Char('.') + from;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        return {};
+    const QString ext = path.right(from.size());
+    const bool upper = ext == ext.toUpper() && ext != ext.toLower();
+    return path.left(path.size() - from.size()) + (upper ? to.toUpper() : to.toLower());
+}
+
+QString IndexPathForDataFile(const QString& dataPath)
+{
+    QString p = ReplaceRecordingExtension(dataPath, QStringLiteral("mdt"), QStringLiteral("mdx"));
+    if (p.isEmpty())
+        p = ReplaceRecordingExtension(dataPath, QStringLiteral("mdd"), QStringLiteral("mdx"));
+    return p;
+}

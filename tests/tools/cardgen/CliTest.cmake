@@ -1,0 +1,25 @@
+# The cardgen command line: options reach the scenario, a folder that holds a card is refused,
+# and unknown values are refused with a message.
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${CARDGEN}" --out "${OUT}" --start "2024-12-31 23:59:58" --duration 4 --size 352x240
+                        --fps 2 --channels 2 --events 0 --external 4 --layout flat --variant upper-case-extensions
+                        --password 1234 --vehicle-id "CLI 1"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cardgen failed: ${err}")
+endif()
+foreach(f media/20241231/23/0000000001_20241231_235958_001.MDT media/20241231/23/0000000001_20241231_235958_001.MDX
+          media/20241231/20241231_23.rtt media/20250101/20250101_00.rtt config/setting.ini device_info/version.ini)
+  if(NOT EXISTS "${OUT}/${f}")
+    message(FATAL_ERROR "cardgen did not write ${f}: ${out}")
+  endif()
+endforeach()
+
+foreach(args "--out;${OUT}" "--out;${OUT}2;--variant;no-such-variant" "--out;${OUT}2;--size;100x100"
+             "--out;${OUT}2;--start;yesterday" "--duration;5")
+  execute_process(COMMAND "${CARDGEN}" ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(rc EQUAL 0 OR err STREQUAL "")
+    message(FATAL_ERROR "cardgen accepted ${args}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${OUT}" "${OUT}2")

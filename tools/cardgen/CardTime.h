@@ -1,0 +1,15 @@
+#pragma once
+// Calendar arithmetic of the generator: the recorder's clock values to milliseconds since 1970
+// (no zone applied) and back.
+
+#include "RecordingNames.h"
+
+namespace cardgen {
+
+int DaysInMonth(int year, int month);
+qint64 ToMs(const RecordingTime& t);
+RecordingTime FromMs(qint64 ms);
+// "YYYY-MM-DD HH:MM:SS"
+QString TimeText(const RecordingTime& t);
+
+} // namespace cardgen

@@ -1,0 +1,92 @@
+#pragma once
+// What the card generator writes: one recording run of a vehicle recorder, its event
+// recordings, hour tables and card configuration, all derived from a seed.
+
+#include "RecordingNames.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace cardgen {
+
+enum class Layout {
+    Split, // media/normal/YYYYMMDD/HH and media/event/YYYYMMDD/HH, as the card chooser scans
+    Flat,  // media/YYYYMMDD/HH for every recording
+};
+
+enum class WrongMagic { None, DataFile, IndexFile, Record };
+enum class RecorderBlock { None, Valid, Invalid };
+
+// Damaged or unusual files for tests. Each applies to every recording file written.
+struct Variants {
+    bool mddOnly = false;             // data files carry ".mdd"
+    bool missingIndex = false;        // no .mdx
+    bool partialIndexRecord = false;  // 50 bytes of a further record after the index's last one
+    WrongMagic wrongMagic = WrongMagic::None; // data file header, index header, or a record in the middle
+    bool embeddedHeaders = false;     // a resumed recording: a header block in the middle of the data file
+    bool headersOnly = false;         // data files with their two headers and no record
+    bool channel1Only = false;        // every record on channel 1
+    bool eventsOutOfOrder = false;    // event recordings hold their post-event records before the pre-event ones
+    bool invalidGps = false;          // no GPS fix anywhere
+    RecorderBlock recorderBlock = RecorderBlock::None; // 40-byte block before each picture
+    bool sizeChange = false;          // the picture size changes in the middle of each file
+    bool oversizedAudio = false;      // the first audio record of each file holds 1200 bytes
+    bool truncated = false;           // data files cut inside a payload (their index stays whole)
+    bool upperCaseExtensions = false; // ".MDT"/".MDD"/".MDX"
+};
+
+struct CardTitles {
+    QString camera = QStringLiteral("Front");
+    std::array<QString, 4> alarmIn{QStringLiteral("Door"), QStringLiteral("Panic"), QStringLiteral("Cargo"),
+                                   QStringLiteral("Aux")};
+    QString alarmIn10 = QStringLiteral("Ignition");
+    std::array<QString, 2> alarmOut{QStringLiteral("Buzzer"), QStringLiteral("Lamp")};
+    std::array<QString, 4> signal{QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Brake"),
+                                  QStringLiteral("Reverse")};
+    int powerType = 0;
+};
+
+struct Scenario {
+    quint64 seed = 1;
+    RecordingTime start{2024, 5, 0, 14, 8, 57, 30, 0}; // the recorder's local clock
+    int utcOffsetMinutes = 120;
+    int durationSeconds = 180;
+    int splitMinutes = 1;
+    qint64 firstSequence = 1;
+    int width = 1280;
+    int height = 720;
+    int fps = 30;
+    int gop = 30;         // pictures from one I-frame to the next
+    int slices = 1;       // slices per picture
+    int crf = 26;         // x264 constant-quality setting
+    int channels = 1;     // 1 or 2 cameras
+    int gpsRate = 10;     // GPS and G-sensor records a second
+    bool audio = true;    // G.711 mu-law, 800 bytes every 100 ms
+    int externalType = 3; // tachograph records once a second: 0 none, 3 (32 bytes) or 4 (40 bytes)
+    int deviceType = 3;   // recorder type code: below 3 one turn signal, 3 and up left and right
+    int password = 0;     // 0, or 1000..9999 scrambled into the data header
+    QString vehicleId = QStringLiteral("B-RL 2024");
+    QString driverId = QStringLiteral("K. M\u00fcller");
+    int eventCount = 2;   // event recordings, spread evenly over the run
+    int eventPreSeconds = 10;
+    int eventPostSeconds = 10;
+    Layout layout = Layout::Split;
+    double startLatitude = 48.13715; // decimal degrees
+    double startLongitude = 11.57540;
+    QString firmware = QStringLiteral("RQ5500_V2.31.07");
+    CardTitles titles;
+    Variants variants;
+};
+
+// The demo card: a few minutes of 1280x720 driving across an hour change, with events.
+Scenario DemoScenario();
+
+// Empty when the scenario can be generated, else what is wrong with it.
+QString ValidateScenario(const Scenario& s);
+
+// Turns on the variant of that name (as the command line spells it); false for an unknown name.
+bool ApplyVariant(Variants& v, const QString& name);
+QStringList VariantNames();
+
+} // namespace cardgen
