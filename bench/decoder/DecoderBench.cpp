@@ -18,7 +18,11 @@ extern "C" {
 
 namespace {
 
+// Two seconds of the card generator's drive, 30 pictures a second, an I-frame every second,
+// from a moment when the car is moving.
 constexpr int kFrames = 60;
+constexpr int kFps = 30;
+constexpr int kSkipSeconds = 10;
 const int kSizes[][2] = {{704, 480}, {1280, 720}, {1920, 1080}};
 
 const TestStream& StreamFor(int width, int height, int slices)
@@ -27,7 +31,17 @@ const TestStream& StreamFor(int width, int height, int slices)
     const std::string key = std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(slices);
     auto it = streams.find(key);
     if (it == streams.end())
-        it = streams.emplace(key, MakeStream(width, height, kFrames, slices)).first;
+    {
+        StreamOptions o;
+        o.width = width;
+        o.height = height;
+        o.frames = kFrames;
+        o.fps = kFps;
+        o.gop = kFps;
+        o.slices = slices;
+        o.skipSeconds = kSkipSeconds;
+        it = streams.emplace(key, MakeStream(o)).first;
+    }
     return it->second;
 }
 
@@ -60,15 +74,17 @@ void Reference(benchmark::State& state)
     avcodec_free_context(&ctx);
 }
 
-// The decoder as the video pane uses it: Decode, then ConvertPicture.
+// The decoder as the video pane uses it: Decode, then ConvertPicture; with range(3) == 0 the
+// conversion is left out, to show what the decoding itself costs over libavcodec's.
 void Decoder(benchmark::State& state)
 {
     const TestStream& s = StreamFor(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const bool convert = state.range(3) != 0;
     CCodecH264 codec;
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& p = s.packets[i++ % s.packets.size()];
-        if (codec.Decode(0, s.width, s.height, p.data(), int(p.size())) != 1 || !codec.ConvertPicture(0))
+        if (codec.Decode(0, s.width, s.height, p.data(), int(p.size())) != 1 || (convert && !codec.ConvertPicture(0)))
             state.SkipWithError("no picture");
     }
     state.SetItemsProcessed(state.iterations());
@@ -113,7 +129,10 @@ int main(int argc, char** argv)
                 ->Args({w, h, slices, 0})->UseRealTime();
             benchmark::RegisterBenchmark(Name("reference", w, h, slices, "slice threads").c_str(), Reference)
                 ->Args({w, h, slices, 1})->UseRealTime();
-            benchmark::RegisterBenchmark(Name("decoder", w, h, slices).c_str(), Decoder)->Args({w, h, slices})->UseRealTime();
+            benchmark::RegisterBenchmark(Name("decoder", w, h, slices).c_str(), Decoder)
+                ->Args({w, h, slices, 1})->UseRealTime();
+            benchmark::RegisterBenchmark(Name("decode only", w, h, slices).c_str(), Decoder)
+                ->Args({w, h, slices, 0})->UseRealTime();
         }
     }
     // Repetitions interleaved at random, so that a busy spell of the machine hits every path.
@@ -130,19 +149,26 @@ int main(int argc, char** argv)
         auto it = collector.fps.find(name);
         return it == collector.fps.end() ? 0.0 : it->second;
     };
-    std::printf("\nDecoder threads: %d (slice threading)\n", CCodecH264::DecodeThreadCount());
+    std::printf("\nDecoder threads: %d (slice threading); pictures a second, best of the repetitions\n",
+                CCodecH264::DecodeThreadCount());
     for (const auto& size : kSizes) {
         for (int slices : {1, 4}) {
             const int w = size[0], h = size[1];
             const double reference = fps(Name("reference", w, h, slices, "slice threads"));
             const double single = fps(Name("reference", w, h, slices, "1 thread"));
             const double decoder = fps(Name("decoder", w, h, slices));
-            if (reference > 0 && single > 0 && decoder > 0) {
-                std::printf("ratio %dx%d %d slice%s: decode+BGR24 %.0f fps / libavcodec decode %.0f fps = %.2f"
-                            "   (slice threads vs 1 thread: %.2fx)\n",
-                            w, h, slices, slices == 1 ? " " : "s", decoder, reference, decoder / reference,
-                            reference / single);
-            }
+            const double decodeOnly = fps(Name("decode only", w, h, slices));
+            if (reference <= 0 || single <= 0 || decoder <= 0 || decodeOnly <= 0)
+                continue;
+            const TestStream& s = StreamFor(w, h, slices);
+            std::size_t bytes = 0;
+            for (const auto& p : s.packets)
+                bytes += p.size();
+            std::printf("ratio %dx%d %d slice%s (%5.1f kB a picture): decode+BGR24 %5.0f / libavcodec decode %5.0f = %.2f;"
+                        " decode alone %.2f; BGR24 conversion %.3f ms; slice threads vs 1 thread %.2fx\n",
+                        w, h, slices, slices == 1 ? " " : "s", bytes / 1000.0 / double(s.packets.size()), decoder,
+                        reference, decoder / reference, decodeOnly / reference, 1000.0 / decoder - 1000.0 / decodeOnly,
+                        reference / single);
         }
     }
     return 0;

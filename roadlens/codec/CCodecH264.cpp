@@ -2,6 +2,7 @@
 
 #include "CodecLogCallback.h"
 #include "PictureFilters.h"
+#include "QV_RecorderBlock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +19,6 @@ static_assert(CCodecH264::kFormatBgr24 == AV_PIX_FMT_BGR24, "the picture format 
 
 namespace {
 
-constexpr std::uint32_t kRecorderBlockMarker = 0x000001FF;
-constexpr int kRecorderBlockSize = 40;
-
 // A record's size comes from the file: refuse what no recorder writes before allocating for it.
 constexpr int kMaxSide = 8192;
 constexpr std::int64_t kMaxPixels = 8192 * 4320;
@@ -31,11 +29,6 @@ constexpr int kMaxDecodeThreads = 4;
 // The conversion is split into bands once a picture is big enough to pay for the hand-off.
 constexpr int kPixelsPerConvertThread = 250000;
 constexpr int kMaxConvertThreads = 4;
-
-std::uint32_t ReadLe32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
 
 int CpuCount()
 {
@@ -250,15 +243,12 @@ int CCodecH264::Decode(int channel, int width, int height, const std::uint8_t* p
     if (!payload || size <= 0)
         return 0;
 
-    const std::uint8_t* data = payload;
-    int length = size;
-    if (size >= 4 && ReadLe32(payload) == kRecorderBlockMarker) {
-        if (size < kRecorderBlockSize || (ReadLe32(payload + 8) >> 12) != std::uint32_t(size)
-            || (ReadLe32(payload + 16) & 0x600000) != 0x200000)
-            return 0;
-        data += kRecorderBlockSize;
-        length -= kRecorderBlockSize;
-    }
+    // A payload that starts with the recorder's block but fails its checks is refused as it stands.
+    const int offset = QV_RecorderBlock::PictureOffset(QByteArrayView(payload, size));
+    if (offset < 0)
+        return 0;
+    const std::uint8_t* data = payload + offset;
+    const int length = size - offset;
 
     m_channel = channel;
     m_pictureValid = false;

@@ -4,6 +4,7 @@
 #include "CCodecH264.h"
 #include "CodecLogCallback.h"
 #include "PictureFilters.h"
+#include "QV_RecorderBlock.h"
 #include "StreamFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -99,8 +101,9 @@ std::vector<Bytes> ReferencePictures(const TestStream& stream)
         }
     };
     for (const Bytes& p : stream.packets) {
-        packet->data = const_cast<std::uint8_t*>(p.data());
-        packet->size = int(p.size());
+        const int offset = std::max(0, QV_RecorderBlock::PictureOffset(QByteArrayView(p.data(), qsizetype(p.size()))));
+        packet->data = const_cast<std::uint8_t*>(p.data()) + offset;
+        packet->size = int(p.size()) - offset;
         avcodec_send_packet(ctx, packet);
         receive();
     }
@@ -205,6 +208,13 @@ protected:
     {
         static const TestStream s = MakeStream(720, 480, 2);
         return s;
+    }
+    static TestStream WithBlocks(cardgen::RecorderBlock block)
+    {
+        StreamOptions o;
+        o.frames = 4;
+        o.block = block;
+        return MakeStream(o);
     }
 };
 
@@ -371,42 +381,59 @@ TEST(CodecH264, ClosedDecoderHasNothingToShowOrAdjust)
 
 TEST_F(Streams, DecodesEveryRecordToItsPictureAtOnce)
 {
-    // One picture per record, with or without the recorder block, for one and for four slices.
-    for (int slices : {1, 4}) {
-        const TestStream s = slices == 1 ? Small() : MakeStream(352, 240, 6, 4);
+    // One picture per record, right away, for one and for four slices a picture, and for
+    // records that carry the recorder's block.
+    const struct {
+        const char* name;
+        TestStream stream;
+    } recordings[] = {
+        {"one slice", Small()},
+        {"four slices", MakeStream(352, 240, 6, 4)},
+        {"recorder blocks", WithBlocks(cardgen::RecorderBlock::Valid)},
+    };
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(r.name);
+        const TestStream& s = r.stream;
         ASSERT_FALSE(s.packets.empty());
         const std::vector<Bytes> expected = ReferencePictures(s);
         ASSERT_EQ(expected.size(), s.packets.size());
-        for (bool block : {false, true}) {
-            SCOPED_TRACE(testing::Message() << slices << " slices, recorder block " << block);
-            CCodecH264 codec;
-            for (std::size_t i = 0; i < s.packets.size(); ++i) {
-                const Bytes payload = block ? WithRecorderBlock(s.packets[i]) : s.packets[i];
-                ASSERT_EQ(Decode(codec, s, payload, 2), 1) << "record " << i;
-                EXPECT_EQ(codec.Channel(), 2);
-                ASSERT_EQ(Converted(codec), expected[i]) << "record " << i;
-            }
-            std::vector<std::uint8_t> copy(std::size_t(s.width) * s.height * 3);
-            EXPECT_TRUE(codec.ConvertPicture(0, copy.data(), copy.size()));
-            EXPECT_EQ(copy, expected.back());
-            EXPECT_FALSE(codec.ConvertPicture(0, copy.data(), copy.size() - 1));
+        CCodecH264 codec;
+        for (std::size_t i = 0; i < s.packets.size(); ++i) {
+            ASSERT_EQ(Decode(codec, s, s.packets[i], 2), 1) << "record " << i;
+            EXPECT_EQ(codec.Channel(), 2);
+            ASSERT_EQ(Converted(codec), expected[i]) << "record " << i;
         }
+        Bytes copy(std::size_t(s.width) * s.height * 3);
+        EXPECT_TRUE(codec.ConvertPicture(0, copy.data(), copy.size()));
+        EXPECT_EQ(copy, expected.back());
+        EXPECT_FALSE(codec.ConvertPicture(0, copy.data(), copy.size() - 1));
     }
 }
 
-TEST_F(Streams, FailedRecordsShowNothingAndRefusedBlocksChangeNothing)
+TEST_F(Streams, RecordsWithBrokenBlocksAreRefused)
+{
+    const TestStream broken = WithBlocks(cardgen::RecorderBlock::Invalid);
+    ASSERT_FALSE(broken.packets.empty());
+    CCodecH264 codec;
+    for (const Bytes& p : broken.packets)
+        EXPECT_EQ(Decode(codec, broken, p, 4), 0);
+    EXPECT_FALSE(codec.IsOpen());
+    EXPECT_EQ(codec.Channel(), CCodecH264::kNoChannel);
+
+    // After a shown picture a refused record keeps the picture, the channel and the decoder.
+    const TestStream& s = Small();
+    ASSERT_EQ(Decode(codec, s, s.packets[0], 1), 1);
+    EXPECT_EQ(Decode(codec, broken, broken.packets[1], 5), 0);
+    EXPECT_EQ(codec.Channel(), 1);
+    EXPECT_EQ(Converted(codec), ReferencePictures(s)[0]);
+}
+
+TEST_F(Streams, FailedRecordsShowNothing)
 {
     const TestStream& s = Small();
     const std::vector<Bytes> expected = ReferencePictures(s);
     CCodecH264 codec;
     ASSERT_EQ(Decode(codec, s, s.packets[0], 1), 1);
-
-    // A refused block keeps the last picture, the channel and the open decoder.
-    Bytes refused = WithRecorderBlock(s.packets[1]);
-    PutLe32(refused, 16, 0);
-    EXPECT_EQ(Decode(codec, s, refused, 5), 0);
-    EXPECT_EQ(codec.Channel(), 1);
-    EXPECT_EQ(Converted(codec), expected[0]);
 
     // Parameter sets alone give no picture: no success, and the old picture is not handed on.
     const Bytes headers = ParameterSetsOf(s.packets[0]);
@@ -429,23 +456,37 @@ TEST_F(Streams, FailedRecordsShowNothingAndRefusedBlocksChangeNothing)
 
 TEST_F(Streams, SizeChangeReopensAndResetsTheAdjustments)
 {
-    const TestStream& small = Small();
-    const TestStream& large = Interlaced();
+    // The recorder switches from 352x240 to 704x480 halfway through the recording.
+    StreamOptions o;
+    o.frames = 8;
+    o.gop = 4;
+    o.sizeChange = true;
+    const TestStream s = MakeStream(o);
+    ASSERT_EQ(s.records.size(), 8u);
+    ASSERT_EQ(s.records.back().width, 704);
     CCodecH264 codec;
     codec.SetDeinterlaceSetting(0);
-    ASSERT_EQ(Decode(codec, small, small.packets[0]), 1);
-    codec.SetBrightness(40);
-    codec.SetContrast(-30);
-    ASSERT_EQ(codec.GetBrightness(), 40);
+    for (const VideoRecord& r : s.records) {
+        const bool first = codec.Width() != r.width;
+        if (!first) {
+            codec.SetBrightness(40);
+            codec.SetContrast(-30);
+        }
+        ASSERT_EQ(codec.Decode(0, r.width, r.height, r.payload.data(), int(r.payload.size())), 1);
+        EXPECT_EQ(codec.Width(), r.width);
+        EXPECT_EQ(codec.Height(), r.height);
+        if (first) {
+            EXPECT_EQ(codec.GetBrightness(), 0);
+            EXPECT_EQ(codec.GetContrast(), 0);
+        }
+        const std::uint8_t* picture = codec.ConvertPicture(0);
+        ASSERT_NE(picture, nullptr);
+    }
 
-    ASSERT_EQ(Decode(codec, large, large.packets[0]), 1);
-    EXPECT_EQ(codec.Width(), 720);
-    EXPECT_EQ(codec.Height(), 480);
+    // Back to the first size: reopened again, picture as the stream gives it.
+    const TestStream& small = Small();
+    ASSERT_EQ(Decode(codec, small, small.packets[0]), 1);
     EXPECT_EQ(codec.GetBrightness(), 0);
-    EXPECT_EQ(codec.GetContrast(), 0);
-    EXPECT_EQ(Converted(codec), ReferencePictures(large)[0]);
-
-    ASSERT_EQ(Decode(codec, small, small.packets[0]), 1);
     EXPECT_EQ(Converted(codec), ReferencePictures(small)[0]);
 
     codec.Close();
