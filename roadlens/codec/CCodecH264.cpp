@@ -35,6 +35,12 @@ int CpuCount()
     return std::max(1, av_cpu_count());
 }
 
+// Only 720-wide pictures of full height are ever deinterlaced.
+bool IsDeinterlacedSize(int width, int height)
+{
+    return width == 720 && height >= 480;
+}
+
 } // namespace
 
 // The scaler's colour-space details; brightness, contrast and saturation are 16.16 fixed point.
@@ -98,11 +104,10 @@ int CCodecH264::Open(int width, int height, int format)
     m_packet = av_packet_alloc();
     const int pictureSize = av_image_get_buffer_size(AV_PIX_FMT_BGR24, width, height, 1);
     m_picture = pictureSize > 0 ? av_buffer_alloc(pictureSize) : nullptr;
-    // Only 720-wide pictures are ever deinterlaced.
-    if (width == 720 && height >= 480)
+    if (IsDeinterlacedSize(width, height))
         m_deinterlaced = static_cast<std::uint8_t*>(av_mallocz(std::size_t(width) * height * 3));
     if (!m_decoded || !m_received || !m_output || !m_packet || !m_picture
-        || (width == 720 && height >= 480 && !m_deinterlaced)) {
+        || (IsDeinterlacedSize(width, height) && !m_deinterlaced)) {
         CloseLocked();
         return 0;
     }
@@ -132,7 +137,6 @@ bool CCodecH264::CreateScaler(int sourceFormat)
 {
     ColourDetails kept;
     const bool keep = ReadColourDetails(kept);
-    int brightness = kept.brightness, contrast = kept.contrast, saturation = kept.saturation;
 
     sws_freeContext(m_scaler);
     m_scalerSourceFormat = -1;
@@ -160,9 +164,9 @@ bool CCodecH264::CreateScaler(int sourceFormat)
     if (keep) {
         ColourDetails fresh;
         if (ReadColourDetails(fresh)) {
-            fresh.brightness = brightness;
-            fresh.contrast = contrast;
-            fresh.saturation = saturation;
+            fresh.brightness = kept.brightness;
+            fresh.contrast = kept.contrast;
+            fresh.saturation = kept.saturation;
             WriteColourDetails(fresh);
         }
     }
@@ -286,7 +290,7 @@ const std::uint8_t* CCodecH264::ConvertLocked(int mirror)
         MirrorPicture(picture, m_width, m_height);
 
     const int setting = m_deinterlaceSetting.load(std::memory_order_relaxed);
-    if (m_width == 720 && m_height >= 480 && setting != 0 && m_deinterlaced) {
+    if (IsDeinterlacedSize(m_width, m_height) && setting != 0 && m_deinterlaced) {
         int mode = setting;
         if (setting == kDeinterlaceAutomatic) {
             const bool playing = m_clockMode && m_clockMode() == ClockMode::Playing;
