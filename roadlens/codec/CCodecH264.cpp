@@ -1,0 +1,418 @@
+#include "CCodecH264.h"
+
+#include "CodecLogCallback.h"
+#include "PictureFilters.h"
+#include "QV_RecorderBlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+static_assert(CCodecH264::kFormatBgr24 == AV_PIX_FMT_BGR24, "the picture format number is FFmpeg's BGR24");
+
+namespace {
+
+// A record's size comes from the file: refuse what no recorder writes before allocating for it.
+constexpr int kMaxSide = 8192;
+constexpr std::int64_t kMaxPixels = 8192 * 4320;
+
+// Slice threading keeps one picture per packet (frame threading would hold pictures back) and
+// speeds up streams that carry several slices a picture; one-slice streams decode as before.
+constexpr int kMaxDecodeThreads = 4;
+// The conversion is split into bands once a picture is big enough to pay for the hand-off.
+constexpr int kPixelsPerConvertThread = 250000;
+constexpr int kMaxConvertThreads = 4;
+
+int CpuCount()
+{
+    return std::max(1, av_cpu_count());
+}
+
+// Only 720-wide pictures of full height are ever deinterlaced.
+bool IsDeinterlacedSize(int width, int height)
+{
+    return width == 720 && height >= 480;
+}
+
+} // namespace
+
+// The scaler's colour-space details; brightness, contrast and saturation are 16.16 fixed point.
+struct CCodecH264::ColourDetails {
+    int* inverseTable = nullptr;
+    int sourceRange = 0;
+    int* table = nullptr;
+    int destinationRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+};
+
+CCodecH264::CCodecH264() = default;
+
+int CCodecH264::DecodeThreadCount()
+{
+    return std::min(CpuCount(), kMaxDecodeThreads);
+}
+
+CCodecH264::~CCodecH264()
+{
+    Close();
+}
+
+bool CCodecH264::IsOpenLocked() const
+{
+    return m_context || m_decoded || m_received || m_output || m_packet || m_scaler || m_picture || m_deinterlaced;
+}
+
+int CCodecH264::Open(int width, int height, int format)
+{
+    CloseLocked();
+    if (format != kFormatBgr24 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
+        || std::int64_t(width) * height > kMaxPixels)
+        return 0;
+
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    if (!codec) {
+        CodecTrace("Codec not found");
+        return 0;
+    }
+    InstallCodecLogCallback();
+
+    m_context = avcodec_alloc_context3(codec);
+    if (!m_context) {
+        CloseLocked();
+        return 0;
+    }
+    m_context->thread_type = FF_THREAD_SLICE;
+    m_context->thread_count = DecodeThreadCount();
+    m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(m_context, codec, nullptr) < 0) {
+        CloseLocked();
+        return 0;
+    }
+
+    m_decoded = av_frame_alloc();
+    m_received = av_frame_alloc();
+    m_output = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    const int pictureSize = av_image_get_buffer_size(AV_PIX_FMT_BGR24, width, height, 1);
+    m_picture = pictureSize > 0 ? av_buffer_alloc(pictureSize) : nullptr;
+    if (IsDeinterlacedSize(width, height))
+        m_deinterlaced = static_cast<std::uint8_t*>(av_mallocz(std::size_t(width) * height * 3));
+    if (!m_decoded || !m_received || !m_output || !m_packet || !m_picture
+        || (IsDeinterlacedSize(width, height) && !m_deinterlaced)) {
+        CloseLocked();
+        return 0;
+    }
+
+    // The output frame wraps the picture buffer; the scaler keeps a reference while it works.
+    m_output->format = AV_PIX_FMT_BGR24;
+    m_output->width = width;
+    m_output->height = height;
+    m_output->buf[0] = av_buffer_ref(m_picture);
+    if (!m_output->buf[0]) {
+        CloseLocked();
+        return 0;
+    }
+    av_image_fill_arrays(m_output->data, m_output->linesize, m_picture->data, AV_PIX_FMT_BGR24, width, height, 1);
+
+    m_width = width;
+    m_height = height;
+    m_format = format;
+    if (!CreateScaler(AV_PIX_FMT_YUV420P)) {
+        CloseLocked();
+        return 0;
+    }
+    return 1;
+}
+
+bool CCodecH264::CreateScaler(int sourceFormat)
+{
+    ColourDetails kept;
+    const bool keep = ReadColourDetails(kept);
+
+    sws_freeContext(m_scaler);
+    m_scalerSourceFormat = -1;
+    m_scaler = sws_alloc_context();
+    if (!m_scaler)
+        return false;
+    const int threads = std::clamp(m_width * m_height / kPixelsPerConvertThread, 1,
+                                   std::min(CpuCount(), kMaxConvertThreads));
+    av_opt_set_int(m_scaler, "srcw", m_width, 0);
+    av_opt_set_int(m_scaler, "srch", m_height, 0);
+    av_opt_set_int(m_scaler, "src_format", sourceFormat, 0);
+    av_opt_set_int(m_scaler, "dstw", m_width, 0);
+    av_opt_set_int(m_scaler, "dsth", m_height, 0);
+    av_opt_set_int(m_scaler, "dst_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(m_scaler, "sws_flags", SWS_FAST_BILINEAR, 0);
+    av_opt_set_int(m_scaler, "threads", threads, 0);
+    if (sws_init_context(m_scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(m_scaler);
+        m_scaler = nullptr;
+        return false;
+    }
+    m_scalerSourceFormat = sourceFormat;
+
+    // A stream that changes its pixel layout keeps the user's adjustments.
+    if (keep) {
+        ColourDetails fresh;
+        if (ReadColourDetails(fresh)) {
+            fresh.brightness = kept.brightness;
+            fresh.contrast = kept.contrast;
+            fresh.saturation = kept.saturation;
+            WriteColourDetails(fresh);
+        }
+    }
+    return true;
+}
+
+void CCodecH264::CloseLocked()
+{
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+    m_scalerSourceFormat = -1;
+    avcodec_free_context(&m_context);
+    av_frame_free(&m_decoded);
+    av_frame_free(&m_received);
+    av_frame_free(&m_output);
+    av_packet_free(&m_packet);
+    av_buffer_unref(&m_picture);
+    av_freep(&m_deinterlaced);
+    m_width = 0;
+    m_height = 0;
+    m_format = -1;
+    m_pictureValid = false;
+}
+
+void CCodecH264::Close()
+{
+    std::lock_guard lock(m_lock);
+    CloseLocked();
+}
+
+void CCodecH264::CloseIfOpen()
+{
+    std::lock_guard lock(m_lock);
+    if (IsOpenLocked())
+        CloseLocked();
+}
+
+CCodecH264::DecodeResult CCodecH264::DecodePacket(const std::uint8_t* data, int length)
+{
+    av_frame_unref(m_decoded);
+    // The packet is not reference-counted, so the decoder takes a padded copy of it.
+    av_packet_unref(m_packet);
+    m_packet->data = const_cast<std::uint8_t*>(data);
+    m_packet->size = length;
+    m_packet->pts = AV_NOPTS_VALUE;
+    m_packet->dts = AV_NOPTS_VALUE;
+
+    int result = avcodec_send_packet(m_context, m_packet);
+    if (result == AVERROR(EAGAIN)) {
+        // A picture was left waiting: it is older than this record, so drop it.
+        while (avcodec_receive_frame(m_context, m_received) == 0)
+            av_frame_unref(m_received);
+        result = avcodec_send_packet(m_context, m_packet);
+    }
+    m_packet->data = nullptr;
+    m_packet->size = 0;
+    if (result < 0)
+        return DecodeResult::Error;
+
+    // Keep the newest picture this record gave.
+    bool got = false;
+    for (;;) {
+        result = avcodec_receive_frame(m_context, m_received);
+        if (result < 0)
+            break;
+        av_frame_unref(m_decoded);
+        av_frame_move_ref(m_decoded, m_received);
+        got = true;
+    }
+    if (got)
+        return DecodeResult::Picture;
+    return result == AVERROR(EAGAIN) ? DecodeResult::NoPicture : DecodeResult::Error;
+}
+
+int CCodecH264::Decode(int channel, int width, int height, const std::uint8_t* payload, int size, int format)
+{
+    std::lock_guard lock(m_lock);
+    if (!payload || size <= 0)
+        return 0;
+
+    // A payload that starts with the recorder's block but fails its checks is refused as it stands.
+    const int offset = QV_RecorderBlock::PictureOffset(QByteArrayView(payload, size));
+    if (offset < 0)
+        return 0;
+    const std::uint8_t* data = payload + offset;
+    const int length = size - offset;
+
+    m_channel = channel;
+    m_pictureValid = false;
+    if (!m_context || !m_scaler || m_width != width || m_height != height || m_format != format) {
+        if (!Open(width, height, format))
+            return 0;
+    }
+    if (length <= 0)
+        return 0;
+
+    DecodeResult result = DecodePacket(data, length);
+    if (result == DecodeResult::NoPicture) {
+        // A decoder that swallowed a whole picture is started afresh and given it once more.
+        if (!Open(width, height, format))
+            return 0;
+        result = DecodePacket(data, length);
+    }
+    if (result != DecodeResult::Picture || m_decoded->width != m_width || m_decoded->height != m_height)
+        return 0;
+    if (m_decoded->format != m_scalerSourceFormat && !CreateScaler(m_decoded->format))
+        return 0;
+    m_pictureValid = true;
+    return 1;
+}
+
+const std::uint8_t* CCodecH264::ConvertLocked(int mirror)
+{
+    if (!m_pictureValid || !m_scaler)
+        return nullptr;
+    if (sws_scale_frame(m_scaler, m_output, m_decoded) < 0)
+        return nullptr;
+
+    std::uint8_t* picture = m_picture->data;
+    if (mirror == 1)
+        MirrorPicture(picture, m_width, m_height);
+
+    const int setting = m_deinterlaceSetting.load(std::memory_order_relaxed);
+    if (IsDeinterlacedSize(m_width, m_height) && setting != 0 && m_deinterlaced) {
+        int mode = setting;
+        if (setting == kDeinterlaceAutomatic) {
+            const bool playing = m_clockMode && m_clockMode() == ClockMode::Playing;
+            mode = playing ? 2 : 3;
+        }
+        DeinterlacePicture(mode, m_width, picture, m_deinterlaced, m_height);
+        return m_deinterlaced;
+    }
+    return picture;
+}
+
+const std::uint8_t* CCodecH264::ConvertPicture(int mirror)
+{
+    std::lock_guard lock(m_lock);
+    return ConvertLocked(mirror);
+}
+
+bool CCodecH264::ConvertPicture(int mirror, std::uint8_t* out, std::size_t outSize)
+{
+    std::lock_guard lock(m_lock);
+    const std::size_t needed = std::size_t(m_width) * m_height * 3;
+    if (!out || outSize < needed)
+        return false;
+    const std::uint8_t* picture = ConvertLocked(mirror);
+    if (!picture)
+        return false;
+    std::memcpy(out, picture, needed);
+    return true;
+}
+
+bool CCodecH264::ReadColourDetails(ColourDetails& d) const
+{
+    return m_scaler
+        && sws_getColorspaceDetails(m_scaler, &d.inverseTable, &d.sourceRange, &d.table, &d.destinationRange,
+                                    &d.brightness, &d.contrast, &d.saturation) >= 0;
+}
+
+void CCodecH264::WriteColourDetails(const ColourDetails& d)
+{
+    sws_setColorspaceDetails(m_scaler, d.inverseTable, d.sourceRange, d.table, d.destinationRange, d.brightness,
+                             d.contrast, d.saturation);
+}
+
+int CCodecH264::GetBrightness()
+{
+    std::lock_guard lock(m_lock);
+    ColourDetails d;
+    if (!ReadColourDetails(d))
+        return 0;
+    return int((std::int64_t(d.brightness) * 100 + 32768) >> 16);
+}
+
+int CCodecH264::GetContrast()
+{
+    std::lock_guard lock(m_lock);
+    ColourDetails d;
+    if (!ReadColourDetails(d))
+        return 0;
+    return int((std::int64_t(d.contrast) * 100 + 32768) >> 16) - 100;
+}
+
+void CCodecH264::SetBrightness(int value)
+{
+    if (value < -100 || value > 100)
+        return;
+    std::lock_guard lock(m_lock);
+    ColourDetails d;
+    if (!ReadColourDetails(d))
+        return;
+    d.brightness = (value * 65536 + 50) / 100;
+    WriteColourDetails(d);
+}
+
+void CCodecH264::SetContrast(int value)
+{
+    if (value < -99 || value > 100)
+        return;
+    std::lock_guard lock(m_lock);
+    ColourDetails d;
+    if (!ReadColourDetails(d))
+        return;
+    d.contrast = ((value + 100) * 65536 + 50) / 100;
+    WriteColourDetails(d);
+}
+
+void CCodecH264::SetDeinterlaceSetting(int value)
+{
+    m_deinterlaceSetting.store(value, std::memory_order_relaxed);
+}
+
+void CCodecH264::SetClockModeQuery(ClockModeQuery query)
+{
+    std::lock_guard lock(m_lock);
+    m_clockMode = std::move(query);
+}
+
+int CCodecH264::Width() const
+{
+    std::lock_guard lock(m_lock);
+    return m_width;
+}
+
+int CCodecH264::Height() const
+{
+    std::lock_guard lock(m_lock);
+    return m_height;
+}
+
+int CCodecH264::Format() const
+{
+    std::lock_guard lock(m_lock);
+    return m_format;
+}
+
+int CCodecH264::Channel() const
+{
+    std::lock_guard lock(m_lock);
+    return m_channel;
+}
+
+bool CCodecH264::IsOpen() const
+{
+    std::lock_guard lock(m_lock);
+    return IsOpenLocked();
+}

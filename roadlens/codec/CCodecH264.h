@@ -1,0 +1,113 @@
+#pragma once
+// CCodecH264 turns one stored video record (an H.264 access unit, optionally preceded by the
+// recorder's 40-byte block) into a 24-bit BGR picture of the recorded size, optionally mirrored
+// and deinterlaced, with the user's brightness and contrast applied by the scaler.
+//
+// One lock covers decoding, conversion and closing, so Close from another thread waits for a
+// decode or conversion in progress and never frees what it uses.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+struct AVBufferRef;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+class CCodecH264 {
+public:
+    // FFmpeg's number of the BGR24 pixel format, the only output this program uses.
+    static constexpr int kFormatBgr24 = 3;
+    static constexpr int kNoChannel = 255;
+    // The setting's value that picks the mode from the playback clock.
+    static constexpr int kDeinterlaceAutomatic = 99;
+
+    // What the playback clock is doing, as the automatic deinterlace mode needs it.
+    enum class ClockMode { Stopped, Playing };
+    using ClockModeQuery = std::function<ClockMode()>;
+
+    CCodecH264();
+    ~CCodecH264();
+    CCodecH264(const CCodecH264&) = delete;
+    CCodecH264& operator=(const CCodecH264&) = delete;
+
+    // Decodes one record. Returns 1 only when a picture of exactly width x height came out of this
+    // record, else 0. A record of another size reopens the decoder. A record that starts with the
+    // recorder's block but fails its checks is refused without changing anything.
+    int Decode(int channel, int width, int height, const std::uint8_t* payload, int size,
+               int format = kFormatBgr24);
+
+    // Converts the last decoded picture: mirror = 1 flips rows left to right; 720-wide pictures
+    // of 480 rows or more are deinterlaced as the setting says. Returns the picture
+    // (Width() x Height() x 3 bytes, valid until the next call on this decoder), or nullptr after
+    // a failed decode, when closed, or when the conversion fails.
+    const std::uint8_t* ConvertPicture(int mirror);
+    // The same, copied into `out` under the decoder's lock; false when there is no picture or
+    // `outSize` is smaller than the picture.
+    bool ConvertPicture(int mirror, std::uint8_t* out, std::size_t outSize);
+
+    // Frees every decoder resource; size 0 x 0, format -1. Adjustments return to neutral.
+    void Close();
+    void CloseIfOpen();
+
+    // Brightness -100..100 and contrast -99..100 in user units, kept in the scaler; 0 when closed.
+    // Values outside the range are ignored.
+    int GetBrightness();
+    int GetContrast();
+    void SetBrightness(int value);
+    void SetContrast(int value);
+
+    // The DEINTERLACE setting: 0 off, 1..3 a mode, 99 automatic (3 while the clock is stopped,
+    // 2 while it plays). Without a query the clock counts as stopped.
+    void SetDeinterlaceSetting(int value);
+    void SetClockModeQuery(ClockModeQuery query);
+
+    // Threads the decoder gives FFmpeg's slice threading (the same for every decoder).
+    static int DecodeThreadCount();
+
+    int Width() const;
+    int Height() const;
+    int Format() const;
+    int Channel() const;
+    bool IsOpen() const;
+
+private:
+    struct ColourDetails;
+
+    int Open(int width, int height, int format);
+    void CloseLocked();
+    bool IsOpenLocked() const;
+    bool CreateScaler(int sourceFormat);
+    enum class DecodeResult { Picture, NoPicture, Error };
+    DecodeResult DecodePacket(const std::uint8_t* data, int length);
+    const std::uint8_t* ConvertLocked(int mirror);
+    bool ReadColourDetails(ColourDetails& details) const;
+    void WriteColourDetails(const ColourDetails& details);
+
+    mutable std::mutex m_lock;
+
+    // Converted picture (wrapped by m_output) and the deinterlaced copy of it.
+    AVBufferRef* m_picture = nullptr;
+    std::uint8_t* m_deinterlaced = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_format = -1;
+    int m_channel = kNoChannel;
+
+    AVCodecContext* m_context = nullptr;
+    AVFrame* m_decoded = nullptr;
+    AVFrame* m_received = nullptr;
+    AVFrame* m_output = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_scaler = nullptr;
+    int m_scalerSourceFormat = -1;
+
+    bool m_pictureValid = false;
+
+    std::atomic<int> m_deinterlaceSetting{kDeinterlaceAutomatic};
+    ClockModeQuery m_clockMode;
+};
