@@ -1,4 +1,6 @@
 #include "app/CRoadlensApp.h"
+#include "app/TraceLog.h"
+#include "codec/CodecLogCallback.h"
 #include "frame/CMainFrame.h"
 
 #include <QApplication>
@@ -8,6 +10,8 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Roadlens"));
     QApplication::setApplicationDisplayName(QStringLiteral("Roadlens"));
+
+    SetCodecTraceHook([](const char* line) { TraceLog(LogLocation(__LINE__, "CCodecH264"), "%s", line); });
 
     CRoadlensApp app;
     StartupOptions options;

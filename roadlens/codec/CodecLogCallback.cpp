@@ -30,7 +30,9 @@ void CodecTrace(const char* line)
 
 void CodecLogCallback(void* component, int level, const char* format, va_list arguments)
 {
-    if (level > av_log_get_level())
+    // FFmpeg's level stays at "everything", but its debug chatter (a line per coded unit) would
+    // cost a datagram per unit on the decode path: only warnings and worse reach the trace log.
+    if (level > av_log_get_level() || level > AV_LOG_WARNING)
         return;
     CodecTraceHook hook = g_hook.load(std::memory_order_acquire);
     if (!hook)

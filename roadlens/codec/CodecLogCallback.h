@@ -13,7 +13,7 @@ void SetCodecTraceHook(CodecTraceHook hook);
 // Sends one line through the hook, when one is installed.
 void CodecTrace(const char* line);
 
-// FFmpeg's log callback: lines at or below FFmpeg's current level are formatted as
+// FFmpeg's log callback: warnings and errors (at or below FFmpeg's current level) are formatted as
 // "[<class> @ <address> <message>]" into a buffer of the calling thread (8192 characters, cut
 // beyond) and traced.
 void CodecLogCallback(void* component, int level, const char* format, va_list arguments);
