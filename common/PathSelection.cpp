@@ -12,6 +12,13 @@ bool IsExistingFolder(const QString& path)
     return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
 }
 
+// The folder itself, links resolved, so a link on one volume into another counts as the other.
+QString WhereItLies(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 } // namespace
 
 bool IsRejectedSelection(const QString& path, int mode, const platform::IVolumeInfo& volumes)
@@ -20,7 +27,7 @@ bool IsRejectedSelection(const QString& path, int mode, const platform::IVolumeI
         return IsRejectedRemovable(path, volumes);
     if (!IsExistingFolder(path))
         return true;
-    const auto mount = volumes.MountOf(path);
+    const auto mount = volumes.MountOf(WhereItLies(path));
     if (!mount)
         return true;
     if (mount->removable || mount->network || mount->optical)
@@ -32,7 +39,7 @@ bool IsRejectedRemovable(const QString& path, const platform::IVolumeInfo& volum
 {
     if (!IsExistingFolder(path))
         return true;
-    const auto mount = volumes.MountOf(path);
+    const auto mount = volumes.MountOf(WhereItLies(path));
     return !mount || !mount->removable || mount->systemDisk || !volumes.IsQueryable(*mount);
 }
 

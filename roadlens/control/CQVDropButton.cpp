@@ -81,8 +81,6 @@ void CQVDropButton::OpenPopup()
     const int height = DropListHeight(List().count(), List().ItemHeight(), maxListHeight);
     m_popup.setGeometry(DropPopupRect(button, height));
     m_popup.show();
-    m_popup.raise();
-    m_popup.activateWindow();
     List().setFocus(Qt::PopupFocusReason);
     if (List().currentRow() >= 0)
         List().scrollToItem(List().currentItem());

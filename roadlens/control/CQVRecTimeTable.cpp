@@ -23,9 +23,18 @@ constexpr int kMinuteTop = 201;   // 25 pixels below where a ninth hour row woul
 
 bool ValidRow(int row) { return row >= 0 && row < CQVRecTimeTable::kRows; }
 
+// "CAM 8" has the 36 pixels between x = 14 and the bars: the narrow form of the face, where
+// there is one.
+QFont LabelFont()
+{
+    QFont font = ControlFont(14, false);
+    font.setStretch(QFont::Condensed);
+    return font;
+}
+
 } // namespace
 
-CQVRecTimeTable::CQVRecTimeTable(QWidget* parent) : QWidget(parent), CMessageWindow(this), m_font(ControlFont(14, false))
+CQVRecTimeTable::CQVRecTimeTable(QWidget* parent) : QWidget(parent), CMessageWindow(this), m_font(LabelFont())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int i = 0; i < kRows; ++i) {

@@ -1,6 +1,5 @@
 #include "MemoText.h"
 
-#include <QStringDecoder>
 
 namespace {
 
@@ -17,18 +16,22 @@ QString DecodeMemo(const QByteArray& bytes)
     };
     if (starts({0xEF, 0xBB, 0xBF}))
         return QString::fromUtf8(bytes.mid(3));
-    QStringConverter::Encoding encoding = QStringConverter::Utf16LE;
-    qsizetype skip = 0;
+    bool bigEndian = false;
+    qsizetype at = 0;
     if (starts({0xFF, 0xFE})) {
-        skip = 2;
+        at = 2;
     } else if (starts({0xFE, 0xFF})) {
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
+        bigEndian = true;
+        at = 2;
     }
     // An odd last byte is half a character: left out.
-    const qsizetype length = (bytes.size() - skip) & ~qsizetype(1);
-    QStringDecoder decode(encoding, QStringDecoder::Flag::Stateless);
-    return decode(QByteArrayView(bytes.constData() + skip, length));
+    QString text;
+    text.reserve((bytes.size() - at) / 2);
+    for (; at + 1 < bytes.size(); at += 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[at]), b1 = static_cast<unsigned char>(bytes[at + 1]);
+        text.append(QChar(bigEndian ? char16_t(b0 << 8 | b1) : char16_t(b1 << 8 | b0)));
+    }
+    return text;
 }
 
 } // namespace
