@@ -96,7 +96,8 @@ void CQVDropList::SetListColour(const QColor& colour)
     m_listColour = colour;
     QPalette pal = palette();
     pal.setColor(QPalette::Base, colour);
-    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Window, colour.darker(125));  // the scroll bar's groove
+    pal.setColor(QPalette::Button, colour);
     setPalette(pal);
     viewport()->update();
 }
