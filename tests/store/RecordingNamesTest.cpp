@@ -13,8 +13,8 @@ TEST(RecordingNames, TimeAndSequenceComeFromTheName)
     testenv::ScratchDir dir;
     const QString mdt = dir.File(QStringLiteral("0000000012_20140305_140709_001.mdt"));
     ASSERT_TRUE(testenv::WriteAll(mdt, "x"));
-    const RecordingTime t = FileNameToSystemTime(mdt);
-    EXPECT_EQ(t, (RecordingTime{2014, 3, 3, 5, 14, 7, 9, 999}));
+    const SYSTEMTIME t = FileNameToSystemTime(mdt);
+    EXPECT_EQ(t, (SYSTEMTIME{2014, 3, 3, 5, 14, 7, 9, 999}));
     EXPECT_EQ(GetFileSequence(mdt), 12.0);
     EXPECT_EQ(GetRecordingTitle(mdt), QStringLiteral("0000000012_20140305_140709_001"));
     EXPECT_EQ(FileNameToTime(QStringLiteral("0000000012_20140305_140709_001")), 1394028429);
@@ -34,7 +34,7 @@ TEST(RecordingNames, MissingFileFallsBackToItsMddTwinOrToNothing)
 
     const QString missing = dir.File(QStringLiteral("0000000008_20240515_000030_001.mdt"));
     EXPECT_TRUE(GetRecordingTitle(missing).isEmpty());
-    const RecordingTime none = FileNameToSystemTime(missing);
+    const SYSTEMTIME none = FileNameToSystemTime(missing);
     EXPECT_EQ(none.wYear, 0);
     EXPECT_EQ(none.wMonth, 0);
     EXPECT_EQ(none.wDay, 0);
@@ -75,7 +75,7 @@ TEST(RecordingNames, OddTitlesReadAsFarAsTheyHoldNumbers)
         const QString path = dir.File(QLatin1String(f.name));
         ASSERT_TRUE(testenv::WriteAll(path, "x"));
         EXPECT_EQ(GetFileSequence(path), f.sequence) << f.name;
-        const RecordingTime t = FileNameToSystemTime(path);
+        const SYSTEMTIME t = FileNameToSystemTime(path);
         EXPECT_EQ(t.wYear, f.year) << f.name;
         EXPECT_EQ(t.wMonth, f.month) << f.name;
     }
@@ -83,7 +83,7 @@ TEST(RecordingNames, OddTitlesReadAsFarAsTheyHoldNumbers)
 
 TEST(RecordingNames, NamesAndFoldersAreBuiltByTheRecordersRules)
 {
-    const RecordingTime t{2024, 5, 2, 14, 8, 57, 30, 0};
+    const SYSTEMTIME t{2024, 5, 2, 14, 8, 57, 30, 0};
     const QString title = MakeRecordingTitle(12, t);
     EXPECT_EQ(title, QStringLiteral("0000000012_20240514_085730_001"));
     EXPECT_EQ(title.size(), 30);
