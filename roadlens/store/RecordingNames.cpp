@@ -2,6 +2,7 @@
 
 #include "TimeBase.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <charconv>
 #include <ctime>
@@ -134,4 +135,58 @@ QString IndexPathForDataFile(const QString& dataPath)
     if (p.isEmpty())
         p = ReplaceRecordingExtension(dataPath, QStringLiteral("mdd"), QStringLiteral("mdx"));
     return p;
+}
+
+namespace {
+
+// The path without its recording extension (".mdt", ".mdd" or ".mdx", any case), or empty.
+QString RecordingStem(const QString& path)
+{
+    for (const char* e : {".mdt", ".mdd", ".mdx"})
+        if (path.endsWith(QLatin1String(e), Qt::CaseInsensitive))
+            return path.left(path.size() - 4);
+    return {};
+}
+
+bool IsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+QString FindRecordingFile(const QString& path, const QString& ext)
+{
+    const QString stem = RecordingStem(path);
+    if (stem.isEmpty())
+        return {};
+    const QString oldExt = path.right(3);
+    const bool upper = oldExt == oldExt.toUpper();
+    for (const QString& e : {upper ? ext.toUpper() : ext.toLower(), ext.toLower(), ext.toUpper()}) {
+        const QString candidate = stem + QLatin1Char('.') + e;
+        if (IsFile(candidate))
+            return candidate;
+    }
+    // Mixed-case spellings such as ".Mdx".
+    const QFileInfo stemInfo(stem);
+    const QString wanted = stemInfo.fileName() + QLatin1Char('.') + ext;
+    const QDir dir = stemInfo.dir();
+    const QStringList names = dir.entryList({stemInfo.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && name.startsWith(stemInfo.fileName()))
+            return dir.filePath(name);
+    return {};
+}
+
+QString FindDataFile(const QString& path)
+{
+    if (RecordingStem(path).isEmpty())
+        return IsFile(path) ? path : QString();
+    if (IsFile(path))
+        return path;
+    QString found = FindRecordingFile(path, QStringLiteral("mdt"));
+    if (found.isEmpty())
+        found = FindRecordingFile(path, QStringLiteral("mdd"));
+    return found;
 }

@@ -37,3 +37,13 @@ QString ReplaceRecordingExtension(const QString& path, const QString& from, cons
 // The index path of a data file path (".mdt" or ".mdd" replaced by ".mdx"); empty when the
 // path ends in neither.
 QString IndexPathForDataFile(const QString& dataPath);
+
+// The existing file that `path` names with its extension replaced by `ext` (".mdt", ".mdd" or
+// ".mdx" without the dot), whatever the case of that extension on disk: the swap in the case
+// of the replaced extension first, then lower and upper case, then any other spelling in the
+// folder. Empty when the path has no recording extension or no such file exists.
+QString FindRecordingFile(const QString& path, const QString& ext);
+
+// The data file a recording path stands for: the path itself when it exists, else the file
+// of that name with ".mdt", else with ".mdd", in any case. Empty when none exists.
+QString FindDataFile(const QString& path);

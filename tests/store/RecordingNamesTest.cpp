@@ -124,6 +124,29 @@ TEST(PasswordScramble, EveryPasswordComesBack)
             ASSERT_EQ(DecodeViewerPassword(EncodeRecordingPassword(p, c), c), p) << p;
 }
 
+TEST(RecordingNames, SiblingFilesAreFoundWhateverTheCaseOfTheirExtension)
+{
+    testenv::ScratchDir dir;
+    for (const char* name : {"a.mdt", "a.Mdx", "b.MDT", "b.mdx", "c.mdd", "e.MDD", "e.mdx"})
+        ASSERT_TRUE(testenv::WriteAll(dir.File(QLatin1String(name)), "x"));
+    ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("f.mdx"))));
+    const struct {
+        const char* path;
+        const char* ext; // null: FindDataFile
+        const char* found; // null: none
+    } cases[] = {
+        {"a.mdt", "mdx", "a.Mdx"}, {"b.MDT", "mdx", "b.mdx"}, {"b.mdx", "mdt", "b.MDT"}, {"c.mdt", "mdx", nullptr},
+        {"f.mdt", "mdx", nullptr}, // a folder is no index
+        {"a.mdt", nullptr, "a.mdt"}, {"c.mdt", nullptr, "c.mdd"}, {"e.mdt", nullptr, "e.MDD"},
+        {"d.mdt", nullptr, nullptr}, {"a.txt", "mdx", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.File(QLatin1String(c.path));
+        const QString got = c.ext ? FindRecordingFile(path, QLatin1String(c.ext)) : FindDataFile(path);
+        EXPECT_EQ(got, c.found ? dir.File(QLatin1String(c.found)) : QString()) << c.path << " " << (c.ext ? c.ext : "data");
+    }
+}
+
 TEST(PasswordScramble, WordsOutsideTheRangeMeanNoPassword)
 {
     const PasswordScrambleConstants c;
