@@ -10,7 +10,7 @@
 #include "TempIndexFiles.h"
 #include "TimeBase.h"
 #include "platform/Folders.h"
-#include "app/ScopedTimeZone.h"
+#include "support/ScopedTimeZone.h"
 
 #include <QFile>
 #include <QFileInfo>
