@@ -22,7 +22,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -40,14 +43,21 @@ bool IsKeyPicture(const QV_FrameHeader& h) { return h.type == FRAME_VIDEO && h.p
 
 // Entries in time order: (seconds, milliseconds) pairs compared as pairs, equal times keep
 // their file order. Most files are in order already, which the check finds in one pass.
+bool Earlier(const QV_FrameIdx& a, const QV_FrameIdx& b)
+{
+    return a.header.seconds != b.header.seconds ? a.header.seconds < b.header.seconds
+                                                : a.header.milliseconds < b.header.milliseconds;
+}
+
 void SortByTime(std::vector<QV_FrameIdx>& entries)
 {
-    auto earlier = [](const QV_FrameIdx& a, const QV_FrameIdx& b) {
-        return a.header.seconds != b.header.seconds ? a.header.seconds < b.header.seconds
-                                                    : a.header.milliseconds < b.header.milliseconds;
-    };
-    if (!std::is_sorted(entries.begin(), entries.end(), earlier))
-        std::stable_sort(entries.begin(), entries.end(), earlier);
+    if (!std::is_sorted(entries.begin(), entries.end(), Earlier))
+        std::stable_sort(entries.begin(), entries.end(), Earlier);
+}
+
+bool InTimeOrder(const std::vector<QV_FrameIdx>& entries)
+{
+    return std::is_sorted(entries.begin(), entries.end(), Earlier);
 }
 
 void MergeEventWords(std::vector<QV_FrameIdx>& entries)
@@ -128,6 +138,11 @@ CInfoFrameIdx& CInfoFrameIdx::operator=(const CInfoFrameIdx& o)
     m_videoOrdinal = o.m_videoOrdinal;
     m_path = o.m_path;
     m_tempIndexPath = o.m_tempIndexPath;
+    m_sorted = o.m_sorted;
+    m_pictureWidth = o.m_pictureWidth;
+    m_pictureHeight = o.m_pictureHeight;
+    m_frameRate = o.m_frameRate;
+    m_hasAudio = o.m_hasAudio;
     return *this;
 }
 
@@ -153,6 +168,7 @@ int CInfoFrameIdx::Fail(const QString& text)
 {
     m_entries.clear();
     m_lite.clear();
+    m_sorted = false;
     m_start = m_end = 0;
     m_error = text;
     return 0;
@@ -182,7 +198,18 @@ void CInfoFrameIdx::Reset()
     m_tempIndexPath.clear();
     m_rebuilt = QByteArray();
     m_error.clear();
+    m_sorted = false;
+    m_pictureWidth = m_pictureHeight = 0;
+    m_frameRate = 0;
+    m_hasAudio = false;
     CloseDataFile();
+    // The data file is closed: no read holds a buffer any more.
+    for (auto* group : {&m_videoBuffer, &m_audioBuffer})
+        for (Buffer& b : *group)
+            b = {};
+    m_externalBuffer = {};
+    m_collect.fill(0);
+    m_collected = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +274,7 @@ void CInfoFrameIdx::ResetCursors(int direction)
 
 bool CInfoFrameIdx::IsDataFileOpen() const
 {
-    std::lock_guard lock(m_lock);
+    std::shared_lock lock(m_lock);
     return m_fd >= 0;
 }
 
@@ -518,6 +545,7 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         SetLastAcceptedRecordingPassword(0);
 
     m_entries = std::move(entries);
+    m_sorted = true;
     ResetCursors(1);
     HandOffToViews();
     return 1;
@@ -560,6 +588,7 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         return 0;
     m_lite = std::move(lite);
     m_entries.clear();
+    m_sorted = false;
     m_compact = true;
     m_start = qint64(quint32(m_lite.front().localSeconds)) * 1000 + m_lite.front().milliseconds;
     m_end = qint64(quint32(m_lite.back().localSeconds)) * 1000 + m_lite.back().milliseconds;
@@ -615,6 +644,7 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     if (!PasswordAccepted())
         return 0;
     m_entries = std::move(entries);
+    m_sorted = InTimeOrder(m_entries);
     m_start = m_end = 0;
     for (const QV_FrameIdx& e : m_entries)
         if (IsKeyPicture(e.header)) {
@@ -664,6 +694,7 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
     if (!PasswordAccepted())
         return 0;
     m_entries = std::move(entries);
+    m_sorted = InTimeOrder(m_entries);
     m_start = EntryMs(m_entries.front().header);
     m_end = EntryMs(m_entries.back().header);
     return 1;
@@ -796,4 +827,406 @@ void CInfoFrameIdx::HandOffToViews()
         route->DrawRoute();
     if (range)
         range->SetTimeRange(m_start, m_end);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export load
+
+int CInfoFrameIdx::LoadIndexForExport(const QString& path)
+{
+    m_start = m_end = 0;
+    m_compact = false;
+    m_lite.clear();
+    m_pictureWidth = m_pictureHeight = 0;
+    m_hasAudio = false;
+    const Options options = CurrentOptions();
+    std::vector<QV_FrameIdx> entries;
+    CRecordLocalTime clock(options.displayTime);
+    bool haveVideo = false;
+    bool haveSize = false;
+    CIndexFile index;
+    auto convert = [&](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) {
+            entries.clear();
+            haveVideo = haveSize = false;
+            m_hasAudio = false;
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar* r = records + i * QV_FrameHeader::kSize;
+            if (r[8] != FRAME_VIDEO && r[8] != FRAME_AUDIO)
+                continue;
+            QV_FrameIdx& e = entries.emplace_back();
+            QV_FrameHeader& h = e.header;
+            QV_FrameHeader::Read(QByteArrayView(r, QV_FrameHeader::kSize), h);
+            h.eventFlags |= h.eventFlags2;
+            clock.MakeLocal(h);
+            if (h.type == FRAME_AUDIO) {
+                m_hasAudio = true;
+                continue;
+            }
+            const qint64 t = EntryMs(h);
+            if (!haveVideo)
+                m_start = t;
+            haveVideo = true;
+            m_end = t;
+            if (!haveSize && h.channel == 0) {
+                m_pictureWidth = h.width;
+                m_pictureHeight = h.height;
+                haveSize = true;
+            }
+        }
+    };
+    const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
+    CIndexFile::Status status = CIndexFile::Status::CannotOpen;
+    if (!indexPath.isEmpty())
+        status = index.Visit(indexPath, convert);
+    if (status == CIndexFile::Status::CannotOpen) {
+        if (!RebuildTempIndex(path))
+            return Fail(m_error);
+        status = index.VisitBytes(std::exchange(m_rebuilt, QByteArray()), convert, m_tempIndexPath);
+    }
+    if (status != CIndexFile::Status::Ok)
+        return Fail(index.Error());
+    if (entries.empty())
+        return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path));
+
+    m_path = path;
+    if (!ReadDataHeader(path))
+        return Fail(m_error);
+    m_frameRate = std::max(0, m_dataHeader.ChannelFrameRate(0));
+    if (!OpenDataFile(path))
+        return Fail(QStringLiteral("Cannot open the data file of %1").arg(path));
+    if (!PasswordAccepted()) {
+        CloseDataFile();
+        return 0;
+    }
+    m_entries = std::move(entries);
+    m_sorted = InTimeOrder(m_entries);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches
+
+int CInfoFrameIdx::FindNextOfType(int from, int type, int channel) const
+{
+    const int n = int(m_entries.size());
+    if (from >= n - 1)
+        return -1;
+    const bool perChannel = type == FRAME_VIDEO || type == FRAME_AUDIO;
+    for (int i = std::max(from + 1, 0); i < n; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        if (h.type == type && (!perChannel || h.channel == channel))
+            return i;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::NextPicture(int from, int channel) const
+{
+    const int n = int(m_entries.size());
+    for (int i = std::max(from + 1, 0); i < n; ++i)
+        if (IsPicture(i, channel))
+            return i;
+    return -1;
+}
+
+int CInfoFrameIdx::FindNextAudio(int channel, int from) const
+{
+    const int n = int(m_entries.size());
+    if (from >= n - 1)
+        return -1;
+    if (from < 0)
+        return FindNextOfType(from, FRAME_AUDIO, channel);
+    const qint64 limit = TimeOf(from) + 1000;
+    for (int i = from + 1; i < n; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        if (h.type == FRAME_AUDIO && h.channel == channel)
+            return TimeOf(i) <= limit ? i : -1;
+        // In time order nothing further on starts within the second.
+        if (m_sorted && TimeOf(i) > limit)
+            return -1;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::FindNextKeyFrame(int from, int channel, qint64 time, int any) const
+{
+    const int n = int(m_entries.size());
+    if (from >= n - 1)
+        return -1;
+    for (int i = std::max(from + 1, 0); i < n; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        const qint64 t = TimeOf(i);
+        if (!any && m_sorted && t > time)
+            return -1; // past the window: nothing later qualifies
+        if (h.type != FRAME_VIDEO || h.channel != channel || h.pictureKind != FRAME_KIND_I)
+            continue;
+        if (any || (time - t >= 0 && time - t <= 1000))
+            return i;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::FindPrevVideo(int from, int channel) const
+{
+    if (from <= 0)
+        return -1;
+    for (int i = std::min(from, int(m_entries.size())) - 1; i >= 0; --i)
+        if (IsPicture(i, channel))
+            return i;
+    return -1;
+}
+
+int CInfoFrameIdx::FindPrevVideoNear(int channel, int from, qint64 time) const
+{
+    if (from <= 0)
+        return -1;
+    for (int i = std::min(from, int(m_entries.size())) - 1; i >= 0; --i) {
+        const qint64 t = TimeOf(i);
+        if (m_sorted && t < time)
+            return -1; // below the window: nothing earlier qualifies
+        if (IsPicture(i, channel) && t - time >= 0 && t - time <= 1000)
+            return i;
+    }
+    return -1;
+}
+
+bool CInfoFrameIdx::SeekAudio(int channel, const SYSTEMTIME& when)
+{
+    if (!ValidChannel(channel))
+        return false;
+    SetAudioCursor(channel, -1);
+    const std::optional<qint64> time = SystemTimeToMs(when);
+    if (!time)
+        return false;
+    const qint64 t = *time;
+    // The block i is the one before the first block j that starts within 100 ms after the time.
+    int i = -1;
+    int j = -1;
+    if (m_sorted) {
+        // Only blocks starting after the time can be j: begin the walk there.
+        auto first = std::upper_bound(m_entries.begin(), m_entries.end(), t,
+                                      [](qint64 v, const QV_FrameIdx& e) { return v < EntryMs(e.header); });
+        j = FindNextOfType(int(first - m_entries.begin()) - 1, FRAME_AUDIO, channel);
+        if (j >= 0) {
+            for (int k = j - 1; k >= 0 && i < 0; --k)
+                if (m_entries[size_t(k)].header.type == FRAME_AUDIO && m_entries[size_t(k)].header.channel == channel)
+                    i = k;
+            if (i < 0) { // the first block of all has no block before it
+                i = j;
+                j = FindNextOfType(j, FRAME_AUDIO, channel);
+            }
+        }
+        if (i >= 0 && j >= 0 && TimeOf(j) - 100 <= t && t < TimeOf(j))
+            SetAudioCursor(channel, i);
+    } else {
+        for (i = FindNextOfType(-1, FRAME_AUDIO, channel); i >= 0; i = j) {
+            j = FindNextOfType(i, FRAME_AUDIO, channel);
+            if (j < 0)
+                break;
+            if (TimeOf(j) - 100 <= t && t < TimeOf(j)) {
+                SetAudioCursor(channel, i);
+                break;
+            }
+        }
+    }
+    return AudioCursor(channel) != -1;
+}
+
+// The record in force at a time among the entries that `match`: the last one whose second
+// has begun, unless the time lies before the next one. Returns -1 when none has begun.
+template <typename Match>
+int CInfoFrameIdx::WalkInForce(qint64 time, Match match) const
+{
+    const int n = int(m_entries.size());
+    auto next = [&](int from) {
+        for (int i = from + 1; i < n; ++i)
+            if (match(m_entries[size_t(i)].header))
+                return i;
+        return -1;
+    };
+    int cursor = -1;
+    for (int j = next(-1); j >= 0;) {
+        const int k = next(j);
+        if (k < 0 || time / 1000 < TimeOf(j) / 1000)
+            break;
+        cursor = j;
+        if (time < TimeOf(k))
+            break;
+        j = k;
+    }
+    return cursor;
+}
+
+int CInfoFrameIdx::SeekToTime(qint64 time, SYSTEMTIME& when)
+{
+    SetVideoCursor(0, -1);
+    SetAudioCursor(0, -1);
+    m_gpsCursor = -1;
+    m_externalCursor = -1;
+    const SYSTEMTIME asked = when;
+    bool chosen = false;
+    qint64 best = std::numeric_limits<qint64>::max();
+    const int channels = std::min(m_channelCount, kChannelSlots);
+    for (int c = 0; c < channels; ++c) {
+        int e = NextPicture(-1, c);
+        if (e < 0)
+            continue;
+        // The first picture that starts less than a second before the time (or at it), else
+        // the first after it, else the last.
+        for (;;) {
+            const qint64 t = TimeOf(e);
+            const int after = NextPicture(e, c);
+            if (time < t + 1000 || after < 0) {
+                SetVideoCursor(c, e);
+                best = std::min(best, t);
+                chosen = true;
+                break;
+            }
+            e = after;
+        }
+    }
+    if (chosen)
+        when = MsToSystemTime(best);
+    for (int c = 0; c < channels; ++c) {
+        const int a = WalkInForce(time, [c](const QV_FrameHeader& h) { return h.type == FRAME_AUDIO && h.channel == c; });
+        if (a >= 0)
+            SetAudioCursor(c, a);
+    }
+    m_gpsCursor = WalkInForce(time, [](const QV_FrameHeader& h) { return h.type == FRAME_GPS; });
+    m_externalCursor = WalkInForce(time, [](const QV_FrameHeader& h) { return h.type == FRAME_EXTERNAL; });
+    if (when.wYear == 0)
+        when = asked;
+    return 1;
+}
+
+int CInfoFrameIdx::FindExternalAtTime(qint64 seconds)
+{
+    const int n = int(m_entries.size());
+    auto next = [&](int from) {
+        for (int i = from + 1; i < n; ++i)
+            if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL)
+                return i;
+        return -1;
+    };
+    for (int i = next(-1); i >= 0;) {
+        const qint64 s = m_entries[size_t(i)].header.seconds;
+        const int k = next(i);
+        if (seconds < s)
+            break;
+        // The last record stands for the rest of the recording.
+        if (k < 0 || seconds < qint64(m_entries[size_t(k)].header.seconds)) {
+            m_externalCursor = i;
+            break;
+        }
+        m_externalCursor = i;
+        i = k;
+    }
+    return m_externalCursor;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payloads
+
+QByteArrayView CInfoFrameIdx::ReadInto(Buffer& buffer, int index)
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        return {};
+    const QV_FrameHeader& h = m_entries[size_t(index)].header;
+    const qint64 offset = h.payloadOffset;
+    const qint64 size = h.payloadSize;
+    std::shared_lock lock(m_lock);
+    if (m_fd < 0 || offset > m_fileSize || size > m_fileSize - offset)
+        return {};
+    // Grown with room to spare and never shrunk, so steady playback does not allocate.
+    if (buffer.capacity < size) {
+        buffer.data = std::make_unique<quint8[]>(size_t(size + 10000));
+        buffer.capacity = size + 10000;
+    }
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(m_fd, buffer.data.get() + done, size_t(size - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        done += got;
+    }
+    return QByteArrayView(buffer.data.get(), size);
+}
+
+QByteArrayView CInfoFrameIdx::ReadVideoFrame(int index, int channel)
+{
+    if (!ValidChannel(channel))
+        return {};
+    if (index < 0)
+        index = VideoCursor(channel);
+    return ReadInto(m_videoBuffer[size_t(channel)], index);
+}
+
+QByteArrayView CInfoFrameIdx::ReadAudioPayload(int channel, int index)
+{
+    if (!ValidChannel(channel))
+        return {};
+    if (index < 0)
+        index = AudioCursor(channel);
+    return ReadInto(m_audioBuffer[size_t(channel)], index);
+}
+
+QByteArrayView CInfoFrameIdx::ReadExternalRecord(int index)
+{
+    if (index < 0)
+        index = m_externalCursor;
+    return ReadInto(m_externalBuffer, index);
+}
+
+int CInfoFrameIdx::ReadAudioFrame(std::uint8_t* buffer, int capacity)
+{
+    if (!buffer || capacity <= 0)
+        return 0;
+    const int c = CurrentOptions().audioChannel;
+    const int from = ValidChannel(c) ? AudioCursor(c) : -1;
+    const int n = FindNextAudio(c, from);
+    if (n < 0)
+        return 0;
+    const QByteArrayView payload = ReadAudioPayload(c, n);
+    if (ValidChannel(c))
+        SetAudioCursor(c, n);
+    if (payload.isNull())
+        return 0;
+    const int copied = int(std::min<qint64>(payload.size(), capacity));
+    std::memcpy(buffer, payload.data(), size_t(copied));
+    return copied;
+}
+
+QByteArrayView CInfoFrameIdx::CollectAudioFrames(int channel, qint64 time)
+{
+    m_collect.fill(0);
+    m_collected = 0;
+    if (m_audioSeekFlag.exchange(0) && !SeekAudio(channel, MsToSystemTime(time)))
+        return {};
+    const int first = FindNextAudio(channel, AudioCursor(channel));
+    if (first < 0)
+        return {};
+    int appended = 0;
+    const int n = int(m_entries.size());
+    for (int i = first; i < n && appended < 10; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        if (h.type != FRAME_AUDIO || h.channel != channel)
+            continue;
+        if (m_collected > kAudioCollectSize - 1)
+            break;
+        const QByteArrayView payload = ReadAudioPayload(channel, i);
+        // A block that cannot be read, or that would not fit whole, ends the gathering.
+        if (payload.isNull() || payload.size() > kAudioCollectSize - m_collected)
+            break;
+        std::memcpy(m_collect.data() + m_collected, payload.data(), size_t(payload.size()));
+        m_collected += int(payload.size());
+        ++appended;
+        SetAudioCursor(channel, i);
+    }
+    if (appended == 0)
+        return {};
+    return QByteArrayView(m_collect.data(), kAudioCollectSize);
 }

@@ -33,6 +33,8 @@ public:
     virtual void SetRecorderType(quint8 type) = 0;
     // Empties the current external-device record (type and data).
     virtual void ClearExternalRecord() = 0;
+    // Clears the picture of the channel's video pane (a seek found no picture for it).
+    virtual void ClearPanePicture(int channel) { Q_UNUSED(channel); }
 
     // The views a playback load hands its results to; null when there is none.
     virtual IRouteSink* RouteSink() { return nullptr; }

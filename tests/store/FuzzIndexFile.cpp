@@ -6,6 +6,7 @@
 #include "RecordingLayout.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -55,12 +56,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     f.close();
     CInfoFrameIdx idx;
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < 4; ++mode) {
         idx.Reset();
-        if (idx.LoadIndex(dataPath, mode == 0 ? 1 : 0, mode == 1 ? 1 : 0)) {
-            idx.ResetCursors(2);
-            idx.ResetCursors(1);
+        const int loaded = mode == 3 ? idx.LoadIndexForExport(dataPath)
+                                     : idx.LoadIndex(dataPath, mode == 0 ? 1 : 0, mode == 1 ? 1 : 0);
+        if (!loaded)
+            continue;
+        idx.ResetCursors(2);
+        idx.ResetCursors(1);
+        // Searches and payload reads at the times and offsets the fuzzed index names.
+        const qint64 t = idx.StartTime() + 700;
+        SYSTEMTIME when{};
+        idx.SeekToTime(t, when);
+        idx.SeekAudio(0, when);
+        for (int i = -1; i < std::min(idx.Count(), 64); ++i) {
+            idx.FindNextKeyFrame(i, 0, t, i & 1);
+            idx.FindPrevVideo(i + 1, 0);
+            idx.FindPrevVideoNear(0, i + 1, t);
+            idx.FindNextAudio(0, i);
+            idx.ReadVideoFrame(i, 0);
+            idx.ReadAudioPayload(0, i);
         }
+        idx.FindExternalAtTime(t / 1000);
+        idx.ReadExternalRecord(-1);
+        quint8 block[256];
+        idx.ReadAudioFrame(block, sizeof block);
+        idx.SetAudioSeekFlag(1);
+        idx.CollectAudioFrames(0, t);
+        idx.CollectAudioFrames(0, t);
     }
     return 0;
 }
