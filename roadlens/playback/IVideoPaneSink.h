@@ -1,0 +1,32 @@
+#pragma once
+// What the local search manager needs of one channel's video pane. The real pane decodes and
+// draws; tests plug in fakes. Everything is called on the interface thread.
+#include "roadlens/store/QV_FrameIdx.h"
+#include <QByteArrayView>
+
+class IVideoPaneSink {
+public:
+    virtual ~IVideoPaneSink() = default;
+    // One stored picture record and its payload (empty when the payload could not be read;
+    // the pane then has the record without a picture). `channelVideoTotal` is the number of
+    // picture records of the record's channel in the loaded recording.
+    virtual void ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload, int channelVideoTotal) = 0;
+    // Forgets everything about the current recording and shows no picture.
+    virtual void Reset() = 0;
+    // A seek found no picture for this channel: the pane clears itself (kind 0 of the
+    // decoded-picture notification).
+    virtual void ShowNoPicture() = 0;
+};
+
+// The playback state the panes read while drawing and decoding (only key pictures are decoded
+// above x2; the decoder deinterlaces by mode). Implemented by the playback clock.
+class IPlaybackState {
+public:
+    enum Mode { PLAY_STOP = 1, PLAY_FORWARD = 2, PLAY_BACKWARD = 3 };
+    virtual ~IPlaybackState() = default;
+    virtual int Mode() const = 0;
+    // 0 while stopped.
+    virtual float Speed() const = 0;
+    // Local ms since 1970.
+    virtual qint64 Clock() const = 0;
+};
