@@ -1,6 +1,7 @@
 #pragma once
 // What the local search manager needs of one channel's video pane. The real pane decodes and
 // draws; tests plug in fakes. Everything is called on the interface thread.
+#include "IPlaybackState.h"
 #include "roadlens/store/QV_FrameIdx.h"
 #include <QByteArrayView>
 
@@ -16,17 +17,4 @@ public:
     // A seek found no picture for this channel: the pane clears itself (kind 0 of the
     // decoded-picture notification).
     virtual void ShowNoPicture() = 0;
-};
-
-// The playback state the panes read while drawing and decoding (only key pictures are decoded
-// above x2; the decoder deinterlaces by mode). Implemented by the playback clock.
-class IPlaybackState {
-public:
-    enum Mode { PLAY_STOP = 1, PLAY_FORWARD = 2, PLAY_BACKWARD = 3 };
-    virtual ~IPlaybackState() = default;
-    virtual int Mode() const = 0;
-    // 0 while stopped.
-    virtual float Speed() const = 0;
-    // Local ms since 1970.
-    virtual qint64 Clock() const = 0;
 };
