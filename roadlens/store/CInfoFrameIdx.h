@@ -89,6 +89,12 @@ public:
     // Frames per second channel 0 was recorded at; 0 when the data header does not say.
     int RecordedFrameRate() const { return m_frameRate; }
     bool HasAudio() const { return m_hasAudio; }
+    // Number of picture records of the channel in the loaded index (what the last picture's
+    // ordinal counts up to); 0 for a channel the index does not count.
+    int VideoTotal(int channel) const
+    {
+        return channel >= 0 && channel < int(m_videoOrdinal.size()) ? m_videoOrdinal[size_t(channel)] : 0;
+    }
     // When set, the next CollectAudioFrames first places the sound cursor at its time.
     void SetAudioSeekFlag(int on) { m_audioSeekFlag = on; }
     int AudioSeekFlag() const { return m_audioSeekFlag; }

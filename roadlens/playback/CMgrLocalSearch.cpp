@@ -1,0 +1,450 @@
+#include "CMgrLocalSearch.h"
+
+#include "CMgrPlayback.h"
+#include "IExternalDataSink.h"
+#include "IInfoBarSink.h"
+#include "ILocalSearchHost.h"
+#include "IMapWindowSink.h"
+#include "ISearchPanelFrameSink.h"
+#include "ISensorWindowSink.h"
+#include "IVideoPaneSink.h"
+#include "common/Language.h"
+#include "roadlens/app/TimeBase.h"
+#include "roadlens/app/TraceLog.h"
+#include "roadlens/store/CRttFile.h"
+#include "roadlens/store/RecordingLayout.h"
+#include "roadlens/store/RecordingLookup.h"
+
+#include <QDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#define TRACE(...) TraceLog(LogLocation(__LINE__, "MgrLocalSearch"), __VA_ARGS__)
+
+namespace {
+
+qint64 SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 Ms(const SYSTEMTIME& t) { return SystemTimeToMs(t).value_or(0); }
+
+// Window of a clock step: the speed in ms, truncated.
+qint64 WindowOf(float speed) { return qint64(speed * 1000.0f); }
+
+} // namespace
+
+CMgrLocalSearch::CMgrLocalSearch(IFrameIndexHost* indexHost, const CInfoSetting* settings, MonotonicClock clock)
+    : m_index(indexHost, settings)
+    , m_clock(clock ? std::move(clock) : MonotonicClock(SteadyMs))
+{
+}
+
+void CMgrLocalSearch::SetPane(int channel, IVideoPaneSink* pane)
+{
+    if (channel >= 0 && channel < kChannels)
+        m_panes[size_t(channel)] = pane;
+}
+
+qint64 CMgrLocalSearch::ChannelTime(int channel) const
+{
+    return channel >= 0 && channel < kChannels ? m_channelTimes[size_t(channel)] : 0;
+}
+
+// Stepping and display run over channel 0 only; the arrays keep room for more.
+int CMgrLocalSearch::PlayedChannels() const { return std::min(m_index.ChannelCount(), 1); }
+
+qint64 CMgrLocalSearch::PositionMs() const { return m_playback ? Ms(m_playback->Position()) : 0; }
+
+void CMgrLocalSearch::SetPosition(const SYSTEMTIME& time)
+{
+    if (m_playback)
+        m_playback->SetPosition(time);
+}
+
+qint64 CMgrLocalSearch::TimeOf(int entry) const
+{
+    const QV_FrameHeader& h = m_index.Entries()[size_t(entry)].header;
+    return qint64(h.seconds) * 1000 + h.milliseconds;
+}
+
+bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
+{
+    Q_UNUSED(serial); // recordings are found by path and time
+    m_found = false;
+    if (m_sourceMode == 2)
+        m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload) == 1;
+    TRACE("[GotoVideo()] %04d/%02d/%02d  %02d:%02d:%02d : %03d, %d", time.wYear, time.wMonth, time.wDay, time.wHour,
+          time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
+
+    if (!m_found) {
+        SetPosition(time);
+        if (m_host) {
+            m_host->HideProgress();
+            m_host->ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
+                                              QStringLiteral("DATAERROR")));
+        }
+        return false;
+    }
+
+    if (m_host)
+        m_host->SetRecordIDs(m_index.GetVehicleId(), m_index.GetUserId());
+    SetPosition(time);
+    const qint64 target = Ms(time);
+    int earliest = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        IVideoPaneSink* pane = m_panes[size_t(ch)];
+        if (pane)
+            pane->Reset();
+        std::this_thread::yield();
+        const int cursor = m_index.VideoCursor(ch);
+        if (cursor < 0) {
+            if (pane)
+                pane->ShowNoPicture();
+            continue;
+        }
+        const qint64 t = TimeOf(cursor);
+        if (t - target >= 0 && t - target <= 1499) {
+            if (m_index.Entries()[size_t(cursor)].header.pictureKind == FRAME_KIND_I)
+                ShowChannelFrame(ch, cursor, m_index.ReadVideoFrame(cursor, ch));
+            else if (pane)
+                pane->Reset();
+            if (earliest < 0 || t < TimeOf(earliest))
+                earliest = cursor;
+        }
+        m_channelTimes[size_t(ch)] = 0;
+    }
+    UpdateFrameInfo(earliest);
+    return true;
+}
+
+bool CMgrLocalSearch::GotoVideoOffset(const SYSTEMTIME& time, int seconds)
+{
+    return GotoVideo(0, 0, MsToSystemTime(Ms(time) + qint64(seconds) * 1000));
+}
+
+void CMgrLocalSearch::ShowEntry(int channel, int entry)
+{
+    m_index.SetVideoCursor(channel, entry);
+    ShowChannelFrame(channel, entry, m_index.ReadVideoFrame(entry, channel));
+}
+
+void CMgrLocalSearch::ShowChannelFrame(int channel, int entry, QByteArrayView payload)
+{
+    if (entry < 0)
+        return;
+    m_channelTimes[size_t(channel)] = TimeOf(entry);
+    if (IVideoPaneSink* pane = m_panes[size_t(channel)])
+        pane->ShowFrame(m_index.Entries()[size_t(entry)], payload, m_index.VideoTotal(channel));
+}
+
+bool CMgrLocalSearch::NextVideoInCurFile()
+{
+    const qint64 p = PositionMs();
+    int earliest = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        if (cursor < 0)
+            continue;
+        const int next = m_index.FindNextOfType(cursor, FRAME_VIDEO, ch);
+        if (next < 0 || std::llabs(p - TimeOf(next)) > 1000)
+            continue;
+        ShowEntry(ch, next);
+        if (earliest < 0 || TimeOf(next) < TimeOf(earliest))
+            earliest = next;
+    }
+    if (earliest >= 0) {
+        UpdateFrameInfo(earliest);
+        return true;
+    }
+    int bestChannel = -1, best = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int next = m_index.FindNextOfType(m_index.VideoCursor(ch), FRAME_VIDEO, ch);
+        if (next >= 0 && TimeOf(next) > p && (best < 0 || TimeOf(next) < TimeOf(best))) {
+            best = next;
+            bestChannel = ch;
+        }
+    }
+    if (best < 0) {
+        TRACE("[NextVideoInCurFile()] 더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 .");
+        return false;
+    }
+    ShowEntry(bestChannel, best);
+    UpdateFrameInfo(best);
+    return true;
+}
+
+bool CMgrLocalSearch::PrevVideoInCurFile()
+{
+    const qint64 p = PositionMs();
+    int latest = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        if (cursor < 0)
+            continue;
+        const int prev = m_index.FindPrevVideo(cursor, ch);
+        if (prev < 0 || std::llabs(p - TimeOf(prev)) > 1100)
+            continue;
+        ShowEntry(ch, prev);
+        if (latest < 0 || TimeOf(prev) > TimeOf(latest))
+            latest = prev;
+    }
+    if (latest >= 0) {
+        UpdateFrameInfo(latest);
+        return true;
+    }
+    int bestChannel = -1, best = -1;
+    qint64 bestTime = 0;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int prev = m_index.FindPrevVideo(m_index.VideoCursor(ch), ch);
+        if (prev >= 0 && TimeOf(prev) < p && TimeOf(prev) > bestTime) {
+            best = prev;
+            bestChannel = ch;
+            bestTime = TimeOf(prev);
+        }
+    }
+    if (best < 0) {
+        TRACE("[PrevVideoInCurFile()] 더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 .");
+        return false;
+    }
+    ShowEntry(bestChannel, best);
+    UpdateFrameInfo(best);
+    return true;
+}
+
+bool CMgrLocalSearch::NextVideo()
+{
+    if (NextVideoInCurFile())
+        return true;
+    TRACE("[NextVideo()] 로딩할 다음 파일이 없음");
+    return false;
+}
+
+bool CMgrLocalSearch::PrevVideo()
+{
+    if (PrevVideoInCurFile())
+        return true;
+    TRACE("[PrevVideo()] 로딩할 파일이 없음");
+    return false;
+}
+
+bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
+{
+    const qint64 p = Ms(position);
+    const qint64 window = WindowOf(speed);
+    const bool jump = clock - p >= 2000;
+    // Above x1, and when the clock has run far ahead, only key pictures of the last second are
+    // due.
+    const bool keyOnly = speed > 1.0f || jump;
+    auto candidate = [&](int ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        return keyOnly ? m_index.FindNextKeyFrame(cursor, ch, clock, 0)
+                       : m_index.FindNextOfType(cursor, FRAME_VIDEO, ch);
+    };
+
+    int earliest = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        if (m_index.VideoCursor(ch) < 0)
+            continue;
+        const int next = candidate(ch);
+        if (next < 0)
+            continue;
+        const qint64 t = TimeOf(next);
+        const qint64 distance = keyOnly ? 1000 : std::llabs(p - t);
+        if (distance <= window && t <= clock) {
+            ShowEntry(ch, next);
+            if (earliest < 0 || t < TimeOf(earliest))
+                earliest = next;
+        }
+    }
+    if (earliest >= 0) {
+        UpdateFrameInfo(earliest);
+        return true;
+    }
+    if (std::llabs(clock - p) <= window)
+        return true; // the next frame is not due yet
+
+    // Too far from the last frame: show the next picture and re-base the clock on it, which
+    // jumps over gaps in the recording. Showing key pictures only, a gap longer than the
+    // window leaves no key picture in the clock's last second; the next key picture after the
+    // gap is shown then, so playback does not stop inside the recording.
+    int bestChannel = -1, best = -1;
+    bool fallback = false;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        if (m_index.VideoCursor(ch) < 0)
+            continue;
+        int next = candidate(ch);
+        const bool anyKey = next < 0 && keyOnly;
+        if (anyKey)
+            next = m_index.FindNextKeyFrame(m_index.VideoCursor(ch), ch, clock, 1);
+        if (next >= 0 && TimeOf(next) > p && (best < 0 || TimeOf(next) < TimeOf(best))) {
+            best = next;
+            bestChannel = ch;
+            fallback = anyKey;
+        }
+    }
+    if (best < 0) {
+        TRACE("[NextVideoInCurFileByTimer()] %d/%d/%d %.2d:%.2d:%.2d.%.2d  더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 . ",
+              position.wYear, position.wMonth, position.wDay, position.wHour, position.wMinute, position.wSecond,
+              position.wMilliseconds / 10);
+        return false;
+    }
+    const int shown =
+        fallback ? best : m_index.FindNextOfType(m_index.VideoCursor(bestChannel), FRAME_VIDEO, bestChannel);
+    ShowEntry(bestChannel, shown);
+    if (m_playback)
+        m_playback->SetClock(TimeOf(shown));
+    UpdateFrameInfo(shown);
+    return true;
+}
+
+bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
+{
+    const qint64 p = Ms(position);
+    const qint64 window = WindowOf(speed);
+    int latest = -1;
+    // Below x1 the step waits for the clock to leave the window (pass two).
+    if (window + 100 >= 1000) {
+        for (int ch = 0; ch < PlayedChannels(); ++ch) {
+            const int cursor = m_index.VideoCursor(ch);
+            if (cursor < 0)
+                continue;
+            const int prev = m_index.FindPrevVideoNear(ch, cursor, clock);
+            if (prev < 0)
+                continue;
+            ShowEntry(ch, prev);
+            if (latest < 0 || TimeOf(prev) > TimeOf(latest))
+                latest = prev;
+        }
+    }
+    if (latest >= 0) {
+        UpdateFrameInfo(latest);
+        return true;
+    }
+    if (std::llabs(clock - p) <= window)
+        return true;
+
+    int bestChannel = -1, best = -1;
+    qint64 bestTime = 0;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int prev = m_index.FindPrevVideo(m_index.VideoCursor(ch), ch);
+        if (prev >= 0 && TimeOf(prev) < p && TimeOf(prev) > bestTime) {
+            best = prev;
+            bestChannel = ch;
+            bestTime = TimeOf(prev);
+        }
+    }
+    if (best < 0) {
+        TRACE("[PrevVideoInCurFileByTimer()] %d/%d/%d %.2d:%.2d:%.2d.%.2d  더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 . ",
+              position.wYear, position.wMonth, position.wDay, position.wHour, position.wMinute, position.wSecond,
+              position.wMilliseconds / 10);
+        return false;
+    }
+    ShowEntry(bestChannel, best);
+    UpdateFrameInfo(best);
+    return true;
+}
+
+bool CMgrLocalSearch::NextVideoByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
+{
+    if (NextVideoInCurFileByTimer(clock, speed, position))
+        return true;
+    if (m_host)
+        m_host->HideProgress();
+    TRACE("[NextVideoByTimer()] 로딩할 다음 파일이 없음");
+    return false;
+}
+
+bool CMgrLocalSearch::PrevVideoByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
+{
+    if (PrevVideoInCurFileByTimer(clock, speed, position))
+        return true;
+    // Hidden at this end too, so a recording left from either end leaves no progress window.
+    if (m_host)
+        m_host->HideProgress();
+    TRACE("[PrevVideoByTimer()] 로딩할 이전 파일이 없음");
+    return false;
+}
+
+void CMgrLocalSearch::UpdateFrameInfo(int entry)
+{
+    if (entry < 0)
+        return;
+    QV_FrameIdx& e = m_index.Entries()[size_t(entry)];
+    e.header.eventFlags |= e.header.eventFlags2;
+    m_currentRecord = e;
+    const qint64 now = m_clock();
+    m_currentFrameTime = TimeOf(entry);
+    SetPosition(MsToSystemTime(m_currentFrameTime));
+    if (m_panel)
+        m_panel->SetCurrentFrame(m_currentRecord);
+    if (m_infoBar)
+        m_infoBar->ShowFrameInfo(m_currentRecord);
+
+    if (!m_lastInfoUpdate || now - *m_lastInfoUpdate > kInfoInterval) {
+        HandExternalRecord(m_currentRecord);
+        m_lastInfoUpdate = now;
+        if (m_sensor) {
+            m_sensor->RedrawIndicators();
+            m_sensor->UpdateSensor(m_currentFrameTime);
+        }
+    }
+    if (!m_lastMapUpdate || now - *m_lastMapUpdate > kMapInterval) {
+        m_lastMapUpdate = now;
+        if (m_map)
+            m_map->UpdateRecord(m_currentRecord);
+    }
+}
+
+void CMgrLocalSearch::HandExternalRecord(const QV_FrameIdx& record)
+{
+    const int found = m_index.FindExternalAtTime(record.header.seconds);
+    if (found < 0 || found >= m_index.Count())
+        return;
+    m_index.SetExternalCursor(found);
+    const QByteArrayView payload = m_index.ReadExternalRecord(found);
+    if (payload.isNull() || !m_external)
+        return;
+    const quint8 type = m_index.Entries()[size_t(found)].header.externalType;
+    // The window's buffers: 39 bytes of a type-4 device, else 32; a short payload is padded.
+    QByteArray bytes(type == 4 ? 39 : 32, '\0');
+    std::copy_n(payload.data(), std::min<qsizetype>(payload.size(), bytes.size()), bytes.data());
+    m_external->ShowExternalRecord(type, bytes);
+}
+
+int CMgrLocalSearch::FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* out)
+{
+    if (!out)
+        return 0;
+    QString root = m_rootPath;
+    if (!root.isEmpty() && !root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString day = QString::asprintf("%.4d%.2d%.2d", time.wYear, time.wMonth, time.wDay);
+    const QString path = root + QStringLiteral("media/") + day + QLatin1Char('/') + day +
+                         QString::asprintf("_%.2d.rtt", time.wHour);
+    CRttFile table;
+    if (!table.Load(path))
+        return 0;
+    const qint64 s = Ms(time) / 1000;
+    int copied = 0;
+    for (const QV_RttSegment& seg : table.segments) {
+        if (copied == kMaxSegments)
+            break;
+        if (seg.startSeconds <= s && s <= seg.endSeconds)
+            out[copied++] = seg;
+    }
+    return copied;
+}
+
+void CMgrLocalSearch::CloseRecording()
+{
+    m_index.Reset();
+    if (m_host) {
+        m_host->SetRecordIDs(QString(), QString());
+        m_host->ClearEventSearchResults();
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The local search manager: owns the frame index of the recording being played and moves the
+// picture through it. It opens the recording that holds a time, steps single frames while
+// playback is stopped, follows the playback clock while it runs, reads the recorded segments
+// of an hour, and hands every frame it shows to the video pane and the windows that follow the
+// frame. Everything runs on the interface thread; the sound refill thread reads sound from the
+// same index under the index's own lock.
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/QV_RttSegment.h"
+#include "WinTypes.h"
+#include <QString>
+#include <array>
+#include <functional>
+
+class CMgrPlayback;
+class IExternalDataSink;
+class IInfoBarSink;
+class ILocalSearchHost;
+class IMapWindowSink;
+class ISearchPanelFrameSink;
+class ISensorWindowSink;
+class IVideoPaneSink;
+
+class CMgrLocalSearch {
+public:
+    // Monotonic milliseconds; the hand-off throttles are measured on it.
+    using MonotonicClock = std::function<qint64()>;
+    static constexpr int kChannels = CInfoFrameIdx::kChannelSlots;
+    static constexpr int kMaxSegments = 10;
+    // Hand-off throttles of the windows that need not follow every frame.
+    static constexpr qint64 kInfoInterval = 200;
+    static constexpr qint64 kMapInterval = 1000;
+
+    // `indexHost` and `settings` go to the frame index (null: the running program's).
+    // Without a clock the system's monotonic clock is used.
+    explicit CMgrLocalSearch(IFrameIndexHost* indexHost = nullptr, const CInfoSetting* settings = nullptr,
+                             MonotonicClock clock = {});
+    CMgrLocalSearch(const CMgrLocalSearch&) = delete;
+    CMgrLocalSearch& operator=(const CMgrLocalSearch&) = delete;
+
+    // The playback clock whose position and clock the manager keeps up to date.
+    void SetPlayback(CMgrPlayback* playback) { m_playback = playback; }
+    void SetHost(ILocalSearchHost* host) { m_host = host; }
+    void SetPane(int channel, IVideoPaneSink* pane);
+    void SetSearchPanel(ISearchPanelFrameSink* panel) { m_panel = panel; }
+    void SetInfoBar(IInfoBarSink* bar) { m_infoBar = bar; }
+    void SetExternalWindow(IExternalDataSink* window) { m_external = window; }
+    void SetSensorWindow(ISensorWindowSink* window) { m_sensor = window; }
+    void SetMapWindow(IMapWindowSink* window) { m_map = window; }
+
+    // 2 while recordings are opened from a card or file list, 0 otherwise.
+    int SourceMode() const { return m_sourceMode; }
+    void SetSourceMode(int mode) { m_sourceMode = mode; }
+    const QString& RootPath() const { return m_rootPath; }
+    void SetRootPath(const QString& path) { m_rootPath = path; }
+    const QString& ListPath() const { return m_listPath; }
+    void SetListPath(const QString& path) { m_listPath = path; }
+
+    // Opens the listed recording (list path) that holds the local time and shows its first
+    // picture there. True when the recording was found; otherwise the data error is shown.
+    bool GotoVideo(qint64 serial, int reload, SYSTEMTIME time);
+    // GotoVideo at the time plus `seconds` (may be negative).
+    bool GotoVideoOffset(const SYSTEMTIME& time, int seconds);
+    // One frame forward / backward while stopped; false at the end of the recording.
+    bool NextVideo();
+    bool PrevVideo();
+    // One tick of the playback clock at `clock` (local ms), speed and position (the frame last
+    // shown); false when playback must stop (the recording ends).
+    bool NextVideoByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    bool PrevVideoByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    // The recorded segments of the hour table (<root>media/YYYYMMDD/YYYYMMDD_HH.rtt) that cover
+    // the time, at most ten, in file order. 0 when the table is missing or not an hour table.
+    int FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* out);
+    void CloseRecording();
+
+    CInfoFrameIdx& Index() { return m_index; }
+    const CInfoFrameIdx& Index() const { return m_index; }
+    qint64 CurrentFrameTime() const { return m_currentFrameTime; }
+    const QV_FrameIdx& CurrentRecord() const { return m_currentRecord; }
+    qint64 ChannelTime(int channel) const;
+    bool Found() const { return m_found; }
+
+private:
+    int PlayedChannels() const;
+    qint64 PositionMs() const;
+    void SetPosition(const SYSTEMTIME& time);
+    qint64 TimeOf(int entry) const;
+    bool NextVideoInCurFile();
+    bool PrevVideoInCurFile();
+    bool NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    bool PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    // Moves the channel's cursor onto the entry, reads its payload and shows it.
+    void ShowEntry(int channel, int entry);
+    void ShowChannelFrame(int channel, int entry, QByteArrayView payload);
+    // Hands the shown entry (-1: none) to the windows that follow the frame.
+    void UpdateFrameInfo(int entry);
+    void HandExternalRecord(const QV_FrameIdx& record);
+
+    int m_sourceMode = 0;
+    QString m_rootPath;
+    QString m_listPath;
+    qint64 m_currentFrameTime = 0;
+    // Monotonic times of the last throttled hand-offs; unset until the first.
+    std::optional<qint64> m_lastInfoUpdate;
+    std::optional<qint64> m_lastMapUpdate;
+    std::array<qint64, kChannels> m_channelTimes{};
+    QV_FrameIdx m_currentRecord;
+    bool m_found = false;
+    CInfoFrameIdx m_index;
+
+    MonotonicClock m_clock;
+    CMgrPlayback* m_playback = nullptr;
+    ILocalSearchHost* m_host = nullptr;
+    std::array<IVideoPaneSink*, kChannels> m_panes{};
+    ISearchPanelFrameSink* m_panel = nullptr;
+    IInfoBarSink* m_infoBar = nullptr;
+    IExternalDataSink* m_external = nullptr;
+    ISensorWindowSink* m_sensor = nullptr;
+    IMapWindowSink* m_map = nullptr;
+};

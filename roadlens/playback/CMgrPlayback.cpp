@@ -1,0 +1,229 @@
+#include "CMgrPlayback.h"
+
+#include "CMgrLocalSearch.h"
+#include "IPlaybackSound.h"
+#include "ITransportSink.h"
+#include "platform/UserMessages.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/TimeBase.h"
+#include "roadlens/app/TraceLog.h"
+#include "roadlens/store/IRecordingLists.h"
+
+#include <QDateTime>
+#include <chrono>
+
+namespace {
+
+quint32 SteadyTicks()
+{
+    using namespace std::chrono;
+    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+SYSTEMTIME LocalNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return MsToSystemTime(now.toMSecsSinceEpoch() + qint64(now.offsetFromUtc()) * 1000);
+}
+
+} // namespace
+
+CMgrPlayback::CMgrPlayback(CMgrLocalSearch& manager, IPlaybackSound* sound, const CInfoSetting* settings,
+                           TickSource ticks)
+    : m_position(LocalNow())
+    , m_manager(manager)
+    , m_sound(sound)
+    , m_settings(settings)
+    , m_ticks(ticks ? std::move(ticks) : TickSource(SteadyTicks))
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTimer(m_timerId); });
+}
+
+CMgrPlayback::~CMgrPlayback()
+{
+    DetachMessages();
+    m_timer.stop();
+    StopSound();
+}
+
+void CMgrPlayback::StopSound()
+{
+    if (!m_sound)
+        return;
+    m_sound->Pause();
+    m_sound->Stop();
+}
+
+IRecordingLists* CMgrPlayback::Lists() const { return m_lists ? m_lists : IRecordingLists::Current(); }
+
+int CMgrPlayback::AudioChannel() const
+{
+    const CInfoSetting* s = m_settings ? m_settings : CInfoSetting::Current();
+    return s ? s->audioChannel : -1;
+}
+
+int CMgrPlayback::PeriodFor(int mode, float speed)
+{
+    if (mode != PLAY_FORWARD)
+        return 50;
+    if (speed == 0.1f)
+        return 100;
+    if (speed == 0.5f)
+        return 50;
+    if (speed == 1.0f)
+        return 25;
+    if (speed == 2.0f)
+        return 12;
+    if (speed == 4.0f || speed == 8.0f || speed == 16.0f || speed == 32.0f)
+        return 50;
+    return 25;
+}
+
+void CMgrPlayback::Start()
+{
+    if (m_timerActive) {
+        m_timer.stop();
+        m_timerActive = false;
+        StopSound();
+    }
+    m_clock = SystemTimeToMs(m_position).value_or(0);
+    m_lastTick = m_ticks();
+    m_timer.start(PeriodFor(m_mode, m_speed));
+    m_timerActive = true;
+    // Sound starts on a tick that finds a sound block at the position.
+    if (m_sound)
+        m_sound->Pause();
+}
+
+void CMgrPlayback::Stop()
+{
+    if (m_mode == PLAY_STOP)
+        return;
+    if (m_timerActive)
+        m_timer.stop();
+    m_timerActive = false;
+    StopSound();
+    m_speed = 0.0f;
+    m_mode = PLAY_STOP;
+}
+
+void CMgrPlayback::PlayForward()
+{
+    if (m_mode == PLAY_FORWARD)
+        return;
+    const float speed = m_mode == PLAY_BACKWARD ? m_speed : 1.0f;
+    Stop();
+    m_mode = PLAY_FORWARD;
+    m_speed = speed;
+    Start();
+}
+
+void CMgrPlayback::PlayBackward()
+{
+    if (m_mode == PLAY_BACKWARD)
+        return;
+    const float speed = m_mode == PLAY_FORWARD ? m_speed : 1.0f;
+    Stop();
+    m_mode = PLAY_BACKWARD;
+    m_speed = speed;
+    Start();
+}
+
+void CMgrPlayback::SetSpeed(float speed)
+{
+    if (m_mode == PLAY_STOP) {
+        m_speed = 0.0f;
+        return;
+    }
+    if (m_speed == speed)
+        return;
+    const int mode = m_mode;
+    Stop();
+    m_speed = speed;
+    m_mode = mode;
+    Start();
+}
+
+void CMgrPlayback::StepForward()
+{
+    if (m_mode != PLAY_STOP)
+        Stop();
+    else
+        m_manager.NextVideo();
+}
+
+void CMgrPlayback::StepBackward()
+{
+    if (m_mode != PLAY_STOP)
+        Stop();
+    else
+        m_manager.PrevVideo();
+}
+
+void CMgrPlayback::JumpSeconds(int seconds)
+{
+    Stop();
+    m_manager.GotoVideoOffset(m_position, seconds);
+}
+
+void CMgrPlayback::OnTimer(int id)
+{
+    if (id != m_timerId || !m_timerActive)
+        return;
+    const quint32 now = m_ticks();
+    const qint32 elapsed = qint32(now - m_lastTick);
+    m_lastTick = now;
+    qint64 delta = qint64(float(elapsed) * m_speed);
+    if (m_mode == PLAY_BACKWARD)
+        delta = -delta;
+    m_clock += delta;
+
+    bool ok = true;
+    if (m_mode == PLAY_FORWARD)
+        ok = m_manager.NextVideoByTimer(m_clock, m_speed, m_position);
+    else if (m_mode == PLAY_BACKWARD)
+        ok = m_manager.PrevVideoByTimer(m_clock, m_speed, m_position);
+
+    const int audioChannel = AudioChannel();
+    if (ok && m_sound && m_speed == 1.0f && audioChannel >= 0 && m_mode == PLAY_FORWARD && !m_sound->IsPlaying() &&
+        m_manager.Index().SeekAudio(audioChannel, m_position)) {
+        if (m_sound->Start(&m_manager.Index()))
+            m_sound->Restart();
+    }
+
+    if (!ok) {
+        TraceLog(LogLocation(__LINE__, "MgrPlayback"), "강제로 재생을 멈춤.");
+        const int mode = m_mode;
+        const int tenths = int(m_speed * 10.0f);
+        Stop();
+        platform::PostMessage(Handle(), platform::WM_USER_PLAY_END, platform::WPARAM(mode), platform::LPARAM(tenths));
+    }
+}
+
+void CMgrPlayback::OnPlayEnd(platform::WPARAM mode, platform::LPARAM speedTenths)
+{
+    const float speed = float(speedTenths) * 0.1f;
+    const int m = int(mode);
+    if (m == PLAY_FORWARD || m == PLAY_BACKWARD) {
+        IRecordingLists* lists = Lists();
+        if (lists && lists->PlayAdjacentFile(m == PLAY_FORWARD ? 1 : 0) == 1) {
+            m_speed = speed;
+            m_mode = m;
+            if (m_transport)
+                m_transport->ShowSpeed(speed);
+            Start();
+            return;
+        }
+    }
+    if (m_transport)
+        m_transport->ResetTransport();
+    Stop();
+}
+
+platform::LRESULT CMgrPlayback::OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam)
+{
+    if (msg == platform::WM_USER_PLAY_END)
+        OnPlayEnd(wParam, lParam);
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "CWaveOutSound.h"
+
+namespace {
+constexpr int kSampleRate = 8000;
+constexpr int kBufferBytes = 1600; // 100 ms of 16-bit mono
+constexpr int kChannels = 1;
+} // namespace
+
+CWaveOutSound::CWaveOutSound(const CG711Codec& codec, std::unique_ptr<IPcmDevice> device)
+    : m_out(codec, std::move(device))
+{
+}
+
+bool CWaveOutSound::Start(IAudioFrameSource* source)
+{
+    return m_out.Start(source, kSampleRate, kBufferBytes, kChannels);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What the local search manager needs of the main frame: the ids of the opened recording, the
+// shared progress window, a message box and the event search's results. Called on the
+// interface thread.
+#include <QString>
+
+class ILocalSearchHost {
+public:
+    virtual ~ILocalSearchHost() = default;
+    // Vehicle and driver ids of the opened recording; two empty texts when it is closed.
+    virtual void SetRecordIDs(const QString& vehicleId, const QString& driverId) = 0;
+    virtual void HideProgress() = 0;
+    // A modal message box with an OK button and the application's title.
+    virtual void ShowMessage(const QString& text) = 0;
+    // Frees what the event search loaded and empties its results.
+    virtual void ClearEventSearchResults() = 0;
+};

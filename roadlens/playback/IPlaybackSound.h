@@ -1,0 +1,17 @@
+#pragma once
+// The sound output the playback clock starts at x1 forward and pauses or stops otherwise.
+// CWaveOutSound plays through the recording's G.711 output; tests plug in fakes.
+class IAudioFrameSource;
+
+class IPlaybackSound {
+public:
+    virtual ~IPlaybackSound() = default;
+    // Starts the output (8000 Hz mono, 1600-byte buffers) pulling sound from `source`; false
+    // when the device is unavailable.
+    virtual bool Start(IAudioFrameSource* source) = 0;
+    virtual void Restart() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual bool IsStopped() const = 0;
+};

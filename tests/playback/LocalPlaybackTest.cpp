@@ -1,0 +1,474 @@
+// The local search manager and the playback clock on hand-written recordings: opening at a
+// time, playing both ways at every speed, gaps, the jump rule, frame steps and jumps, the end
+// of a recording with and without continuous play, sound and the hand-off throttles, and the
+// recorded segments of an hour table.
+#include "PlaybackRig.h"
+#include "roadlens/store/CRttFile.h"
+#include "roadlens/store/RecordingLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+using namespace kit;
+using rig::Rig;
+using rig::Shown;
+
+const auto* const g_tempEnv = ::testing::AddGlobalTestEnvironment(new PrivateTempEnvironment);
+
+// Times in the tests are ms after Ms(0); the records carry zone offset 0, so local is UTC.
+qint64 T(qint64 ms) { return Ms(0) + ms; }
+qint64 Rel(qint64 t) { return t - Ms(0); }
+SYSTEMTIME At(qint64 ms) { return MsToSystemTime(T(ms)); }
+
+// A picture every 100 ms (a key picture on each whole second), a sound block every 100 ms and
+// an external record every second, over [fromMs, toMs).
+void Stretch(std::vector<QV_FrameHeader>& out, qint64 fromMs, qint64 toMs)
+{
+    for (qint64 t = fromMs; t < toMs; t += 100) {
+        if (t % 1000 == 0)
+            out.push_back(External(T(t)));
+        out.push_back(Video(T(t), t % 1000 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+        out.push_back(Audio(T(t)));
+    }
+}
+
+// Recording A: 0..4.9 s, a gap of ten seconds, 15..79.9 s. Recording B follows: 80..83.9 s.
+class Playback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<QV_FrameHeader> a, b;
+        Stretch(a, 0, 5000);
+        Stretch(a, 15000, 80000);
+        Stretch(b, 80000, 84000);
+        m_a = WriteRecording(m_dir.Path(), QStringLiteral("a"), a).data;
+        m_b = WriteRecording(m_dir.Path(), QStringLiteral("b"), b).data;
+        ASSERT_TRUE(r.OpenCard({m_a, m_b}));
+    }
+    // Opens A at a time, stopped, with the record of what was shown emptied.
+    void OpenAt(qint64 ms)
+    {
+        r.clock.Stop();
+        ASSERT_TRUE(r.mgr.GotoVideo(0, 0, At(ms)));
+        r.pane.shown.clear();
+    }
+    void Play(int mode, float speed)
+    {
+        if (mode == CMgrPlayback::PLAY_FORWARD)
+            r.clock.PlayForward();
+        else
+            r.clock.PlayBackward();
+        r.clock.SetSpeed(speed);
+    }
+    std::vector<qint64> ShownTimes() const
+    {
+        std::vector<qint64> v;
+        for (const Shown& s : r.pane.shown)
+            v.push_back(Rel(s.time));
+        return v;
+    }
+
+    testenv::ScratchDir m_dir;
+    QString m_a, m_b;
+    Rig r;
+};
+
+TEST_F(Playback, OpeningAtATimeShowsTheKeyPictureOrClearsThePane)
+{
+    // Opening the card showed A's first picture, handed it on and set the ids.
+    EXPECT_EQ(r.ids.first, QStringLiteral("V-1"));
+    EXPECT_EQ(r.infoFrames, std::vector<qint64>{T(0)});
+    ASSERT_EQ(r.pane.shown.size(), 1u);
+    EXPECT_EQ(r.pane.lastTotal, 700); // pictures of A
+
+    const struct {
+        qint64 at;
+        int source;
+        bool found;
+        qint64 picture; // the picture the position settles on, -1 none
+        bool drawn;     // a key picture reaches the pane
+    } cases[] = {
+        {2950, 2, true, 2000, true},   // the first picture of the last second is a key picture
+        {2050, 2, true, 1100, false},  // ... a P picture: pane cleared, windows still told
+        {10000, 2, true, 15000, true}, // inside the gap: the first picture after it
+        {90000, 2, false, -1, false},  // past the recording
+        {2950, 0, false, -1, false},   // no list loaded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        r.mgr.SetSourceMode(c.source);
+        r.pane.shown.clear();
+        r.infoFrames.clear();
+        r.messages.clear();
+        const int hidden = r.progressHidden;
+        EXPECT_EQ(r.mgr.GotoVideo(0, 0, At(c.at)), c.found);
+        if (c.found) {
+            EXPECT_EQ(r.PositionMs(), T(c.picture));
+            EXPECT_EQ(r.infoFrames, std::vector<qint64>{T(c.picture)});
+            EXPECT_EQ(r.pane.shown.size(), c.drawn ? 1u : 0u);
+            EXPECT_EQ(r.pane.cleared, !c.drawn);
+            EXPECT_EQ(r.mgr.ChannelTime(0), 0);
+            EXPECT_TRUE(r.messages.isEmpty());
+        } else {
+            EXPECT_EQ(r.PositionMs(), T(c.at)); // the position still moves to the time asked for
+            EXPECT_TRUE(r.infoFrames.empty());
+            EXPECT_EQ(r.messages, QStringList{QStringLiteral("DATAERROR")});
+            EXPECT_EQ(r.progressHidden, hidden + 1);
+        }
+    }
+}
+
+TEST_F(Playback, ForwardAtEverySpeedKeepsThePictureOnTheClock)
+{
+    const struct {
+        float speed;
+        int period;
+    } cases[] = {{0.1f, 100}, {0.5f, 50}, {1, 25}, {2, 12}, {4, 50}, {8, 50}, {16, 50}, {32, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        OpenAt(15950); // key picture at 15 s
+        Play(CMgrPlayback::PLAY_FORWARD, c.speed);
+        EXPECT_EQ(r.clock.TimerPeriod(), c.period);
+        // At least three seconds of recording, and enough ticks to see the picture rate.
+        const int ticks = std::max(40, int(3000 / (c.period * c.speed)));
+        for (int i = 0; i < ticks; ++i)
+            r.Tick(c.period);
+        ASSERT_TRUE(r.clock.TimerActive());
+        // The clock runs at the speed from the position, in whole ms per tick.
+        EXPECT_EQ(r.clock.Clock(), T(15000) + ticks * qint64(c.period * c.speed));
+        const std::vector<qint64> shown = ShownTimes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) &&
+                    std::adjacent_find(shown.begin(), shown.end()) == shown.end());
+        if (c.speed > 1) {
+            for (const Shown& s : r.pane.shown)
+                EXPECT_EQ(s.kind, FRAME_KIND_I) << Rel(s.time);
+        }
+        // The picture is never ahead of the clock and at most one picture (or, key pictures
+        // only, one second) behind it.
+        const qint64 lag = r.clock.Clock() - T(shown.back());
+        EXPECT_GE(lag, 0);
+        EXPECT_LE(lag, c.speed > 1 ? 1000 : 99);
+        EXPECT_EQ(r.PositionMs(), T(shown.back()));
+    }
+}
+
+TEST_F(Playback, BackwardAtEverySpeedShowsEarlierPicturesOnly)
+{
+    for (float speed : {0.1f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f}) {
+        SCOPED_TRACE(speed);
+        OpenAt(40950); // key picture at 40 s
+        Play(CMgrPlayback::PLAY_BACKWARD, speed);
+        EXPECT_EQ(r.clock.TimerPeriod(), 50);
+        // Up to 60 ticks, at most 20 s of recording.
+        const int ticks = std::min(60, int(20000 / (50 * speed)));
+        for (int i = 0; i < ticks; ++i)
+            r.Tick(50);
+        ASSERT_TRUE(r.clock.TimerActive());
+        const std::vector<qint64> shown = ShownTimes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()) &&
+                    std::adjacent_find(shown.begin(), shown.end()) == shown.end());
+        EXPECT_LT(shown.front(), 40000);
+        EXPECT_EQ(r.clock.Clock(), T(40000) - ticks * qint64(50 * speed));
+    }
+}
+
+TEST_F(Playback, BackwardAtHalfSpeedWaitsHalfASecondThenStepsOnePicturePerTick)
+{
+    OpenAt(40950);
+    Play(CMgrPlayback::PLAY_BACKWARD, 0.5f);
+    for (int i = 0; i < 20; ++i) // the clock moves back 25 ms per tick: 500 ms
+        r.Tick(50);
+    EXPECT_TRUE(r.pane.shown.empty());
+    qint64 last = 40000;
+    int shownTicks = 0;
+    for (int i = 0; i < 40; ++i) {
+        const size_t before = r.pane.shown.size();
+        r.Tick(50);
+        ASSERT_LE(r.pane.shown.size(), before + 1);
+        if (r.pane.shown.size() == before)
+            continue;
+        ++shownTicks;
+        EXPECT_EQ(Rel(r.pane.shown.back().time), last - 100); // the picture just before
+        last -= 100;
+        EXPECT_LE(std::llabs(r.clock.Clock() - T(last)), 500 + 100);
+    }
+    EXPECT_EQ(shownTicks, 10); // 1000 ms of clock, a picture every 100 ms
+}
+
+TEST_F(Playback, GapsRebaseTheClockAndStallsFollowTheJumpRule)
+{
+    // x1 into the ten-second gap: nothing until the clock is a second past the last picture,
+    // then the first picture after the gap, with the clock on it.
+    OpenAt(4950); // key picture at 4 s
+    Play(CMgrPlayback::PLAY_FORWARD, 1.0f);
+    qint64 clockBefore = 0;
+    while (r.clock.TimerActive() && (r.pane.shown.empty() || Rel(r.pane.shown.back().time) < 15000)) {
+        clockBefore = r.clock.Clock();
+        r.Tick(25);
+    }
+    ASSERT_TRUE(r.clock.TimerActive());
+    std::vector<qint64> shown = ShownTimes();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], 4900);
+    EXPECT_EQ(shown.back(), 15000);
+    EXPECT_GE(Rel(clockBefore) + 25, 4900 + 1000);
+    EXPECT_LE(Rel(clockBefore), 4900 + 1000);
+    EXPECT_EQ(r.clock.Clock(), T(15000));
+
+    // Key pictures only (x8): a gap longer than the speed's window is crossed too.
+    OpenAt(4950);
+    Play(CMgrPlayback::PLAY_FORWARD, 8.0f);
+    r.Run(2500);
+    EXPECT_TRUE(r.clock.TimerActive());
+    shown = ShownTimes();
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), 15000) != shown.end());
+
+    // A stall of 5 s at x0.5 puts the clock 2.5 s ahead: the next picture is shown and the
+    // clock comes back to it.
+    OpenAt(20950);
+    Play(CMgrPlayback::PLAY_FORWARD, 0.5f);
+    r.Tick(5000);
+    EXPECT_EQ(ShownTimes(), std::vector<qint64>{20100});
+    EXPECT_EQ(r.clock.Clock(), T(20100));
+
+    // The same stall at x1: the clock keeps its 5 s and the first key picture of its last
+    // second is shown.
+    OpenAt(20950);
+    Play(CMgrPlayback::PLAY_FORWARD, 1.0f);
+    r.Tick(5000);
+    EXPECT_EQ(ShownTimes(), std::vector<qint64>{24000});
+    EXPECT_EQ(r.clock.Clock(), T(25000));
+}
+
+TEST_F(Playback, FrameStepsAndJumpsWhileStopped)
+{
+    OpenAt(2950);
+    for (int i = 0; i < 3; ++i)
+        r.clock.StepForward();
+    for (int i = 0; i < 2; ++i)
+        r.clock.StepBackward();
+    EXPECT_EQ(ShownTimes(), (std::vector<qint64>{2100, 2200, 2300, 2200, 2100}));
+    EXPECT_EQ(r.infoFrames.back(), T(2100));
+
+    // Across the gap both ways, and nothing past either end.
+    OpenAt(4950);
+    for (int i = 0; i < 10; ++i)
+        r.clock.StepForward();
+    EXPECT_EQ(ShownTimes().back(), 15000);
+    r.clock.StepBackward();
+    EXPECT_EQ(ShownTimes().back(), 4900);
+    OpenAt(79950);
+    for (int i = 0; i < 12; ++i)
+        r.clock.StepForward();
+    EXPECT_EQ(ShownTimes().back(), 79900);
+    EXPECT_FALSE(r.mgr.NextVideo());
+    OpenAt(0);
+    EXPECT_FALSE(r.mgr.PrevVideo());
+
+    // A step while playing only stops.
+    OpenAt(30950);
+    Play(CMgrPlayback::PLAY_FORWARD, 1.0f);
+    r.clock.StepForward();
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    EXPECT_TRUE(r.pane.shown.empty());
+
+    // Jumps of the three lengths both ways, playing or not: stopped, the position a picture
+    // of the last second before the target.
+    for (int seconds : {5, 30, -5, -30, 60, -60}) {
+        SCOPED_TRACE(seconds);
+        OpenAt(seconds > 0 ? 16950 : 79950);
+        Play(CMgrPlayback::PLAY_FORWARD, 2.0f);
+        const qint64 from = r.PositionMs();
+        r.clock.JumpSeconds(seconds);
+        EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+        EXPECT_FALSE(r.clock.TimerActive());
+        const qint64 target = from + seconds * 1000;
+        EXPECT_GT(r.PositionMs(), target - 1000);
+        EXPECT_LE(r.PositionMs(), target);
+    }
+    // A jump past the end finds no recording.
+    OpenAt(79950);
+    r.messages.clear();
+    r.clock.JumpSeconds(60);
+    EXPECT_EQ(r.messages.size(), 1);
+}
+
+TEST_F(Playback, EndOfRecordingStopsAndContinuousPlayGoesOnAtTheSameSpeed)
+{
+    const struct {
+        int mode;
+        float speed;
+        bool continuous;
+    } cases[] = {
+        {CMgrPlayback::PLAY_FORWARD, 1.0f, true},  {CMgrPlayback::PLAY_FORWARD, 0.5f, true},
+        {CMgrPlayback::PLAY_FORWARD, 8.0f, true},  {CMgrPlayback::PLAY_BACKWARD, 2.0f, true},
+        {CMgrPlayback::PLAY_FORWARD, 1.0f, false}, {CMgrPlayback::PLAY_BACKWARD, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " x" << c.speed << (c.continuous ? " continuous" : ""));
+        const bool forward = c.mode == CMgrPlayback::PLAY_FORWARD;
+        r.lists.SetContinuousPlay(c.continuous);
+        // Forward from near A's end; backward from near B's start (B selected).
+        ASSERT_TRUE(r.lists.Select(forward ? 0 : 1));
+        r.mgr.GotoVideo(0, 0, At(forward ? 78950 : 80950));
+        r.transport.clear();
+        Play(c.mode, c.speed);
+        const int hidden = r.progressHidden;
+        r.Run(forward ? int(3000 / c.speed) + 2000 : 60000);
+        // The step failed: the clock stopped and told itself so.
+        ASSERT_FALSE(r.clock.TimerActive());
+        EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+        EXPECT_EQ(r.progressHidden, hidden + 1);
+        EXPECT_EQ(r.mgr.Index().GetFilePath(), forward ? m_a : m_b);
+        r.DeliverPosted();
+        if (!c.continuous) {
+            EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+            EXPECT_EQ(r.transport, std::vector<float>{-1});
+            continue;
+        }
+        EXPECT_EQ(r.mgr.Index().GetFilePath(), forward ? m_b : m_a);
+        EXPECT_EQ(r.clock.Mode(), c.mode);
+        EXPECT_EQ(r.clock.Speed(), c.speed);
+        EXPECT_EQ(r.transport, std::vector<float>{c.speed});
+        // Backward continues from the end of the previous recording (its last second).
+        EXPECT_EQ(Rel(r.PositionMs()), forward ? 80000 : 79000);
+        r.pane.shown.clear();
+        r.Run(300);
+        ASSERT_FALSE(r.pane.shown.empty());
+        EXPECT_EQ(Rel(r.pane.shown.back().time) > (forward ? 80000 : 79000), forward);
+        r.clock.Stop();
+        r.DeliverPosted();
+    }
+}
+
+TEST_F(Playback, SoundStartsOnlyAtNormalSpeedForward)
+{
+    const struct {
+        int mode;
+        float speed;
+        int audioChannel;
+        bool starts;
+    } cases[] = {
+        {CMgrPlayback::PLAY_FORWARD, 1.0f, 0, true},   {CMgrPlayback::PLAY_FORWARD, 1.0f, -1, false},
+        {CMgrPlayback::PLAY_FORWARD, 2.0f, 0, false},  {CMgrPlayback::PLAY_FORWARD, 0.5f, 0, false},
+        {CMgrPlayback::PLAY_BACKWARD, 1.0f, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " x" << c.speed << " ch " << c.audioChannel);
+        r.settings.audioChannel = c.audioChannel;
+        r.sound.starts = 0;
+        OpenAt(30950);
+        Play(c.mode, c.speed);
+        r.Run(500);
+        EXPECT_EQ(r.sound.starts, c.starts ? 1 : 0);
+        EXPECT_EQ(r.sound.playing, c.starts);
+        if (c.starts) {
+            EXPECT_EQ(r.sound.source, &r.mgr.Index());
+        }
+        r.clock.Stop();
+        EXPECT_FALSE(r.sound.playing);
+        EXPECT_TRUE(r.sound.stopped);
+    }
+}
+
+TEST_F(Playback, HandOffThrottlesRunOnTheMonotonicClock)
+{
+    for (float speed : {1.0f, 8.0f}) {
+        SCOPED_TRACE(speed);
+        OpenAt(30950);
+        r.infoFrames.clear();
+        r.externalUpdates.clear();
+        r.sensorUpdates.clear();
+        r.mapUpdates.clear();
+        Play(CMgrPlayback::PLAY_FORWARD, speed);
+        r.Run(3000);
+        // Every shown picture reaches the panel and its bar.
+        EXPECT_EQ(r.infoFrames.size(), r.pane.shown.size());
+        EXPECT_EQ(r.panelFrames.back(), r.pane.shown.back().time);
+        auto spacedBy = [](const std::vector<qint64>& v, qint64 gap) {
+            for (size_t i = 1; i < v.size(); ++i)
+                if (v[i] - v[i - 1] <= gap)
+                    return false;
+            return true;
+        };
+        std::vector<qint64> sensorTimes;
+        for (const auto& s : r.sensorUpdates)
+            sensorTimes.push_back(s.first);
+        EXPECT_TRUE(spacedBy(r.externalUpdates, 200));
+        EXPECT_TRUE(spacedBy(sensorTimes, 200));
+        EXPECT_TRUE(spacedBy(r.mapUpdates, 1000));
+        EXPECT_GE(r.externalUpdates.size(), 10u); // about every 200 ms of 3 s
+        EXPECT_GE(r.mapUpdates.size(), 2u);
+        EXPECT_LE(r.mapUpdates.size(), 3u);
+        EXPECT_EQ(r.externalSize, 32);
+        r.clock.Stop();
+    }
+}
+
+// --- Hour tables
+
+class HourTable : public ::testing::Test {
+protected:
+    // Writes <root>/media/20240309/20240309_16.rtt with the segments, and `extra` bytes after.
+    void Write(const std::vector<QV_RttSegment>& segments, int extra = 0, quint32 magic = HOUR_TABLE_MAGIC)
+    {
+        CRttFile t;
+        t.fileHeader.magic = magic;
+        t.header.magic = RTT_HEADER_MAGIC;
+        t.minuteMaps.assign(3, {});
+        t.segments = segments;
+        QDir().mkpath(m_dir.Path() + QStringLiteral("/media/20240309"));
+        QFile f(m_dir.Path() + QStringLiteral("/media/20240309/20240309_16.rtt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(t.ToBytes() + QByteArray(extra, '\x7f'));
+    }
+    int Find(qint64 secondsAfterBase)
+    {
+        m_mgr.SetRootPath(m_dir.Path());
+        return m_mgr.FindRecordSegments(MsToSystemTime(Ms(secondsAfterBase)), m_out);
+    }
+    testenv::ScratchDir m_dir;
+    CMgrLocalSearch m_mgr;
+    QV_RttSegment m_out[CMgrLocalSearch::kMaxSegments + 2];
+};
+
+TEST_F(HourTable, SegmentsCoveringTheTimeInFileOrderAtMostTen)
+{
+    const qint64 s0 = kBaseSeconds;
+    std::vector<QV_RttSegment> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back({i, 0, s0 + i, s0 + 100});
+    many.push_back({99, 0, s0 + 200, s0 + 300});
+    Write(many);
+    EXPECT_EQ(Find(50), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m_out[i].sequence, i);
+    EXPECT_EQ(Find(250), 1);
+    EXPECT_EQ(m_out[0].sequence, 99);
+    EXPECT_EQ(Find(100), 10); // the end second counts
+    EXPECT_EQ(Find(150), 0);
+
+    // Three minute maps and 250 bytes of segments: ten whole segments, the rest ignored.
+    std::vector<QV_RttSegment> ten(10, QV_RttSegment{1, 0, s0, s0 + 10});
+    Write(ten, 10);
+    EXPECT_EQ(Find(5), 10);
+}
+
+TEST_F(HourTable, MissingOrForeignTablesGiveNothing)
+{
+    EXPECT_EQ(Find(5), 0); // no table
+    Write({{1, 0, kBaseSeconds, kBaseSeconds + 10}}, 0, 0x12345678);
+    EXPECT_EQ(Find(5), 0); // wrong magic
+    QFile f(m_dir.Path() + QStringLiteral("/media/20240309/20240309_16.rtt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(40, '\0'));
+    f.close();
+    EXPECT_EQ(Find(5), 0); // shorter than its headers
+}
+
+} // namespace
