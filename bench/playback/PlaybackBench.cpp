@@ -87,12 +87,13 @@ bool Setup()
     return true;
 }
 
-// The picture a tick starts from: near the start, the middle or the end of the index.
+// The picture a tick starts from, near the start, the middle or the end of the index: the last
+// picture of a second, so that the next second's key picture is due at x8 too.
 int StartPicture(int where)
 {
     const size_t n = g_pictures.size();
-    const size_t k = where == 0 ? 10 : where == 1 ? n / 2 : n - 60;
-    return g_pictures[k];
+    const size_t k = where == 0 ? 250 : where == 1 ? n / 2 : n - 60;
+    return g_pictures[k / 25 * 25 + 24];
 }
 
 void Tick(benchmark::State& state, float speed)
