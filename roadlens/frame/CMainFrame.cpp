@@ -7,12 +7,24 @@
 #include "roadlens/app/CardTitles.h"
 #include "roadlens/app/CompanionMask.h"
 #include "roadlens/app/ShowProgress.h"
+#include "common/CDlgPassword.h"
 #include "common/Language.h"
 #include "platform/UserMessages.h"
+#include "roadlens/codec/CVolumeOutMaster.h"
+#include "roadlens/control/CQVCheckBox.h"
+#include "roadlens/control/CQVImageList.h"
+#include "roadlens/control/CQVInfobar.h"
+#include "roadlens/control/CQVSlideBar.h"
+#include "roadlens/media/CRecordingLists.h"
+#include "roadlens/playback/CPanelSearch.h"
+#include "roadlens/playback/CWaveOutSound.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWindow>
+#include <QLineEdit>
+#include <algorithm>
 #include <atomic>
 
 using namespace platform;
@@ -64,6 +76,14 @@ CMainFrame::CMainFrame(CRoadlensApp& app)
 CMainFrame::~CMainFrame()
 {
     DetachMessages();
+    // The panel's playback uses the sound output and the lists: it goes first.
+    delete m_mainPanel;
+    m_mainPanel = nullptr;
+    m_searchPanel = nullptr;
+    if (IFrameIndexHost::Current() == this)
+        IFrameIndexHost::SetCurrent(nullptr);
+    if (m_lists && IRecordingLists::Current() == m_lists.get())
+        IRecordingLists::SetCurrent(nullptr);
     SetProgressDisplay(nullptr);
     m_progress.reset();
     CMainFrame* expected = this;
@@ -88,7 +108,46 @@ bool CMainFrame::LoadFrame()
 
     g711.SetGain(static_cast<float>(m_settings.audioGain) * 0.1f);
 
-    m_mainPanel = new CPanelMain(this);
+    // Playback: the search panel with the sound output through the frame's G.711 codec, the
+    // recording lists it continues in, the speed menu and the master volume.
+    m_sound = std::make_unique<CWaveOutSound>(g711);
+    m_lists = std::make_unique<CRecordingLists>(this);
+    m_searchPanel = new CPanelSearch(nullptr, &m_app.skin, &m_app.fonts, m_sound.get(), this, &m_settings);
+    m_searchPanel->SetOwner(this);
+    m_searchPanel->Manager().SetHost(this);
+    m_searchPanel->Playback().SetRecordingLists(m_lists.get());
+    m_speedMenu = new CQVImageList(this);
+    m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
+    m_searchPanel->SetSpeedMenu(m_speedMenu);
+    m_volume = std::make_unique<CVolumeOutMaster>();
+    m_volume->SetVolumeCallback(
+        [](int percent, void* user) {
+            auto* frame = static_cast<CMainFrame*>(user);
+            CQVSlideBar* bar = frame->m_searchPanel ? frame->m_searchPanel->VolumeBar() : nullptr;
+            if (bar)
+                bar->SetPos(std::clamp(percent, bar->minimum, bar->maximum));
+        },
+        this);
+    m_volume->SetMuteCallback(
+        [](int, void* user) {
+            auto* frame = static_cast<CMainFrame*>(user);
+            if (frame->m_searchPanel)
+                frame->m_searchPanel->SoundBox()->update();
+        },
+        this);
+    if (m_volume->IsAvailable())
+        m_searchPanel->VolumeBar()->SetPos(m_volume->GetVolumePercent());
+    m_searchPanel->SetVolume(m_volume.get());
+    IFrameIndexHost::SetCurrent(this);
+    IRecordingLists::SetCurrent(m_lists.get());
+    m_recordingList.openRecording = [this](const QString& path) {
+        m_searchPanel->ResetTransport();
+        m_searchPanel->Playback().Stop();
+        m_searchPanel->Manager().SetListPath(path);
+        return m_searchPanel->Manager().GotoVideo(0, 0, SYSTEMTIME{});
+    };
+
+    m_mainPanel = new CPanelMain(this, m_searchPanel);
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
     m_mainPanel->setGeometry(rect());
     WatchMouse(m_mainPanel);
@@ -143,6 +202,82 @@ void CMainFrame::SetRecordIDs(const QString& vehicle, const QString& driver)
 {
     vehicleId = vehicle;
     driverId = driver;
+    if (m_searchPanel) {
+        m_searchPanel->InfoBar()->vehicleText = vehicle;
+        m_searchPanel->InfoBar()->driverText = driver;
+    }
+}
+
+void CMainFrame::ShowProgress(bool show, const QString& text)
+{
+    ::ShowProgress(show ? 1 : 0, text);
+}
+
+void CMainFrame::SetProgress(int percent)
+{
+    SetProgressPos(percent);
+}
+
+std::optional<int> CMainFrame::AskRecordingPassword(const std::function<bool(int)>& check)
+{
+    std::optional<int> answer;
+    auto ask = [&] {
+        CDlgPassword prompt(check, this);
+        if (prompt.exec() == QDialog::Accepted)
+            answer = CDlgPassword::ReadNumber(prompt.Field()->text());
+    };
+    if (QThread::currentThread() == thread())
+        ask();
+    else
+        QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+ITimeRangeSink* CMainFrame::TimeRangeSink()
+{
+    return m_searchPanel;
+}
+
+void CMainFrame::HideProgress()
+{
+    ::ShowProgress(0);
+}
+
+void CMainFrame::ShowMessage(const QString& text)
+{
+    m_app.ShowMessage(text);
+}
+
+bool CMainFrame::OpenRecording(const QString& path)
+{
+    return SendMessage(Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&path), 0) != 0;
+}
+
+void CMainFrame::GoToRecordingEnd()
+{
+    if (!m_searchPanel)
+        return;
+    CMgrLocalSearch& manager = m_searchPanel->Manager();
+    manager.Index().ResetCursors(2);
+    manager.GotoVideoOffset(manager.Index().EndTimeCalendar(), 0);
+}
+
+void CMainFrame::OnPanelPress(QPoint framePoint)
+{
+    const int band = HitTestBorder(rect(), framePoint, isMaximized());
+    if (band != 0 && windowHandle())
+        windowHandle()->startSystemResize(EdgesOfBand(band));
+}
+
+void CMainFrame::CloseRecording()
+{
+    if (!m_searchPanel)
+        return;
+    m_searchPanel->OnStop();
+    m_searchPanel->Manager().SetSourceMode(0);
+    m_searchPanel->Manager().CloseRecording();
+    m_searchPanel->ClearTimeline();
+    SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 0, 0);
 }
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -171,9 +306,14 @@ LRESULT CMainFrame::OnOpenFiles()
         return 0;
     }
     recordingFolder = files.front();
-    // The list shows the queued files with the first one selected, which opens it.
-    const QString first = files.front();
-    SendMessage(Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&first), 0);
+    // Recordings are now played from the lists: the file list shows the queued files with the
+    // first one selected, which opens it.
+    if (m_searchPanel) {
+        m_searchPanel->Manager().SetSourceMode(2);
+        SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 2, 0);
+    }
+    m_lists->SetFileArray(files);
+    m_lists->OpenQueuedFiles(int(files.size()));
     return 0;
 }
 
@@ -183,13 +323,14 @@ LRESULT CMainFrame::OnOpenRecording(const QString& path, LPARAM withMask)
     openWithMask = static_cast<int>(withMask);
     const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
     if (!opened) {
+        CloseRecording();
         OnCloseData();
         return 0;
     }
     if (withMask != 0)
-        return 0;  // the sender has loaded the recording's mask already
+        return 1;  // the sender has loaded the recording's mask already
     companionMask = LoadCompanionMask(path, m_settings.backupMosaic) ? 1 : 0;
-    return 0;
+    return 1;
 }
 
 void CMainFrame::OnCloseData()
@@ -321,6 +462,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // The search panel hands presses on its background on itself (OnPanelPress).
+    if (widget == m_searchPanel)
+        return false;
     if (mouse->button() == Qt::LeftButton && band != 0 && windowHandle()) {
         windowHandle()->startSystemResize(EdgesOfBand(band));
         return true;

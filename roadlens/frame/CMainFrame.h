@@ -9,6 +9,10 @@
 
 #include "RecordingListLink.h"
 #include "roadlens/app/IMainFrame.h"
+#include "roadlens/media/IRecordingOpener.h"
+#include "roadlens/playback/ILocalSearchHost.h"
+#include "roadlens/playback/ISearchPanelOwner.h"
+#include "roadlens/store/IFrameIndexHost.h"
 #include "roadlens/codec/CG711Codec.h"
 #include "platform/MessageWindow.h"
 
@@ -19,6 +23,11 @@
 
 class CDlgProgress;
 class CPanelMain;
+class CPanelSearch;
+class CQVImageList;
+class CRecordingLists;
+class CVolumeOutMaster;
+class CWaveOutSound;
 class CRoadlensApp;
 class CSideWindow;
 class CInfoSetting;
@@ -29,7 +38,13 @@ struct ExternalRecord {
     std::array<uint8_t, 32> data{};
 };
 
-class CMainFrame : public QWidget, public platform::CMessageWindow, public IMainFrame {
+class CMainFrame : public QWidget,
+                   public platform::CMessageWindow,
+                   public IMainFrame,
+                   public IFrameIndexHost,
+                   public ILocalSearchHost,
+                   public IRecordingOpener,
+                   public ISearchPanelOwner {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 750;
@@ -52,6 +67,30 @@ public:
     void ShowSinglePane() override;
     void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
     QStringList& FilesToOpen() override { return m_recordingList.filePaths; }
+
+    // IFrameIndexHost: what a recording load reports (loads run on this thread).
+    void ShowProgress(bool show, const QString& text) override;
+    void SetProgress(int percent) override;
+    std::optional<int> AskRecordingPassword(const std::function<bool(int)>& check) override;
+    void SetRecorderType(quint8 type) override { deviceKind = type; }
+    void ClearExternalRecord() override { externalRecord = {}; }
+    ITimeRangeSink* TimeRangeSink() override;
+    // ILocalSearchHost
+    void HideProgress() override;
+    void ShowMessage(const QString& text) override;
+    void ClearEventSearchResults() override {}
+    // IRecordingOpener: the recording lists open a recording as a selection does.
+    bool OpenRecording(const QString& path) override;
+    void GoToRecordingEnd() override;
+    // ISearchPanelOwner
+    int FrameClientHeight() const override { return height(); }
+    void OnPanelPress(QPoint framePoint) override;
+
+    // Closes the played recording: no source, empty timeline.
+    void CloseRecording();
+    CPanelSearch* SearchPanel() const { return m_searchPanel; }
+    CRecordingLists* RecordingLists() const { return m_lists.get(); }
+    CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
@@ -112,4 +151,9 @@ private:
     CSideWindow* m_externalWindow = nullptr;
     std::unique_ptr<CDlgProgress> m_progress;
     RecordingListLink m_recordingList;
+    std::unique_ptr<CWaveOutSound> m_sound;
+    std::unique_ptr<CVolumeOutMaster> m_volume;
+    std::unique_ptr<CRecordingLists> m_lists;
+    CPanelSearch* m_searchPanel = nullptr;
+    CQVImageList* m_speedMenu = nullptr;
 };

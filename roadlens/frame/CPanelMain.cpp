@@ -2,11 +2,17 @@
 
 #include "CPlaceholderPanel.h"
 
-CPanelMain::CPanelMain(QWidget* parent) : QWidget(parent)
+CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainPanel"));
     m_toolMenu = new CPlaceholderPanel(QStringLiteral("PanelTool"), CPlaceholderPanel::Look::ToolStrip, this);
-    m_searchPanel = new CPlaceholderPanel(QStringLiteral("PanelSearch"), CPlaceholderPanel::Look::Transport, this);
+    if (searchPanel) {
+        searchPanel->setParent(this);
+        searchPanel->show();
+        m_searchPanel = searchPanel;
+    } else {
+        m_searchPanel = new CPlaceholderPanel(QStringLiteral("PanelSearch"), CPlaceholderPanel::Look::Transport, this);
+    }
     m_panePanel = new CPlaceholderPanel(QStringLiteral("PanelPane"), CPlaceholderPanel::Look::Panes, this);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's content: the tool menu strip at the top (76 pixels), the search panel at the
-// bottom (100 pixels) and the pane panel between them. The three are stand-ins until their
-// panels are built.
+// bottom (100 pixels) and the pane panel between them. The tool menu and the pane panel are
+// stand-ins until their panels are built.
 
 #include <QWidget>
 
@@ -13,7 +13,8 @@ public:
     static constexpr int kToolMenuHeight = 76;
     static constexpr int kSearchPanelHeight = 100;
 
-    explicit CPanelMain(QWidget* parent);
+    // `searchPanel`, when given, becomes the bottom panel; else a stand-in does.
+    explicit CPanelMain(QWidget* parent, QWidget* searchPanel = nullptr);
 
     QWidget* ToolMenu() const;
     QWidget* PanePanel() const;
@@ -28,6 +29,6 @@ protected:
 
 private:
     CPlaceholderPanel* m_toolMenu = nullptr;
-    CPlaceholderPanel* m_searchPanel = nullptr;
+    QWidget* m_searchPanel = nullptr;
     CPlaceholderPanel* m_panePanel = nullptr;
 };
