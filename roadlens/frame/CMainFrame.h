@@ -91,6 +91,7 @@ public:
     CPanelSearch* SearchPanel() const { return m_searchPanel; }
     CRecordingLists* RecordingLists() const { return m_lists.get(); }
     CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
+    CWaveOutSound* Sound() const { return m_sound.get(); }
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 

@@ -34,7 +34,7 @@ const QString kSpeedOne = QStringLiteral("x 1");
 } // namespace
 
 CPanelSearch::CPanelSearch(QWidget* parent, const CSkinFile* skin, const CFontTable* fonts, IPlaybackSound* sound,
-                           IFrameIndexHost* indexHost, const CInfoSetting* settings)
+                           IFrameIndexHost* indexHost, CInfoSetting* settings)
     : QWidget(parent)
     , CMessageWindow(this)
     , m_manager(indexHost, settings)
@@ -103,8 +103,13 @@ CPanelSearch::CPanelSearch(QWidget* parent, const CSkinFile* skin, const CFontTa
     }
 
     EnableTransport(false);
-    if (CInfoSetting* s = CInfoSetting::Current())
-        s->SaveAudioChannel();
+    // Sound plays from channel 0.
+    if (CInfoSetting* s = settings ? settings : CInfoSetting::Current()) {
+        if (s->userFile.isEmpty())
+            s->audioChannel = 0;
+        else
+            s->SaveAudioChannel();
+    }
 }
 
 CPanelSearch::~CPanelSearch()

@@ -52,9 +52,9 @@ public:
 
     // `skin` and `fonts` may be null (plain controls, default fonts); `sound` may be null (no
     // sound); `indexHost` and `settings` go to the manager's index (null: the running
-    // program's).
+    // program's). The panel makes channel 0 the sound channel of the settings.
     CPanelSearch(QWidget* parent, const CSkinFile* skin, const CFontTable* fonts, IPlaybackSound* sound,
-                 IFrameIndexHost* indexHost = nullptr, const CInfoSetting* settings = nullptr);
+                 IFrameIndexHost* indexHost = nullptr, CInfoSetting* settings = nullptr);
     ~CPanelSearch() override;
 
     CMgrLocalSearch& Manager() { return m_manager; }
