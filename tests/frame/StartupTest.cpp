@@ -2,7 +2,9 @@
 // named on the command line, the side windows, and what closing the window stores.
 #include "ShellFixture.h"
 #include "roadlens/frame/CPanelMain.h"
-#include "roadlens/frame/CSideWindow.h"
+#include "roadlens/playback/CDlgGsensor.h"
+#include "roadlens/playback/CDlgInfo.h"
+#include "roadlens/playback/CDlgExternal.h"
 #include "common/CDlgPassword.h"
 #include "platform/PrivateProfile.h"
 
