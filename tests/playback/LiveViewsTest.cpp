@@ -1,11 +1,15 @@
 // The live-view windows on the offscreen platform: the G-sensor window's boxes, values and
 // graph, the external data window, and the side-window interlock.
+#include "CDlgExternal.h"
 #include "CDlgGsensor.h"
+#include "CDlgInfo.h"
 #include "LiveViewSupport.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/store/QV_FrameIdx.h"
+#include "roadlens/store/QV_TachoRecordA.h"
+#include "roadlens/store/QV_TachoRecordB.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -136,6 +140,104 @@ private slots:
         QVERIFY(red > 100);
         QVERIFY(bar > 10);
         image.save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("gsensor-graph.png")));
+    }
+
+    void externalRecordsDrawLineByLine()
+    {
+        CDlgExternal dlg;
+        dlg.resize(360, 190);
+        dlg.show();
+        QV_TachoRecordA a;
+        a.year = 12; a.month = 3; a.day = 14; a.speed = 64; a.rpm = 1800; a.odometerKm = 1234;
+        a.latitude = -37335000; a.longitude = 127012500; a.brake = 1;
+        QVERIFY(dlg.Painter()->SetRecord(3, a.ToBytes()));
+        platform::SendMessage(dlg.Handle(), platform::WM_USER_INFO_UPDATE);
+        const QImage shotA = dlg.grab().toImage();
+        const auto litRows = [](const QImage& image) {
+            QList<int> rows;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y).red() > 120) {
+                        rows << y;
+                        break;
+                    }
+            return rows;
+        };
+        const QList<int> rowsA = litRows(shotA);
+        // Ten lines for record A, the odometer line (y 100..114) among them.
+        QVERIFY(!rowsA.isEmpty());
+        QVERIFY(std::any_of(rowsA.begin(), rowsA.end(), [](int y) { return y >= 100 && y < 113; }));
+        QVERIFY(std::any_of(rowsA.begin(), rowsA.end(), [](int y) { return y >= 160; }));
+        shotA.save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("external-record-a.png")));
+
+        QV_TachoRecordB b;
+        b.year = 23; b.month = 11; b.day = 2; b.speed = 88; b.latitudeWhole = 3733; b.latitudeFraction = 5000;
+        QVERIFY(dlg.Painter()->SetRecord(4, b.ToBytes().left(39)));
+        QCOMPARE(dlg.Painter()->RecordB(), b);
+        const QList<int> rowsB = litRows(dlg.grab().toImage());
+        // Record B has no odometer line.
+        QVERIFY(std::none_of(rowsB.begin(), rowsB.end(), [](int y) { return y >= 102 && y < 112; }));
+        dlg.grab().save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("external-record-b.png")));
+
+        // Too long a payload is refused; other device types and a cleared record draw nothing.
+        QVERIFY(!dlg.Painter()->SetRecord(3, QByteArray(33, 'x')));
+        for (int type : {0, 5}) {
+            QVERIFY(dlg.Painter()->SetRecord(type, a.ToBytes()));
+            QVERIFY(litRows(dlg.grab().toImage()).isEmpty());
+        }
+        dlg.Painter()->SetRecord(3, a.ToBytes());
+        dlg.Painter()->ClearRecord();
+        QVERIFY(litRows(dlg.grab().toImage()).isEmpty());
+        // Escape and Enter on the painter do not end the window.
+        dlg.Painter()->setFocus();
+        QTest::keyClick(dlg.Painter(), Qt::Key_Escape);
+        QTest::keyClick(dlg.Painter(), Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+    }
+
+    void layoutInterlockKeepsTheWindowsTogether()
+    {
+        m_settings->layoutInterlock = 1;
+        m_settings->mainWindowRect = RECT{100, 50, 900, 400};
+        QWidget main;
+        main.setGeometry(m_settings->mainWindowRect.ToQRect());
+        main.show();
+        // The map window's part is played by a plain window, so no browser starts here; the
+        // map window runs the same interlock with the G-sensor window on its left.
+        QWidget map(&main, Qt::Window);
+        map.setGeometry(600, 500, 300, 400);
+        map.show();
+        auto* gsensor = new CDlgGsensor(&main);
+        gsensor->SetMapWindow(&map);
+        gsensor->show();
+        gsensor->setGeometry(100, 500, 500, 450);
+        // The main window's bottom meets the G-sensor window's top.
+        QCOMPARE(main.geometry().bottom() + 1, 500);
+        QCOMPARE(main.geometry().top(), 50);
+        // Resizing the G-sensor window carries the map window's top and bottom along, on its right.
+        gsensor->setGeometry(100, 520, 480, 500);
+        QCOMPARE(map.geometry(), QRect(QPoint(580, 520), QPoint(899, 1019)));
+        QCOMPARE(main.geometry().bottom() + 1, 520);
+        // The map window's resize carries the G-sensor window's bottom, on its left.
+        map.setGeometry(580, 520, 400, 560);
+        FollowSideLayout(&map, gsensor, true);
+        QCOMPARE(gsensor->geometry(), QRect(QPoint(100, 520), QPoint(579, 1079)));
+        // A partner left of a window that grew left runs to the work area's edge.
+        QCOMPARE(PartnerRectLeftOf(QRect(50, 0, 100, 100), QRect(60, 0, 40, 100), QRect(0, 0, 800, 600)).left(), 0);
+        // Without the interlock nothing follows.
+        m_settings->layoutInterlock = 0;
+        gsensor->setGeometry(100, 520, 480, 600);
+        QCOMPARE(map.geometry().bottom(), 1079);
+    }
+
+    void minimumSizes()
+    {
+        CDlgGsensor gsensor;
+        gsensor.resize(100, 100);
+        QCOMPARE(gsensor.size(), CDlgGsensor::kMinimumSize);
+        CDlgInfo map;  // never shown: no browser
+        map.resize(200, 200);
+        QCOMPARE(map.size(), CDlgInfo::kMinimumSize);
     }
 
 private:
