@@ -140,6 +140,9 @@ private slots:
         QVERIFY(red > 100);
         QVERIFY(bar > 10);
         image.save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("gsensor-graph.png")));
+        dlg.Strip()->DrawValues();
+        QCOMPARE(dlg.Strip()->ShownValues()[0], QStringLiteral("0.000"));  // sample 100: X 0
+        dlg.grab().save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("gsensor-window.png")));
     }
 
     void externalRecordsDrawLineByLine()
