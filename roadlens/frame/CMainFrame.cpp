@@ -2,7 +2,9 @@
 
 #include "CDlgProgress.h"
 #include "CPanelMain.h"
-#include "CSideWindow.h"
+#include "roadlens/playback/CDlgExternal.h"
+#include "roadlens/playback/CDlgGsensor.h"
+#include "roadlens/playback/CDlgInfo.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/CardTitles.h"
 #include "roadlens/app/CompanionMask.h"
@@ -115,6 +117,9 @@ bool CMainFrame::LoadFrame()
     m_searchPanel = new CPanelSearch(nullptr, &m_app.skin, &m_app.fonts, m_sound.get(), this, &m_settings);
     m_searchPanel->SetOwner(this);
     m_searchPanel->Manager().SetHost(this);
+    m_searchPanel->Manager().SetExternalWindow(this);
+    m_searchPanel->Manager().SetSensorWindow(this);
+    m_searchPanel->Manager().SetMapWindow(this);
     m_searchPanel->Playback().SetRecordingLists(m_lists.get());
     m_speedMenu = new CQVImageList(this);
     m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
@@ -160,9 +165,12 @@ bool CMainFrame::LoadFrame()
 
     // The side windows by the layout setting: the last layout, the default one, or none.
     if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
-        m_mapWindow = new CSideWindow(QStringLiteral("CDlgInfo"), LangKey{"ToolTip", "MAPWINDOW"}, this);
-        m_externalWindow = new CSideWindow(QStringLiteral("CDlgExternal"), LangKey{"ToolTip", "EXTERNALDEVICE"}, this);
-        m_gsensorWindow = new CSideWindow(QStringLiteral("CDlgGsensor"), LangKey{"ToolTip", "VIEWINFORMATION"}, this);
+        m_mapWindow = new CDlgInfo(this);
+        m_externalWindow = new CDlgExternal(this);
+        m_gsensorWindow = new CDlgGsensor(this);
+        // With the layout interlock the G-sensor window stands left of the map window.
+        m_mapWindow->SetGsensorWindow(m_gsensorWindow);
+        m_gsensorWindow->SetMapWindow(m_mapWindow);
     }
     if (m_settings.layoutType == 0) {
         if (m_settings.mapVisible) {
@@ -236,6 +244,47 @@ std::optional<int> CMainFrame::AskRecordingPassword(const std::function<bool(int
 ITimeRangeSink* CMainFrame::TimeRangeSink()
 {
     return m_searchPanel;
+}
+
+IRouteSink* CMainFrame::RouteSink()
+{
+    return m_mapWindow;
+}
+
+ISensorSink* CMainFrame::SensorSink()
+{
+    return m_gsensorWindow;
+}
+
+void CMainFrame::ShowExternalRecord(quint8 deviceType, QByteArrayView record)
+{
+    if (!m_externalWindow)
+        return;
+    m_externalWindow->Painter()->SetRecord(deviceType, record);
+    SendMessage(m_externalWindow->CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
+}
+
+void CMainFrame::RedrawIndicators()
+{
+    if (m_gsensorWindow)
+        m_gsensorWindow->Strip()->DrawValues();
+}
+
+void CMainFrame::UpdateSensor(qint64 frameTime)
+{
+    // Posted: the graph follows once the interface thread is free.
+    if (m_gsensorWindow)
+        QMetaObject::invokeMethod(
+            m_gsensorWindow, [window = m_gsensorWindow, frameTime] { window->OnUpdateSensor(frameTime); },
+            Qt::QueuedConnection);
+}
+
+void CMainFrame::UpdateRecord(const QV_FrameIdx& record)
+{
+    if (!m_mapWindow)
+        return;
+    m_mapWindow->SetRecord(record);
+    PostMessage(m_mapWindow->CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
 }
 
 void CMainFrame::HideProgress()

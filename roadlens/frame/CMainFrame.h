@@ -10,7 +10,10 @@
 #include "RecordingListLink.h"
 #include "roadlens/app/IMainFrame.h"
 #include "roadlens/media/IRecordingOpener.h"
+#include "roadlens/playback/IExternalDataSink.h"
 #include "roadlens/playback/ILocalSearchHost.h"
+#include "roadlens/playback/IMapWindowSink.h"
+#include "roadlens/playback/ISensorWindowSink.h"
 #include "roadlens/playback/ISearchPanelOwner.h"
 #include "roadlens/store/IFrameIndexHost.h"
 #include "roadlens/codec/CG711Codec.h"
@@ -29,7 +32,9 @@ class CRecordingLists;
 class CVolumeOutMaster;
 class CWaveOutSound;
 class CRoadlensApp;
-class CSideWindow;
+class CDlgExternal;
+class CDlgGsensor;
+class CDlgInfo;
 class CInfoSetting;
 
 // The external device's record as the recorder stores it: device type, then its data.
@@ -44,7 +49,10 @@ class CMainFrame : public QWidget,
                    public IFrameIndexHost,
                    public ILocalSearchHost,
                    public IRecordingOpener,
-                   public ISearchPanelOwner {
+                   public ISearchPanelOwner,
+                   public IExternalDataSink,
+                   public ISensorWindowSink,
+                   public IMapWindowSink {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 750;
@@ -75,6 +83,8 @@ public:
     void SetRecorderType(quint8 type) override { deviceKind = type; }
     void ClearExternalRecord() override { externalRecord = {}; }
     ITimeRangeSink* TimeRangeSink() override;
+    IRouteSink* RouteSink() override;
+    ISensorSink* SensorSink() override;
     // ILocalSearchHost
     void HideProgress() override;
     void ShowMessage(const QString& text) override;
@@ -82,6 +92,11 @@ public:
     // IRecordingOpener: the recording lists open a recording as a selection does.
     bool OpenRecording(const QString& path) override;
     void GoToRecordingEnd() override;
+    // The side windows as the local search manager hands frames on.
+    void ShowExternalRecord(quint8 deviceType, QByteArrayView record) override;
+    void RedrawIndicators() override;
+    void UpdateSensor(qint64 frameTime) override;
+    void UpdateRecord(const QV_FrameIdx& record) override;
     // ISearchPanelOwner
     int FrameClientHeight() const override { return height(); }
     void OnPanelPress(QPoint framePoint) override;
@@ -113,9 +128,9 @@ public:
 
     RecordingListLink& RecordingList() { return m_recordingList; }
     CPanelMain* MainPanel() const { return m_mainPanel; }
-    CSideWindow* MapWindow() const { return m_mapWindow; }
-    CSideWindow* GsensorWindow() const { return m_gsensorWindow; }
-    CSideWindow* ExternalWindow() const { return m_externalWindow; }
+    CDlgInfo* MapWindow() const { return m_mapWindow; }
+    CDlgGsensor* GsensorWindow() const { return m_gsensorWindow; }
+    CDlgExternal* ExternalWindow() const { return m_externalWindow; }
     CDlgProgress* ProgressWindow() const { return m_progress.get(); }
 
     CG711Codec g711;
@@ -147,9 +162,9 @@ private:
     CRoadlensApp& m_app;
     CInfoSetting& m_settings;
     CPanelMain* m_mainPanel = nullptr;
-    CSideWindow* m_mapWindow = nullptr;
-    CSideWindow* m_gsensorWindow = nullptr;
-    CSideWindow* m_externalWindow = nullptr;
+    CDlgInfo* m_mapWindow = nullptr;
+    CDlgGsensor* m_gsensorWindow = nullptr;
+    CDlgExternal* m_externalWindow = nullptr;
     std::unique_ptr<CDlgProgress> m_progress;
     RecordingListLink m_recordingList;
     std::unique_ptr<CWaveOutSound> m_sound;
