@@ -81,6 +81,8 @@ public:
     QSize PictureSize() const;
     QV_FrameIdx CurrentRecord() const { return m_record; }
 
+    // Place among the channel's pictures of the picture shown last (0-based), -1 none.
+    int ShownPosition() const { return m_lastShownPosition; }
     int SkipCount() const { return m_skipCount; }
     bool WaitingForIFrame() const { return m_waitI; }
     QString ResolutionText() const { return m_resolution; }

@@ -97,9 +97,8 @@ void CPanelPane::OnDisplayRatio(int mode)
 
 QString CPanelPane::OutputFolder(const QString& configured, const QString& fallbackName) const
 {
-    if (!configured.isEmpty() && !IsUnusableSaveFolder(configured, true))
-        return configured;
-    if (!configured.isEmpty() && QDir().mkpath(configured) && !IsUnusableSaveFolder(configured, true))
+    // A missing folder is created; one that cannot take files gives way to the documents folder.
+    if (!configured.isEmpty() && QDir().mkpath(configured) && !IsUnusableSaveFolder(configured, false))
         return configured;
     if (m_settings)
         m_settings->CreateOutputFolders();
