@@ -376,9 +376,6 @@ void CPaneVideo::WorkerLoop()
         for (const auto& [position, entry] : job) {
             if (m_workerStop || generation != m_generation || !m_workerJob.empty())
                 break;
-            if (m_cache.count(position)) {
-                // Already kept: the decoder still needs the picture as reference.
-            }
             const QV_FrameHeader h = index->Entries()[size_t(entry)].header;
             lock.unlock();
             const bool read = index->ReadPayloadCopy(entry, bytes);
@@ -747,10 +744,7 @@ bool CPaneVideo::CanZoomTo(int factor) const
 
 void CPaneVideo::ResetZoom()
 {
-    const int x = m_zoom.menuX, y = m_zoom.menuY;
     m_zoom.Reset();
-    (void)x;
-    (void)y;
     if (m_settings)
         m_settings->SaveZoom(m_channel, m_zoom.ToArray());
 }
