@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 struct AVBufferRef;
@@ -49,6 +50,18 @@ public:
     // The same, copied into `out` under the decoder's lock; false when there is no picture or
     // `outSize` is smaller than the picture.
     bool ConvertPicture(int mirror, std::uint8_t* out, std::size_t outSize);
+
+    // A decoded picture kept before conversion (a reference to the decoder's frame), so that a
+    // player can hold several and convert one when it is shown.
+    using DecodedPicture = std::shared_ptr<const AVFrame>;
+    // The picture of the last successful Decode; null when there is none.
+    DecodedPicture TakeDecodedPicture();
+    // Converts a kept picture as ConvertPicture does (mirror, deinterlace mode of the moment,
+    // brightness and contrast) into `out`. A decoder that is closed or holds another size is
+    // opened for the picture's size first, which drops its reference pictures.
+    bool ConvertDecodedPicture(const DecodedPicture& picture, int mirror, std::uint8_t* out, std::size_t outSize);
+    // Bytes a kept picture holds, for memory budgets.
+    static std::size_t DecodedPictureBytes(const DecodedPicture& picture);
 
     // Frees every decoder resource; size 0 x 0, format -1. Adjustments return to neutral.
     void Close();

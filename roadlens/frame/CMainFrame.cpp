@@ -2,6 +2,8 @@
 
 #include "CDlgProgress.h"
 #include "CPanelMain.h"
+#include "CVideoPaneLink.h"
+#include "roadlens/playback/CPanelPane.h"
 #include "roadlens/playback/CDlgExternal.h"
 #include "roadlens/playback/CDlgGsensor.h"
 #include "roadlens/playback/CDlgInfo.h"
@@ -152,7 +154,29 @@ bool CMainFrame::LoadFrame()
         return m_searchPanel->Manager().GotoVideo(0, 0, SYSTEMTIME{});
     };
 
-    m_mainPanel = new CPanelMain(this, m_searchPanel);
+    // The panes show what the manager hands them and read the playback state.
+    CPaneVideo::SetPlaceholder(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
+    m_panePanel = new CPanelPane(nullptr, &m_settings);
+    CMgrPlayback* clock = &m_searchPanel->Playback();
+    CPaneVideo::Host paneHost;
+    paneHost.speed = [clock] { return double(clock->Speed() > 0 ? clock->Speed() : 1.0f); };
+    paneHost.clock = [clock] { return clock->Clock(); };
+    paneHost.clockMode = [clock] {
+        return clock->Mode() == CMgrPlayback::PLAY_STOP ? CCodecH264::ClockMode::Stopped : CCodecH264::ClockMode::Playing;
+    };
+    paneHost.recordingMask = [this] { return UseBackupMask(); };
+    paneHost.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
+    paneHost.debug = [this] { return m_app.debug; };
+    paneHost.openFiles = [this](const QStringList& paths) {
+        m_recordingList.filePaths = paths;
+        PostMessage(Handle(), WM_USER_OPEN_FILES, WPARAM(paths.size()), 0);
+    };
+    m_panePanel->SetPaneHost(paneHost);
+    m_paneLink = std::make_unique<CVideoPaneLink>(*m_panePanel->Pane(0), m_searchPanel->Manager().Index());
+    m_searchPanel->Manager().SetPane(0, m_paneLink.get());
+    m_searchPanel->SetPanePanel(Handle());
+
+    m_mainPanel = new CPanelMain(this, m_searchPanel, m_panePanel);
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
     m_mainPanel->setGeometry(rect());
     WatchMouse(m_mainPanel);
@@ -246,6 +270,12 @@ ITimeRangeSink* CMainFrame::TimeRangeSink()
     return m_searchPanel;
 }
 
+void CMainFrame::ClearPanePicture(int channel)
+{
+    if (m_panePanel && m_panePanel->Pane(channel))
+        m_panePanel->Pane(channel)->Reset();
+}
+
 IRouteSink* CMainFrame::RouteSink()
 {
     return m_mapWindow;
@@ -323,10 +353,30 @@ void CMainFrame::CloseRecording()
     if (!m_searchPanel)
         return;
     m_searchPanel->OnStop();
-    m_searchPanel->Manager().SetSourceMode(0);
     m_searchPanel->Manager().CloseRecording();
     m_searchPanel->ClearTimeline();
-    SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 0, 0);
+    SetSourceMode(0);
+}
+
+void CMainFrame::SetSourceMode(int mode)
+{
+    if (!m_searchPanel)
+        return;
+    m_searchPanel->Manager().SetSourceMode(mode);
+    SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, WPARAM(mode), 0);
+    if (m_panePanel)
+        m_panePanel->OnSourceMode();
+}
+
+LRESULT CMainFrame::OnCapture(WPARAM what, LPARAM)
+{
+    // Stills only: the screen recording is not part of this build.
+    if (what != 0 || !m_panePanel)
+        return 0;
+    QString error;
+    if (m_panePanel->SaveStill(&error).isEmpty())
+        m_app.ShowMessage(error);
+    return 0;
 }
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -338,6 +388,8 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == 0)
             return 0;
         return OnOpenRecording(*reinterpret_cast<const QString*>(wParam), lParam);
+    case WM_USER_CAPTURE:
+        return OnCapture(wParam, lParam);
     case WM_CLOSE:
         close();
         return 0;
@@ -357,10 +409,7 @@ LRESULT CMainFrame::OnOpenFiles()
     recordingFolder = files.front();
     // Recordings are now played from the lists: the file list shows the queued files with the
     // first one selected, which opens it.
-    if (m_searchPanel) {
-        m_searchPanel->Manager().SetSourceMode(2);
-        SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 2, 0);
-    }
+    SetSourceMode(2);
     m_lists->SetFileArray(files);
     m_lists->OpenQueuedFiles(int(files.size()));
     return 0;

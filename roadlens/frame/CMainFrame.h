@@ -26,7 +26,9 @@
 
 class CDlgProgress;
 class CPanelMain;
+class CPanelPane;
 class CPanelSearch;
+class CVideoPaneLink;
 class CQVImageList;
 class CRecordingLists;
 class CVolumeOutMaster;
@@ -82,6 +84,7 @@ public:
     std::optional<int> AskRecordingPassword(const std::function<bool(int)>& check) override;
     void SetRecorderType(quint8 type) override { deviceKind = type; }
     void ClearExternalRecord() override { externalRecord = {}; }
+    void ClearPanePicture(int channel) override;
     ITimeRangeSink* TimeRangeSink() override;
     IRouteSink* RouteSink() override;
     ISensorSink* SensorSink() override;
@@ -104,6 +107,7 @@ public:
     // Closes the played recording: no source, empty timeline.
     void CloseRecording();
     CPanelSearch* SearchPanel() const { return m_searchPanel; }
+    CPanelPane* PanePanel() const { return m_panePanel; }
     CRecordingLists* RecordingLists() const { return m_lists.get(); }
     CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
     CWaveOutSound* Sound() const { return m_sound.get(); }
@@ -155,6 +159,9 @@ protected:
 private:
     platform::LRESULT OnOpenFiles();
     platform::LRESULT OnOpenRecording(const QString& path, platform::LPARAM withMask);
+    platform::LRESULT OnCapture(platform::WPARAM what, platform::LPARAM start);
+    // The recording source changed: the search panel and the pane panel follow.
+    void SetSourceMode(int mode);
     void KeepWindowRect();
     void WatchMouse(QWidget* widget);
     bool IsNormal() const { return !isMaximized() && !isMinimized(); }
@@ -171,5 +178,7 @@ private:
     std::unique_ptr<CVolumeOutMaster> m_volume;
     std::unique_ptr<CRecordingLists> m_lists;
     CPanelSearch* m_searchPanel = nullptr;
+    CPanelPane* m_panePanel = nullptr;
+    std::unique_ptr<CVideoPaneLink> m_paneLink;
     CQVImageList* m_speedMenu = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "CPlaceholderPanel.h"
 
-CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel) : QWidget(parent)
+CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel, QWidget* panePanel) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainPanel"));
     m_toolMenu = new CPlaceholderPanel(QStringLiteral("PanelTool"), CPlaceholderPanel::Look::ToolStrip, this);
@@ -13,7 +13,14 @@ CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel) : QWidget(parent)
     } else {
         m_searchPanel = new CPlaceholderPanel(QStringLiteral("PanelSearch"), CPlaceholderPanel::Look::Transport, this);
     }
-    m_panePanel = new CPlaceholderPanel(QStringLiteral("PanelPane"), CPlaceholderPanel::Look::Panes, this);
+    if (panePanel) {
+        panePanel->setParent(this);
+        panePanel->show();
+        m_panePanel = panePanel;
+    } else {
+        m_panePlaceholder = new CPlaceholderPanel(QStringLiteral("PanelPane"), CPlaceholderPanel::Look::Panes, this);
+        m_panePanel = m_panePlaceholder;
+    }
 }
 
 QWidget* CPanelMain::ToolMenu() const
@@ -33,7 +40,8 @@ QWidget* CPanelMain::SearchPanel() const
 
 void CPanelMain::SetPanePicture(const QImage& picture)
 {
-    m_panePanel->SetPicture(picture);
+    if (m_panePlaceholder)
+        m_panePlaceholder->SetPicture(picture);
 }
 
 void CPanelMain::RecalcLayout()

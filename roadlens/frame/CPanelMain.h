@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's content: the tool menu strip at the top (76 pixels), the search panel at the
-// bottom (100 pixels) and the pane panel between them. The tool menu and the pane panel are
-// stand-ins until their panels are built.
+// bottom (100 pixels) and the pane panel between them. The tool menu is a stand-in until its
+// panel is built.
 
 #include <QWidget>
 
@@ -13,8 +13,8 @@ public:
     static constexpr int kToolMenuHeight = 76;
     static constexpr int kSearchPanelHeight = 100;
 
-    // `searchPanel`, when given, becomes the bottom panel; else a stand-in does.
-    explicit CPanelMain(QWidget* parent, QWidget* searchPanel = nullptr);
+    // `searchPanel` and `panePanel`, when given, take their places; else stand-ins do.
+    explicit CPanelMain(QWidget* parent, QWidget* searchPanel = nullptr, QWidget* panePanel = nullptr);
 
     QWidget* ToolMenu() const;
     QWidget* PanePanel() const;
@@ -30,5 +30,6 @@ protected:
 private:
     CPlaceholderPanel* m_toolMenu = nullptr;
     QWidget* m_searchPanel = nullptr;
-    CPlaceholderPanel* m_panePanel = nullptr;
+    QWidget* m_panePanel = nullptr;
+    CPlaceholderPanel* m_panePlaceholder = nullptr;
 };

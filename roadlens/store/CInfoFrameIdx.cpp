@@ -1156,6 +1156,32 @@ QByteArrayView CInfoFrameIdx::ReadInto(Buffer& buffer, int index)
     return QByteArrayView(buffer.data.get(), size);
 }
 
+bool CInfoFrameIdx::ReadPayloadCopy(int index, QByteArray& out) const
+{
+    out.clear();
+    if (index < 0 || index >= int(m_entries.size()))
+        return false;
+    const QV_FrameHeader& h = m_entries[size_t(index)].header;
+    const qint64 offset = h.payloadOffset;
+    const qint64 size = h.payloadSize;
+    std::shared_lock lock(m_lock);
+    if (m_fd < 0 || offset > m_fileSize || size > m_fileSize - offset)
+        return false;
+    out.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(m_fd, out.data() + done, size_t(size - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            out.clear();
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
 QByteArrayView CInfoFrameIdx::ReadVideoFrame(int index, int channel)
 {
     if (!ValidChannel(channel))

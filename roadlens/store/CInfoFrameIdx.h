@@ -134,6 +134,9 @@ public:
     QByteArrayView ReadVideoFrame(int index, int channel);
     QByteArrayView ReadAudioPayload(int channel, int index);
     QByteArrayView ReadExternalRecord(int index);
+    // The payload of any entry copied into `out`; safe from any thread while no load or Reset
+    // runs. False (out empty) when it cannot be read whole.
+    bool ReadPayloadCopy(int index, QByteArray& out) const;
     // The next sound block of the AUDIOCH channel (within a second of its cursor), at most
     // `capacity` bytes of it; moves the cursor. Returns the bytes copied, 0 at the end.
     int ReadAudioFrame(std::uint8_t* buffer, int capacity) override;

@@ -1,5 +1,5 @@
 // Roadlens started on a generated card with a recording named on the command line, played
-// through the search panel: opened stopped at its first picture, forward at x1 with sound into
+// through the search panel: opened stopped with its first picture on the pane, forward at x1 with sound into
 // a PulseAudio null sink, x8 on key pictures, backward, a slider seek, frame steps, continuous
 // play into the next recording at the same speed and direction, and the transport following
 // the source. A screenshot of the window while it plays is kept as an artefact.
@@ -13,6 +13,7 @@
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/frame/CMainFrame.h"
 #include "roadlens/media/CRecordingLists.h"
+#include "roadlens/playback/CPanelPane.h"
 #include "roadlens/playback/CPanelSearch.h"
 #include "roadlens/playback/CWaveOutSound.h"
 #include "support/TestEnv.h"
@@ -78,6 +79,12 @@ void PlaybackEndToEndTest::playsACardFromTheCommandLine()
     QVERIFY(button(CPanelSearch::ID_PLAY_FORWARD)->isEnabled());
     QVERIFY(!button(CPanelSearch::ID_SPEED)->isEnabled());
     const qint64 start = Ms(clock.Position());
+    // The first picture is on the pane.
+    CPaneVideo* pane = frame->PanePanel()->Pane(0);
+    QTRY_VERIFY(pane->HasPicture());
+    QCOMPARE(Ms(MsToSystemTime(qint64(pane->CurrentRecord().header.seconds) * 1000 +
+                               pane->CurrentRecord().header.milliseconds)),
+             start);
 
     // x1 forward, with sound.
     QTest::mouseClick(button(CPanelSearch::ID_PLAY_FORWARD), Qt::LeftButton);

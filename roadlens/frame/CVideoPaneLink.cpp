@@ -1,0 +1,30 @@
+#include "CVideoPaneLink.h"
+
+#include "roadlens/playback/CPaneVideo.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+
+void CVideoPaneLink::FollowIndex()
+{
+    if (m_index.GetFilePath() == m_path && m_index.Count() == m_count)
+        return;
+    m_path = m_index.GetFilePath();
+    m_count = m_index.Count();
+    m_pane.SetIndex(m_count > 0 ? &m_index : nullptr);
+}
+
+void CVideoPaneLink::ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload, int)
+{
+    FollowIndex();
+    m_pane.ShowFrame(payload, &entry);
+}
+
+void CVideoPaneLink::Reset()
+{
+    FollowIndex();
+    m_pane.Reset();
+}
+
+void CVideoPaneLink::ShowNoPicture()
+{
+    m_pane.OnFrameDecoded(0);
+}

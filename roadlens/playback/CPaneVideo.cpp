@@ -1,0 +1,855 @@
+#include "CPaneVideo.h"
+
+#include "CFontTable.h"
+#include "CInfoFrameIdx.h"
+#include "CInfoSetting.h"
+#include "DateTimeText.h"
+#include "DrawOutlineText.h"
+#include "QV_PrivacyMask.h"
+#include "TimeBase.h"
+#include "TraceLog.h"
+#include "common/Language.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QImage& Placeholder()
+{
+    static QImage image;
+    return image;
+}
+
+std::mutex& PlaceholderLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+const QColor kOverlayColour(105, 210, 255);
+
+} // namespace
+
+// Everything one pass needs, taken on the interface thread when a pass is requested, so the
+// render thread never reads settings or the record while they change.
+struct CPaneVideo::RenderInput {
+    bool noPicture = true;
+    int width = 0, height = 0;
+    int clientWidth = 0, clientHeight = 0;
+    int ratioMode = 0;
+    bool soften = false;
+    bool mirrored = false;
+    bool pcMask = false, recordingMask = false;
+    QV_PrivacyMask mask, backupMask;
+    PaneZoom zoom;
+    OverlayInput overlay;
+};
+
+CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
+    : QWidget(parent), m_channel(channel), m_settings(settings ? settings : CInfoSetting::Current()),
+      m_input(std::make_unique<RenderInput>())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    setObjectName(QStringLiteral("PaneVideo"));
+    m_texts = PaneTexts::Load();
+    const CFontTable fonts;
+    m_fontA = fonts.Get(FontFace::Dotum, 16, true);
+    m_fontB = fonts.Get(FontFace::Status, 16, true);
+    if (m_settings && channel >= 0 && channel < 8)
+        m_mirror = m_settings->mirror[size_t(channel)] != 0;
+    if (m_settings)
+        m_decoder.SetDeinterlaceSetting(m_settings->deinterlace);
+    m_run = true;
+    m_render = std::thread([this] { RenderLoop(); });
+    m_worker = std::thread([this] { WorkerLoop(); });
+}
+
+CPaneVideo::~CPaneVideo()
+{
+    StopWorker();
+    {
+        std::lock_guard lock(m_lock);
+        m_run = false;
+        m_hold = false;
+    }
+    m_wake.notify_all();
+    if (m_render.joinable())
+        m_render.join();
+}
+
+void CPaneVideo::SetHost(Host host)
+{
+    m_host = std::move(host);
+    m_decoder.SetClockModeQuery(m_host.clockMode);
+}
+
+void CPaneVideo::SetPlaceholder(const QImage& image)
+{
+    std::lock_guard lock(PlaceholderLock());
+    Placeholder() = image;
+}
+
+void CPaneVideo::SetIndex(CInfoFrameIdx* index)
+{
+    DropCache();
+    m_index = index;
+    m_positions.clear();
+    m_decodedPosition = m_lastShownPosition = -1;
+    if (!index)
+        return;
+    const auto& entries = index->Entries();
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const QV_FrameHeader& h = entries[size_t(i)].header;
+        if (h.type == 1 && h.channel == m_channel && entries[size_t(i)].videoOrdinal > 0)
+            m_positions.push_back(i);
+    }
+}
+
+int CPaneVideo::PositionOf(const QV_FrameIdx& entry) const
+{
+    const int p = entry.videoOrdinal - 1;
+    if (!m_index || p < 0 || p >= int(m_positions.size()))
+        return -1;
+    const QV_FrameIdx& e = m_index->Entries()[size_t(m_positions[size_t(p)])];
+    // The record must be the one the index holds at that place.
+    if (e.header.payloadOffset != entry.header.payloadOffset || e.header.channel != entry.header.channel)
+        return -1;
+    return p;
+}
+
+int CPaneVideo::RatioMode() const
+{
+    return m_host.ratioMode ? m_host.ratioMode() : 0;
+}
+
+void CPaneVideo::ResizeBuffer(int width, int height)
+{
+    // The render pass works on its own copy, so the buffer may change under the lock at once.
+    std::lock_guard lock(m_lock);
+    m_width = width;
+    m_height = height;
+    m_buffer.assign(size_t(width) * size_t(height) * 3, 0);
+}
+
+void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
+{
+    if (!entry || payload.isNull())
+        return;
+    m_record = *entry;
+    const QV_FrameHeader& h = entry->header;
+    m_channelTotal = m_index ? int(m_positions.size()) : std::max(m_channelTotal, entry->videoOrdinal);
+
+    const double speed = m_host.speed ? m_host.speed() : 1.0;
+    if (speed > 2.0 && h.pictureKind != 2)
+        return;
+    const bool phase = h.eventPhase != 0;
+    if (phase != m_lastPhase)
+        m_waitI = true;
+    m_lastPhase = phase;
+    {
+        std::lock_guard lock(m_lock);
+        m_noPicture = false;
+    }
+    if (h.width != m_width || h.height != m_height) {
+        DropCache();
+        m_decodedPosition = -1;
+        ResizeBuffer(h.width, h.height);
+        m_resolution = ResolutionLabel(h.width, h.height);
+        if ((m_host.debug && m_host.debug()))
+            m_resolution += QString::asprintf(" Original : %d X %d ", int(h.width), int(h.height));
+    }
+    const int position = PositionOf(*entry);
+    const bool backward = position >= 0 && m_lastShownPosition >= 0 && position < m_lastShownPosition;
+    if (!backward && m_waitI) {
+        if (h.pictureKind != 2)
+            return;
+        m_waitI = false;
+    }
+    switch (Decode(payload, *entry, position, backward)) {
+    case DecodeOutcome::Shown:
+        m_pendingBackward = backward;
+        if (position >= 0)
+            m_lastShownPosition = position;
+        if (backward)
+            m_waitI = false; // every picture of a backward move is decoded in order
+        OnFrameDecoded(h.pictureKind);
+        m_pending.reset();
+        break;
+    case DecodeOutcome::Skipped:
+        break;
+    case DecodeOutcome::Failed:
+        Trace(*entry);
+        Reset();
+        break;
+    }
+}
+
+void CPaneVideo::Trace(const QV_FrameIdx& entry) const
+{
+    const SYSTEMTIME t = MsToSystemTime(qint64(entry.header.seconds) * 1000 + entry.header.milliseconds);
+    const QString when = FormatDate(t) + QString::asprintf("%.2d:%.2d:%.2d.%0.2d", t.wHour, t.wMinute, t.wSecond,
+                                                            t.wMilliseconds / 10);
+    TraceLog(LogLocation(__LINE__, "PaneVideo"), "*******Decode Error!!(FATAL) ch: %d time: %s ", m_channel,
+             when.toUtf8().constData());
+}
+
+CPaneVideo::DecodeOutcome CPaneVideo::Decode(QByteArrayView payload, const QV_FrameIdx& entry, int position,
+                                             bool backward)
+{
+    const QV_FrameHeader& h = entry.header;
+    auto direct = [&]() {
+        if (!m_decoder.Decode(m_channel, h.width, h.height, reinterpret_cast<const uint8_t*>(payload.data()),
+                              int(payload.size()))) {
+            m_decodedPosition = -1;
+            return DecodeOutcome::Failed;
+        }
+        m_decodedPosition = position;
+        m_pending = m_decoder.TakeDecodedPicture();
+        if (position >= 0)
+            StoreInCache(position, m_pending);
+        return DecodeOutcome::Shown;
+    };
+    const bool inOrder = position >= 0 && m_decodedPosition >= 0 && position == m_decodedPosition + 1
+        && !StartsGroup(m_index->Entries()[size_t(m_positions[size_t(position - 1)])].header, h);
+    if (h.pictureKind == 2 || position < 0 || (!backward && inOrder)) {
+        const DecodeOutcome out = direct();
+        if (out == DecodeOutcome::Shown && position >= 0 && backward)
+            StartPrefetch(m_positions[size_t(position)]);
+        return out;
+    }
+    {
+        std::lock_guard lock(m_cacheLock);
+        const auto it = m_cache.find(position);
+        if (it != m_cache.end())
+            m_pending = it->second;
+    }
+    const int entryIndex = m_positions[size_t(position)];
+    if (!m_pending && !DecodeGroupUpTo(entryIndex, position, payload))
+        return DecodeOutcome::Skipped;
+    if (backward)
+        StartPrefetch(entryIndex);
+    TrimCache(position);
+    return m_pending ? DecodeOutcome::Shown : DecodeOutcome::Skipped;
+}
+
+bool CPaneVideo::DecodeGroupUpTo(int entryIndex, int position, QByteArrayView payload)
+{
+    const PictureGroup group = PictureGroupOf(m_index->Entries(), entryIndex);
+    if (!group.decodable)
+        return false; // never a P-frame decoded out of order
+    const QByteArray target(payload.data(), payload.size());
+    QByteArray bytes;
+    const auto& entries = m_index->Entries();
+    int p = position - int(std::find(group.entries.begin(), group.entries.end(), entryIndex) - group.entries.begin());
+    for (int e : group.entries) {
+        const QV_FrameHeader& h = entries[size_t(e)].header;
+        const bool last = e == entryIndex;
+        if (!last && !m_index->ReadPayloadCopy(e, bytes))
+            return false;
+        const QByteArray& data = last ? target : bytes;
+        if (!m_decoder.Decode(m_channel, h.width, h.height, reinterpret_cast<const uint8_t*>(data.constData()),
+                              int(data.size()))) {
+            m_decodedPosition = -1;
+            return false;
+        }
+        m_decodedPosition = p;
+        const CCodecH264::DecodedPicture picture = m_decoder.TakeDecodedPicture();
+        StoreInCache(p, picture);
+        if (last) {
+            m_pending = picture;
+            return true;
+        }
+        ++p;
+    }
+    return false;
+}
+
+void CPaneVideo::StoreInCache(int position, const CCodecH264::DecodedPicture& picture)
+{
+    if (!picture)
+        return;
+    std::lock_guard lock(m_cacheLock);
+    auto [it, added] = m_cache.emplace(position, picture);
+    if (added)
+        m_cacheBytes += CCodecH264::DecodedPictureBytes(picture);
+}
+
+void CPaneVideo::TrimCache(int around)
+{
+    std::lock_guard lock(m_cacheLock);
+    while (m_cacheBytes > kCacheBudget && m_cache.size() > 1) {
+        // Drop the picture farthest from where the pane stands.
+        auto first = m_cache.begin();
+        auto last = std::prev(m_cache.end());
+        auto victim = (around - first->first) > (last->first - around) ? first : last;
+        m_cacheBytes -= CCodecH264::DecodedPictureBytes(victim->second);
+        m_cache.erase(victim);
+    }
+}
+
+void CPaneVideo::DropCache()
+{
+    std::unique_lock lock(m_cacheLock);
+    ++m_generation;
+    m_workerJob.clear();
+    m_workerGroupFirst = -1;
+    // Wait for a decode in progress so nothing of the old recording comes in later.
+    m_workerWake.notify_all();
+    m_workerWake.wait(lock, [&] { return !m_workerBusy; });
+    m_cache.clear();
+    m_cacheBytes = 0;
+}
+
+void CPaneVideo::StartPrefetch(int entryIndex)
+{
+    if (!m_index)
+        return;
+    const auto& entries = m_index->Entries();
+    const PictureGroup current = PictureGroupOf(entries, entryIndex);
+    if (current.entries.empty())
+        return;
+    // The picture just before the current group starts the previous one.
+    int before = -1;
+    for (int i = current.entries.front() - 1; i >= 0; --i) {
+        const QV_FrameHeader& h = entries[size_t(i)].header;
+        if (h.type == 1 && h.channel == m_channel && (h.pictureKind == 1 || h.pictureKind == 2)) {
+            before = i;
+            break;
+        }
+    }
+    if (before < 0)
+        return;
+    const PictureGroup previous = PictureGroupOf(entries, before);
+    if (!previous.decodable)
+        return;
+    const int firstPosition = entries[size_t(previous.entries.front())].videoOrdinal - 1;
+    std::lock_guard lock(m_cacheLock);
+    if (m_workerGroupFirst == previous.entries.front())
+        return;
+    if (m_cache.count(firstPosition) && m_cache.count(firstPosition + int(previous.entries.size()) - 1))
+        return;
+    m_workerGroupFirst = previous.entries.front();
+    m_workerJob.clear();
+    int p = firstPosition;
+    for (int e : previous.entries)
+        m_workerJob.emplace_back(p++, e);
+    m_workerWake.notify_all();
+}
+
+void CPaneVideo::StopWorker()
+{
+    {
+        std::lock_guard lock(m_cacheLock);
+        m_workerStop = true;
+        m_workerJob.clear();
+    }
+    m_workerWake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CPaneVideo::WorkerLoop()
+{
+    CCodecH264 decoder;
+    QByteArray bytes;
+    std::unique_lock lock(m_cacheLock);
+    for (;;) {
+        m_workerWake.wait(lock, [&] { return m_workerStop || !m_workerJob.empty(); });
+        if (m_workerStop)
+            break;
+        const auto job = std::move(m_workerJob);
+        m_workerJob.clear();
+        const unsigned generation = m_generation;
+        CInfoFrameIdx* index = m_index;
+        m_workerBusy = true;
+        decoder.Close();
+        for (const auto& [position, entry] : job) {
+            if (m_workerStop || generation != m_generation || !m_workerJob.empty())
+                break;
+            const QV_FrameHeader h = index->Entries()[size_t(entry)].header;
+            lock.unlock();
+            const bool read = index->ReadPayloadCopy(entry, bytes);
+            const bool ok = read
+                && decoder.Decode(m_channel, h.width, h.height, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  int(bytes.size()));
+            CCodecH264::DecodedPicture picture = ok ? decoder.TakeDecodedPicture() : nullptr;
+            lock.lock();
+            if (!picture || generation != m_generation)
+                break;
+            if (m_cache.emplace(position, picture).second)
+                m_cacheBytes += CCodecH264::DecodedPictureBytes(picture);
+        }
+        m_workerBusy = false;
+        m_workerGroupFirst = -1;
+        m_workerWake.notify_all();
+    }
+    m_workerBusy = false;
+    m_workerWake.notify_all();
+}
+
+int CPaneVideo::OnFrameDecoded(int kind)
+{
+    if (kind == 0) {
+        Reset();
+        return 1;
+    }
+    if (m_skipCount > 100) {
+        TraceLog(LogLocation(__LINE__, "PaneVideo"), "FATAL ERROR SKIPCOUNT MAX !!!!! CH:%d SKIP:%d", m_channel,
+                 m_skipCount);
+        m_skipCount = 0;
+    }
+    if (width() <= 0 || height() <= 0)
+        return 1;
+    std::unique_lock lock(m_lock);
+    if (m_state == 1 && !m_pendingBackward) {
+        if (kind == 2)
+            m_skipCount = 0;
+        ++m_skipCount;
+        return 1;
+    }
+    if (!m_buffer.empty()) {
+        const int mirror = m_mirror ? 1 : 0;
+        if (m_pending)
+            m_decoder.ConvertDecodedPicture(m_pending, mirror, m_buffer.data(), m_buffer.size());
+        else
+            m_decoder.ConvertPicture(mirror, m_buffer.data(), m_buffer.size());
+    }
+    if (m_state == 1)
+        m_redrawAfterPass = true; // the pass draws its own copy; this picture comes next
+    else
+        m_state = 2;
+    lock.unlock();
+    if (kind == 2)
+        m_skipCount = 0;
+    RequestRedraw();
+    return 1;
+}
+
+void CPaneVideo::Reset()
+{
+    DropCache();
+    m_lastPhase = false;
+    m_decoder.Close();
+    {
+        std::lock_guard lock(m_lock);
+        m_state = 0;
+        m_redrawAfterPass = false;
+        m_width = m_height = 0;
+        std::fill(m_buffer.begin(), m_buffer.end(), 0);
+        m_buffer.clear();
+        m_noPicture = true;
+    }
+    m_waitI = true;
+    m_decodedPosition = m_lastShownPosition = -1;
+    m_brightnessShown = m_contrastShown = false;
+    ResetZoom();
+    RequestRedraw();
+}
+
+void CPaneVideo::ClearPicture()
+{
+    DropCache();
+    {
+        std::lock_guard lock(m_lock);
+        m_state = 0;
+        std::fill(m_buffer.begin(), m_buffer.end(), 0);
+        m_noPicture = true;
+    }
+    m_waitI = true;
+    m_lastPhase = false;
+    m_decodedPosition = m_lastShownPosition = -1;
+    RequestRedraw();
+}
+
+bool CPaneVideo::HasPicture() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_noPicture && !m_buffer.empty();
+}
+
+QSize CPaneVideo::PictureSize() const
+{
+    std::lock_guard lock(m_lock);
+    return {m_width, m_height};
+}
+
+QImage CPaneVideo::Picture() const
+{
+    std::lock_guard lock(m_lock);
+    if (m_noPicture || m_buffer.empty())
+        return {};
+    QImage image(m_width, m_height, QImage::Format_BGR888);
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(image.scanLine(y), m_buffer.data() + size_t(y) * m_width * 3, size_t(m_width) * 3);
+    return image;
+}
+
+PaneRect CPaneVideo::DestinationFor(int cw, int ch, int ratioMode) const
+{
+    if (ratioMode == kRatioFit)
+        return {0, 0, cw, ch};
+    return GetLetterboxRect(cw, ch, m_width, m_height, ratioMode);
+}
+
+void CPaneVideo::FillRenderInput(RenderInput& in) const
+{
+    in.clientWidth = width();
+    in.clientHeight = height();
+    in.ratioMode = RatioMode();
+    in.mirrored = m_mirror != 0;
+    in.zoom = m_zoom;
+    in.soften = m_settings && m_settings->imagesOften;
+    const bool maskable = m_channel >= 0 && m_channel < 8 && m_settings;
+    in.pcMask = maskable && m_settings->mosaicPcSetting;
+    in.recordingMask = maskable && m_settings->mosaicBackup && m_host.recordingMask && m_host.recordingMask();
+    if (maskable) {
+        in.mask = QV_PrivacyMask::FromTable(m_settings->mosaic, m_channel);
+        in.backupMask = QV_PrivacyMask::FromTable(m_settings->backupMosaic, m_channel);
+    }
+    OverlayInput& o = in.overlay;
+    o.entry = m_record;
+    o.channelTotal = m_channelTotal;
+    if (m_settings && m_channel >= 0 && m_channel < 8)
+        o.cameraTitle = m_settings->cameraTitles[size_t(m_channel)];
+    if (o.cameraTitle.isEmpty())
+        o.cameraTitle = QStringLiteral("CAM%1").arg(m_channel + 1);
+    o.resolutionLabel = m_resolution;
+    o.debug = (m_host.debug && m_host.debug());
+    const PaneRect dest = DestinationFor(in.clientWidth, in.clientHeight, in.ratioMode);
+    o.destWidth = dest.width;
+    o.destHeight = dest.height;
+    o.clockMs = m_host.clock ? m_host.clock() : 0;
+    o.zoomFactor = m_zoom.factor;
+    CCodecH264& decoder = const_cast<CCodecH264&>(m_decoder);
+    o.brightness = decoder.GetBrightness();
+    o.contrast = decoder.GetContrast();
+    o.brightnessShown = m_brightnessShown;
+    o.contrastShown = m_contrastShown;
+    o.speedDisplay = m_settings ? m_settings->speedDisplay : 0;
+    o.useMile = m_settings ? m_settings->useMile : 0;
+}
+
+void CPaneVideo::RequestRedraw()
+{
+    RenderInput in;
+    FillRenderInput(in);
+    {
+        std::lock_guard lock(m_lock);
+        in.noPicture = m_noPicture;
+        in.width = m_width;
+        in.height = m_height;
+        *m_input = std::move(in);
+        if (m_state == 1)
+            m_redrawAfterPass = true;
+        else
+            m_state = 2;
+    }
+    m_wake.notify_all();
+}
+
+bool CPaneVideo::WaitRendered(int timeoutMs)
+{
+    std::unique_lock lock(m_lock);
+    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_state == 0 && !m_redrawAfterPass; });
+}
+
+QImage CPaneVideo::RenderedSurface() const
+{
+    std::lock_guard lock(m_lock);
+    return m_surface;
+}
+
+void CPaneVideo::HoldRenderPass(bool hold)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_hold = hold;
+    }
+    m_wake.notify_all();
+}
+
+void CPaneVideo::RenderLoop()
+{
+    std::vector<uint8_t> picture;
+    std::unique_lock lock(m_lock);
+    while (m_run) {
+        m_wake.wait(lock, [&] { return !m_run || m_state == 2; });
+        if (!m_run)
+            break;
+        m_state = 1;
+        const RenderInput in = *m_input;
+        if (!m_noPicture && !m_buffer.empty() && m_width == in.width && m_height == in.height)
+            picture.assign(m_buffer.begin(), m_buffer.end());
+        else
+            picture.clear();
+        m_wake.wait(lock, [&] { return !m_hold || !m_run; });
+        lock.unlock();
+        QImage surface = Compose(in, picture);
+        lock.lock();
+        m_surface = std::move(surface);
+        m_state = m_redrawAfterPass ? 2 : 0;
+        m_redrawAfterPass = false;
+        m_wake.notify_all();
+        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    }
+}
+
+QImage CPaneVideo::Compose(const RenderInput& in, const std::vector<uint8_t>& pictureBytes) const
+{
+    const int W = in.clientWidth, H = in.clientHeight;
+    if (W <= 0 || H <= 0)
+        return {};
+    QImage surface(W, H, QImage::Format_RGB32);
+    surface.fill(Qt::black);
+    QPainter p(&surface);
+    if (in.noPicture || pictureBytes.empty()) {
+        std::lock_guard lock(PlaceholderLock());
+        const QImage& ph = Placeholder();
+        if (!ph.isNull())
+            p.drawImage((W - ph.width()) / 2, (H - ph.height()) / 2, ph);
+        return surface;
+    }
+    // Masks go on a copy made for display; the picture record stays clean.
+    std::vector<uint8_t> shown = pictureBytes;
+    if (in.pcMask)
+        ApplyPrivacyMask(shown.data(), in.width, in.height, in.mask, in.mirrored);
+    if (in.recordingMask)
+        ApplyPrivacyMask(shown.data(), in.width, in.height, in.backupMask, in.mirrored);
+    const QImage picture(shown.data(), in.width, in.height, in.width * 3, QImage::Format_BGR888);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, in.soften);
+    QRect dest;
+    if (in.zoom.factor > 1) {
+        const PaneRect r = in.zoom.ScreenRect();
+        dest = QRect(r.x, r.y, r.width, r.height);
+    } else if (in.ratioMode == kRatioFit) {
+        dest = QRect(0, 0, W, H);
+    } else {
+        const PaneRect lb = GetLetterboxRect(W, H, in.width, in.height, in.ratioMode);
+        dest = QRect(lb.x, lb.y, lb.width, lb.height);
+    }
+    p.drawImage(dest, picture);
+    const QFont& fontA = m_fontA;
+    const QFont& fontB = m_fontB;
+    for (const OverlayItem& item : BuildOverlayItems(in.overlay, m_texts, W, H))
+        DrawOutlineText(p, item.x, item.y, (item.right ? TA_RIGHT : TA_LEFT) | TA_BASELINE,
+                        item.font == OverlayItem::A ? fontA : fontB, kOverlayColour, item.text, 1);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, W - 1, H - 1);
+    return surface;
+}
+
+void CPaneVideo::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QImage surface = RenderedSurface();
+    if (surface.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(rect(), surface);
+}
+
+void CPaneVideo::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (m_zoom.factor > 1)
+        ResetZoom();
+    RequestRedraw();
+}
+
+// --- Menu, zoom, mirror, adjustments and dropped files.
+
+void CPaneVideo::SetMenuPoint(const QPoint& pt)
+{
+    m_zoom.menuX = pt.x();
+    m_zoom.menuY = pt.y();
+}
+
+void CPaneVideo::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::RightButton)
+        return;
+    SetMenuPoint(e->position().toPoint());
+    QMenu* menu = BuildMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPosition().toPoint());
+}
+
+QMenu* CPaneVideo::BuildMenu(QWidget* parent)
+{
+    auto lang = [](const char* key, const char* def) {
+        return GetLangString(QStringLiteral("PullDownMenu"), QString::fromLatin1(key), QString::fromLatin1(def));
+    };
+    auto* menu = new QMenu(parent);
+    auto item = [&](QMenu* m, const QString& text, int id, bool checked, bool checkable = true) {
+        QAction* a = m->addAction(text);
+        a->setData(id);
+        a->setCheckable(checkable);
+        a->setChecked(checked);
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        return a;
+    };
+    QMenu* ratio = menu->addMenu(lang("DISPRATIO", "Display Ratio"));
+    const int mode = RatioMode();
+    item(ratio, lang("ORIGINAL", "Original"), kCmdOriginal, mode == 0);
+    item(ratio, lang("TV", "TV(4:3)"), kCmdTv, mode == 1);
+    item(ratio, lang("FITTOWINDOW", "Fit To Window"), kCmdFit, mode == 2);
+    menu->addSeparator();
+    QMenu* zoom = menu->addMenu(lang("ZOOM", "Zoom"));
+    const int z = m_zoom.factor;
+    item(zoom, QStringLiteral("1x"), kCmdZoom1, z != 2 && z != 4 && z != 8);
+    item(zoom, QStringLiteral("2x"), kCmdZoom2, z == 2);
+    item(zoom, QStringLiteral("4x"), kCmdZoom4, z == 4);
+    item(zoom, QStringLiteral("8x"), kCmdZoom8, z == 8);
+    menu->addSeparator();
+    item(menu, lang("MIRROR", "Mirror"), kCmdMirror, m_mirror != 0);
+    menu->addSeparator();
+    QMenu* mosaic = menu->addMenu(lang("MOSAIC", "Mosaic"));
+    item(mosaic, lang("PCSETTING", "PC Setting"), kCmdMaskPc, m_settings && m_settings->mosaicPcSetting);
+    item(mosaic, lang("BACKUP", "Backup"), kCmdMaskBackup, m_settings && m_settings->mosaicBackup);
+    menu->addSeparator();
+    QMenu* bright = menu->addMenu(lang("BRIGHTNESS", "Brightness"));
+    item(bright, QStringLiteral("+2     Alt+B"), kCmdBrightUp, false, false);
+    item(bright, QStringLiteral("%1 : %2").arg(m_texts.brightness).arg(m_decoder.GetBrightness()), 32817, false, false)
+        ->setEnabled(false);
+    item(bright, QStringLiteral("-2      Alt+V"), kCmdBrightDown, false, false);
+    QMenu* contrast = menu->addMenu(lang("CONTRAST", "Contrast"));
+    item(contrast, QStringLiteral("+2     Alt+C"), kCmdContrastUp, false, false);
+    item(contrast, QStringLiteral("%1 : %2").arg(m_texts.contrast).arg(m_decoder.GetContrast()), 32820, false, false)
+        ->setEnabled(false);
+    item(contrast, QStringLiteral("-2      Alt+X"), kCmdContrastDown, false, false);
+    return menu;
+}
+
+bool CPaneVideo::CanZoomTo(int factor) const
+{
+    bool noPicture;
+    {
+        std::lock_guard lock(m_lock);
+        noPicture = m_noPicture;
+    }
+    return CanZoom(m_zoom, factor, noPicture, RatioMode(), width(), height(),
+                   GetLetterboxRect(width(), height(), m_width, m_height, RatioMode()));
+}
+
+void CPaneVideo::ResetZoom()
+{
+    m_zoom.Reset();
+    if (m_settings)
+        m_settings->SaveZoom(m_channel, m_zoom.ToArray());
+}
+
+void CPaneVideo::OnMirror()
+{
+    m_mirror = !m_mirror;
+    if (m_settings && m_channel >= 0 && m_channel < 8)
+        m_settings->SaveMirror(m_channel, m_mirror);
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_noPicture && !m_buffer.empty()) {
+            for (int y = 0; y < m_height; ++y) {
+                uint8_t* row = m_buffer.data() + size_t(y) * m_width * 3;
+                for (int x = 0; x < m_width / 2; ++x)
+                    std::swap_ranges(row + x * 3, row + x * 3 + 3, row + (m_width - 1 - x) * 3);
+            }
+        }
+    }
+    RequestRedraw();
+}
+
+void CPaneVideo::OnCommand(int command)
+{
+    switch (command) {
+    case kCmdOriginal:
+    case kCmdTv:
+    case kCmdFit:
+        if (m_host.displayRatio)
+            m_host.displayRatio(command - kCmdOriginal);
+        break;
+    case kCmdZoom1:
+        ResetZoom();
+        RequestRedraw();
+        break;
+    case kCmdZoom2:
+    case kCmdZoom4:
+    case kCmdZoom8: {
+        const int factor = command == kCmdZoom2 ? 2 : command == kCmdZoom4 ? 4 : 8;
+        if (!CanZoomTo(factor))
+            break;
+        m_zoom.previous = m_zoom.factor;
+        m_zoom.factor = factor;
+        ComputeZoomRect(m_zoom, RatioMode(), width(), height(),
+                        GetLetterboxRect(width(), height(), m_width, m_height, RatioMode()));
+        if (m_settings)
+            m_settings->SaveZoom(m_channel, m_zoom.ToArray());
+        RequestRedraw();
+        break;
+    }
+    case kCmdMirror:
+        OnMirror();
+        break;
+    case kCmdMaskPc:
+    case kCmdMaskBackup:
+        if (m_settings) {
+            int& flag = command == kCmdMaskPc ? m_settings->mosaicPcSetting : m_settings->mosaicBackup;
+            flag = !flag;
+            m_settings->SaveOptions();
+        }
+        RequestRedraw();
+        break;
+    case kCmdBrightUp:
+    case kCmdBrightDown: {
+        const int v = std::clamp(m_decoder.GetBrightness() + (command == kCmdBrightUp ? 2 : -2), -50, 50);
+        m_decoder.SetBrightness(v);
+        m_brightnessShown = v != 0;
+        break;
+    }
+    case kCmdContrastUp:
+    case kCmdContrastDown: {
+        const int v = std::clamp(m_decoder.GetContrast() + (command == kCmdContrastUp ? 2 : -2), -50, 50);
+        m_decoder.SetContrast(v);
+        m_contrastShown = v != 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPaneVideo::DropFiles(const QStringList& paths)
+{
+    const DropResult r = ClassifyDroppedFiles(paths, [](const QString& p) { return QFileInfo::exists(p); });
+    if (!r.queued.isEmpty()) {
+        if (m_host.openFiles)
+            m_host.openFiles(r.queued);
+    } else if (r.unsupported && m_host.showMessage) {
+        m_host.showMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("NOTSUPPORTFILE"),
+                                         QStringLiteral("NOTSUPPORTFILE")));
+    }
+}
+
+void CPaneVideo::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void CPaneVideo::dropEvent(QDropEvent* e)
+{
+    QStringList paths;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    DropFiles(paths);
+    e->acceptProposedAction();
+}

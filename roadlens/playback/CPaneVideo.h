@@ -1,0 +1,190 @@
+#pragma once
+// One recorder channel on screen. The player hands it stored video records through ShowFrame;
+// the pane decodes them on the interface thread with its own decoder and keeps the converted
+// picture (the picture record: clean, mirrored as shown). Its render thread copies the ready
+// picture under the lock, applies the privacy masks and draws picture and on-screen text into
+// a surface the window then shows.
+//
+// Backward moves decode each P-frame only after the earlier pictures of its group, using a
+// cache of decoded pictures and a worker that decodes the previous group ahead, so that every
+// picture shown is the one recorded.
+
+#include "CCodecH264.h"
+#include "PaneLogic.h"
+#include "QV_FrameIdx.h"
+
+#include <QByteArrayView>
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CInfoFrameIdx;
+class CInfoSetting;
+class QMenu;
+
+class CPaneVideo : public QWidget {
+    Q_OBJECT
+public:
+    // What the pane reads from its owners; every member may stay empty.
+    struct Host {
+        std::function<int()> ratioMode;        // pane panel: 0, 1, 2
+        std::function<double()> speed;         // playback speed, 1.0 = x1
+        std::function<qint64()> clock;         // playback clock, ms since 1970
+        CCodecH264::ClockModeQuery clockMode;  // for the automatic deinterlace mode
+        std::function<bool()> recordingMask;   // the open recording carries its own mask
+        std::function<void(int)> displayRatio; // asks the panel for another ratio mode
+        std::function<void(const QStringList&)> openFiles; // dropped recordings, queued
+        std::function<void(const QString&)> showMessage;
+        std::function<bool()> debug;           // the application's debug flag
+    };
+
+    // Menu commands.
+    enum Command {
+        kCmdOriginal = 32772, kCmdTv = 32773, kCmdFit = 32774, kCmdZoom1 = 32776, kCmdZoom2 = 32777,
+        kCmdZoom4 = 32780, kCmdZoom8 = 32779, kCmdMirror = 186, kCmdMaskPc = 32782, kCmdMaskBackup = 32783,
+        kCmdBrightUp = 32816, kCmdBrightDown = 32818, kCmdContrastUp = 32819, kCmdContrastDown = 32821,
+    };
+
+    // Decoded pictures kept for backward moves.
+    static constexpr std::size_t kCacheBudget = std::size_t(256) << 20;
+
+    explicit CPaneVideo(int channel, QWidget* parent = nullptr, CInfoSetting* settings = nullptr);
+    ~CPaneVideo() override;
+
+    int Channel() const { return m_channel; }
+    void SetHost(Host host);
+    static void SetPlaceholder(const QImage& image);
+
+    // The recording the records come from, for group decoding and the channel's total; null
+    // when there is none. Drops the cache.
+    void SetIndex(CInfoFrameIdx* index);
+
+    // One stored record (payload as stored, entry its index entry). Interface thread only.
+    void ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry);
+    // kind 0 resets the pane; else takes the decoded picture. Returns 1.
+    int OnFrameDecoded(int kind);
+    void Reset();
+    void ClearPicture();
+
+    // The picture record.
+    bool HasPicture() const;
+    QImage Picture() const; // as shown (mirrored when the pane mirrors), no masks or text
+    bool IsMirrored() const { return m_mirror != 0; }
+    QSize PictureSize() const;
+    QV_FrameIdx CurrentRecord() const { return m_record; }
+
+    // Place among the channel's pictures of the picture shown last (0-based), -1 none.
+    int ShownPosition() const { return m_lastShownPosition; }
+    int SkipCount() const { return m_skipCount; }
+    bool WaitingForIFrame() const { return m_waitI; }
+    QString ResolutionText() const { return m_resolution; }
+    const PaneZoom& Zoom() const { return m_zoom; }
+    int Brightness() { return m_decoder.GetBrightness(); }
+    int Contrast() { return m_decoder.GetContrast(); }
+
+    // Menu and commands.
+    QMenu* BuildMenu(QWidget* parent);
+    void OnCommand(int command);
+    void OnMirror();
+    void ResetZoom();
+    bool CanZoomTo(int factor) const;
+    void SetMenuPoint(const QPoint& p);
+    void DropFiles(const QStringList& paths);
+
+    // Draws the current picture again on the next pass.
+    void RequestRedraw();
+    // Waits until no pass is pending or drawing; false on timeout.
+    bool WaitRendered(int timeoutMs);
+    // The last surface the render thread made (picture, masks, text).
+    QImage RenderedSurface() const;
+    // Test hook: holds the render thread inside its pass until released.
+    void HoldRenderPass(bool hold);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
+
+private:
+    enum class DecodeOutcome { Shown, Skipped, Failed };
+    struct RenderInput;
+
+    DecodeOutcome Decode(QByteArrayView payload, const QV_FrameIdx& entry, int position, bool backward);
+    bool DecodeGroupUpTo(int entryIndex, int position, QByteArrayView payload);
+    void StoreInCache(int position, const CCodecH264::DecodedPicture& picture);
+    void TrimCache(int around);
+    void DropCache();
+    void StartPrefetch(int groupFirstEntry);
+    void StopWorker();
+    void WorkerLoop();
+    int PositionOf(const QV_FrameIdx& entry) const;
+    void ResizeBuffer(int width, int height);
+    int RatioMode() const;
+    PaneRect DestinationFor(int cw, int ch, int ratioMode) const;
+    void FillRenderInput(RenderInput& in) const;
+    void RenderLoop();
+    QImage Compose(const RenderInput& in, const std::vector<uint8_t>& picture) const;
+    void Trace(const QV_FrameIdx& entry) const;
+
+    const int m_channel;
+    CInfoSetting* m_settings;
+    Host m_host;
+    CInfoFrameIdx* m_index = nullptr;
+    std::vector<int> m_positions; // entry index of each picture of the channel, by ordinal - 1
+    PaneTexts m_texts;
+    QFont m_fontA, m_fontB;
+
+    CCodecH264 m_decoder;
+    QV_FrameIdx m_record;
+    int m_mirror = 0;
+    int m_channelTotal = 0;
+    bool m_brightnessShown = false, m_contrastShown = false;
+    bool m_lastPhase = false;
+    bool m_waitI = true;
+    int m_skipCount = 0;
+    QString m_resolution;
+    PaneZoom m_zoom;
+
+    // Decoding position: the picture the decoder's references hold, -1 when unknown.
+    int m_decodedPosition = -1;
+    int m_lastShownPosition = -1;
+    // Source of the picture OnFrameDecoded converts: the decoder's last, or a kept one.
+    CCodecH264::DecodedPicture m_pending;
+    bool m_pendingBackward = false;
+
+    // Picture state, shared with the render thread under m_lock.
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_state = 0; // 0 free, 1 drawing, 2 ready
+    bool m_redrawAfterPass = false;
+    bool m_noPicture = true;
+    int m_width = 0, m_height = 0;
+    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<RenderInput> m_input;
+    QImage m_surface;
+    bool m_hold = false;
+    std::atomic<bool> m_run{false};
+    std::thread m_render;
+
+    // Decoded-picture cache and the worker that fills it with the previous group.
+    std::mutex m_cacheLock;
+    std::condition_variable m_workerWake;
+    std::map<int, CCodecH264::DecodedPicture> m_cache;
+    std::size_t m_cacheBytes = 0;
+    unsigned m_generation = 0; // bumped by every drop; stale worker results are thrown away
+    std::vector<std::pair<int, int>> m_workerJob; // (position, entry index)
+    int m_workerGroupFirst = -1;
+    bool m_workerBusy = false;
+    bool m_workerStop = false;
+    std::thread m_worker;
+};

@@ -1,0 +1,338 @@
+// Video panes and the pane panel on recordings made by the card generator: the speed filter,
+// the wait for an I-frame, the skip counter, backward steps against the forward decode,
+// mirror, masks, and stills.
+#include "CInfoFrameIdx.h"
+#include "CInfoSetting.h"
+#include "CPaneVideo.h"
+#include "CPanelPane.h"
+#include "CCardGenerator.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTest>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Recording {
+    testenv::ScratchDir dir;
+    QString dataPath;
+};
+
+const Recording& Generated()
+{
+    static std::unique_ptr<Recording> rec;
+    if (!rec) {
+        rec = std::make_unique<Recording>();
+        cardgen::Scenario s;
+        s.durationSeconds = 8;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 10;
+        s.gop = 10;
+        s.audio = false;
+        s.eventCount = 0;
+        s.externalType = 0;
+        s.gpsRate = 1;
+        s.layout = cardgen::Layout::Flat;
+        s.splitMinutes = 1;
+        cardgen::CardManifest manifest;
+        QString error;
+        if (cardgen::GenerateCard(s, rec->dir.Path(), &error, &manifest) && !manifest.recordings.empty())
+            rec->dataPath = manifest.recordings.front().dataPath;
+        else
+            qWarning() << "card generation failed:" << error;
+    }
+    return *rec;
+}
+
+// The channel-0 pictures of a loaded index, by position.
+std::vector<int> Pictures(const CInfoFrameIdx& idx)
+{
+    std::vector<int> out;
+    for (int i = 0; i < idx.Count(); ++i) {
+        const QV_FrameHeader& h = idx.Entries()[size_t(i)].header;
+        if (h.type == 1 && h.channel == 0)
+            out.push_back(i);
+    }
+    return out;
+}
+
+// Steps wait for the pass before, as a stopped player's steps do; in play a picture that
+// arrives while a pass draws is dropped.
+void Show(CPaneVideo& pane, CInfoFrameIdx& idx, int entry)
+{
+    QVERIFY(pane.WaitRendered(2000));
+    const QByteArrayView payload = idx.ReadVideoFrame(entry, 0);
+    QVERIFY(!payload.isNull());
+    pane.ShowFrame(payload, &idx.Entries()[size_t(entry)]);
+}
+
+void SaveArtefact(const QImage& image, const QString& name)
+{
+    const QString folder = testenv::ArtifactsFolder();
+    QDir().mkpath(folder);
+    image.save(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+class PaneTest : public QObject {
+    Q_OBJECT
+private:
+    CInfoFrameIdx m_idx;
+    std::vector<int> m_pics;
+    double m_speed = 1.0;
+
+    std::unique_ptr<CPaneVideo> MakePane(CInfoSetting* settings = nullptr)
+    {
+        auto pane = std::make_unique<CPaneVideo>(0, nullptr, settings);
+        CPaneVideo::Host host;
+        host.speed = [this] { return m_speed; };
+        pane->SetHost(host);
+        pane->resize(352, 240);
+        pane->SetIndex(&m_idx);
+        return pane;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const Recording& rec = Generated();
+        QVERIFY(!rec.dataPath.isEmpty());
+        QCOMPARE(m_idx.LoadIndex(rec.dataPath, 1, 0), 1);
+        m_pics = Pictures(m_idx);
+        QVERIFY(m_pics.size() >= 30);
+        QCOMPARE(int(m_idx.Entries()[size_t(m_pics[0])].header.pictureKind), 2);
+    }
+
+    void speedFilterAndWaitForIFrame()
+    {
+        auto pane = MakePane();
+        // A P-frame to a fresh pane is not decoded; the first I-frame is.
+        Show(*pane, m_idx, m_pics[1]);
+        QImage blank(352, 240, QImage::Format_BGR888);
+        blank.fill(Qt::black);
+        QCOMPARE(pane->Picture(), blank);
+        QVERIFY(pane->WaitingForIFrame());
+        Show(*pane, m_idx, m_pics[0]);
+        QVERIFY(pane->HasPicture());
+        QVERIFY(!pane->WaitingForIFrame());
+        QVERIFY(pane->Picture() != blank);
+        // x4 passes only I-frames; x2 passes all.
+        m_speed = 4.0;
+        Show(*pane, m_idx, m_pics[1]);
+        QCOMPARE(pane->ShownPosition(), 0);
+        Show(*pane, m_idx, m_pics[10]);
+        QCOMPARE(pane->ShownPosition(), 10);
+        m_speed = 2.0;
+        Show(*pane, m_idx, m_pics[11]);
+        QCOMPARE(pane->ShownPosition(), 11);
+        m_speed = 1.0;
+        QCOMPARE(pane->ResolutionText(), QStringLiteral(" - CIF"));
+    }
+
+    void eventPhaseChangeWaitsForIFrame()
+    {
+        CInfoFrameIdx idx(m_idx);
+        QCOMPARE(idx.LoadIndex(Generated().dataPath, 1, 0), 1);
+        auto& e = idx.Entries();
+        // Pre-event from the fourth picture on, post-event from the 15th: 0 -> 1 waits, 1 -> 2 not.
+        for (size_t p = 4; p < m_pics.size(); ++p)
+            e[size_t(m_pics[p])].header.eventPhase = p < 15 ? 1 : 2;
+        CPaneVideo pane(0);
+        pane.resize(352, 240);
+        pane.SetIndex(&idx);
+        for (int p = 0; p < 4; ++p)
+            Show(pane, idx, m_pics[size_t(p)]);
+        const QImage before = pane.Picture();
+        Show(pane, idx, m_pics[4]);
+        QVERIFY(pane.WaitingForIFrame());
+        QCOMPARE(pane.Picture(), before);
+        for (int p = 5; p < 10; ++p)
+            Show(pane, idx, m_pics[size_t(p)]);
+        QCOMPARE(pane.Picture(), before);
+        Show(pane, idx, m_pics[10]); // I-frame
+        QVERIFY(!pane.WaitingForIFrame());
+        for (int p = 11; p < 16; ++p)
+            Show(pane, idx, m_pics[size_t(p)]);
+        QVERIFY2(!pane.WaitingForIFrame(), "1 -> 2 keeps decoding");
+    }
+
+    void skipCounterWhileDrawing()
+    {
+        auto pane = MakePane();
+        Show(*pane, m_idx, m_pics[0]);
+        QVERIFY(pane->WaitRendered(2000));
+        pane->HoldRenderPass(true);
+        pane->RequestRedraw();
+        QTest::qWait(20); // the pass is now held in its drawing state
+        for (int p = 1; p < 5; ++p)
+            pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[size_t(p)], 0), &m_idx.Entries()[size_t(m_pics[size_t(p)])]);
+        QCOMPARE(pane->SkipCount(), 4);
+        // A dropped I-frame restarts the count at 1.
+        pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[10], 0), &m_idx.Entries()[size_t(m_pics[10])]);
+        QCOMPARE(pane->SkipCount(), 1);
+        pane->HoldRenderPass(false);
+        QVERIFY(pane->WaitRendered(2000));
+    }
+
+    void backwardStepsMatchForwardDecode()
+    {
+        CInfoFrameIdx idx(m_idx);
+        QCOMPARE(idx.LoadIndex(Generated().dataPath, 1, 0), 1);
+        // An event-phase change in the middle of the third group.
+        auto& e = idx.Entries();
+        for (size_t p = 25; p < m_pics.size(); ++p)
+            e[size_t(m_pics[p])].header.eventPhase = 1;
+        const int n = int(m_pics.size());
+
+        std::map<int, QImage> forward;
+        {
+            CPaneVideo ref(0);
+            ref.resize(352, 240);
+            ref.SetIndex(&idx);
+            for (int p = 0; p < n; ++p) {
+                Show(ref, idx, m_pics[size_t(p)]);
+                if (ref.ShownPosition() == p)
+                    forward[p] = ref.Picture();
+            }
+        }
+        QVERIFY2(forward.size() > size_t(n) - 10, qPrintable(QStringLiteral("%1 of %2").arg(forward.size()).arg(n)));
+        QVERIFY2(!forward.count(26), "after the phase change forward waits for an I-frame");
+
+        CPaneVideo pane(0);
+        pane.resize(352, 240);
+        pane.SetIndex(&idx);
+        Show(pane, idx, m_pics[size_t(n - 10)]); // the last group's I-frame
+        for (int p = n - 9; p < n; ++p)
+            Show(pane, idx, m_pics[size_t(p)]);
+        int compared = 0;
+        for (int p = n - 2; p >= 0; --p) {
+            const QImage before = pane.Picture();
+            Show(pane, idx, m_pics[size_t(p)]);
+            if (forward.count(p)) {
+                QVERIFY2(pane.Picture() == forward[p], qPrintable(QStringLiteral("backward picture %1").arg(p)));
+                ++compared;
+            } else {
+                QCOMPARE(pane.Picture(), before); // undecodable pictures are not shown
+            }
+        }
+        QCOMPARE(compared, int(forward.size()) - 1);
+        // Forward steps after the backward ones give the true next pictures.
+        for (int p = 1; p < 14; ++p) {
+            Show(pane, idx, m_pics[size_t(p)]);
+            QVERIFY2(pane.Picture() == forward[p], qPrintable(QStringLiteral("forward picture %1").arg(p)));
+        }
+    }
+
+    void mirrorIsSavedAndMasksStayOffTheRecord()
+    {
+        CInfoSetting settings;
+        settings.Load();
+        auto pane = MakePane(&settings);
+        pane->show();
+        Show(*pane, m_idx, m_pics[0]);
+        const QImage clean = pane->Picture();
+        pane->OnCommand(CPaneVideo::kCmdMirror);
+        QVERIFY(pane->IsMirrored());
+        QCOMPARE(pane->Picture(), clean.mirrored(true, false));
+        CInfoSetting reread;
+        reread.Load();
+        QCOMPARE(reread.mirror[0], 1);
+
+        // A mask cell is pixelated on screen only; the picture record stays clean.
+        QV_PrivacyMask mask;
+        for (int r = 8; r < 24; ++r)
+            for (int c = 0; c < 16; ++c)
+                mask.SetMasked(r, c, true);
+        QVERIFY(mask.ToTable(settings.mosaic, 0));
+        settings.mosaicPcSetting = 0;
+        pane->RequestRedraw();
+        QVERIFY(pane->WaitRendered(2000));
+        const QImage unmasked = pane->RenderedSurface();
+        pane->OnCommand(CPaneVideo::kCmdMaskPc);
+        QCOMPARE(settings.mosaicPcSetting, 1);
+        QVERIFY(pane->WaitRendered(2000));
+        const QImage masked = pane->RenderedSurface();
+        QVERIFY(masked != unmasked);
+        QCOMPARE(pane->Picture(), clean.mirrored(true, false));
+        // The mask's left half lies on the right of the mirrored picture.
+        QCOMPARE(masked.copy(0, 0, 170, 240), unmasked.copy(0, 0, 170, 240));
+        SaveArtefact(masked, QStringLiteral("pane_masked_mirrored.png"));
+        pane->OnCommand(CPaneVideo::kCmdMaskPc);
+        QVERIFY(pane->WaitRendered(2000));
+        QCOMPARE(pane->RenderedSurface(), unmasked);
+        pane->OnCommand(CPaneVideo::kCmdMirror);
+    }
+
+    void panelStillsHaveUniqueNames()
+    {
+        CInfoSetting settings;
+        settings.Load();
+        testenv::ScratchDir out;
+        settings.saveJpgFolder = out.File(QStringLiteral("stills/new"));
+        // Nine panes ordered by POSCHANNEL; a repeated value falls back to the identity order.
+        settings.paneOrder = {1, 1, 2, 3, 4, 5, 6, 7, 8};
+        CPanelPane panel(nullptr, &settings);
+        panel.resize(704, 480);
+        panel.show();
+        QCOMPARE(panel.PaneAtPosition(0), panel.Pane(0));
+        CPaneVideo* pane = panel.Pane(0);
+        pane->SetIndex(&m_idx);
+        for (int p = 0; p < 12; ++p)
+            Show(*pane, m_idx, m_pics[size_t(p)]);
+        QVERIFY(pane->WaitRendered(2000));
+        QVERIFY(panel.Pane(1)->geometry().isEmpty());
+        QCOMPARE(pane->geometry(), QRect(0, 0, 704, 480));
+        QString error;
+        const QString first = panel.SaveStill(&error);
+        QVERIFY2(!first.isEmpty(), qPrintable(error));
+        const QString second = panel.SaveStill(&error);
+        QVERIFY(!second.isEmpty());
+        QVERIFY(first != second);
+        QVERIFY(QFileInfo(first).fileName().contains(QRegularExpression("^\\d{8}_\\d{6}_Cap( \\(\\d+\\))?\\.jpg$")));
+        QImageReader reader(first);
+        QCOMPARE(reader.size(), QSize(704, 480));
+        SaveArtefact(QImage(first), QStringLiteral("panel_still.png"));
+        // Fit To Window from the pane menu reaches every pane through the panel.
+        pane->OnCommand(CPaneVideo::kCmdFit);
+        QCOMPARE(panel.DisplayRatio(), 2);
+        panel.OnSourceMode();
+        QVERIFY(!pane->HasPicture());
+    }
+
+    void dropsReachTheOpener()
+    {
+        QStringList opened;
+        QString message;
+        CPaneVideo pane(0);
+        CPaneVideo::Host host;
+        host.openFiles = [&](const QStringList& p) { opened = p; };
+        host.showMessage = [&](const QString& m) { message = m; };
+        pane.SetHost(host);
+        pane.DropFiles({Generated().dataPath, QStringLiteral("/no/such.avi")});
+        QCOMPARE(opened, QStringList{Generated().dataPath});
+        QVERIFY(message.isEmpty());
+        opened.clear();
+        pane.DropFiles({QStringLiteral("/no/such.avi")});
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(message, QStringLiteral("NOTSUPPORTFILE"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PaneTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PaneTest.moc"
