@@ -270,6 +270,8 @@ bool CPanelSearch::GotoTime(const quint8* minuteMarks, int year, int month, int 
     t.wMinute = quint16(minute);
     t.wSecond = quint16(second);
     t.wMilliseconds = 999;
+    // The index is emptied below; the sound refill thread must not be reading it then.
+    m_playback.Stop();
     m_playback.SetPosition(t);
     m_manager.Index().Reset();
     return m_manager.GotoVideo(serial, 0, t);

@@ -84,7 +84,7 @@ public:
     // Record-start and record-stop, still, stop, play, step buttons together; label "x 1".
     void EnableTransport(bool on);
 
-    // Plays the listed recording from the date and time (at its last millisecond).
+    // Stops, then opens the listed recording at the date and time (at its last millisecond).
     bool GotoTime(const quint8* minuteMarks, int year, int month, int day, int hour, int minute, int second,
                   quint8 kindMask, qint64 serial);
     // Both sliders to their start.

@@ -376,6 +376,7 @@ void SearchPanelTest::gotoTimePlaysFromThatSecond()
         QCOMPARE(int(p.wMinute), c.minute);
         QVERIFY2(p.wSecond == c.second || p.wSecond == c.second - 1, qPrintable(QString::number(p.wSecond)));
         QCOMPARE(m_panel->Manager().Index().GetFilePath(), m_recordings[c.recording]);
+        QCOMPARE(m_panel->Playback().Mode(), int(CMgrPlayback::PLAY_STOP));
     }
     QVERIFY(!m_panel->GotoTime(nullptr, 2024, 5, 14, 9, 30, 0, 0xFF, 0));
 }
