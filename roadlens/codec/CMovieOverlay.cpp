@@ -4,7 +4,6 @@
 #include "CInfoSetting.h"
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
-#include "Mosaic.h"
 #include "PositionText.h"
 #include "TimeBase.h"
 
@@ -20,8 +19,10 @@ namespace {
 constexpr double kMilesPerKm = 0.621371192237334;
 constexpr int kGridCells = 32;
 constexpr int kMaskCameras = 8;
-// Glyphs may reach a little past the font's ascent and descent; the outline adds one pixel.
-constexpr int kRowMargin = 3;
+// Glyphs may reach a little past the font's cell; the outline adds one pixel.
+constexpr int kMargin = 3;
+// Text images kept: the fixed texts and the values of the last frames.
+constexpr int kTextImagesKept = 256;
 
 const char* const kGLabels[] = {"Z :", "Y :", "X :"};
 const QColor kWhite(255, 255, 255);
@@ -82,6 +83,12 @@ MovieOverlaySettings MovieOverlaySettings::From(const CInfoSetting& settings, co
     s.recordingMask = settings.backupMosaic;
     s.recordingMaskApplies = recordingMaskApplies;
     return s;
+}
+
+void CMovieOverlay::SetSettings(const MovieOverlaySettings& settings)
+{
+    m_settings = settings;
+    m_textImages.clear();
 }
 
 void CMovieOverlay::SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText)
@@ -234,48 +241,38 @@ std::vector<MovieOverlayText> CMovieOverlay::Texts(const QV_FrameHeader& record,
     return texts;
 }
 
-std::vector<std::pair<int, int>> CMovieOverlay::ChangedRows(const QV_FrameHeader& record, int width,
-                                                            int height) const
+bool CMovieOverlay::CanDrawText()
 {
-    std::vector<std::pair<int, int>> rows;
-    for (const QRect& cell : MosaicCells(record, width, height))
-        rows.emplace_back(cell.top(), cell.top() + cell.height());
-    if (HaveFonts()) {
-        const int lineHeight = QFontMetrics(FontFor(height)).height();
-        for (const MovieOverlayText& t : Texts(record, width, height))
-            rows.emplace_back(t.y - kRowMargin, t.y + lineHeight + kRowMargin);
-    }
-    for (auto& r : rows) {
-        r.first = std::clamp(r.first, 0, height);
-        r.second = std::clamp(r.second, 0, height);
-    }
-    std::sort(rows.begin(), rows.end());
-    std::vector<std::pair<int, int>> merged;
-    for (const auto& r : rows) {
-        if (r.first >= r.second)
-            continue;
-        if (!merged.empty() && r.first <= merged.back().second)
-            merged.back().second = std::max(merged.back().second, r.second);
-        else
-            merged.push_back(r);
-    }
-    return merged;
+    return HaveFonts();
 }
 
-void CMovieOverlay::Draw(QImage& picture, const QV_FrameHeader& record) const
+const QImage& CMovieOverlay::TextImage(const MovieOverlayText& text, int height, QPoint& topLeft)
 {
-    const int width = picture.width();
-    const int height = picture.height();
-    for (const QRect& cell : MosaicCells(record, width, height))
-        MosaicBlockDC(cell.height(), cell.width(), cell.x(), cell.y(), picture);
-
-    if (!HaveFonts())
-        return;
-    const std::vector<MovieOverlayText> texts = Texts(record, width, height);
-    if (texts.empty())
-        return;
-    QPainter painter(&picture);
-    const QFont& font = FontFor(height);
-    for (const MovieOverlayText& t : texts)
-        DrawOutlineText(painter, t.x, t.y, t.align | TA_TOP, font, t.colour, t.text, 1);
+    const bool large = height > 720;
+    QString key = text.text;
+    key += QChar(large ? u'L' : u'S');
+    key += QString::number(text.colour.rgb(), 16);
+    auto it = m_textImages.find(key);
+    if (it == m_textImages.end()) {
+        if (m_textImages.size() >= kTextImagesKept)
+            m_textImages.clear();
+        const QFont& font = FontFor(height);
+        const QFontMetrics metrics(font);
+        TextImageEntry entry;
+        entry.advance = metrics.horizontalAdvance(text.text);
+        entry.image = QImage(entry.advance + 2 * kMargin, metrics.height() + 2 * kMargin,
+                             QImage::Format_ARGB32_Premultiplied);
+        entry.image.fill(Qt::transparent);
+        QPainter painter(&entry.image);
+        DrawOutlineText(painter, kMargin, kMargin, TA_LEFT | TA_TOP, font, text.colour, text.text, 1);
+        painter.end();
+        it = m_textImages.insert(key, std::move(entry));
+    }
+    int left = text.x;
+    if ((text.align & TA_CENTER) == TA_CENTER)
+        left -= it->advance / 2;
+    else if (text.align & TA_RIGHT)
+        left -= it->advance;
+    topLeft = QPoint(left - kMargin, text.y - kMargin);
+    return it->image;
 }

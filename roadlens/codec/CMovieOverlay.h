@@ -1,24 +1,24 @@
 #pragma once
 // What an MP4 export burns into each picture: identification texts, date and time, G-sensor
 // values, position, speeds, engine speed, input names and the privacy mosaic. The layout (which
-// text goes where) is kept apart from the drawing, so the writer can tell which rows a picture
-// needs converted and tests can read the texts.
+// text goes where) is kept apart from the drawing: the writer pixelates the cells and lays
+// each text's image over the picture itself, and tests read the texts.
 
 #include "QV_FrameHeader.h"
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class CFontTable;
 class CInfoSetting;
-class QImage;
 
 // Bits of the overlay mask (the export's check boxes).
 enum MovieOverlayBits : std::uint32_t {
@@ -72,7 +72,7 @@ public:
     static constexpr int kFontEntry = 16;
     static constexpr int kLargeFontEntry = 18;
 
-    void SetSettings(const MovieOverlaySettings& settings) { m_settings = settings; }
+    void SetSettings(const MovieOverlaySettings& settings);
     const MovieOverlaySettings& Settings() const { return m_settings; }
     void SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText);
     std::uint32_t Mask() const { return m_mask; }
@@ -82,13 +82,13 @@ public:
     std::vector<QRect> MosaicCells(const QV_FrameHeader& record, int width, int height) const;
     // The texts in drawing order.
     std::vector<MovieOverlayText> Texts(const QV_FrameHeader& record, int width, int height) const;
-    // Row ranges [first, end) that drawing the overlay on a picture of that size may change,
-    // sorted and merged; empty when nothing is drawn.
-    std::vector<std::pair<int, int>> ChangedRows(const QV_FrameHeader& record, int width, int height) const;
 
-    // Pixelates the cells, then draws each text with a one-pixel black outline. Texts are left
-    // out when the process has no GUI application (no fonts).
-    void Draw(QImage& picture, const QV_FrameHeader& record) const;
+    // Texts need fonts, and fonts a GUI application.
+    static bool CanDrawText();
+    // The text in its colour over its one-pixel black outline, on a transparent 32-bit image
+    // (premultiplied alpha) with a small margin; `topLeft` receives where the image goes on a
+    // picture of that height. Each image is drawn once and kept while the settings stay.
+    const QImage& TextImage(const MovieOverlayText& text, int height, QPoint& topLeft);
 
     const QFont& FontFor(int height) const;
     // Where the G values end: 66 (94 above 720 lines), or further right when the font needs
@@ -96,7 +96,13 @@ public:
     int ValueColumn(int height) const;
 
 private:
+    struct TextImageEntry {
+        QImage image;
+        int advance = 0;
+    };
+
     MovieOverlaySettings m_settings;
+    QHash<QString, TextImageEntry> m_textImages;
     std::uint32_t m_mask = 0;
     QString m_firstText;
     QString m_secondText;

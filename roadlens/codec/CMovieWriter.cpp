@@ -2,6 +2,7 @@
 
 #include "CCodecH264.h"
 #include "CodecLogCallback.h"
+#include "Mosaic.h"
 #include "QV_RecorderBlock.h"
 
 #include <QFile>
@@ -22,8 +23,9 @@ namespace {
 // A record's size comes from the file: refuse what no recorder writes.
 constexpr int kMaxSide = 4096;
 constexpr int kMaxFps = 240;
-// Rows converted to 32 bits a pixel at a time for the overlay; even, for the halved chroma rows.
-constexpr int kBandRows = 16;
+// The overlay's areas are converted to 32 bits a pixel in tiles of this size (even, for the
+// halved chroma planes).
+constexpr int kTile = 16;
 // Sound behind the picture by this much is made up with silence.
 constexpr int kCatchUpSamples = CMovieWriter::kSampleRate / 2;
 // Silence is queued and encoded in pieces of this many samples.
@@ -51,6 +53,109 @@ bool PutSamples(AVFrame* frame, int at, const float* samples, int count)
     }
     default:
         return false;
+    }
+}
+
+std::uint8_t Clip(int v)
+{
+    return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// Studio-range BT.601, the encoder's input, to 32-bit B, G, R, 255 and back, over a rectangle
+// whose corners lie on even coordinates. The two directions are each other's inverse up to
+// rounding, so pixels the overlay leaves alone come back as they were.
+void YuvToBgra(const AVFrame* yuv, std::uint8_t* bgra, int stride, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::uint8_t* luma = yuv->data[0] + std::size_t(y) * yuv->linesize[0];
+        const std::uint8_t* cb = yuv->data[1] + std::size_t(y / 2) * yuv->linesize[1];
+        const std::uint8_t* cr = yuv->data[2] + std::size_t(y / 2) * yuv->linesize[2];
+        std::uint8_t* out = bgra + std::size_t(y) * stride;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int c = 298 * (luma[x] - 16) + 128;
+            const int d = cb[x / 2] - 128;
+            const int e = cr[x / 2] - 128;
+            std::uint8_t* p = out + x * 4;
+            p[0] = Clip((c + 516 * d) >> 8);
+            p[1] = Clip((c - 100 * d - 208 * e) >> 8);
+            p[2] = Clip((c + 409 * e) >> 8);
+            p[3] = 255;
+        }
+    }
+}
+
+void BgraToYuv(const std::uint8_t* bgra, int stride, AVFrame* yuv, const QRect& area)
+{
+    for (int y = area.top(); y < area.bottom(); y += 2) {
+        const std::uint8_t* rows[2] = {bgra + std::size_t(y) * stride, bgra + std::size_t(y + 1) * stride};
+        std::uint8_t* luma[2] = {yuv->data[0] + std::size_t(y) * yuv->linesize[0],
+                                 yuv->data[0] + std::size_t(y + 1) * yuv->linesize[0]};
+        std::uint8_t* cb = yuv->data[1] + std::size_t(y / 2) * yuv->linesize[1];
+        std::uint8_t* cr = yuv->data[2] + std::size_t(y / 2) * yuv->linesize[2];
+        for (int x = area.left(); x < area.right(); x += 2) {
+            int b = 0, g = 0, r = 0;
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) {
+                    const std::uint8_t* p = rows[j] + (x + i) * 4;
+                    luma[j][x + i] = std::uint8_t(((66 * p[2] + 129 * p[1] + 25 * p[0] + 128) >> 8) + 16);
+                    b += p[0];
+                    g += p[1];
+                    r += p[2];
+                }
+            cb[x / 2] = Clip(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            cr[x / 2] = Clip(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        }
+    }
+}
+
+// Lays a premultiplied 32-bit image over the picture at `topLeft`. Blending is linear, so it is
+// done on the Y, Cb and Cr values themselves, each chroma sample taking the mean of its four
+// pixels; pixels the image leaves transparent stay as they are.
+void BlendOver(const QImage& image, QPoint topLeft, AVFrame* yuv, int width, int height)
+{
+    const QRect area = QRect(topLeft, image.size()).intersected(QRect(0, 0, width, height));
+    if (area.isEmpty())
+        return;
+    const int x0 = area.left() & ~1;
+    const int y0 = area.top() & ~1;
+    const int x1 = std::min(width, (area.right() + 2) & ~1);
+    const int y1 = std::min(height, (area.bottom() + 2) & ~1);
+    for (int y = y0; y < y1; y += 2) {
+        std::uint8_t* cb = yuv->data[1] + std::size_t(y / 2) * yuv->linesize[1];
+        std::uint8_t* cr = yuv->data[2] + std::size_t(y / 2) * yuv->linesize[2];
+        for (int x = x0; x < x1; x += 2) {
+            int alphas = 0, blue = 0, red = 0;
+            for (int j = 0; j < 2; ++j) {
+                const int py = y + j;
+                if (py < area.top() || py > area.bottom())
+                    continue;
+                const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(py - topLeft.y()));
+                std::uint8_t* luma = yuv->data[0] + std::size_t(py) * yuv->linesize[0];
+                for (int i = 0; i < 2; ++i) {
+                    const int px = x + i;
+                    if (px < area.left() || px > area.right())
+                        continue;
+                    const QRgb p = row[px - topLeft.x()];
+                    const int a = qAlpha(p);
+                    if (a == 0)
+                        continue;
+                    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                    // Premultiplied colour: its luma share is 16 a / 255 plus the matrix row.
+                    luma[px] = std::uint8_t((luma[px] * (255 - a) * 256 + 16 * a * 256 + (66 * r + 129 * g + 25 * b) * 255
+                                             + 255 * 128)
+                                            / (255 * 256));
+                    alphas += a;
+                    blue += -38 * r - 74 * g + 112 * b;
+                    red += 112 * r - 94 * g - 18 * b;
+                }
+            }
+            if (alphas == 0)
+                continue;
+            const int keep = 4 * 255 - alphas;
+            const int scale = 4 * 255 * 256;
+            cb[x / 2] = Clip((cb[x / 2] * keep * 256 + 128 * 256 * alphas + 255 * blue + scale / 2) / scale);
+            cr[x / 2] = Clip((cr[x / 2] * keep * 256 + 128 * 256 * alphas + 255 * red + scale / 2) / scale);
+        }
     }
 }
 
@@ -113,6 +218,7 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     m_encodedSamples = 0;
     m_pendingSound.clear();
     m_videoFlushed = false;
+    m_drawTexts = CMovieOverlay::CanDrawText();
     // The file protocol named outright: a file name is never taken for another protocol.
     m_url = "file:" + QFile::encodeName(fileName);
 
@@ -245,11 +351,7 @@ bool CMovieWriter::OpenAudio()
 void CMovieWriter::Release()
 {
     sws_freeContext(m_resize);
-    sws_freeContext(m_toBgra);
-    sws_freeContext(m_toYuv);
-    sws_freeContext(m_toBgraLast);
-    sws_freeContext(m_toYuvLast);
-    m_resize = m_toBgra = m_toYuv = m_toBgraLast = m_toYuvLast = nullptr;
+    m_resize = nullptr;
     m_resizeFormat = -1;
     avcodec_free_context(&m_decoder);
     avcodec_free_context(&m_videoEncoder);
@@ -306,23 +408,36 @@ CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int 
     return Decoded::Picture;
 }
 
-bool CMovieWriter::ConvertRows(SwsContext*& cache, int first, int count, bool toBgra)
+std::vector<QRect> CMovieWriter::OverlayTiles(const std::vector<QRect>& areas)
 {
-    const AVPixelFormat bgra = AV_PIX_FMT_BGRA;
-    const AVPixelFormat yuv = AV_PIX_FMT_YUV420P;
-    cache = sws_getCachedContext(cache, m_outWidth, count, toBgra ? yuv : bgra, m_outWidth, count,
-                                 toBgra ? bgra : yuv, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!cache)
-        return false;
-    std::uint8_t* yuvPlanes[4] = {m_yuv->data[0] + std::size_t(first) * m_yuv->linesize[0],
-                                  m_yuv->data[1] + std::size_t(first / 2) * m_yuv->linesize[1],
-                                  m_yuv->data[2] + std::size_t(first / 2) * m_yuv->linesize[2], nullptr};
-    const int yuvStrides[4] = {m_yuv->linesize[0], m_yuv->linesize[1], m_yuv->linesize[2], 0};
-    std::uint8_t* bgraPlanes[4] = {m_bgra.data() + std::size_t(first) * m_outWidth * 4, nullptr, nullptr, nullptr};
-    const int bgraStrides[4] = {m_outWidth * 4, 0, 0, 0};
-    const int rows = toBgra ? sws_scale(cache, yuvPlanes, yuvStrides, 0, count, bgraPlanes, bgraStrides)
-                            : sws_scale(cache, bgraPlanes, bgraStrides, 0, count, yuvPlanes, yuvStrides);
-    return rows > 0;
+    const int across = (m_outWidth + kTile - 1) / kTile;
+    const int down = (m_outHeight + kTile - 1) / kTile;
+    m_tiles.assign(std::size_t(across) * down, 0);
+    const QRect picture(0, 0, m_outWidth, m_outHeight);
+    for (const QRect& area : areas) {
+        const QRect a = area.intersected(picture);
+        if (a.isEmpty())
+            continue;
+        for (int ty = a.top() / kTile; ty <= a.bottom() / kTile; ++ty)
+            std::fill_n(m_tiles.begin() + std::ptrdiff_t(ty) * across + a.left() / kTile,
+                        a.right() / kTile - a.left() / kTile + 1, 1);
+    }
+    // Runs of touched tiles along each row of tiles, one rectangle each.
+    std::vector<QRect> runs;
+    for (int ty = 0; ty < down; ++ty) {
+        for (int tx = 0; tx < across;) {
+            if (!m_tiles[std::size_t(ty) * across + tx]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (tx < across && m_tiles[std::size_t(ty) * across + tx])
+                ++tx;
+            const QRect run(first * kTile, ty * kTile, tx * kTile - first * kTile, kTile);
+            runs.push_back(run.intersected(picture));
+        }
+    }
+    return runs;
 }
 
 bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
@@ -340,31 +455,27 @@ bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
             return false;
     }
 
-    // Only the bands the overlay draws on go to 32 bits a pixel and back; the rest of the
-    // picture reaches the encoder as it was decoded.
-    const std::vector<std::pair<int, int>> rows = m_overlay.ChangedRows(record, m_outWidth, m_outHeight);
-    if (rows.empty())
-        return true;
-    std::vector<int> bands;
-    for (const auto& [first, end] : rows)
-        for (int band = first / kBandRows; band <= (end - 1) / kBandRows; ++band)
-            if (bands.empty() || bands.back() < band)
-                bands.push_back(band);
-    auto convert = [&](bool toBgra) {
-        for (int band : bands) {
-            const int first = band * kBandRows;
-            const int count = std::min(kBandRows, m_outHeight - first);
-            SwsContext*& cache = count == kBandRows ? (toBgra ? m_toBgra : m_toYuv)
-                                                    : (toBgra ? m_toBgraLast : m_toYuvLast);
-            if (!ConvertRows(cache, first, count, toBgra))
-                return false;
+    // The privacy cells are pixelated on 32 bits a pixel, in the tiles they touch; the rest of
+    // the picture reaches the encoder as it was decoded.
+    const std::vector<QRect> cells = m_overlay.MosaicCells(record, m_outWidth, m_outHeight);
+    if (!cells.empty()) {
+        const std::vector<QRect> tiles = OverlayTiles(cells);
+        const int stride = m_outWidth * 4;
+        for (const QRect& tile : tiles)
+            YuvToBgra(m_yuv, m_bgra.data(), stride, tile);
+        for (const QRect& cell : cells)
+            MosaicBlockDC(cell.height(), cell.width(), cell.x(), cell.y(), m_canvas);
+        for (const QRect& tile : tiles)
+            BgraToYuv(m_bgra.data(), stride, m_yuv, tile);
+    }
+    if (m_drawTexts) {
+        for (const MovieOverlayText& text : m_overlay.Texts(record, m_outWidth, m_outHeight)) {
+            QPoint topLeft;
+            const QImage& image = m_overlay.TextImage(text, m_outHeight, topLeft);
+            BlendOver(image, topLeft, m_yuv, m_outWidth, m_outHeight);
         }
-        return true;
-    };
-    if (!convert(true))
-        return false;
-    m_overlay.Draw(m_canvas, record);
-    return convert(false);
+    }
+    return true;
 }
 
 bool CMovieWriter::WritePacket(AVCodecContext* encoder, AVStream* stream, int& count)

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -87,7 +88,7 @@ private:
     void Release();
     Decoded DecodePicture(const std::uint8_t* data, int size);
     bool ConvertPicture(const QV_FrameHeader& record);
-    bool ConvertRows(SwsContext*& cache, int first, int count, bool toBgra);
+    std::vector<QRect> OverlayTiles(const std::vector<QRect>& areas);
     bool EncodeVideo(const AVFrame* frame);
     bool EncodeAudio(const AVFrame* frame);
     bool WritePacket(AVCodecContext* encoder, AVStream* stream, int& count);
@@ -99,6 +100,7 @@ private:
     bool m_headerWritten = false;
     bool m_videoFlushed = false;
     bool m_withAudio = false;
+    bool m_drawTexts = false;
     int m_width = 0;
     int m_height = 0;
     int m_outWidth = 0;
@@ -119,14 +121,10 @@ private:
     AVPacket* m_encodePacket = nullptr;
     SwsContext* m_resize = nullptr; // decoded picture to YUV 4:2:0 at the output size
     int m_resizeFormat = -1;
-    // Rows of the output picture move to 32 bits a pixel for the overlay and back in bands of
-    // kBandRows; the last band may be shorter and has scalers of its own.
-    SwsContext* m_toBgra = nullptr;
-    SwsContext* m_toYuv = nullptr;
-    SwsContext* m_toBgraLast = nullptr;
-    SwsContext* m_toYuvLast = nullptr;
+    // The tiles under the privacy cells move to 32 bits a pixel and back.
     std::vector<std::uint8_t> m_bgra;
     QImage m_canvas; // over m_bgra
+    std::vector<std::uint8_t> m_tiles;
     CMovieOverlay m_overlay;
 
     std::int64_t m_videoFrames = 0;

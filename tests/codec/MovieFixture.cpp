@@ -29,6 +29,9 @@ using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
 Input OpenInput(const QString& path)
 {
+    // The readers' notes on what they meet are of no interest here.
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* c = nullptr;
     if (avformat_open_input(&c, path.toUtf8().constData(), nullptr, nullptr) < 0)
         return nullptr;
