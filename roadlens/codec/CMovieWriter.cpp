@@ -205,6 +205,9 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
         || framesPerSecond < 1 || framesPerSecond > kMaxFps)
         return 0;
 
+    // The encoder takes 4:2:0 pictures, which have even sides.
+    if ((width | height) & 1)
+        return 0;
     m_width = width;
     m_height = height;
     OutputSize(width, height, m_outWidth, m_outHeight);

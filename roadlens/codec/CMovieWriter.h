@@ -44,7 +44,8 @@ public:
     void SetOverlaySettings(const MovieOverlaySettings& settings);
 
     // Creates the file (replacing one of that name: choosing the name is the caller's part) and
-    // writes its header. width x height is the recorded picture size. Returns 1 when the file
+    // writes its header. width x height is the recorded picture size (even sides, as every
+    // recorder writes them). Returns 1 when the file
     // is open, else 0 with nothing left open and no file left behind.
     int Open(const QString& fileName, int width, int height, int framesPerSecond, int withAudio);
 

@@ -14,7 +14,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <map>
+#include <cmath>
 #include <memory>
 
 namespace {
