@@ -214,7 +214,6 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     m_fps = framesPerSecond;
     m_withAudio = withAudio != 0;
     m_videoFrames = 0;
-    m_delayedFrames = 0;
     m_videoPackets = 0;
     m_audioPackets = 0;
     m_soundSamples = 0;
@@ -501,20 +500,14 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
         Trace("the video encoder refused a picture");
         return false;
     }
-    bool got = false;
+    // The encoder holds pictures back at first (and more with threads); FlushVideo drains them.
     for (;;) {
         const int result = avcodec_receive_packet(m_videoEncoder, m_encodePacket);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            break;
-        if (result < 0)
-            return false;
-        got = true;
-        if (!WritePacket(m_videoEncoder, m_videoStream, m_videoPackets))
+            return true;
+        if (result < 0 || !WritePacket(m_videoEncoder, m_videoStream, m_videoPackets))
             return false;
     }
-    if (!got && frame)
-        ++m_delayedFrames;
-    return true;
 }
 
 int CMovieWriter::WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record)

@@ -129,7 +129,6 @@ private:
     CMovieOverlay m_overlay;
 
     std::int64_t m_videoFrames = 0;
-    int m_delayedFrames = 0;
     int m_videoPackets = 0;
 
     AVCodecContext* m_audioEncoder = nullptr;

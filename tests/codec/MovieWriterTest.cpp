@@ -264,6 +264,14 @@ TEST(MovieWriter, EmptyDataRepeatsThePictureAndDataThatDoesNotDecodeWritesNothin
     EXPECT_EQ(writer.Close(), 1);
     EXPECT_EQ(writer.FlushVideo(), 0) << "closed";
 
+    // A movie opened and closed without a picture (the export's range held no I-frame).
+    const QString empty = dir.File(QStringLiteral("empty.mp4"));
+    CMovieWriter nothing;
+    ASSERT_EQ(nothing.Open(empty, r.width, r.height, r.fps, 1), 1);
+    EXPECT_EQ(nothing.FlushVideo(), 1);
+    EXPECT_EQ(nothing.Close(), 1);
+    EXPECT_TRUE(ReadMovie(empty).error.isEmpty());
+
     const MovieInfo info = ReadMovie(path);
     ASSERT_TRUE(info.Video());
     EXPECT_EQ(info.Video()->packets.size(), 2u);
