@@ -51,15 +51,36 @@ bool IsNetworkType(const QString& fsType)
     return kTypes.contains(fsType);
 }
 
-bool IsRemovableDevice(const QByteArray& majorMinor)
+// The sysfs folder of the whole disk that holds a mount's block device, found by its
+// major:minor numbers or, for file systems that report none (btrfs), by the device name;
+// empty when neither leads to one.
+QString DiskOfMount(const QByteArray& majorMinor, const QString& device)
 {
     QString dev = QFileInfo(QStringLiteral("/sys/dev/block/") + QString::fromLatin1(majorMinor)).canonicalFilePath();
+    if (dev.isEmpty() && device.startsWith(QLatin1String("/dev/")))
+        dev = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(device).fileName()).canonicalFilePath();
     if (dev.isEmpty())
-        return false;
+        return dev;
     if (QFileInfo::exists(dev + QStringLiteral("/partition")))
         dev = QFileInfo(dev).path();
-    QFile f(dev + QStringLiteral("/removable"));
-    return f.open(QIODevice::ReadOnly) && f.read(8).trimmed() == "1";
+    return dev;
+}
+
+QByteArray ReadSysValue(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
+}
+
+bool IsRemovableDisk(const QString& disk)
+{
+    if (disk.isEmpty())
+        return false;
+    if (ReadSysValue(disk + QStringLiteral("/removable")) == "1")
+        return true;
+    // Built-in card readers report the card's disk as fixed; the card itself says it is one.
+    return QFileInfo(disk).fileName().startsWith(QLatin1String("mmcblk"))
+           && ReadSysValue(disk + QStringLiteral("/device/type")) == "SD";
 }
 
 // Absolute path with symbolic links of its existing part resolved.
@@ -105,12 +126,18 @@ std::optional<MountInfo> CSystemVolumeInfo::MountOf(const QString& path) const
 
     std::optional<MountInfo> best;
     QByteArray bestMajorMinor;
+    QByteArray rootMajorMinor;
+    QString rootDevice;
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> f = line.split(' ');
         const qsizetype dash = f.indexOf("-");
         if (f.size() < 6 || dash < 6 || dash + 2 >= f.size())
             continue;
         const QString mountPoint = UnescapeOctal(f[4]);
+        if (mountPoint == QLatin1String("/")) {
+            rootMajorMinor = f[2];
+            rootDevice = UnescapeOctal(f[dash + 2]);
+        }
         if (!Holds(mountPoint, target))
             continue;
         // The longest mount point holds the path; of equal ones the last mounted covers the rest.
@@ -127,8 +154,12 @@ std::optional<MountInfo> CSystemVolumeInfo::MountOf(const QString& path) const
         best = m;
         bestMajorMinor = f[2];
     }
-    if (best && !best->network)
-        best->removable = IsRemovableDevice(bestMajorMinor);
+    if (best && !best->network) {
+        const QString disk = DiskOfMount(bestMajorMinor, best->device);
+        best->removable = IsRemovableDisk(disk);
+        best->systemDisk = best->mountPoint == QLatin1String("/")
+                           || (!disk.isEmpty() && disk == DiskOfMount(rootMajorMinor, rootDevice));
+    }
     return best;
 }
 

@@ -12,7 +12,8 @@ struct MountInfo {
     QString device;  // the mount's source, such as /dev/sdb1 or server:/share
     QString fsType;  // vfat, ext4, nfs, iso9660, udf, ...
     bool readOnly = false;
-    bool removable = false;
+    bool removable = false;   // a medium that can leave the machine: USB drive, SD card in any reader
+    bool systemDisk = false;  // on the disk that holds the running system (never offered for formatting)
     bool network = false;
     bool optical = false;
 };
@@ -27,7 +28,8 @@ public:
 };
 
 // The running system's mounts, read from /proc/self/mountinfo at each question, with the
-// removable flag from sysfs.
+// removable flag from sysfs (an SD card counts in a built-in reader too) and the system-disk
+// flag for mounts on the disk of the root file system.
 class CSystemVolumeInfo : public IVolumeInfo {
 public:
     std::optional<MountInfo> MountOf(const QString& path) const override;

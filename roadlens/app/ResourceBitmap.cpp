@@ -14,3 +14,14 @@ QImage LoadResourceBitmap(int id)
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
+
+QImage LoadResourceCursorImage(int id)
+{
+    const QString path = platform::JoinPath(platform::ProgramFolder(), ResourceCursorName(id));
+    QImage image(path, "PNG");
+    if (image.isNull()) {
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "cursor %d cannot be read from %s", id, qUtf8Printable(path));
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}

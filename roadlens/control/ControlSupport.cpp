@@ -1,6 +1,9 @@
 #include "ControlSupport.h"
 
+#include "roadlens/app/ResourceBitmap.h"
+
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QWidget>
 
 QFont ControlFont(int height, bool bold)
@@ -38,4 +41,21 @@ QImage ColourKeyed(const QImage& image, QRgb key)
                 line[x] = 0;
     }
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QCursor HandCursor()
+{
+    static const QImage image = LoadResourceCursorImage(kHandCursorId);
+    if (image.isNull())
+        return QCursor(Qt::PointingHandCursor);
+    return QCursor(QPixmap::fromImage(image), kHandCursorHotSpot.x(), kHandCursorHotSpot.y());
+}
+
+void ShowHandCursor(QWidget* control, bool show)
+{
+    const bool showing = control->testAttribute(Qt::WA_SetCursor);
+    if (show && !showing)
+        control->setCursor(HandCursor());
+    else if (!show && showing)
+        control->unsetCursor();
 }

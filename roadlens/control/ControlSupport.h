@@ -6,6 +6,7 @@
 #include "platform/MessageWindow.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 
@@ -18,6 +19,15 @@ QFont ControlFont(int height, bool bold);
 // The window a control tells about user actions: `target` when non-zero, otherwise the
 // control's parent when that parent is a message window; 0 (nobody) otherwise.
 platform::HWND NotifyTarget(const QWidget* control, platform::HWND target);
+
+// The program's hand cursor (cursor 104, hot spot at the fingertip), shown over the cells a
+// click chooses; the desktop's pointing hand when the program folder lacks it.
+QCursor HandCursor();
+inline constexpr int kHandCursorId = 104;
+inline constexpr QPoint kHandCursorHotSpot{8, 2};
+
+// Sets or clears a control's hand cursor as the pointer enters or leaves a clickable spot.
+void ShowHandCursor(QWidget* control, bool show);
 
 // The colour key of keyed bitmaps.
 inline constexpr QRgb kColourKey = qRgb(255, 0, 255);

@@ -2,7 +2,9 @@
 
 #include "CDlgProgress.h"
 #include "CPanelMain.h"
-#include "CSideWindow.h"
+#include "roadlens/playback/CDlgExternal.h"
+#include "roadlens/playback/CDlgGsensor.h"
+#include "roadlens/playback/CDlgInfo.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/CardTitles.h"
 #include "roadlens/app/CompanionMask.h"
@@ -101,9 +103,12 @@ bool CMainFrame::LoadFrame()
 
     // The side windows by the layout setting: the last layout, the default one, or none.
     if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
-        m_mapWindow = new CSideWindow(QStringLiteral("CDlgInfo"), LangKey{"ToolTip", "MAPWINDOW"}, this);
-        m_externalWindow = new CSideWindow(QStringLiteral("CDlgExternal"), LangKey{"ToolTip", "EXTERNALDEVICE"}, this);
-        m_gsensorWindow = new CSideWindow(QStringLiteral("CDlgGsensor"), LangKey{"ToolTip", "VIEWINFORMATION"}, this);
+        m_mapWindow = new CDlgInfo(this);
+        m_externalWindow = new CDlgExternal(this);
+        m_gsensorWindow = new CDlgGsensor(this);
+        // With the layout interlock the G-sensor window stands left of the map window.
+        m_mapWindow->SetGsensorWindow(m_gsensorWindow);
+        m_gsensorWindow->SetMapWindow(m_mapWindow);
     }
     if (m_settings.layoutType == 0) {
         if (m_settings.mapVisible) {

@@ -20,7 +20,9 @@
 class CDlgProgress;
 class CPanelMain;
 class CRoadlensApp;
-class CSideWindow;
+class CDlgExternal;
+class CDlgGsensor;
+class CDlgInfo;
 class CInfoSetting;
 
 // The external device's record as the recorder stores it: device type, then its data.
@@ -73,9 +75,9 @@ public:
 
     RecordingListLink& RecordingList() { return m_recordingList; }
     CPanelMain* MainPanel() const { return m_mainPanel; }
-    CSideWindow* MapWindow() const { return m_mapWindow; }
-    CSideWindow* GsensorWindow() const { return m_gsensorWindow; }
-    CSideWindow* ExternalWindow() const { return m_externalWindow; }
+    CDlgInfo* MapWindow() const { return m_mapWindow; }
+    CDlgGsensor* GsensorWindow() const { return m_gsensorWindow; }
+    CDlgExternal* ExternalWindow() const { return m_externalWindow; }
     CDlgProgress* ProgressWindow() const { return m_progress.get(); }
 
     CG711Codec g711;
@@ -107,9 +109,9 @@ private:
     CRoadlensApp& m_app;
     CInfoSetting& m_settings;
     CPanelMain* m_mainPanel = nullptr;
-    CSideWindow* m_mapWindow = nullptr;
-    CSideWindow* m_gsensorWindow = nullptr;
-    CSideWindow* m_externalWindow = nullptr;
+    CDlgInfo* m_mapWindow = nullptr;
+    CDlgGsensor* m_gsensorWindow = nullptr;
+    CDlgExternal* m_externalWindow = nullptr;
     std::unique_ptr<CDlgProgress> m_progress;
     RecordingListLink m_recordingList;
 };

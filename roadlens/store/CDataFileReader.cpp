@@ -3,6 +3,9 @@
 #include "RecordingLayout.h"
 #include "RecordingNames.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace {
 constexpr qint64 kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
 
@@ -18,14 +21,21 @@ bool CDataFileReader::Fail(const QString& text)
 bool CDataFileReader::Open(const QString& path)
 {
     Close();
+    // Unbuffered: a walk reads 117 bytes and then skips a payload, so a read-ahead buffer
+    // would only pull in payload bytes that are never looked at.
+    constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        const QString twin = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
+    if (!file->open(mode)) {
         const QString firstError = file->errorString();
-        if (twin.isEmpty())
-            return Fail(QStringLiteral("Cannot open the data file %1: %2").arg(path, firstError));
+        const QString twin = FindDataFile(path);
+        if (twin.isEmpty() || twin == path) {
+            const QString mdd = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
+            if (mdd.isEmpty())
+                return Fail(QStringLiteral("Cannot open the data file %1: %2").arg(path, firstError));
+            return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, mdd, firstError));
+        }
         file = std::make_unique<QFile>(twin);
-        if (!file->open(QIODevice::ReadOnly))
+        if (!file->open(mode))
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, twin, firstError));
     }
     m_file = std::move(file);
@@ -90,9 +100,23 @@ bool CDataFileReader::ReadAt(qint64 offset, qint64 size, QByteArray& out)
 {
     if (!m_device || offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
         return false;
+    out.resize(size);
+    if (m_file) {
+        // A file of our own is read positionally: one call per block instead of seek and read.
+        const int fd = m_file->handle();
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t got = ::pread(fd, out.data() + done, size_t(size - done), off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            done += got;
+        }
+        return true;
+    }
     if (!m_device->seek(offset))
         return false;
-    out.resize(size);
     return m_device->read(out.data(), size) == size;
 }
 

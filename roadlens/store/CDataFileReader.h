@@ -19,8 +19,8 @@ public:
         Error,  // a block that is no record header; Error() says where
     };
 
-    // Opens a data file and checks both headers. When the path cannot be opened and ends in
-    // ".mdt", the ".mdd" file of the same name is tried once.
+    // Opens a data file and checks both headers. When the path cannot be opened, the file of
+    // that name with ".mdt" or ".mdd" in any case is tried (FindDataFile).
     bool Open(const QString& path);
     // The same over an open, seekable device that stays the caller's (files in memory).
     bool Open(QIODevice* device, const QString& name);

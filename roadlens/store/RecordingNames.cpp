@@ -1,5 +1,8 @@
 #include "RecordingNames.h"
 
+#include "TimeBase.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <charconv>
 #include <ctime>
@@ -24,19 +27,6 @@ int LeadingNumber(const QString& s)
         v = v * 10 + (c.unicode() - '0');
     }
     return v;
-}
-
-// Gauss's weekday formula for the Gregorian calendar; 0 is Sunday.
-int DayOfWeek(int month, int year, int day)
-{
-    if (month == 1 || month == 2)
-        --year;
-    const int c = year / 100;
-    const int y = year % 100;
-    const int m = (month + 9) % 12;
-    int w = (13 * m + 12) / 5 + c / 4 + y + y / 4 - 2 * c + day;
-    w %= 7;
-    return w < 0 ? w + 7 : w;
 }
 
 // Calendar fields to seconds with UTC rules, fields out of range normalised as the C library
@@ -71,18 +61,18 @@ QString GetRecordingTitle(const QString& path)
     return info.completeBaseName();
 }
 
-RecordingTime FileNameToSystemTime(const QString& path)
+SYSTEMTIME FileNameToSystemTime(const QString& path)
 {
     const QString title = GetRecordingTitle(path);
     const int p = int(title.indexOf(QLatin1Char('_')));
-    RecordingTime t;
+    SYSTEMTIME t;
     t.wYear = quint16(LeadingNumber(Slice(title, p + 1, 4)));
     t.wMonth = quint16(LeadingNumber(Slice(title, p + 5, 2)));
     t.wDay = quint16(LeadingNumber(Slice(title, p + 7, 2)));
     t.wHour = quint16(LeadingNumber(Slice(title, p + 10, 2)));
     t.wMinute = quint16(LeadingNumber(Slice(title, p + 12, 2)));
     t.wSecond = quint16(LeadingNumber(Slice(title, p + 14, 2)));
-    t.wDayOfWeek = quint16(DayOfWeek(t.wMonth, t.wYear, t.wDay));
+    t.wDayOfWeek = quint16(DayOfWeekFromDate(t.wMonth, t.wYear, t.wDay));
     t.wMilliseconds = 999;
     return t;
 }
@@ -111,20 +101,20 @@ double GetFileSequence(const QString& path)
     return r.ec == std::errc() ? v : 0;
 }
 
-QString MakeRecordingTitle(qint64 sequence, const RecordingTime& t, int nnn)
+QString MakeRecordingTitle(qint64 sequence, const SYSTEMTIME& t, int nnn)
 {
     return QString::asprintf("%010lld_%04d%02d%02d_%02d%02d%02d_%03d", static_cast<long long>(sequence), t.wYear,
                              t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, nnn);
 }
 
-QString RecordingDayFolder(const RecordingTime& t)
+QString RecordingDayFolder(const SYSTEMTIME& t)
 {
     return QString::asprintf("%04d%02d%02d", t.wYear, t.wMonth, t.wDay);
 }
 
-QString RecordingHourFolder(const RecordingTime& t) { return QString::asprintf("%02d", t.wHour); }
+QString RecordingHourFolder(const SYSTEMTIME& t) { return QString::asprintf("%02d", t.wHour); }
 
-QString HourTableFileName(const RecordingTime& t)
+QString HourTableFileName(const SYSTEMTIME& t)
 {
     return QString::asprintf("%04d%02d%02d_%02d.rtt", t.wYear, t.wMonth, t.wDay, t.wHour);
 }
@@ -145,4 +135,58 @@ QString IndexPathForDataFile(const QString& dataPath)
     if (p.isEmpty())
         p = ReplaceRecordingExtension(dataPath, QStringLiteral("mdd"), QStringLiteral("mdx"));
     return p;
+}
+
+namespace {
+
+// The path without its recording extension (".mdt", ".mdd" or ".mdx", any case), or empty.
+QString RecordingStem(const QString& path)
+{
+    for (const char* e : {".mdt", ".mdd", ".mdx"})
+        if (path.endsWith(QLatin1String(e), Qt::CaseInsensitive))
+            return path.left(path.size() - 4);
+    return {};
+}
+
+bool IsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+QString FindRecordingFile(const QString& path, const QString& ext)
+{
+    const QString stem = RecordingStem(path);
+    if (stem.isEmpty())
+        return {};
+    const QString oldExt = path.right(3);
+    const bool upper = oldExt == oldExt.toUpper();
+    for (const QString& e : {upper ? ext.toUpper() : ext.toLower(), ext.toLower(), ext.toUpper()}) {
+        const QString candidate = stem + QLatin1Char('.') + e;
+        if (IsFile(candidate))
+            return candidate;
+    }
+    // Mixed-case spellings such as ".Mdx".
+    const QFileInfo stemInfo(stem);
+    const QString wanted = stemInfo.fileName() + QLatin1Char('.') + ext;
+    const QDir dir = stemInfo.dir();
+    const QStringList names = dir.entryList({stemInfo.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && name.startsWith(stemInfo.fileName()))
+            return dir.filePath(name);
+    return {};
+}
+
+QString FindDataFile(const QString& path)
+{
+    if (RecordingStem(path).isEmpty())
+        return IsFile(path) ? path : QString();
+    if (IsFile(path))
+        return path;
+    QString found = FindRecordingFile(path, QStringLiteral("mdt"));
+    if (found.isEmpty())
+        found = FindRecordingFile(path, QStringLiteral("mdd"));
+    return found;
 }

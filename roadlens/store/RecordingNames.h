@@ -3,22 +3,10 @@
 // sequence(10 digits)_YYYYMMDD_HHMMSS_nnn, the index NAME.mdx beside it, and the hour table
 // media/YYYYMMDD/YYYYMMDD_HH.rtt. Extension tests and swaps ignore case; paths keep theirs.
 
+#include "WinTypes.h"
+
 #include <QString>
 #include <QtGlobal>
-
-// A calendar value with the fields of the recorder's clock, in the order the time helpers use.
-struct RecordingTime {
-    quint16 wYear = 0;
-    quint16 wMonth = 0;
-    quint16 wDayOfWeek = 0; // 0 Sunday .. 6 Saturday
-    quint16 wDay = 0;
-    quint16 wHour = 0;
-    quint16 wMinute = 0;
-    quint16 wSecond = 0;
-    quint16 wMilliseconds = 0;
-
-    bool operator==(const RecordingTime&) const = default;
-};
 
 // File title (name without folder and extension) of an existing recording; when the path does
 // not exist and ends in ".mdt", the title of its ".mdd" twin; empty when neither exists.
@@ -26,7 +14,7 @@ QString GetRecordingTitle(const QString& path);
 
 // Date and time written in a recording's name; milliseconds 999, the weekday computed from the
 // date. Fields that the title does not hold read as 0 (all of them when the file is missing).
-RecordingTime FileNameToSystemTime(const QString& path);
+SYSTEMTIME FileNameToSystemTime(const QString& path);
 
 // Seconds since 1970 of the date and time in the last 19 characters (YYYYMMDD_HHMMSS_nnn) of a
 // title, taken with UTC rules; 0 for a date outside 1970..3000.
@@ -37,11 +25,11 @@ qint64 FileNameToTime(const QString& title);
 double GetFileSequence(const QString& path);
 
 // "SSSSSSSSSS_YYYYMMDD_HHMMSS_nnn" (30 characters for sequences below 10^10).
-QString MakeRecordingTitle(qint64 sequence, const RecordingTime& start, int nnn = 1);
+QString MakeRecordingTitle(qint64 sequence, const SYSTEMTIME& start, int nnn = 1);
 // "YYYYMMDD" and "HH" folder names, and the hour table's "YYYYMMDD_HH.rtt".
-QString RecordingDayFolder(const RecordingTime& t);
-QString RecordingHourFolder(const RecordingTime& t);
-QString HourTableFileName(const RecordingTime& t);
+QString RecordingDayFolder(const SYSTEMTIME& t);
+QString RecordingHourFolder(const SYSTEMTIME& t);
+QString HourTableFileName(const SYSTEMTIME& t);
 
 // The path with its extension `from` (any case) replaced by `to`, written in the case of the
 // extension it replaces; empty when the path does not end in "." + from.
@@ -49,3 +37,13 @@ QString ReplaceRecordingExtension(const QString& path, const QString& from, cons
 // The index path of a data file path (".mdt" or ".mdd" replaced by ".mdx"); empty when the
 // path ends in neither.
 QString IndexPathForDataFile(const QString& dataPath);
+
+// The existing file that `path` names with its extension replaced by `ext` (".mdt", ".mdd" or
+// ".mdx" without the dot), whatever the case of that extension on disk: the swap in the case
+// of the replaced extension first, then lower and upper case, then any other spelling in the
+// folder. Empty when the path has no recording extension or no such file exists.
+QString FindRecordingFile(const QString& path, const QString& ext);
+
+// The data file a recording path stands for: the path itself when it exists, else the file
+// of that name with ".mdt", else with ".mdd", in any case. Empty when none exists.
+QString FindDataFile(const QString& path);

@@ -206,6 +206,14 @@ TEST(SkinBuild, ResourceBitmaps)
         for (int x = 0; x < 50; ++x)
             ASSERT_EQ(pattern.pixel(x, y), (x / 2 + y / 2) % 2 ? qRgb(255, 0, 255) : qRgb(255, 128, 64));
     EXPECT_TRUE(LoadResourceBitmap(9999).isNull());
+
+    // The hand cursor: its hot spot on the fingertip, clear around the hand.
+    const QImage hand = LoadResourceCursorImage(104);
+    ASSERT_EQ(hand.size(), QSize(32, 32));
+    EXPECT_GT(qAlpha(hand.pixel(8, 2)), 200);
+    EXPECT_EQ(qAlpha(hand.pixel(8, 0)), 0);
+    EXPECT_EQ(qAlpha(hand.pixel(31, 31)), 0);
+    EXPECT_EQ(qAlpha(hand.pixel(0, 0)), 0);
 }
 
 namespace {
@@ -346,6 +354,19 @@ TEST(SkinBuild, SampleSheet)
         p.fillRect(QRect(QPoint(296, y - 4), shown + QSize(8, 8)), QColor(100, 100, 110));
         p.drawImage(QRect(QPoint(300, y), shown), bitmap);
         y += std::max(shown.height(), 30) + 18;
+    }
+    for (const ResourceCursorArt& art : ResourceCursors()) {
+        const QImage cursor = LoadResourceCursorImage(art.id);
+        p.setPen(labelColour);
+        p.drawText(20, y + 12, QStringLiteral("cursor %1, hot spot %2, %3").arg(art.id).arg(art.hotSpot.x()).arg(art.hotSpot.y()));
+        p.drawText(20, y + 28, QString::fromUtf8(art.what));
+        int x = 300;
+        for (const QColor& ground : {QColor(100, 100, 110), QColor(50, 50, 50), QColor(239, 239, 239)}) {
+            p.fillRect(QRect(x - 4, y - 4, cursor.width() * 3 + 8, cursor.height() * 3 + 8), ground);
+            p.drawImage(QRect(x, y, cursor.width() * 3, cursor.height() * 3), cursor);
+            x += cursor.width() * 3 + 16;
+        }
+        y += cursor.height() * 3 + 18;
     }
     p.end();
     sheet = sheet.copy(0, 0, width, y + 10);

@@ -71,6 +71,10 @@ TEST(SaveFolder, SystemVolumesFindTheMountOfAScratchFolder)
     EXPECT_TRUE(platform::SystemVolumeInfo().IsQueryable(*mount));
     EXPECT_EQ(IsUnusableSaveFolder(dir.Path(), false), 0);
     EXPECT_FALSE(platform::SystemVolumeInfo().MountOf(QStringLiteral("/proc/self")).value().removable);
+    // The running system's root is never a card to prepare.
+    const auto root = platform::SystemVolumeInfo().MountOf(QStringLiteral("/"));
+    ASSERT_TRUE(root.has_value());
+    EXPECT_TRUE(root->systemDisk);
 }
 
 TEST(MonitorList, PointsFallOnTheNearestMonitorByColumns)

@@ -607,10 +607,13 @@ TEST_F(Streams, CloseFromAnotherThreadWaitsForTheDecoder)
         while (!stop.load())
             codec.Close();
     });
+    // The returned-pointer form is only valid on the decoder's own thread; with a closer racing,
+    // the picture is copied out under the decoder's lock.
+    Bytes picture(std::size_t(s.width) * s.height * 3);
     int shown = 0;
     for (int round = 0; round < 40; ++round) {
         for (const Bytes& p : s.packets) {
-            if (Decode(codec, s, p) == 1 && !Converted(codec, round & 1).empty())
+            if (Decode(codec, s, p) == 1 && codec.ConvertPicture(round & 1, picture.data(), picture.size()))
                 ++shown;
         }
     }

@@ -67,4 +67,31 @@ TEST(LanguageKeys, EnglishFileHasEveryKeyTheCodeLooksUp)
     }
 }
 
+TEST(LanguageKeys, EnglishFileNamesEachKeyOnce)
+{
+    // Branches that add keys are merged line by line; a key added twice would hide one text.
+    const QString english = kSourceDir + QStringLiteral("/roadlens/res/lang/roadlenslang_en.ini");
+    for (const QString& section : platform::GetPrivateProfileSectionNames(english)) {
+        const QStringList keys = platform::GetPrivateProfileKeys(section, english);
+        QFile f(english);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString current;
+        QSet<QString> seen;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(u'[')) {
+                current = line.mid(1, line.indexOf(u']') - 1).trimmed();
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (current.compare(section, Qt::CaseInsensitive) != 0 || eq <= 0 || line.startsWith(u';'))
+                continue;
+            const QString key = line.left(eq).trimmed().toUpper();
+            EXPECT_FALSE(seen.contains(key)) << "[" << section.toStdString() << "] " << key.toStdString() << " twice";
+            seen.insert(key);
+        }
+        EXPECT_EQ(seen.size(), keys.size());
+    }
+}
+
 } // namespace

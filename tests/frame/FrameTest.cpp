@@ -3,7 +3,9 @@
 #include "ShellFixture.h"
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/frame/CDlgProgress.h"
-#include "roadlens/frame/CSideWindow.h"
+#include "roadlens/playback/CDlgGsensor.h"
+#include "roadlens/playback/CDlgInfo.h"
+#include "roadlens/playback/CDlgExternal.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
 
@@ -163,16 +165,18 @@ void FrameTest::interlockPullsSideWindowsUp()
     shell.SetKey("MAPVISIBLE", 1);
     shell.SetKey("GSENSORVISIBLE", 1);
     // The main window's bottom edge will be at 680.
-    shell.SetRect("MAPRECT", RECT{700, 300, 1000, 650});     // bottom edge 30 above it: stays
-    shell.SetRect("GSENSORRECT", RECT{100, 500, 500, 800});  // reaches further down: pulled up to it
+    shell.SetRect("MAPRECT", RECT{700, 300, 1000, 650});
+    shell.SetRect("GSENSORRECT", RECT{100, 500, 500, 1200});  // reaches further down: pulled up to it
     shell.SetKey("APPWIDTH", 900);
     shell.SetKey("APPHEIGHT", 580);
     shell.SetKey("APPTOP", 100);
     shell.SetKey("APPLEFT", 100);
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
-    QCOMPARE(frame->MapWindow()->geometry(), QRect(700, 300, 300, 350));
-    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(100, 680, 400, 120));
+    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(100, 680, 400, 520));
+    // The G-sensor window's change of size brings the map window to its right, top and
+    // bottom alike; the map window's far edge stays.
+    QCOMPARE(frame->MapWindow()->geometry(), QRect(500, 680, 500, 520));
 }
 
 int RunFrameTests(int argc, char** argv)

@@ -2,7 +2,9 @@
 // named on the command line, the side windows, and what closing the window stores.
 #include "ShellFixture.h"
 #include "roadlens/frame/CPanelMain.h"
-#include "roadlens/frame/CSideWindow.h"
+#include "roadlens/playback/CDlgGsensor.h"
+#include "roadlens/playback/CDlgInfo.h"
+#include "roadlens/playback/CDlgExternal.h"
 #include "common/CDlgPassword.h"
 #include "platform/PrivateProfile.h"
 
@@ -134,10 +136,10 @@ void StartupTest::sideWindowsFollowTheLayoutSetting_data()
     QTest::newRow("last layout, map shown") << saved + Keys{{"MAPVISIBLE", "1"}} << true << QRect(960, 40, 400, 300)
                                             << QRect();
     QTest::newRow("last layout, both shown") << saved + Keys{{"MAPVISIBLE", "1"}, {"GSENSORVISIBLE", "1"}} << true
-                                             << QRect(960, 40, 400, 300) << QRect(60, 700, 500, 250);
+                                             << QRect(960, 40, 400, 300) << QRect(60, 700, 500, 450);
     QTest::newRow("default layout") << saved + Keys{{"LAYOUTTYPE", "1"}, {"DEFAULTMAPVISIBLE", "0"},
                                                     {"DEFAULTGSENSORVISIBLE", "1"}}
-                                    << true << QRect() << QRect(10, 690, 600, 300);
+                                    << true << QRect() << QRect(10, 690, 600, 440);
     QTest::newRow("unknown layout: no side windows") << saved + Keys{{"LAYOUTTYPE", "2"}, {"MAPVISIBLE", "1"}} << false
                                                      << QRect() << QRect();
 }
@@ -153,9 +155,9 @@ void StartupTest::sideWindowsFollowTheLayoutSetting()
     for (const auto& [key, value] : keys)
         shell.SetKey(key.toLatin1().constData(), value);
     shell.SetRect("MAPRECT", RECT{960, 40, 1360, 340});
-    shell.SetRect("GSENSORRECT", RECT{60, 700, 560, 950});
+    shell.SetRect("GSENSORRECT", RECT{60, 700, 560, 1150});  // the G-sensor window is at least 435 high
     shell.SetRect("DEFAULTAPPRECT", RECT{10, 20, 1010, 680});
-    shell.SetRect("DEFAULTGSENSORRECT", RECT{10, 690, 610, 990});
+    shell.SetRect("DEFAULTGSENSORRECT", RECT{10, 690, 610, 1130});
     QVERIFY(shell.Start());
 
     CMainFrame* frame = shell.Frame();

@@ -13,8 +13,8 @@ TEST(RecordingNames, TimeAndSequenceComeFromTheName)
     testenv::ScratchDir dir;
     const QString mdt = dir.File(QStringLiteral("0000000012_20140305_140709_001.mdt"));
     ASSERT_TRUE(testenv::WriteAll(mdt, "x"));
-    const RecordingTime t = FileNameToSystemTime(mdt);
-    EXPECT_EQ(t, (RecordingTime{2014, 3, 3, 5, 14, 7, 9, 999}));
+    const SYSTEMTIME t = FileNameToSystemTime(mdt);
+    EXPECT_EQ(t, (SYSTEMTIME{2014, 3, 3, 5, 14, 7, 9, 999}));
     EXPECT_EQ(GetFileSequence(mdt), 12.0);
     EXPECT_EQ(GetRecordingTitle(mdt), QStringLiteral("0000000012_20140305_140709_001"));
     EXPECT_EQ(FileNameToTime(QStringLiteral("0000000012_20140305_140709_001")), 1394028429);
@@ -34,7 +34,7 @@ TEST(RecordingNames, MissingFileFallsBackToItsMddTwinOrToNothing)
 
     const QString missing = dir.File(QStringLiteral("0000000008_20240515_000030_001.mdt"));
     EXPECT_TRUE(GetRecordingTitle(missing).isEmpty());
-    const RecordingTime none = FileNameToSystemTime(missing);
+    const SYSTEMTIME none = FileNameToSystemTime(missing);
     EXPECT_EQ(none.wYear, 0);
     EXPECT_EQ(none.wMonth, 0);
     EXPECT_EQ(none.wDay, 0);
@@ -75,7 +75,7 @@ TEST(RecordingNames, OddTitlesReadAsFarAsTheyHoldNumbers)
         const QString path = dir.File(QLatin1String(f.name));
         ASSERT_TRUE(testenv::WriteAll(path, "x"));
         EXPECT_EQ(GetFileSequence(path), f.sequence) << f.name;
-        const RecordingTime t = FileNameToSystemTime(path);
+        const SYSTEMTIME t = FileNameToSystemTime(path);
         EXPECT_EQ(t.wYear, f.year) << f.name;
         EXPECT_EQ(t.wMonth, f.month) << f.name;
     }
@@ -83,7 +83,7 @@ TEST(RecordingNames, OddTitlesReadAsFarAsTheyHoldNumbers)
 
 TEST(RecordingNames, NamesAndFoldersAreBuiltByTheRecordersRules)
 {
-    const RecordingTime t{2024, 5, 2, 14, 8, 57, 30, 0};
+    const SYSTEMTIME t{2024, 5, 2, 14, 8, 57, 30, 0};
     const QString title = MakeRecordingTitle(12, t);
     EXPECT_EQ(title, QStringLiteral("0000000012_20240514_085730_001"));
     EXPECT_EQ(title.size(), 30);
@@ -122,6 +122,29 @@ TEST(PasswordScramble, EveryPasswordComesBack)
     for (const PasswordScrambleConstants& c : {defaults, valid})
         for (int p = 1000; p <= 9999; ++p)
             ASSERT_EQ(DecodeViewerPassword(EncodeRecordingPassword(p, c), c), p) << p;
+}
+
+TEST(RecordingNames, SiblingFilesAreFoundWhateverTheCaseOfTheirExtension)
+{
+    testenv::ScratchDir dir;
+    for (const char* name : {"a.mdt", "a.Mdx", "b.MDT", "b.mdx", "c.mdd", "e.MDD", "e.mdx"})
+        ASSERT_TRUE(testenv::WriteAll(dir.File(QLatin1String(name)), "x"));
+    ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("f.mdx"))));
+    const struct {
+        const char* path;
+        const char* ext; // null: FindDataFile
+        const char* found; // null: none
+    } cases[] = {
+        {"a.mdt", "mdx", "a.Mdx"}, {"b.MDT", "mdx", "b.mdx"}, {"b.mdx", "mdt", "b.MDT"}, {"c.mdt", "mdx", nullptr},
+        {"f.mdt", "mdx", nullptr}, // a folder is no index
+        {"a.mdt", nullptr, "a.mdt"}, {"c.mdt", nullptr, "c.mdd"}, {"e.mdt", nullptr, "e.MDD"},
+        {"d.mdt", nullptr, nullptr}, {"a.txt", "mdx", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.File(QLatin1String(c.path));
+        const QString got = c.ext ? FindRecordingFile(path, QLatin1String(c.ext)) : FindDataFile(path);
+        EXPECT_EQ(got, c.found ? dir.File(QLatin1String(c.found)) : QString()) << c.path << " " << (c.ext ? c.ext : "data");
+    }
 }
 
 TEST(PasswordScramble, WordsOutsideTheRangeMeanNoPassword)

@@ -177,7 +177,7 @@ void CCardGenerator::FillSensors(QV_FrameHeader& h, qint64 runMs) const
 QByteArray CCardGenerator::ExternalPayload(qint64 runMs) const
 {
     const DriveSample& d = m_drive.At(runMs);
-    const RecordingTime t = FromMs(m_startLocalMs + runMs);
+    const SYSTEMTIME t = FromMs(m_startLocalMs + runMs);
     const double lat = ToNmea(d.latitude);
     const double lon = ToNmea(d.longitude);
     const int tripKm = int(d.distance / 1000);
@@ -223,7 +223,7 @@ QByteArray CCardGenerator::ExternalPayload(qint64 runMs) const
 bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecording& out, RecordingJob& job) const
 {
     const Variants& var = m_s.variants;
-    const RecordingTime start = FromMs(m_startLocalMs + plan.runStart);
+    const SYSTEMTIME start = FromMs(m_startLocalMs + plan.runStart);
     QString folder = m_root + QStringLiteral("/media/");
     if (m_s.layout == Layout::Split)
         folder += plan.event ? QStringLiteral("event/") : QStringLiteral("normal/");
@@ -365,7 +365,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                     st.height = hgt;
                 }
                 const DriveSample& d = m_drive.At(slot.t);
-                const RecordingTime local = FromMs(m_startLocalMs + slot.t);
+                const SYSTEMTIME local = FromMs(m_startLocalMs + slot.t);
                 const QImage& picture =
                     job.Renderer(w, hgt, c == 1).Render(d, TimeText(local), CSceneRenderer::Caption(c, d.speedKmh));
                 bool key = false;
@@ -458,7 +458,7 @@ bool CCardGenerator::WriteHourTables(const std::vector<ManifestRecording>& recor
 {
     struct Table {
         CRttFile file;
-        RecordingTime hour;
+        SYSTEMTIME hour;
     };
     std::map<qint64, Table> tables; // by local hour start
     constexpr qint64 kHour = 3600000;

@@ -38,13 +38,13 @@ int DaysInMonth(int year, int month)
     return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-qint64 ToMs(const RecordingTime& t)
+qint64 ToMs(const SYSTEMTIME& t)
 {
     const qint64 days = DaysFromCivil(t.wYear, t.wMonth, t.wDay);
     return ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000 + t.wSecond * 1000 + t.wMilliseconds;
 }
 
-RecordingTime FromMs(qint64 ms)
+SYSTEMTIME FromMs(qint64 ms)
 {
     qint64 days = ms / 86400000;
     qint64 rest = ms % 86400000;
@@ -55,7 +55,7 @@ RecordingTime FromMs(qint64 ms)
     int y;
     unsigned m, d;
     CivilFromDays(days, y, m, d);
-    RecordingTime t;
+    SYSTEMTIME t;
     t.wYear = quint16(y);
     t.wMonth = quint16(m);
     t.wDay = quint16(d);
@@ -67,7 +67,7 @@ RecordingTime FromMs(qint64 ms)
     return t;
 }
 
-QString TimeText(const RecordingTime& t)
+QString TimeText(const SYSTEMTIME& t)
 {
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                              t.wSecond);

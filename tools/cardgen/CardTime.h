@@ -7,9 +7,9 @@
 namespace cardgen {
 
 int DaysInMonth(int year, int month);
-qint64 ToMs(const RecordingTime& t);
-RecordingTime FromMs(qint64 ms);
+qint64 ToMs(const SYSTEMTIME& t);
+SYSTEMTIME FromMs(qint64 ms);
 // "YYYY-MM-DD HH:MM:SS"
-QString TimeText(const RecordingTime& t);
+QString TimeText(const SYSTEMTIME& t);
 
 } // namespace cardgen

@@ -8,7 +8,7 @@ Scenario DemoScenario()
 {
     Scenario s;
     s.seed = 2024;
-    s.start = RecordingTime{2024, 5, 0, 14, 8, 57, 30, 0};
+    s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 30, 0};
     s.durationSeconds = 240;
     s.eventCount = 2;
     return s;
@@ -16,7 +16,7 @@ Scenario DemoScenario()
 
 QString ValidateScenario(const Scenario& s)
 {
-    const RecordingTime& t = s.start;
+    const SYSTEMTIME& t = s.start;
     if (t.wYear < 2000 || t.wYear > 2099 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 ||
         t.wDay > DaysInMonth(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59)
         return QStringLiteral("The start must be a valid date and time between 2000 and 2099");

@@ -49,7 +49,7 @@ struct CardTitles {
 
 struct Scenario {
     quint64 seed = 1;
-    RecordingTime start{2024, 5, 0, 14, 8, 57, 30, 0}; // the recorder's local clock
+    SYSTEMTIME start{2024, 5, 0, 14, 8, 57, 30, 0}; // the recorder's local clock
     int utcOffsetMinutes = 120;
     int durationSeconds = 180;
     int splitMinutes = 1;

@@ -32,13 +32,13 @@ bool ParseInt(const QCommandLineParser& p, const QString& name, int& out, QStrin
     return ok;
 }
 
-bool ParseStart(const QString& text, RecordingTime& t)
+bool ParseStart(const QString& text, SYSTEMTIME& t)
 {
     static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
         return false;
-    t = RecordingTime{quint16(m.captured(1).toInt()), quint16(m.captured(2).toInt()), 0,
+    t = SYSTEMTIME{quint16(m.captured(1).toInt()), quint16(m.captured(2).toInt()), 0,
                       quint16(m.captured(3).toInt()), quint16(m.captured(4).toInt()),
                       quint16(m.captured(5).toInt()), quint16(m.captured(6).toInt()), 0};
     return true;

@@ -473,6 +473,36 @@ void CheckPattern(QPainter& p, const QRect& r, int)
             p.fillRect(x, y, 2, 2, ((x + y) / 2) % 2 == 0 ? QColor(255, 128, 64) : skin::kMagenta);
 }
 
+// ---- cursors ------------------------------------------------------------------------
+
+// Pointing hand, the tip of the index finger at the hot spot (8, 2): a light glove with a dark
+// outline, readable on the dark panels and on pictures alike.
+void HandCursorArt(QPainter& p, const QRect&, int)
+{
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(5.5, 2, 5, 14.5), 2.5, 2.5);         // index finger
+    hand.addRoundedRect(QRectF(10, 9, 4, 8), 2, 2);                // folded fingers
+    hand.addRoundedRect(QRectF(13.5, 10, 4, 8), 2, 2);
+    hand.addRoundedRect(QRectF(17, 11.5, 3.5, 7.5), 1.75, 1.75);
+    hand.addRoundedRect(QRectF(5.5, 12, 15, 11), 3, 3);            // palm
+    QPainterPath thumb;
+    thumb.moveTo(6, 14);
+    thumb.lineTo(2.5, 11.5);
+    thumb.quadTo(0.5, 12.5, 1.8, 14.5);
+    thumb.lineTo(6, 20);
+    thumb.closeSubpath();
+    hand = hand.united(thumb).simplified();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(20, 21, 26), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(246, 247, 250));
+    p.drawPath(hand);
+    // Knuckle creases.
+    p.setPen(QPen(QColor(150, 153, 164), 0.9));
+    p.drawLine(QPointF(10.5, 13), QPointF(10.5, 16));
+    p.drawLine(QPointF(14, 13.5), QPointF(14, 16.5));
+    p.drawLine(QPointF(17.5, 14.5), QPointF(17.5, 17.5));
+}
+
 // ---- tables --------------------------------------------------------------------------
 
 #define BUTTON(glyph) [](QPainter& p, const QRect& r, int i) { GlyphButton(p, r, ButtonFace(i), glyph); }
@@ -511,6 +541,10 @@ const std::vector<ResourceBitmapArt> kResourceBitmaps = {
     {184, 18, 16, 2, true, [](QPainter& p, const QRect& r, int i) { ArrowLamp(p, r, i, false); }, "signal lamp: right"},
     {185, 65, 16, 2, true, InputBox, "alarm input box"},
     {188, 50, 50, 1, false, CheckPattern, "marked privacy cell"},
+};
+
+const std::vector<ResourceCursorArt> kResourceCursors = {
+    {104, 32, {8, 2}, HandCursorArt, "hand over clickable cells"},
 };
 
 // Frames side by side on a transparent sheet, each clipped to its own rectangle.
@@ -555,6 +589,7 @@ QImage Flatten(const QImage& sheet, bool keyed)
 
 const std::vector<SkinImageArt>& SkinImages() { return kSkinImages; }
 const std::vector<ResourceBitmapArt>& ResourceBitmaps() { return kResourceBitmaps; }
+const std::vector<ResourceCursorArt>& ResourceCursors() { return kResourceCursors; }
 
 QImage RenderSkinImage(const SkinImageArt& art)
 {
@@ -564,4 +599,9 @@ QImage RenderSkinImage(const SkinImageArt& art)
 QImage RenderResourceBitmap(const ResourceBitmapArt& art)
 {
     return Flatten(RenderFrames(art.frameWidth, art.frameHeight, art.frames, art.draw), art.keyed);
+}
+
+QImage RenderResourceCursor(const ResourceCursorArt& art)
+{
+    return RenderFrames(art.size, art.size, 1, art.draw).convertToFormat(QImage::Format_ARGB32);
 }

@@ -4,6 +4,7 @@
 // function.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <vector>
 
@@ -32,9 +33,21 @@ struct ResourceBitmapArt {
     const char* what;
 };
 
+// Cursors: drawn on a transparent square; the hot spot is where the control expects it.
+struct ResourceCursorArt {
+    int id;
+    int size;
+    QPoint hotSpot;
+    FrameDraw draw;
+    const char* what;
+};
+
 const std::vector<SkinImageArt>& SkinImages();
 const std::vector<ResourceBitmapArt>& ResourceBitmaps();
+const std::vector<ResourceCursorArt>& ResourceCursors();
 
 // Format_RGB32, frames side by side.
 QImage RenderSkinImage(const SkinImageArt& art);
 QImage RenderResourceBitmap(const ResourceBitmapArt& art);
+// Format_ARGB32, transparent where nothing is drawn.
+QImage RenderResourceCursor(const ResourceCursorArt& art);

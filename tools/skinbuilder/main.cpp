@@ -1,6 +1,8 @@
 // skinbuilder <program folder>: renders every skin image into Roadlens.dsc and Roadlens.chk
-// and every resource bitmap into res/ of the program folder. Runs headless.
+// and every resource bitmap and cursor into res/ of the program folder, and the map
+// page's marker images into map/. Runs headless.
 
+#include "MapMarkerArt.h"
 #include "SkinArt.h"
 #include "SkinPackageWriter.h"
 #include "roadlens/app/ResourceBitmap.h"
@@ -38,6 +40,24 @@ int main(int argc, char** argv)
         QDir().mkpath(QFileInfo(path).path());
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || !RenderResourceBitmap(art).save(&out, "PNG") || !out.commit()) {
+            err << "skinbuilder: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    for (const ResourceCursorArt& art : ResourceCursors()) {
+        const QString path = folder.filePath(ResourceCursorName(art.id));
+        QDir().mkpath(QFileInfo(path).path());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !RenderResourceCursor(art).save(&out, "PNG") || !out.commit()) {
+            err << "skinbuilder: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    for (const MapMarkerArt& art : MapMarkers()) {
+        const QString path = folder.filePath(art.fileName);
+        QDir().mkpath(QFileInfo(path).path());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !art.image.save(&out, "PNG") || !out.commit()) {
             err << "skinbuilder: cannot write " << path << "\n";
             return 1;
         }

@@ -43,7 +43,7 @@ Scenario SmallScenario()
 {
     Scenario s;
     s.seed = 7;
-    s.start = RecordingTime{2024, 5, 0, 14, 23, 59, 30, 0};
+    s.start = SYSTEMTIME{2024, 5, 0, 14, 23, 59, 30, 0};
     s.utcOffsetMinutes = -300;
     s.durationSeconds = 90;
     s.width = 352;
@@ -248,9 +248,9 @@ TEST_F(GeneratedCard, NamesFoldersAndHeadersAgree)
         EXPECT_EQ(QDir(Root()).relativeFilePath(r.dataPath), expected[int(i)]);
         EXPECT_EQ(QFileInfo(r.indexPath).fileName(), QFileInfo(r.dataPath).completeBaseName() + QStringLiteral(".mdx"));
         // The name carries the recorder's local start, the header UTC and the zone.
-        const RecordingTime named = FileNameToSystemTime(r.dataPath);
+        const SYSTEMTIME named = FileNameToSystemTime(r.dataPath);
         const qint64 headerLocal = r.fileHeader.StartUtcMs() + qint64(r.fileHeader.utcOffsetMinutes) * 60000;
-        EXPECT_EQ(ToMs(RecordingTime{named.wYear, named.wMonth, 0, named.wDay, named.wHour, named.wMinute,
+        EXPECT_EQ(ToMs(SYSTEMTIME{named.wYear, named.wMonth, 0, named.wDay, named.wHour, named.wMinute,
                                      named.wSecond, 0}),
                   headerLocal);
         EXPECT_EQ(r.fileHeader.utcOffsetMinutes, -300);
@@ -392,7 +392,7 @@ TEST_F(GeneratedCard, TachographRecordsCarryTheRecordersTimeAndPosition)
         ASSERT_TRUE(reader.ReadPayloadAt(h.payloadOffset, h.payloadSize, payload));
         QV_TachoRecordA a;
         ASSERT_TRUE(QV_TachoRecordA::Read(payload, a));
-        const RecordingTime local = FromMs(LocalMs(h));
+        const SYSTEMTIME local = FromMs(LocalMs(h));
         EXPECT_EQ(a.year + 2000, local.wYear);
         EXPECT_EQ(a.month, local.wMonth);
         EXPECT_EQ(a.day, local.wDay);

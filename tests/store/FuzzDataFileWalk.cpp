@@ -1,19 +1,16 @@
-// Feeds arbitrary bytes to every reader of the recorder's files.
+// Feeds arbitrary bytes to the data file walk: the reader over memory, and as a data file
+// without index on disk, through the index rebuild and the raw load's walk.
 #include "CDataFileReader.h"
-#include "CIndexFile.h"
-#include "CRttFile.h"
+#include "CInfoFrameIdx.h"
 #include "QV_RecorderBlock.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-
-    CIndexFile index;
-    index.Parse(bytes);
-    CRttFile rtt;
-    rtt.Parse(bytes);
 
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
@@ -26,6 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (reader.ReadPayload(payload) && h.type == 1)
                 QV_RecorderBlock::PictureOffset(payload);
         reader.ReadPayloadAt(h.payloadOffset, h.payloadSize, payload);
+    }
+
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("0000000001_20240510_120000_001.mdt"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return 0;
+    f.close();
+    CInfoFrameIdx idx;
+    idx.RebuildTempIndex(path);
+    for (int playback : {0, 1}) {
+        idx.Reset();
+        if (idx.LoadIndex(path, playback, 0))
+            idx.ResetCursors(2);
     }
     return 0;
 }

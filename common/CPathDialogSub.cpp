@@ -1,0 +1,75 @@
+#include "CPathDialogSub.h"
+
+#include "CPathDialog.h"
+#include "PathSelection.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CPathDialogSub::CPathDialogSub(CPathDialog& owner, QWidget* parent)
+    : QDialog(parent), m_owner(owner), m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setWindowTitle(owner.Title());
+    m_title.setText(owner.Title());
+    m_title.setWordWrap(true);
+
+    m_model.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model.setReadOnly(true);
+    m_model.setRootPath(QStringLiteral("/"));
+    m_tree.setModel(&m_model);
+    for (int column = 1; column < m_model.columnCount(); ++column)
+        m_tree.hideColumn(column);
+    m_tree.setHeaderHidden(true);
+    m_tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree.setSelectionMode(QAbstractItemView::SingleSelection);
+    // Open where the user's own folders are, without choosing anything.
+    m_tree.scrollTo(m_model.index(QDir::homePath()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(&m_title);
+    layout->addWidget(&m_edit);
+    layout->addWidget(&m_tree, 1);
+    layout->addWidget(m_buttons);
+    resize(440, 480);
+
+    OkButton()->setEnabled(false);
+    connect(m_tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnSelChanged(current); });
+    connect(&m_edit, &QLineEdit::textChanged, this, &CPathDialogSub::OnEditChange);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &CPathDialogSub::OnOk);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QPushButton* CPathDialogSub::OkButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Ok);
+}
+
+void CPathDialogSub::OnSelChanged(const QModelIndex& current)
+{
+    const QString path = current.isValid() ? m_model.filePath(current) : QString();
+    // The edit box follows the tree; its change notice updates the path and OK.
+    m_edit.setText(m_owner.Accepts(path) ? path : QString());
+    OnEditChange(m_edit.text());
+}
+
+void CPathDialogSub::OnEditChange(const QString& text)
+{
+    m_owner.m_path = text;
+    OkButton()->setEnabled(m_owner.Accepts(text));
+}
+
+void CPathDialogSub::OnOk()
+{
+    const QString path = QDir::cleanPath(ResolveShortcut(m_edit.text()));
+    // The volume may have gone since the path was shown.
+    if (!m_owner.Accepts(path)) {
+        OkButton()->setEnabled(false);
+        return;
+    }
+    m_owner.m_path = path;
+    m_owner.m_ok = true;
+    accept();
+}

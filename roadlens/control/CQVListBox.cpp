@@ -1,0 +1,148 @@
+#include "CQVListBox.h"
+
+#include "ControlSupport.h"
+#include "ListBoxLayout.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <memory>
+
+namespace {
+
+// An item with its record; the record goes with the item.
+class ListBoxItem : public QListWidgetItem {
+public:
+    explicit ListBoxItem(const QString& text) : QListWidgetItem(text) {}
+    std::unique_ptr<QV_ListItem> record;
+};
+
+ListBoxItem* ItemAt(const QListWidget& list, int index)
+{
+    return static_cast<ListBoxItem*>(list.item(index));
+}
+
+} // namespace
+
+class CQVListBoxDelegate : public QStyledItemDelegate {
+public:
+    explicit CQVListBoxDelegate(CQVListBox* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QV_ListItem* record = m_list->ItemRecord(index.row());
+        if (!record)
+            return;
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool disabled = !(option.state & QStyle::State_Enabled) || (record->state & QV_ListItem::kDisabled);
+        const QRect item = option.rect;
+
+        p->save();
+        p->fillRect(item, m_list->backColour);
+        p->setPen(selected ? m_list->selectedFrameColour : m_list->normalFrameColour);
+        p->setBrush(selected ? m_list->selectedFillColour : m_list->backColour);
+        p->drawRect(ListItemFrameRect(item).adjusted(0, 0, -1, -1));
+
+        p->setFont(m_list->m_itemFont);
+        p->setPen(selected && !disabled ? m_list->selectedTextColour : m_list->normalTextColour);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect textRect = ListItemTextRect(item, p->fontMetrics().height());
+        for (const ListItemTextPart& part : ListItemTextParts(text, textRect))
+            p->drawText(part.rect, part.alignment | Qt::TextSingleLine | Qt::TextExpandTabs, part.text);
+        p->restore();
+    }
+
+private:
+    CQVListBox* m_list;
+};
+
+CQVListBox::CQVListBox(QWidget* parent) : QListWidget(parent), m_itemFont(ControlFont(14, false))
+{
+    setItemDelegate(new CQVListBoxDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    SetColors(selectedFrameColour);
+}
+
+void CQVListBox::SetColors(const QColor& selectedFrame)
+{
+    backColour = QColor(239, 239, 239);
+    selectedFrameColour = selectedFrame;
+    normalFrameColour = QColor(160, 160, 170);
+    selectedTextColour = QColor(239, 239, 239);
+    normalTextColour = QColor(0, 0, 0);
+    selectedFillColour = QColor(94, 115, 160);
+    // The part below the last item shows the back colour.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, backColour);
+    setPalette(pal);
+    viewport()->update();
+}
+
+void CQVListBox::SetItemFont(const QFont& font)
+{
+    m_itemFont = font;
+    viewport()->update();
+}
+
+int CQVListBox::AddItem(const QString& text, int image)
+{
+    auto* item = new ListBoxItem(text);
+    item->record = std::make_unique<QV_ListItem>();
+    item->record->image = image;
+    // Only the first character decides the height, measured in the window's default font.
+    item->setSizeHint(QSize(0, ListItemHeight(text, QFontMetrics(QApplication::font(this)))));
+    addItem(item);
+    return count() - 1;
+}
+
+QV_ListItem* CQVListBox::ItemRecord(int index)
+{
+    ListBoxItem* item = ItemAt(*this, index);
+    return item ? item->record.get() : nullptr;
+}
+
+const QV_ListItem* CQVListBox::ItemRecord(int index) const
+{
+    const ListBoxItem* item = ItemAt(*this, index);
+    return item ? item->record.get() : nullptr;
+}
+
+int CQVListBox::SetItemValue(int index, int value)
+{
+    ListBoxItem* item = ItemAt(*this, index);
+    if (!item)
+        return -1;
+    if (!item->record)
+        item->record = std::make_unique<QV_ListItem>();
+    item->record->value = value;
+    return 0;
+}
+
+int CQVListBox::GetItemValue(int index) const
+{
+    const QV_ListItem* record = ItemRecord(index);
+    return record ? record->value : -1;
+}
+
+void CQVListBox::FreeItemData()
+{
+    for (int i = count() - 1; i >= 0; --i)
+        ItemAt(*this, i)->record.reset();
+}
+
+void CQVListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const QV_ListItem* record = at.isValid() ? ItemRecord(at.row()) : nullptr;
+    if (record && (record->state & QV_ListItem::kDisabled))
+        return;
+    emit DoubleClicked();
+}

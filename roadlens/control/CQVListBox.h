@@ -1,0 +1,59 @@
+#pragma once
+// The list of the recording list panel and of the event list: owner-drawn items of variable
+// height, each painted as a framed band with its text laid out in columns (see
+// ListBoxLayout.h). Every item carries a QV_ListItem record; owners keep their own number in
+// it (SetItemValue) and read it back from the current item.
+//
+// A double-click on an item reaches the owner as DoubleClicked(), except on an item whose
+// record is marked disabled; a double-click below the last item is passed on too.
+
+#include "QV_ListItem.h"
+
+#include <QColor>
+#include <QFont>
+#include <QListWidget>
+
+class CQVListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CQVListBox(QWidget* parent = nullptr);
+
+    // The six colours: the given frame of the selected item, and the fixed others.
+    void SetColors(const QColor& selectedFrame);
+
+    // Appends an item with a fresh record (value 0, the image, state 0) and sets its height
+    // from the text's first character; returns its index.
+    int AddItem(const QString& text, int image = -1);
+
+    // -1 when the index has no item.
+    int SetItemValue(int index, int value);
+    int GetItemValue(int index) const;
+
+    // The record of an item; null when the index has no item or its record was freed.
+    QV_ListItem* ItemRecord(int index);
+    const QV_ListItem* ItemRecord(int index) const;
+
+    // Drops every item's record (items without one are not drawn). The records also go with
+    // their items, so clearing the list without this loses nothing.
+    void FreeItemData();
+
+    // The font of the item texts (the status-bar face, 14 px).
+    void SetItemFont(const QFont& font);
+
+    QColor backColour{239, 239, 239};
+    QColor selectedFrameColour{104, 209, 254};
+    QColor normalFrameColour{160, 160, 170};
+    QColor selectedTextColour{239, 239, 239};
+    QColor normalTextColour{0, 0, 0};
+    QColor selectedFillColour{94, 115, 160};
+
+signals:
+    void DoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class CQVListBoxDelegate;
+    QFont m_itemFont;
+};

@@ -1,0 +1,173 @@
+#include "CDlgInfo.h"
+
+#include "LiveViewSupport.h"
+#include "common/Language.h"
+#include "platform/UserMessages.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/PositionText.h"
+#ifdef RL_HAVE_WEBENGINE
+#include "CQVHtmlView.h"
+#endif
+
+#include <QCloseEvent>
+
+using namespace platform;
+
+CDlgInfo::CDlgInfo(QWidget* owner) : QDialog(owner), CMessageWindow(this)
+{
+    setObjectName(QStringLiteral("CDlgInfo"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(kMinimumSize);
+    m_strip = new CWndMapInfo(this);
+    resize(512, 400);
+    SetTitle();
+}
+
+CDlgInfo::~CDlgInfo()
+{
+    DetachMessages();
+    SaveState();
+}
+
+void CDlgInfo::SetTitle()
+{
+    setWindowTitle(GetLangString("ToolTip", "MAPWINDOW", "MAPWINDOW"));
+}
+
+void CDlgInfo::CreateMapView()
+{
+#ifdef RL_HAVE_WEBENGINE
+    std::lock_guard lock(m_routeMutex);
+    if (m_view)
+        return;
+    m_view = new CQVHtmlView(this);
+    m_view->CreateInDialog(this, QRect());
+    LayOut();
+    m_view->OnInitialUpdate();
+    for (const KeptPoint& p : m_keptRoute)
+        m_view->AddPathPoint(p.time, p.latitude, p.longitude);
+    if (m_keptDraw)
+        m_view->DrawRoute();
+    m_keptRoute.clear();
+    m_keptDraw = false;
+#endif
+}
+
+void CDlgInfo::ClearRoute()
+{
+    std::lock_guard lock(m_routeMutex);
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view) {
+        m_view->ClearRoute();
+        return;
+    }
+#endif
+    m_keptRoute.clear();
+    m_keptDraw = false;
+}
+
+void CDlgInfo::AddPathPoint(const SYSTEMTIME& time, double latitude, double longitude)
+{
+    std::lock_guard lock(m_routeMutex);
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view) {
+        m_view->AddPathPoint(time, latitude, longitude);
+        return;
+    }
+#endif
+    m_keptRoute.push_back({time, latitude, longitude});
+}
+
+void CDlgInfo::DrawRoute()
+{
+    std::lock_guard lock(m_routeMutex);
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view) {
+        m_view->DrawRoute();
+        return;
+    }
+#endif
+    m_keptDraw = true;
+}
+
+void CDlgInfo::OnInfoUpdate(const QV_FrameIdx& record)
+{
+    m_record = record;
+    OnInfoUpdate();
+}
+
+void CDlgInfo::OnInfoUpdate()
+{
+    if (!isVisible())
+        return;
+    const QV_FrameHeader& h = m_record.header;
+    if (h.gpsState == 1 && h.latitude != 0 && h.longitude != 0) {
+        m_centerLat = h.latitude;
+        m_centerLon = h.longitude;
+        NmeaToDegrees(m_centerLat, m_centerLon);
+#ifdef RL_HAVE_WEBENGINE
+        if (m_view)
+            m_view->MoveCenter(m_centerLat, m_centerLon);
+#endif
+    }
+    m_strip->SetRecord(m_record);
+    m_strip->update();
+}
+
+LRESULT CDlgInfo::OnMessage(UINT msg, WPARAM, LPARAM)
+{
+    switch (msg) {
+    case WM_USER_INFO_UPDATE:
+        OnInfoUpdate();
+        return 0;
+    case WM_USER_RELOAD_TEXT:
+        SetTitle();
+        m_strip->update();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CDlgInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_shownThisRun = true;
+    CreateMapView();
+}
+
+void CDlgInfo::LayOut()
+{
+    const int h = height() - kStripHeight;
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view)
+        m_view->setGeometry(0, 0, width(), h);
+#endif
+    m_strip->setGeometry(0, h, width(), kStripHeight);
+}
+
+void CDlgInfo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayOut();
+    FollowSideLayout(this, m_gsensor, true);
+}
+
+void CDlgInfo::closeEvent(QCloseEvent* event)
+{
+    SaveState();
+    m_strip->ClearRecord();
+    QDialog::closeEvent(event);
+}
+
+void CDlgInfo::SaveState()
+{
+    // A window never shown keeps the rectangle the main frame saved.
+    if (!m_shownThisRun)
+        return;
+    CInfoSetting& settings = LiveViewSettings();
+    settings.mapRect = RECT::FromQRect(geometry());
+    settings.SaveMapRect(OwnerWindowNormal(this));
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The map window: the map view over a 20-pixel GPS strip. The local search manager hands it
+// the shown record (OnInfoUpdate, or SetRecord then WM_USER_INFO_UPDATE); the map's position
+// marker follows valid fixes. With the layout interlock on it keeps the main window above it
+// and the G-sensor window on its left.
+//
+// The map view (a web engine) is made when the window is first shown, so a run that never
+// shows the map starts no browser.
+
+#include "CWndMapInfo.h"
+#include "platform/MessageWindow.h"
+
+#include "roadlens/store/IRouteSink.h"
+
+#include <QDialog>
+#include <mutex>
+#include <vector>
+
+class CQVHtmlView;
+
+class CDlgInfo : public QDialog, public platform::CMessageWindow, public IRouteSink {
+    Q_OBJECT
+public:
+    static constexpr int kStripHeight = 20;
+    static constexpr QSize kMinimumSize{260, 260};
+
+    explicit CDlgInfo(QWidget* owner = nullptr);
+    ~CDlgInfo() override;
+
+    // Null until the window was first shown (or when the build has no web engine).
+    CQVHtmlView* MapView() const { return m_view; }
+    // IRouteSink, any thread: forwarded to the map view; kept until the view exists.
+    void ClearRoute() override;
+    void AddPathPoint(const SYSTEMTIME& time, double latitude, double longitude) override;
+    void DrawRoute() override;
+    CWndMapInfo* Strip() const { return m_strip; }
+    void SetGsensorWindow(QWidget* gsensor) { m_gsensor = gsensor; }
+
+    void SetRecord(const QV_FrameIdx& record) { m_record = record; }
+    // The current record was set: move the marker (valid fix) and repaint the strip.
+    void OnInfoUpdate(const QV_FrameIdx& record);
+    void OnInfoUpdate();
+    double CenterLatitude() const { return m_centerLat; }
+    double CenterLongitude() const { return m_centerLon; }
+
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetTitle();
+    void CreateMapView();
+    void LayOut();
+    void SaveState();
+
+    CQVHtmlView* m_view = nullptr;
+    CWndMapInfo* m_strip = nullptr;
+    QWidget* m_gsensor = nullptr;
+    QV_FrameIdx m_record;
+    double m_centerLat = 0, m_centerLon = 0;
+    bool m_shownThisRun = false;
+
+    std::mutex m_routeMutex;  // guards m_view's hand-over and the kept route
+    struct KeptPoint {
+        SYSTEMTIME time;
+        double latitude, longitude;
+    };
+    std::vector<KeptPoint> m_keptRoute;
+    bool m_keptDraw = false;
+};

@@ -1,0 +1,65 @@
+#include "RecordingLookup.h"
+
+#include "CInfoFrameIdx.h"
+#include "IFrameIndexHost.h"
+#include "IRecordingLists.h"
+#include "PathUtils.h"
+#include "TimeBase.h"
+
+namespace {
+
+bool Covers(const CInfoFrameIdx& index, qint64 time)
+{
+    return index.StartTime() / 1000 <= time / 1000 && time / 1000 <= index.EndTime() / 1000;
+}
+
+int SeekAndClear(CInfoFrameIdx& index, qint64 time, SYSTEMTIME& when)
+{
+    index.SeekToTime(time, when);
+    if (index.VideoCursor(0) == -1)
+        if (IFrameIndexHost* host = index.Host())
+            host->ClearPanePicture(0);
+    return 1;
+}
+
+} // namespace
+
+int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload)
+{
+    qint64 time = SystemTimeToMs(when).value_or(0);
+    // Another recording in the index is never searched for this one's time.
+    if (time > 0 && !reload && index.Count() > 0 && index.GetFilePath() == path && Covers(index, time))
+        return SeekAndClear(index, time, when);
+    index.Reset();
+    if (!index.LoadIndex(path, 1, 0))
+        return 0;
+    const qint64 start = index.StartTime();
+    if (time < 1)
+        time = start / 1000 * 1000;
+    if (time <= start) {
+        time = start / 1000 * 1000 + 999; // the last millisecond of the first second
+        when = MsToSystemTime(time);
+    }
+    if (!Covers(index, time))
+        return 0;
+    return SeekAndClear(index, time, when);
+}
+
+QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path)
+{
+    if (!lists || lists->SourceMode() != 2)
+        return {};
+    const QStringList list = lists->List(lists->ShownList());
+    const qsizetype i = list.indexOf(path);
+    return i >= 0 && i + 1 < list.size() ? list[i + 1] : QString();
+}
+
+QString FindNextRecordingFile(const QString& path)
+{
+    return FindNextRecordingFile(IRecordingLists::Current(), path);
+}
+
+QString GetRecordingStartText(const QString& path)
+{
+    return FindLastFileTitle(path).mid(11, 15);
+}

@@ -1,0 +1,190 @@
+// The folder browser: what OK allows for paths picked in the tree and typed into the edit box,
+// in both modes and with a caller's own check, and what DoModal returns.
+#include "FakeVolumes.h"
+#include "common/CPathDialog.h"
+#include "common/CPathDialogSub.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Volumes {
+    testenv::ScratchDir dir;
+    FakeVolumes volumes;
+
+    Volumes()
+    {
+        volumes.Add(QStringLiteral("/"));
+        for (const char* name : {"fixed", "fixed/private", "card/DCIM", "reader", "sysusb"})
+            QDir().mkpath(Path(name));
+        QFile file(Path("fixed/notes.txt"));
+        (void)file.open(QIODevice::WriteOnly);
+        QFile::link(Path("card"), Path("fixed/card-link"));
+        volumes.Add(Path("card")).removable = true;
+        volumes.Add(Path("reader")).removable = true;
+        volumes.silent.insert(Path("reader"));
+        platform::MountInfo& sys = volumes.Add(Path("sysusb"));
+        sys.removable = true;
+        sys.systemDisk = true;
+    }
+
+    // Under the scratch folder as the system resolves it, as the browser sees folders.
+    QString Path(const char* name) const
+    {
+        return QFileInfo(dir.Path()).canonicalFilePath() + QLatin1Char('/') + QString::fromUtf8(name);
+    }
+};
+
+bool OkEnabled(CPathDialogSub& window)
+{
+    return window.OkButton()->isEnabled();
+}
+
+void Pick(CPathDialogSub& window, const QString& path)
+{
+    const QModelIndex index = window.IndexOf(path);
+    QVERIFY2(index.isValid(), qPrintable(path));
+    window.Tree().setCurrentIndex(index);
+}
+
+// Runs the browser and, once it shows, lets `act` work on its window.
+int RunModal(CPathDialog& dialog, const std::function<void(CPathDialogSub&)>& act)
+{
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<CPathDialogSub*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        act(*window);
+        if (window->isVisible())  // whatever `act` left open
+            window->reject();
+    });
+    return dialog.DoModal();
+}
+
+} // namespace
+
+class FolderBrowserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void FolderModePicksAndTypedPaths()
+    {
+        Volumes v;
+        CPathDialog dialog(QStringLiteral("Choose a folder"), 0, nullptr, v.volumes);
+        CPathDialogSub window(dialog);
+        QVERIFY(!OkEnabled(window));
+
+        Pick(window, v.Path("fixed"));
+        QCOMPARE(window.Edit().text(), v.Path("fixed"));
+        QVERIFY(OkEnabled(window));
+        Pick(window, v.Path("fixed/notes.txt"));  // files show in the tree but cannot be chosen
+        QCOMPARE(window.Edit().text(), QString());
+        QVERIFY(!OkEnabled(window));
+        Pick(window, v.Path("card/DCIM"));
+        QVERIFY(OkEnabled(window));
+        Pick(window, v.Path("reader"));  // a reader without a card
+        QCOMPARE(window.Edit().text(), QString());
+        QVERIFY(!OkEnabled(window));
+
+        const struct {
+            const char* what;
+            QString typed;
+            bool ok;
+        } typed[] = {
+            {"existing folder", v.Path("fixed/private"), true},
+            {"missing folder", v.Path("fixed/nothing"), false},
+            {"a file", v.Path("fixed/notes.txt"), false},
+            {"relative", QStringLiteral("fixed"), false},
+            {"empty", QString(), false},
+            {"reader without a card", v.Path("reader"), false},
+        };
+        for (const auto& c : typed) {
+            window.Edit().setText(c.typed);
+            QVERIFY2(OkEnabled(window) == c.ok, c.what);
+        }
+    }
+
+    void CallersCheckAppliesToTypedAndPickedPaths()
+    {
+        Volumes v;
+        CPathDialog dialog(QStringLiteral("Save to"), 0, nullptr, v.volumes);
+        dialog.SetSelectionCheck([](const QString& path) { return path.contains(QLatin1String("private")); });
+        CPathDialogSub window(dialog);
+        Pick(window, v.Path("fixed/private"));
+        QVERIFY(!OkEnabled(window));
+        window.Edit().setText(v.Path("fixed/private"));
+        QVERIFY(!OkEnabled(window));
+        window.Edit().setText(v.Path("fixed"));
+        QVERIFY(OkEnabled(window));
+        QVERIFY(!dialog.Accepts(v.Path("fixed/private")));
+    }
+
+    void RemovableModeTakesOnlyACard()
+    {
+        Volumes v;
+        CPathDialog dialog(QStringLiteral("Choose the card"), 1, nullptr, v.volumes);
+        CPathDialogSub window(dialog);
+        Pick(window, v.Path("fixed"));
+        QVERIFY(!OkEnabled(window));
+        QCOMPARE(window.Edit().text(), QString());
+        Pick(window, v.Path("card"));
+        QCOMPARE(window.Edit().text(), v.Path("card"));
+        QVERIFY(OkEnabled(window));
+        for (const char* refused : {"fixed", "sysusb", "reader"}) {
+            window.Edit().setText(v.Path(refused));
+            QVERIFY2(!OkEnabled(window), refused);
+        }
+        // A caller's check that takes everything cannot open the fixed disk or the system disk.
+        dialog.SetSelectionCheck([](const QString&) { return false; });
+        for (const char* refused : {"fixed", "sysusb"})
+            QVERIFY2(!dialog.Accepts(v.Path(refused)), refused);
+        QVERIFY(dialog.Accepts(v.Path("card/DCIM")));
+    }
+
+    void DoModalAnswers()
+    {
+        Volumes v;
+        CPathDialog dialog(QStringLiteral("Choose the card"), 1, nullptr, v.volumes);
+        // A link to the card typed in: OK gives the card itself.
+        QCOMPARE(RunModal(dialog,
+                          [&](CPathDialogSub& window) {
+                              window.Edit().setText(v.Path("fixed/card-link"));
+                              QTest::mouseClick(window.OkButton(), Qt::LeftButton);
+                          }),
+                 1);
+        QCOMPARE(dialog.GetPathName(), v.Path("card"));
+
+        QCOMPARE(RunModal(dialog, [](CPathDialogSub& window) { window.reject(); }), -1);
+
+        // The card taken out while the browser shows it: OK refuses, the browser stays.
+        QCOMPARE(RunModal(dialog,
+                          [&](CPathDialogSub& window) {
+                              window.Edit().setText(v.Path("card"));
+                              QVERIFY(OkEnabled(window));
+                              v.volumes.silent.insert(v.Path("card"));
+                              window.OkButton()->click();
+                              QVERIFY(window.isVisible());
+                              QVERIFY(!OkEnabled(window));
+                              window.reject();
+                          }),
+                 -1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FolderBrowserTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FolderBrowserTest.moc"

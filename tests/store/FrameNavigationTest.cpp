@@ -1,0 +1,677 @@
+// Stepping through a loaded index (searches, cursors, payload reads, sound gathering), the
+// export load, and the lookup of listed recordings by time.
+#include "CCardGenerator.h"
+#include "CInfoFrameIdx.h"
+#include "FrameIndexTestKit.h"
+#include "IRecordingLists.h"
+#include "RecordingLookup.h"
+#include "RecordingNames.h"
+#include "TimeBase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+using namespace kit;
+
+const auto* const g_tempEnv = ::testing::AddGlobalTestEnvironment(new PrivateTempEnvironment);
+
+// Times below are milliseconds after Ms(0); the records carry offset 0, so local is UTC.
+qint64 T(qint64 ms) { return Ms(0) + ms; }
+
+// Pictures, sound blocks with a gap of exactly 1000 ms and one of 1001 ms, in time order.
+//   0 I 0     1 A 0     2 P 500    3 A 1000   4 I 1000   5 P 1500
+//   6 I 2000  7 A 2001  8 A 2100   9 P 2500  10 P 3000
+std::vector<QV_FrameHeader> Timeline()
+{
+    return {Video(T(0), FRAME_KIND_I), Audio(T(0)),    Video(T(500)),  Audio(T(1000)),
+            Video(T(1000), FRAME_KIND_I), Video(T(1500)), Video(T(2000), FRAME_KIND_I), Audio(T(2001)),
+            Audio(T(2100)), Video(T(2500)), Video(T(3000))};
+}
+
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_written = WriteRecording(m_dir.Path(), QStringLiteral("nav"), Timeline());
+        ASSERT_EQ(m_idx.LoadIndex(m_written.data, 1, 0), 1) << qPrintable(m_idx.Error());
+        ASSERT_EQ(m_idx.Count(), 11);
+    }
+    testenv::ScratchDir m_dir;
+    Written m_written;
+    CInfoSetting m_settings;
+    FakeHost m_host;
+    CInfoFrameIdx m_idx{&m_host, &m_settings};
+};
+
+TEST_F(Navigation, KeyPictureSearchWindowAndBothEnds)
+{
+    const struct {
+        int from;
+        int channel;
+        qint64 time;
+        int any;
+        int found;
+    } cases[] = {
+        {-1, 0, T(0), 0, 0},     {0, 0, T(2000), 0, 4},  // exactly 1000 ms after the key picture
+        {0, 0, T(2001), 0, 6},   // 1001 ms after it: the next one
+        {0, 0, T(999), 0, -1},   // before the next key picture
+        {4, 0, T(3000), 0, 6},   {4, 0, T(3001), 0, -1}, {6, 0, T(3000), 0, -1}, {10, 0, T(3000), 1, -1},
+        {9, 0, T(0), 1, -1},     {0, 0, T(0), 1, 4},     {-1, 1, T(0), 1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_idx.FindNextKeyFrame(c.from, c.channel, c.time, c.any), c.found)
+            << "from " << c.from << " at " << c.time - Ms(0) << (c.any ? " any" : "");
+}
+
+TEST_F(Navigation, PreviousPictureSearchesAndBothEnds)
+{
+    const struct {
+        int from;
+        int prev;
+    } prevCases[] = {{0, -1}, {1, 0}, {3, 2}, {4, 2}, {11, 10}, {50, 10}};
+    for (const auto& c : prevCases)
+        EXPECT_EQ(m_idx.FindPrevVideo(c.from, 0), c.prev) << c.from;
+    EXPECT_EQ(m_idx.FindPrevVideo(11, 1), -1);
+
+    const struct {
+        int from;
+        qint64 time;
+        int found;
+    } nearCases[] = {
+        {11, T(2000), 10}, // starts exactly 1000 ms after the time
+        {11, T(1999), 9},  // 1001 ms after: the one before
+        {4, T(0), 2},      {1, T(0), 0},  {0, T(0), -1},
+        {3, T(501), -1},   // the pictures before start before the time
+    };
+    for (const auto& c : nearCases)
+        EXPECT_EQ(m_idx.FindPrevVideoNear(0, c.from, c.time), c.found) << c.from << " " << c.time - Ms(0);
+}
+
+TEST_F(Navigation, NextSoundAndRecordOfAType)
+{
+    const struct {
+        int channel;
+        int from;
+        int found;
+    } cases[] = {
+        {0, -1, 1}, {0, 1, 3},  // 1000 ms later
+        {0, 3, -1},             // 1001 ms later: a gap in the sound
+        {0, 7, 8},  {0, 8, -1}, {0, 10, -1}, {1, -1, -1},
+        {0, 6, 7},              // from a picture: measured from the picture's time
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_idx.FindNextAudio(c.channel, c.from), c.found) << c.channel << " from " << c.from;
+    EXPECT_EQ(m_idx.FindNextOfType(0, FRAME_VIDEO, 0), 2);
+    EXPECT_EQ(m_idx.FindNextOfType(-1, FRAME_GPS, 0), -1);
+    EXPECT_EQ(m_idx.FindNextOfType(9, FRAME_VIDEO, 0), 10);
+    EXPECT_EQ(m_idx.FindNextOfType(10, FRAME_VIDEO, 0), -1);
+}
+
+TEST_F(Navigation, SoundSeekTakesTheBlockBeforeOneStartingWithinAHundredMilliseconds)
+{
+    // Sound starts at 0, 1000, 2001, 2100; the cursor goes on the block before the first
+    // block j with t(j) - 100 <= time < t(j). The same on an index in file order.
+    const struct {
+        qint64 time;
+        qint64 block; // start of the block under the cursor, -1 none
+    } cases[] = {{900, 0}, {899, -1}, {1000, -1}, {1901, 1000}, {2000, 1000}, {2001, 2001}, {2100, -1}};
+    std::vector<QV_FrameHeader> shuffled = Timeline();
+    shuffled.push_back(Video(T(100))); // out of order: the export load keeps file order
+    const Written unsorted = WriteRecording(m_dir.Path(), QStringLiteral("unsorted"), shuffled);
+    CInfoFrameIdx exportIdx(&m_host, &m_settings);
+    ASSERT_EQ(exportIdx.LoadIndexForExport(unsorted.data), 1) << qPrintable(exportIdx.Error());
+    ASSERT_FALSE(exportIdx.IsSorted());
+    for (CInfoFrameIdx* idx : {&m_idx, &exportIdx})
+        for (const auto& c : cases) {
+            const bool found = idx->SeekAudio(0, MsToSystemTime(T(c.time)));
+            const int cursor = idx->AudioCursor(0);
+            EXPECT_EQ(found, c.block >= 0) << c.time;
+            EXPECT_EQ(cursor < 0 ? -1 : EntryMs(idx->Entries()[size_t(cursor)]) - Ms(0), c.block) << c.time;
+        }
+    EXPECT_FALSE(m_idx.SeekAudio(1, MsToSystemTime(T(900)))) << "no such channel";
+
+    // The very first block can be the one under the cursor.
+    const Written close = WriteRecording(m_dir.Path(), QStringLiteral("close"),
+                                         {Audio(T(0)), Video(T(0), FRAME_KIND_I), Audio(T(60))});
+    CInfoFrameIdx idx(&m_host, &m_settings);
+    ASSERT_EQ(idx.LoadIndex(close.data, 1, 0), 1);
+    EXPECT_TRUE(idx.SeekAudio(0, MsToSystemTime(T(-40))));
+    EXPECT_EQ(idx.AudioCursor(0), 0);
+    EXPECT_FALSE(idx.SeekAudio(0, MsToSystemTime(T(-41))));
+}
+
+TEST_F(Navigation, SeekToTimeReportsThePictureItChose)
+{
+    const struct {
+        qint64 time;
+        int picture;
+        int audio;
+    } cases[] = {
+        {-500, 0, -1}, // before the first picture: the first picture
+        {0, 0, 1},     {999, 0, 1},
+        {1000, 2, 3},  // the picture at 0 started a whole second before
+        {3999, 10, 7},
+        {5000, 10, 7}, // more than a second after the last picture: the last one
+    };
+    for (const auto& c : cases) {
+        SYSTEMTIME when = MsToSystemTime(T(c.time));
+        EXPECT_EQ(m_idx.SeekToTime(T(c.time), when), 1);
+        EXPECT_EQ(m_idx.VideoCursor(0), c.picture) << c.time;
+        EXPECT_EQ(m_idx.AudioCursor(0), c.audio) << c.time;
+        EXPECT_EQ(when, MsToSystemTime(EntryMs(m_idx.Entries()[size_t(c.picture)]))) << c.time;
+    }
+    // Without any picture the time asked for stays.
+    testenv::ScratchDir dir;
+    const Written soundOnly = WriteRecording(dir.Path(), QStringLiteral("s"), {Audio(T(0)), Audio(T(100))});
+    CInfoFrameIdx idx(&m_host, &m_settings);
+    ASSERT_EQ(idx.LoadIndex(soundOnly.data, 1, 0), 1) << qPrintable(idx.Error());
+    SYSTEMTIME when = MsToSystemTime(T(50));
+    idx.SeekToTime(T(50), when);
+    EXPECT_EQ(when, MsToSystemTime(T(50)));
+    EXPECT_EQ(idx.VideoCursor(0), -1);
+}
+
+TEST(NavigationExternal, RecordOfTheSecondInWholeSeconds)
+{
+    testenv::ScratchDir dir;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("ext"),
+                                     {Video(Ms(0), FRAME_KIND_I), External(Ms(0, 400)), External(Ms(1, 400)),
+                                      Video(Ms(2), FRAME_KIND_I), External(Ms(2, 400))});
+    CInfoSetting settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host, &settings);
+    ASSERT_EQ(idx.LoadIndex(w.data, 1, 0), 1) << qPrintable(idx.Error());
+    const struct {
+        qint64 second;
+        int cursor;
+    } cases[] = {
+        {-1, -1}, {0, 1}, {1, 2},
+        {2, 4}, {9, 4}, // the last record stands for the rest
+    };
+    for (const auto& c : cases) {
+        idx.SetExternalCursor(-1);
+        EXPECT_EQ(idx.FindExternalAtTime(kBaseSeconds + c.second), c.cursor) << c.second;
+    }
+    idx.SetExternalCursor(4);
+    ASSERT_EQ(idx.FindExternalAtTime(kBaseSeconds - 5), 4) << "nothing matched: the cursor stays";
+    const QByteArrayView record = idx.ReadExternalRecord(-1);
+    EXPECT_EQ(record.toByteArray(), PayloadOf(4, 16));
+}
+
+// --- Payload reads --------------------------------------------------------------------------
+
+TEST_F(Navigation, PayloadReadsAreBoundedToTheFileAndTheChannels)
+{
+    // The entries are in file order here, so entry i carries record i's payload.
+    for (int i = 0; i < m_idx.Count(); ++i) {
+        const bool video = m_idx.Entries()[size_t(i)].header.type == FRAME_VIDEO;
+        const QByteArrayView p = video ? m_idx.ReadVideoFrame(i, 0) : m_idx.ReadAudioPayload(0, i);
+        ASSERT_FALSE(p.isNull()) << i;
+        EXPECT_EQ(p.toByteArray(), PayloadOf(i, 16)) << i;
+    }
+    m_idx.SetVideoCursor(0, 4);
+    EXPECT_EQ(m_idx.ReadVideoFrame(-1, 0).toByteArray(), PayloadOf(4, 16)) << "the cursor's picture";
+    EXPECT_TRUE(m_idx.ReadVideoFrame(0, 1).isNull()) << "channel 1 of a one-channel index";
+    EXPECT_TRUE(m_idx.ReadVideoFrame(-1, -1).isNull());
+    EXPECT_TRUE(m_idx.ReadVideoFrame(11, 0).isNull());
+    m_idx.SetVideoCursor(0, -1);
+    EXPECT_TRUE(m_idx.ReadVideoFrame(-1, 0).isNull());
+
+    // A payload that runs past the end of a cut data file is not read.
+    {
+        QFile f(m_written.data);
+        ASSERT_TRUE(f.resize(qint64(m_written.records[10].payloadOffset) + 8));
+    }
+    CInfoFrameIdx cut(&m_host, &m_settings);
+    ASSERT_EQ(cut.LoadIndex(m_written.data, 1, 0), 1);
+    EXPECT_TRUE(cut.ReadVideoFrame(10, 0).isNull());
+    EXPECT_EQ(cut.ReadVideoFrame(9, 0).toByteArray(), PayloadOf(9, 16));
+    cut.Reset();
+    EXPECT_TRUE(cut.ReadVideoFrame(0, 0).isNull()) << "no data file after Reset";
+}
+
+TEST(NavigationSound, ReadAudioFrameCopiesAtMostTheCallersCapacityAndStopsAtAGap)
+{
+    testenv::ScratchDir dir;
+    WriteOptions o;
+    o.payloadSize = 1200;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("snd"),
+                                     {Video(Ms(0), FRAME_KIND_I), Audio(Ms(0, 100)), Audio(Ms(0, 200)), Audio(Ms(2))}, o);
+    for (int channel : {0, -1, 1}) {
+        CInfoSetting settings;
+        settings.audioChannel = channel;
+        FakeHost host;
+        CInfoFrameIdx idx(&host, &settings);
+        ASSERT_EQ(idx.LoadIndex(w.data, 1, 0), 1);
+        idx.SetAudioCursor(0, -1);
+        std::vector<quint8> buffer(800 + 16, 0xEE);
+        std::vector<int> got;
+        for (int n; (n = idx.ReadAudioFrame(buffer.data(), 800)) > 0;) {
+            got.push_back(n);
+            ASSERT_LE(got.size(), 5u);
+        }
+        EXPECT_EQ(buffer[800], 0xEE) << "nothing past the capacity";
+        if (channel == 0) {
+            EXPECT_EQ(got, (std::vector<int>{800, 800})) << "the block 1800 ms later is past a gap";
+            EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buffer.data()), 800), PayloadOf(2, 1200).left(800));
+            EXPECT_EQ(idx.AudioCursor(0), 2);
+        } else {
+            EXPECT_TRUE(got.empty()) << "AUDIOCH " << channel << " plays nothing";
+        }
+    }
+}
+
+TEST(NavigationSound, GatheringStaysInsideItsBufferAndStartsAtTheSeekTime)
+{
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> recs{Video(Ms(0), FRAME_KIND_I)};
+    for (int i = 0; i < 30; ++i)
+        recs.push_back(Audio(Ms(0, 0) + 100 * i));
+    const struct {
+        int payload;
+        std::vector<int> firstBlocks; // file positions gathered by consecutive calls
+    } cases[] = {
+        {1200, {1, 2, 3, 4, 5, 6}},                 // a seventh would not fit in 8000 bytes
+        {800, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},     // ten fill it exactly
+        {500, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},     // never more than ten
+        {9000, {}},                                 // one block too big for the buffer
+    };
+    for (const auto& c : cases) {
+        WriteOptions o;
+        o.payloadSize = c.payload;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("g%1").arg(c.payload), recs, o);
+        CInfoSetting settings;
+        FakeHost host;
+        CInfoFrameIdx idx(&host, &settings);
+        ASSERT_EQ(idx.LoadIndexForExport(w.data), 1) << qPrintable(idx.Error());
+        const QByteArrayView got = idx.CollectAudioFrames(0, 0);
+        if (c.firstBlocks.empty()) {
+            EXPECT_TRUE(got.isNull());
+            EXPECT_EQ(idx.CollectedAudioBytes(), 0);
+            continue;
+        }
+        ASSERT_EQ(got.size(), CInfoFrameIdx::kAudioCollectSize);
+        QByteArray want;
+        for (int i : c.firstBlocks)
+            want += PayloadOf(i, c.payload);
+        EXPECT_EQ(idx.CollectedAudioBytes(), want.size()) << c.payload;
+        EXPECT_EQ(got.first(want.size()).toByteArray(), want) << c.payload;
+        EXPECT_EQ(got.sliced(want.size()).count('\0'), CInfoFrameIdx::kAudioCollectSize - want.size()) << "zeroed";
+        // The next call goes on after the last block gathered.
+        const QByteArrayView next = idx.CollectAudioFrames(0, 0);
+        ASSERT_FALSE(next.isNull());
+        EXPECT_EQ(next.first(c.payload).toByteArray(), PayloadOf(c.firstBlocks.back() + 1, c.payload));
+    }
+
+    // With the seek flag the gathering starts at the block after the time, once.
+    WriteOptions o;
+    o.payloadSize = 800;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("seek"), recs, o);
+    CInfoSetting settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host, &settings);
+    ASSERT_EQ(idx.LoadIndexForExport(w.data), 1);
+    idx.SetAudioSeekFlag(1);
+    QByteArrayView got = idx.CollectAudioFrames(0, Ms(1, 550)); // blocks start at 1500 and 1600
+    ASSERT_FALSE(got.isNull());
+    EXPECT_EQ(got.first(800).toByteArray(), PayloadOf(17, 800)) << "the block starting at 1600";
+    EXPECT_EQ(idx.AudioSeekFlag(), 0);
+    idx.SetAudioSeekFlag(1);
+    EXPECT_TRUE(idx.CollectAudioFrames(0, Ms(9)).isNull()) << "no sound at that time";
+    EXPECT_EQ(idx.AudioSeekFlag(), 0);
+}
+
+// --- Export load ----------------------------------------------------------------------------
+
+struct Card {
+    testenv::ScratchDir dir;
+    cardgen::CardManifest manifest;
+};
+
+const Card& SoundCard(const std::string& key, const std::function<void(cardgen::Scenario&)>& adjust = {})
+{
+    static std::map<std::string, std::unique_ptr<Card>> cards;
+    auto& card = cards[key];
+    if (!card) {
+        av_log_set_level(AV_LOG_ERROR);
+        cardgen::Scenario s;
+        s.seed = 11;
+        s.durationSeconds = 6;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 5;
+        s.gop = 5;
+        s.gpsRate = 2;
+        s.eventCount = 0;
+        s.layout = cardgen::Layout::Flat;
+        if (adjust)
+            adjust(s);
+        card = std::make_unique<Card>();
+        QString error;
+        EXPECT_TRUE(cardgen::GenerateCard(s, card->dir.Path(), &error, &card->manifest)) << qPrintable(error);
+    }
+    return *card;
+}
+
+qint64 LocalMs(const QV_FrameHeader& h) { return h.UtcMs() + qint64(h.utcOffsetMinutes) * 60000; }
+
+TEST(ExportLoad, PicturesAndSoundInFileOrderWithSizeRateAndSound)
+{
+    for (bool withIndex : {true, false}) {
+        const Card& card = SoundCard(withIndex ? "plain" : "no index", [&](cardgen::Scenario& s) {
+            s.variants.missingIndex = !withIndex;
+            s.channels = 2;
+        });
+        const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
+        CInfoSetting settings;
+        FakeHost host;
+        CInfoFrameIdx idx(&host, &settings);
+        ASSERT_EQ(idx.LoadIndexForExport(r.dataPath), 1) << qPrintable(idx.Error());
+        std::vector<quint32> want, got;
+        for (const QV_FrameHeader& h : r.records)
+            if (h.type == FRAME_VIDEO || h.type == FRAME_AUDIO)
+                want.push_back(h.payloadOffset);
+        for (const QV_FrameIdx& e : idx.Entries())
+            got.push_back(e.header.payloadOffset);
+        EXPECT_EQ(got, want) << "every channel, file order";
+        EXPECT_EQ(EntryMs(idx.Entries().front()), LocalMs(r.records.front()));
+        EXPECT_EQ(idx.PictureWidth(), 352);
+        EXPECT_EQ(idx.PictureHeight(), 240);
+        EXPECT_EQ(idx.RecordedFrameRate(), 5);
+        EXPECT_TRUE(idx.HasAudio());
+        EXPECT_EQ(idx.ChannelCount(), 1);
+        EXPECT_EQ(idx.TempIndexPath().isEmpty(), withIndex) << "a missing index is rebuilt";
+        EXPECT_FALSE(idx.ReadVideoFrame(0, 0).isNull());
+    }
+}
+
+TEST(ExportLoad, AskedForThePassword)
+{
+    ForgetPassword fresh;
+    testenv::ScratchDir dir;
+    WriteOptions o;
+    o.password = 2468;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("p"), {Video(Ms(0), FRAME_KIND_I), Audio(Ms(0, 1))}, o);
+    CInfoSetting settings;
+    FakeHost host;
+    host.answers = {std::nullopt, 2468};
+    CInfoFrameIdx idx(&host, &settings);
+    EXPECT_EQ(idx.LoadIndexForExport(w.data), 0);
+    EXPECT_EQ(idx.Count(), 0);
+    EXPECT_FALSE(idx.IsDataFileOpen());
+    EXPECT_EQ(idx.LoadIndexForExport(w.data), 1);
+    EXPECT_EQ(host.prompts, 2);
+}
+
+TEST(ExportLoad, StartingMidFileGathersTheSoundOfThatTime)
+{
+    const Card& card = SoundCard("plain", [](cardgen::Scenario& s) {
+        s.variants.missingIndex = false;
+        s.channels = 2;
+    });
+    const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
+    CInfoSetting settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host, &settings);
+    ASSERT_EQ(idx.LoadIndexForExport(r.dataPath), 1) << qPrintable(idx.Error());
+    const qint64 at = idx.StartTime() + 2550;
+    // The first block that starts after the time, as the recorder wrote it.
+    size_t expected = 0, first = 0;
+    bool seenFirst = false;
+    for (size_t i = 0; i < r.records.size(); ++i) {
+        if (r.records[i].type != FRAME_AUDIO)
+            continue;
+        if (!seenFirst) {
+            first = i;
+            seenFirst = true;
+        }
+        if (LocalMs(r.records[i]) > at) {
+            expected = i;
+            break;
+        }
+    }
+    ASSERT_GT(expected, first);
+    idx.SetAudioSeekFlag(1);
+    const QByteArrayView got = idx.CollectAudioFrames(0, at);
+    ASSERT_FALSE(got.isNull());
+    const int size = int(r.records[expected].payloadSize);
+    EXPECT_EQ(cardgen::PayloadHash(got.first(size)), r.payloadHashes[expected]);
+    EXPECT_NE(cardgen::PayloadHash(got.first(size)), r.payloadHashes[first]) << "not the sound of the file's start";
+}
+
+// --- Two threads on one index ---------------------------------------------------------------
+
+TEST(NavigationThreads, PicturesOnOneThreadAndSoundOnAnotherReadTheRightBytes)
+{
+    const Card& card = SoundCard("threads", [](cardgen::Scenario& s) {
+        s.durationSeconds = 4;
+        s.fps = 10;
+        s.gop = 10;
+    });
+    const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
+    std::map<quint32, quint64> hashByOffset;
+    std::vector<quint64> soundHashes;
+    for (size_t i = 0; i < r.records.size(); ++i) {
+        hashByOffset[r.records[i].payloadOffset] = r.payloadHashes[i];
+        if (r.records[i].type == FRAME_AUDIO)
+            soundHashes.push_back(r.payloadHashes[i]);
+    }
+    CInfoSetting settings;
+    settings.audioChannel = 0;
+    FakeHost host;
+    CInfoFrameIdx idx(&host, &settings);
+    ASSERT_EQ(idx.LoadIndex(r.dataPath, 1, 0), 1) << qPrintable(idx.Error());
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::atomic<int> videoErrors{0}, soundErrors{0}, videoReads{0}, soundReads{0};
+    std::thread pictures([&] {
+        while (std::chrono::steady_clock::now() < until)
+            for (int i = 0; i < idx.Count(); ++i) {
+                const QV_FrameIdx& e = idx.Entries()[size_t(i)];
+                if (e.header.type != FRAME_VIDEO)
+                    continue;
+                idx.SetVideoCursor(0, i);
+                const QByteArrayView p = idx.ReadVideoFrame(-1, 0);
+                if (p.isNull() || cardgen::PayloadHash(p) != hashByOffset[e.header.payloadOffset])
+                    ++videoErrors;
+                ++videoReads;
+                (void)idx.AudioCursor(0); // the interface thread looks at the sound cursor too
+            }
+    });
+    std::thread sound([&] {
+        std::vector<quint8> buffer(4096);
+        while (std::chrono::steady_clock::now() < until) {
+            idx.SetAudioCursor(0, -1);
+            for (size_t k = 0;; ++k) {
+                const int n = idx.ReadAudioFrame(buffer.data(), int(buffer.size()));
+                if (n == 0) {
+                    if (k != soundHashes.size())
+                        ++soundErrors;
+                    break;
+                }
+                if (k >= soundHashes.size() || cardgen::PayloadHash(QByteArrayView(buffer.data(), n)) != soundHashes[k])
+                    ++soundErrors;
+                ++soundReads;
+            }
+        }
+    });
+    pictures.join();
+    sound.join();
+    EXPECT_EQ(videoErrors, 0);
+    EXPECT_EQ(soundErrors, 0);
+    EXPECT_GT(videoReads, 100);
+    EXPECT_GT(soundReads, 100);
+}
+
+// --- Listed recordings by time --------------------------------------------------------------
+
+// Pictures every 500 ms from 14:24:10.500 to 14:28:00 local (offset 0), with sound.
+Written ListedRecording(const QString& folder, const QString& title)
+{
+    const qint64 start = qint64(1715696650) * 1000 + 500; // 2024-05-14 14:24:10.500 UTC
+    const qint64 end = qint64(1715696880) * 1000;         // 14:28:00
+    std::vector<QV_FrameHeader> recs;
+    for (qint64 t = start; t <= end; t += 100) {
+        if ((t - start) % 500 == 0)
+            recs.push_back(Video(t, (t - start) % 2000 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+        recs.push_back(Audio(t));
+    }
+    return WriteRecording(folder, title, recs);
+}
+
+SYSTEMTIME At(int h, int m, int s, int ms) { return SYSTEMTIME{2024, 5, 2, 14, quint16(h), quint16(m), quint16(s), quint16(ms)}; }
+
+TEST(ListLookup, LoadsTheListedRecordingAtATimeAndClampsToItsFirstSecond)
+{
+    testenv::ScratchDir dir;
+    const Written w = ListedRecording(dir.Path(), QStringLiteral("0000000007_20240514_142410_001"));
+    const struct {
+        SYSTEMTIME asked;
+        int result;
+        SYSTEMTIME shown; // the time of the picture chosen
+        SYSTEMTIME sound; // the start of the sound block in force
+    } cases[] = {
+        // All zero, or before the first picture: 10.999, the end of the first second, is sought.
+        {SYSTEMTIME{}, 1, At(14, 24, 10, 500), At(14, 24, 10, 900)},
+        {At(14, 24, 10, 200), 1, At(14, 24, 10, 500), At(14, 24, 10, 900)},
+        {At(14, 24, 9, 0), 1, At(14, 24, 10, 500), At(14, 24, 10, 900)},
+        // The first picture less than a second before the time.
+        {At(14, 26, 0, 700), 1, At(14, 26, 0, 0), At(14, 26, 0, 700)},
+        {At(14, 28, 0, 900), 1, At(14, 28, 0, 0), At(14, 27, 59, 900)},
+        // After the recording: loaded, then refused.
+        {At(14, 28, 1, 0), 0, At(14, 28, 1, 0), {}},
+        {At(14, 30, 0, 0), 0, At(14, 30, 0, 0), {}},
+    };
+    CInfoSetting settings;
+    for (const auto& c : cases) {
+        FakeHost host;
+        CInfoFrameIdx idx(&host, &settings);
+        SYSTEMTIME when = c.asked;
+        EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), c.result);
+        EXPECT_EQ(when, c.shown) << c.asked.wMinute << ":" << c.asked.wSecond << "." << c.asked.wMilliseconds;
+        if (c.result) {
+            ASSERT_GE(idx.AudioCursor(0), 0);
+            EXPECT_EQ(MsToSystemTime(EntryMs(idx.Entries()[size_t(idx.AudioCursor(0))])), c.sound)
+                << c.asked.wMinute << ":" << c.asked.wSecond;
+        }
+        EXPECT_EQ(idx.GetFilePath(), w.data) << "the recording is loaded either way";
+    }
+}
+
+TEST(ListLookup, ATimeInsideTheLoadedRecordingOnlySeeks)
+{
+    testenv::ScratchDir dir;
+    const Written w = ListedRecording(dir.Path(), QStringLiteral("0000000007_20240514_142410_001"));
+    const Written other = ListedRecording(dir.Path(), QStringLiteral("0000000008_20240514_142410_001"));
+    CInfoSetting settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host, &settings);
+    SYSTEMTIME when{};
+    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    // With the index gone from disk only a seek can succeed.
+    ASSERT_TRUE(QFile::rename(w.index, w.index + QStringLiteral(".away")));
+    ASSERT_TRUE(QFile::rename(w.data, w.data + QStringLiteral(".away")));
+    when = At(14, 27, 0, 250);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    EXPECT_EQ(when, At(14, 26, 59, 500));
+    when = At(14, 27, 0, 250);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 1), 0) << "a reload reads the files again";
+    // Another path is loaded, not sought in the index that holds this one.
+    ASSERT_TRUE(QFile::rename(w.index + QStringLiteral(".away"), w.index));
+    ASSERT_TRUE(QFile::rename(w.data + QStringLiteral(".away"), w.data));
+    when = SYSTEMTIME{};
+    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    when = At(14, 27, 0, 250);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, other.data, 0), 1);
+    EXPECT_EQ(idx.GetFilePath(), other.data);
+}
+
+TEST(ListLookup, AcrossAnHourChangeAndFromTheMddTwin)
+{
+    testenv::ScratchDir dir;
+    const qint64 start = qint64(1715698790) * 1000; // 14:59:50
+    std::vector<QV_FrameHeader> recs;
+    for (qint64 t = start; t <= start + 20000; t += 250)
+        recs.push_back(Video(t, (t - start) % 1000 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("0000000009_20240514_145950_001"), recs);
+    ASSERT_TRUE(QFile::rename(w.data, ReplaceRecordingExtension(w.data, QStringLiteral("mdt"), QStringLiteral("mdd"))));
+    CInfoSetting settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host, &settings);
+    SYSTEMTIME when = At(15, 0, 5, 100);
+    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1) << qPrintable(idx.Error());
+    EXPECT_EQ(when, At(15, 0, 4, 250));
+    EXPECT_FALSE(idx.ReadVideoFrame(-1, 0).isNull()) << "payloads come from the .mdd";
+    when = At(14, 59, 55, 600);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    EXPECT_EQ(when, At(14, 59, 54, 750));
+}
+
+class FakeLists : public IRecordingLists {
+public:
+    int SourceMode() const override { return mode; }
+    int ShownList() const override { return shown; }
+    QStringList List(int selector) const override
+    {
+        return selector == LIST_NORMAL ? normal : selector == LIST_EVENT ? event : selector == LIST_FILES ? files : QStringList();
+    }
+    void SetFileArray(const QStringList&) override {}
+    QStringList FileArray() const override { return {}; }
+    void ResetLists() override {}
+    int PlayAdjacentFile(int) override { return 0; }
+
+    int mode = 2;
+    int shown = LIST_NORMAL;
+    QStringList normal{"/c/a.mdt", "/c/b.mdt", "/c/a.mdt", "/c/c.mdt"}, event{"/c/e1.mdt", "/c/e2.mdt"}, files;
+};
+
+TEST(ListLookup, NextRecordingOfTheListShown)
+{
+    const struct {
+        int mode;
+        int shown;
+        const char* path;
+        const char* next;
+    } cases[] = {
+        {2, IRecordingLists::LIST_NORMAL, "/c/a.mdt", "/c/b.mdt"}, // the first equal entry counts
+        {2, IRecordingLists::LIST_NORMAL, "/c/c.mdt", ""},         // the last one
+        {2, IRecordingLists::LIST_NORMAL, "/c/e1.mdt", ""},        // in another list than the one shown
+        {2, IRecordingLists::LIST_NORMAL, "/C/A.MDT", ""},         // whole text, case included
+        {2, IRecordingLists::LIST_EVENT, "/c/e1.mdt", "/c/e2.mdt"},
+        {2, IRecordingLists::LIST_FILES, "/c/a.mdt", ""},
+        {0, IRecordingLists::LIST_NORMAL, "/c/a.mdt", ""},         // no recording source
+    };
+    FakeLists lists;
+    for (const auto& c : cases) {
+        lists.mode = c.mode;
+        lists.shown = c.shown;
+        EXPECT_EQ(FindNextRecordingFile(&lists, QLatin1String(c.path)), QLatin1String(c.next)) << c.path;
+    }
+    IRecordingLists::SetCurrent(&lists);
+    lists.mode = 2;
+    lists.shown = IRecordingLists::LIST_NORMAL;
+    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/c/b.mdt")), QStringLiteral("/c/a.mdt"));
+    IRecordingLists::SetCurrent(nullptr);
+    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/c/b.mdt")), QString());
+}
+
+TEST(ListLookup, StartTextComesFromTheFileTitle)
+{
+    testenv::ScratchDir dir;
+    const QString path = dir.File(QStringLiteral("0000000042_20240514_142410_001.mdt"));
+    ASSERT_TRUE(testenv::WriteAll(path, "x"));
+    EXPECT_EQ(GetRecordingStartText(path), QStringLiteral("20240514_142410"));
+    EXPECT_EQ(GetRecordingStartText(dir.File(QStringLiteral("0000000043_20240514_150000_001.mdt"))), QString());
+}
+
+} // namespace
