@@ -5,6 +5,7 @@
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
 #include "PositionText.h"
+#include "QV_PrivacyMask.h"
 #include "TimeBase.h"
 
 #include <QFontMetrics>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr double kMilesPerKm = 0.621371192237334;
-constexpr int kGridCells = 32;
+constexpr int kGridCells = QV_PrivacyMask::kRows;
 constexpr int kMaskCameras = 8;
 // Glyphs may reach a little past the font's cell; the outline adds one pixel.
 constexpr int kMargin = 3;
@@ -31,12 +32,6 @@ const QColor kRed(255, 0, 0);
 bool HaveFonts()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-std::uint32_t MaskRow(const std::array<std::uint8_t, 1024>& table, int channel, int row)
-{
-    const std::uint8_t* p = table.data() + (channel * kGridCells + row) * 4;
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 QString SpeedText(int kmh, int useMile)
@@ -129,8 +124,9 @@ std::vector<QRect> CMovieOverlay::MosaicCells(const QV_FrameHeader& record, int 
     const int cellWidth = width / kGridCells;
     const int cellHeight = height / kGridCells;
     auto addTable = [&](const std::array<std::uint8_t, 1024>& table) {
+        const QV_PrivacyMask mask = QV_PrivacyMask::FromTable(table, channel);
         for (int row = 0; row < kGridCells; ++row) {
-            const std::uint32_t bits = MaskRow(table, channel, row);
+            const std::uint32_t bits = mask.RowWord(row);
             for (int column = 0; bits && column < kGridCells; ++column)
                 if (bits & (1u << column))
                     cells.emplace_back(column * width / kGridCells, row * height / kGridCells, cellWidth, cellHeight);
