@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QFontMetrics>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
