@@ -72,6 +72,22 @@ qint64 CMgrLocalSearch::TimeOf(int entry) const
     return qint64(h.seconds) * 1000 + h.milliseconds;
 }
 
+// The latest picture of any played channel before `p`, looking back from each channel's cursor.
+int CMgrLocalSearch::LatestPictureBefore(qint64 p, int* channel) const
+{
+    int best = -1;
+    qint64 bestTime = 0;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int prev = m_index.FindPrevVideo(m_index.VideoCursor(ch), ch);
+        if (prev >= 0 && TimeOf(prev) < p && TimeOf(prev) > bestTime) {
+            best = prev;
+            *channel = ch;
+            bestTime = TimeOf(prev);
+        }
+    }
+    return best;
+}
+
 bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
 {
     Q_UNUSED(serial); // recordings are found by path and time
@@ -197,16 +213,8 @@ bool CMgrLocalSearch::PrevVideoInCurFile()
         UpdateFrameInfo(latest);
         return true;
     }
-    int bestChannel = -1, best = -1;
-    qint64 bestTime = 0;
-    for (int ch = 0; ch < PlayedChannels(); ++ch) {
-        const int prev = m_index.FindPrevVideo(m_index.VideoCursor(ch), ch);
-        if (prev >= 0 && TimeOf(prev) < p && TimeOf(prev) > bestTime) {
-            best = prev;
-            bestChannel = ch;
-            bestTime = TimeOf(prev);
-        }
-    }
+    int bestChannel = -1;
+    const int best = LatestPictureBefore(p, &bestChannel);
     if (best < 0) {
         TRACE("[PrevVideoInCurFile()] 더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 .");
         return false;
@@ -328,16 +336,8 @@ bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const
     if (std::llabs(clock - p) <= window)
         return true;
 
-    int bestChannel = -1, best = -1;
-    qint64 bestTime = 0;
-    for (int ch = 0; ch < PlayedChannels(); ++ch) {
-        const int prev = m_index.FindPrevVideo(m_index.VideoCursor(ch), ch);
-        if (prev >= 0 && TimeOf(prev) < p && TimeOf(prev) > bestTime) {
-            best = prev;
-            bestChannel = ch;
-            bestTime = TimeOf(prev);
-        }
-    }
+    int bestChannel = -1;
+    const int best = LatestPictureBefore(p, &bestChannel);
     if (best < 0) {
         TRACE("[PrevVideoInCurFileByTimer()] %d/%d/%d %.2d:%.2d:%.2d.%.2d  더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 . ",
               position.wYear, position.wMonth, position.wDay, position.wHour, position.wMinute, position.wSecond,

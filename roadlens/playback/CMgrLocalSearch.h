@@ -85,6 +85,7 @@ private:
     qint64 PositionMs() const;
     void SetPosition(const SYSTEMTIME& time);
     qint64 TimeOf(int entry) const;
+    int LatestPictureBefore(qint64 p, int* channel) const;
     bool NextVideoInCurFile();
     bool PrevVideoInCurFile();
     bool NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
