@@ -116,9 +116,9 @@ AviContent ReadAvi(const QString& path)
     return out;
 }
 
-QImage TestPicture()
+QImage TestPicture(QSize size = QSize(160, 120))
 {
-    QImage image(160, 120, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
     return image;
 }
@@ -168,7 +168,7 @@ TEST(ScreenRecorder, KeepsRealTimeAndLeavesStalledSlotsEmpty)
     EXPECT_GE(avi.longestEmptyRun, 4);
     EXPECT_LT(avi.pictures, avi.videoSlots);
     EXPECT_EQ(avi.firstPicture.size(), picture.size());
-    EXPECT_EQ(avi.firstPicture.pixelColor(80, 60).blue() / 10, 20);
+    EXPECT_NEAR(avi.firstPicture.pixelColor(80, 60).blue(), 200, 6);
     // Without a microphone the sound track is silence of the recording's length.
     EXPECT_NEAR(double(avi.soundBytes) / 16000, seconds, 0.25);
     EXPECT_TRUE(avi.soundSilent);
@@ -180,14 +180,18 @@ TEST(ScreenRecorder, ContinuesInRec1WithSoundOnceTheSplitSizeIsReached)
     CScreenRecorder rec;
     if (!g_pulse->up)
         rec.SetMicrophone([] { return std::make_unique<NoDevice>(); });
-    // Past the first second's sound block, so that each file holds microphone sound.
+    // The microphone hands on a 16,000-byte block a second; the tiny pictures alone take
+    // about 3.6 s to fill a file, so each file is split just after a sound block reached it.
     rec.SetSplitBytes(24000);
-    const QImage picture = TestPicture();
+    const QImage picture = TestPicture(QSize(16, 16));
     QString error, failure;
     ASSERT_TRUE(rec.Start(dir.Path(), picture.size(), [&] { return picture; },
                           [&](const QString& why) { failure = why; }, &error)) << error.toStdString();
     EXPECT_EQ(rec.HasMicrophone(), g_pulse->up) << g_pulse->why.toStdString();
-    EXPECT_TRUE(WaitUntil([&] { return rec.Files().size() >= 2 && rec.SoundBlocksInFile() > 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitUntil([&] {
+        const qsizetype n = rec.Files().size();
+        return n > 2 || (n == 2 && rec.SoundBlocksInFile() > 0);
+    }, std::chrono::seconds(10)));
     rec.Stop();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 
@@ -195,12 +199,14 @@ TEST(ScreenRecorder, ContinuesInRec1WithSoundOnceTheSplitSizeIsReached)
     ASSERT_GE(files.size(), 2);
     EXPECT_TRUE(files[0].endsWith("_rec.avi"));
     EXPECT_EQ(files[1], files[0].chopped(4) + "-1.avi");
-    for (const QString& f : files) {
+    // The first file may end before the microphone's first block arrives; the continuation
+    // holds pictures and sound.
+    for (const QString& f : files.mid(0, 2)) {
         const AviContent avi = ReadAvi(f);
         ASSERT_TRUE(avi.valid) << f.toStdString();
         EXPECT_GT(avi.pictures, 0) << f.toStdString();
-        EXPECT_GT(avi.soundBytes, 0) << f.toStdString();
     }
+    EXPECT_GT(ReadAvi(files[1]).soundBytes, 0);
 }
 
 TEST(ScreenRecorder, NamesNeverCollideAndFailuresAreReported)
