@@ -368,13 +368,12 @@ void CMainFrame::SetSourceMode(int mode)
         m_panePanel->OnSourceMode();
 }
 
-LRESULT CMainFrame::OnCapture(WPARAM what, LPARAM)
+LRESULT CMainFrame::OnCapture(WPARAM what, LPARAM start)
 {
-    // Stills only: the screen recording is not part of this build.
-    if (what != 0 || !m_panePanel)
+    if (!m_panePanel)
         return 0;
     QString error;
-    if (m_panePanel->SaveStill(&error).isEmpty())
+    if (!m_panePanel->OnCapture(int(what), int(start), &error))
         m_app.ShowMessage(error);
     return 0;
 }
@@ -514,6 +513,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::resizeEvent(QResizeEvent*)
 {
+    // A recording keeps the panel's size it started with; a new size ends it.
+    if (m_panePanel && m_panePanel->IsRecording())
+        m_panePanel->StopRecording();
     if (m_mainPanel)
         m_mainPanel->setGeometry(rect());
     KeepWindowRect();

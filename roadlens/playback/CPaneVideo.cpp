@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +67,13 @@ CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
     const CFontTable fonts;
     m_fontA = fonts.Get(FontFace::Dotum, 16, true);
     m_fontB = fonts.Get(FontFace::Status, 16, true);
+    {
+        const QFontMetrics fm(m_fontB);
+        int label = 0;
+        for (const char* name : {"X :", "Y :", "Z :"})
+            label = std::max(label, fm.horizontalAdvance(QString::fromLatin1(name)));
+        std::tie(m_valueRight, m_secondRight) = SensorColumns(label, fm.horizontalAdvance(QStringLiteral("-0.000")));
+    }
     if (m_settings && channel >= 0 && channel < 8)
         m_mirror = m_settings->mirror[size_t(channel)] != 0;
     if (m_settings)
@@ -530,6 +539,8 @@ void CPaneVideo::FillRenderInput(RenderInput& in) const
     o.destHeight = dest.height;
     o.clockMs = m_host.clock ? m_host.clock() : 0;
     o.zoomFactor = m_zoom.factor;
+    o.valueRight = m_valueRight;
+    o.secondRight = m_secondRight;
     CCodecH264& decoder = const_cast<CCodecH264&>(m_decoder);
     o.brightness = decoder.GetBrightness();
     o.contrast = decoder.GetContrast();

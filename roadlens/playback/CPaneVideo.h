@@ -143,6 +143,7 @@ private:
     std::vector<int> m_positions; // entry index of each picture of the channel, by ordinal - 1
     PaneTexts m_texts;
     QFont m_fontA, m_fontB;
+    int m_valueRight = 60, m_secondRight = 104; // sensor value columns for m_fontB
 
     CCodecH264 m_decoder;
     QV_FrameIdx m_record;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
 
 CPanelPane::CPanelPane(QWidget* parent, CInfoSetting* settings)
@@ -24,7 +25,10 @@ CPanelPane::CPanelPane(QWidget* parent, CInfoSetting* settings)
     SetLayout(0, m_layoutType);
 }
 
-CPanelPane::~CPanelPane() = default;
+CPanelPane::~CPanelPane()
+{
+    m_recorder.Stop();
+}
 
 void CPanelPane::SetPaneHost(CPaneVideo::Host host)
 {
@@ -77,7 +81,30 @@ void CPanelPane::ShowSinglePane()
         pane->show();
         pane->RequestRedraw();
     }
+    NoteShownPane();
     update();
+}
+
+void CPanelPane::NoteShownPane()
+{
+    std::lock_guard lock(m_shownLock);
+    const CPaneVideo* pane = PaneAtPosition(m_selected);
+    m_shownPane = pane && !pane->isHidden() ? pane : nullptr;
+    m_shownRect = pane ? pane->geometry() : QRect();
+    m_shownSize = size();
+}
+
+QImage CPanelPane::ComposeShown() const
+{
+    std::lock_guard lock(m_shownLock);
+    QImage image(m_shownSize, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (m_shownPane && !m_shownRect.isEmpty()) {
+        const QImage surface = m_shownPane->RenderedSurface();
+        if (!surface.isNull())
+            QPainter(&image).drawImage(m_shownRect, surface);
+    }
+    return image;
 }
 
 void CPanelPane::OnSourceMode()
@@ -135,6 +162,41 @@ QString CPanelPane::SaveStill(QString* error)
         return {};
     }
     return name;
+}
+
+QString CPanelPane::RecordingFolder() const
+{
+    return OutputFolder(m_settings ? m_settings->saveAviFolder : QString(), QStringLiteral("AVI"));
+}
+
+bool CPanelPane::OnCapture(int what, int start, QString* error)
+{
+    if (IsRecording()) {
+        StopRecording();
+        return true;
+    }
+    if (what == 0)
+        return !SaveStill(error).isEmpty();
+    return start == 0 || StartRecording(error);
+}
+
+bool CPanelPane::StartRecording(QString* error)
+{
+    NoteShownPane();
+    QPointer<CPanelPane> self(this);
+    auto failed = [self](const QString& why) {
+        // Told on the recording thread; the user hears of it on the interface thread.
+        QMetaObject::invokeMethod(self, [self, why] {
+            if (self && self->m_host.showMessage)
+                self->m_host.showMessage(why);
+        }, Qt::QueuedConnection);
+    };
+    return m_recorder.Start(RecordingFolder(), size(), [this] { return ComposeShown(); }, failed, error);
+}
+
+void CPanelPane::StopRecording()
+{
+    m_recorder.Stop();
 }
 
 QImage CPanelPane::Picture(int camera) const

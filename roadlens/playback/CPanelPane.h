@@ -1,16 +1,18 @@
 #pragma once
 // The panel that holds the nine video panes (pane i shows channel i), maps display positions
 // to panes, shows the selected pane over its whole area, keeps the display ratio mode every
-// pane reads, and takes stills of what it shows.
+// pane reads, and takes stills and screen recordings of what it shows.
 
 #include "CJpegEncoder.h"
 #include "CPaneVideo.h"
+#include "CScreenRecorder.h"
 #include "roadlens/control/IPanePictureSource.h"
 
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CInfoSetting;
@@ -38,10 +40,20 @@ public:
     // The recording source changed: every pane shows the placeholder.
     void OnSourceMode();
     void OnDisplayRatio(int mode);
-    // 0: a still of the panel; else the screen recording (not in this build). Returns the
-    // still's path, empty on failure (`error` says why).
+    // The capture message: any capture while recording stops it; else `what` 0 takes a still
+    // and a non-zero `what` with a non-zero `start` starts recording. False, with the reason,
+    // when the still or the start failed.
+    bool OnCapture(int what, int start, QString* error = nullptr);
+    // The still's path, empty on failure (`error` says why).
     QString SaveStill(QString* error = nullptr);
     QString StillFolder() const;
+    bool StartRecording(QString* error = nullptr);
+    void StopRecording();
+    bool IsRecording() const { return m_recorder.IsRecording(); }
+    QString RecordingFolder() const;
+    CScreenRecorder& Recorder() { return m_recorder; }
+    // What the panel shows, put together from the shown pane's last surface; any thread.
+    QImage ComposeShown() const;
 
     // IPanePictureSource
     QImage Picture(int camera) const override;
@@ -53,6 +65,7 @@ protected:
 
 private:
     QImage GrabPanel();
+    void NoteShownPane();
     QString OutputFolder(const QString& configured, const QString& fallbackName) const;
 
     CInfoSetting* m_settings;
@@ -64,4 +77,12 @@ private:
     int m_savedLayoutType = 0;
     int m_ratioMode = 0;
     CPaneVideo::Host m_host;
+
+    // What the recording thread reads of the layout.
+    mutable std::mutex m_shownLock;
+    const CPaneVideo* m_shownPane = nullptr;
+    QRect m_shownRect;
+    QSize m_shownSize;
+    // Last member: stopped before the panes go.
+    CScreenRecorder m_recorder;
 };

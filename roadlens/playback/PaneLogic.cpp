@@ -213,6 +213,13 @@ QString SpeedText(const QV_FrameHeader& h, int speedDisplay, int useMile, const 
     return QString::asprintf("%3d ", speed) + unit;
 }
 
+std::pair<int, int> SensorColumns(int labelWidth, int valueWidth)
+{
+    constexpr int kGap = 4;
+    const int first = std::max(60, 5 + labelWidth + kGap + valueWidth);
+    return {first, first + std::max(44, kGap + valueWidth)};
+}
+
 std::vector<OverlayItem> BuildOverlayItems(const OverlayInput& in, const PaneTexts& t, int W, int H)
 {
     std::vector<OverlayItem> items;
@@ -244,9 +251,9 @@ std::vector<OverlayItem> BuildOverlayItems(const OverlayInput& in, const PaneTex
     for (int i = 0; i < 3; ++i) {
         const int y = H - base - 15 * i;
         add(QString::fromLatin1(rows[i].name), 5, y, false);
-        add(QString::asprintf("%.03f", rows[i].value), 60, y, true);
+        add(QString::asprintf("%.03f", rows[i].value), in.valueRight, y, true);
         if (in.debug && h.deviceType >= 4)
-            add(QString::asprintf("%.03f", rows[i].second * 0.001), 104, y, true);
+            add(QString::asprintf("%.03f", rows[i].second * 0.001), in.secondRight, y, true);
     }
     add(SpeedText(h, in.speedDisplay, in.useMile, t), W - 5, H - 20, true);
     if (in.zoomFactor > 1)

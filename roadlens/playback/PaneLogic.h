@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Display ratio modes of the pane panel.
@@ -86,7 +87,14 @@ struct OverlayInput {
     int brightness = 0, contrast = 0;
     bool brightnessShown = false, contrastShown = false;
     int speedDisplay = 0, useMile = 0;
+    // Right edges of the sensor value columns (see SensorColumns).
+    int valueRight = 60, secondRight = 104;
 };
+
+// Right edges of the two sensor value columns: 60 and 104 when the font leaves room there,
+// else as far right as the widest label ("X :") and value ("-0.000") need so neither covers
+// the other.
+std::pair<int, int> SensorColumns(int labelWidth, int valueWidth);
 
 // The on-screen text of one pass, in drawing order, for a client area of W x H.
 std::vector<OverlayItem> BuildOverlayItems(const OverlayInput& in, const PaneTexts& texts, int clientWidth,

@@ -212,6 +212,32 @@ TEST(PaneLogic, OverlayItemsAndPlaces)
         second |= i.text == "0.125" && i.x == 104 && i.y == 400;
     }
     EXPECT_TRUE(clock && sizeLine && second);
+
+    // A wider font moves both value columns right, so the values never cover their labels.
+    in.valueRight = 90;
+    in.secondRight = 140;
+    int moved = 0;
+    for (const auto& i : BuildOverlayItems(in, t, 640, 480))
+        moved += (i.text == "0.125" && i.x == 140) + (i.text == "-0.250" && i.x == 90);
+    EXPECT_EQ(moved, 2);
+}
+
+TEST(PaneLogic, SensorColumnsLeaveRoomForLabels)
+{
+    const struct {
+        int label, value, first, second;
+    } cases[] = {
+        {20, 30, 60, 104},  // narrow font: the usual places
+        {25, 45, 79, 128},  // the value would reach into the label: moved right just enough
+        {30, 60, 99, 163},  // and the second column keeps a gap after the first
+    };
+    for (const auto& c : cases) {
+        const auto [first, second] = SensorColumns(c.label, c.value);
+        EXPECT_EQ(first, c.first) << c.label << " " << c.value;
+        EXPECT_EQ(second, c.second) << c.label << " " << c.value;
+        EXPECT_GE(first - c.value, 5 + c.label);
+        EXPECT_GE(second - c.value, first);
+    }
 }
 
 TEST(PaneLogic, PrivacyMaskCells)

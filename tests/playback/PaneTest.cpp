@@ -306,6 +306,44 @@ private slots:
         QVERIFY(!pane->HasPicture());
     }
 
+    void panelRecordsWhatItShows()
+    {
+        CInfoSetting settings;
+        settings.Load();
+        testenv::ScratchDir out;
+        settings.saveAviFolder = out.File(QStringLiteral("avi/new"));
+        CPanelPane panel(nullptr, &settings);
+        panel.resize(352, 240);
+        panel.show();
+        CPaneVideo* pane = panel.Pane(0);
+        pane->SetIndex(&m_idx);
+        for (int p = 0; p < 3; ++p)
+            Show(*pane, m_idx, m_pics[size_t(p)]);
+        QVERIFY(pane->WaitRendered(2000));
+        QString error;
+        // The stop message while idle starts nothing.
+        QVERIFY(panel.OnCapture(1, 0, &error));
+        QVERIFY(!panel.IsRecording());
+        QVERIFY2(panel.OnCapture(1, 1, &error), qPrintable(error));
+        QVERIFY(panel.IsRecording());
+        QTest::qWait(400);
+        QVERIFY(panel.OnCapture(1, 0, &error));
+        QVERIFY(!panel.IsRecording());
+        const QStringList files = panel.Recorder().Files();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(QFileInfo(files[0]).absolutePath(), settings.saveAviFolder);
+        // The first picture of the file is the pane's picture as the panel shows it.
+        QFile f(files[0]);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray avi = f.readAll();
+        const qsizetype soi = avi.indexOf("\xFF\xD8\xFF");
+        QVERIFY(soi > 0);
+        const QImage first = QImage::fromData(avi.mid(soi), "JPG");
+        QCOMPARE(first.size(), QSize(352, 240));
+        const QImage shown = panel.ComposeShown();
+        QVERIFY(qAbs(first.pixelColor(176, 120).green() - shown.pixelColor(176, 120).green()) < 24);
+    }
+
     void dropsReachTheOpener()
     {
         QStringList opened;
