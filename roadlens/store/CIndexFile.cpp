@@ -42,22 +42,30 @@ CIndexFile::Status CIndexFile::Check(qint64 fileSize, const QString& what)
     return Status::Ok;
 }
 
-CIndexFile::Status CIndexFile::Read(const QString& path)
+// Opens the index and judges its header and size before anything else is read, so a huge or
+// foreign file is never pulled into memory. The header bytes stay in m_bytes.
+CIndexFile::Status CIndexFile::OpenAndJudge(QFile& f, const QString& path, qint64* size)
 {
     m_error.clear();
     m_records.clear();
     m_bytes.clear();
     m_count = 0;
-    QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Fail(Status::CannotOpen, QStringLiteral("Cannot open the index %1: %2").arg(path, f.errorString()));
-    const qint64 size = f.size();
-    if (size == 0)
+    *size = f.size();
+    if (*size == 0)
         return Fail(Status::Empty, QStringLiteral("The index %1 is empty").arg(path));
     m_bytes = f.read(QV_FileHeader::kSize);
-    if (m_bytes.size() < qMin<qint64>(size, QV_FileHeader::kSize))
+    if (m_bytes.size() < qMin<qint64>(*size, QV_FileHeader::kSize))
         return Fail(Status::ShortRead, QStringLiteral("The index %1 could not be read: %2").arg(path, f.errorString()));
-    const Status s = Check(size, path);
+    return Check(*size, path);
+}
+
+CIndexFile::Status CIndexFile::Read(const QString& path)
+{
+    QFile f(path);
+    qint64 size = 0;
+    const Status s = OpenAndJudge(f, path, &size);
     if (s != Status::Ok)
         return s;
     // The body goes straight behind the header: one buffer, no second copy.
@@ -79,20 +87,9 @@ CIndexFile::Status CIndexFile::ReadBytes(QByteArray bytes, const QString& name)
 
 CIndexFile::Status CIndexFile::Visit(const QString& path, const RecordVisitor& visit)
 {
-    m_error.clear();
-    m_records.clear();
-    m_bytes.clear();
-    m_count = 0;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Fail(Status::CannotOpen, QStringLiteral("Cannot open the index %1: %2").arg(path, f.errorString()));
-    const qint64 size = f.size();
-    if (size == 0)
-        return Fail(Status::Empty, QStringLiteral("The index %1 is empty").arg(path));
-    m_bytes = f.read(QV_FileHeader::kSize);
-    if (m_bytes.size() < qMin<qint64>(size, QV_FileHeader::kSize))
-        return Fail(Status::ShortRead, QStringLiteral("The index %1 could not be read: %2").arg(path, f.errorString()));
-    const Status s = Check(size, path);
+    qint64 size = 0;
+    const Status s = OpenAndJudge(f, path, &size);
     m_bytes.clear();
     if (s != Status::Ok)
         return s;

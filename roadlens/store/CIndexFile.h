@@ -7,6 +7,7 @@
 #include "QV_FrameHeader.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -66,6 +67,7 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
+    Status OpenAndJudge(QFile& f, const QString& path, qint64* size);
     Status Check(qint64 fileSize, const QString& what);
     Status Fail(Status status, const QString& text);
     void DecodeAll();
