@@ -698,9 +698,6 @@ void CPaneVideo::mouseReleaseEvent(QMouseEvent* e)
 
 QMenu* CPaneVideo::BuildMenu(QWidget* parent)
 {
-    auto lang = [](const char* key, const char* def) {
-        return GetLangString(QStringLiteral("PullDownMenu"), QString::fromLatin1(key), QString::fromLatin1(def));
-    };
     auto* menu = new QMenu(parent);
     auto item = [&](QMenu* m, const QString& text, int id, bool checked, bool checkable = true) {
         QAction* a = m->addAction(text);
@@ -710,31 +707,31 @@ QMenu* CPaneVideo::BuildMenu(QWidget* parent)
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
         return a;
     };
-    QMenu* ratio = menu->addMenu(lang("DISPRATIO", "Display Ratio"));
+    QMenu* ratio = menu->addMenu(GetLangString("PullDownMenu", "DISPRATIO", "Display Ratio"));
     const int mode = RatioMode();
-    item(ratio, lang("ORIGINAL", "Original"), kCmdOriginal, mode == 0);
-    item(ratio, lang("TV", "TV(4:3)"), kCmdTv, mode == 1);
-    item(ratio, lang("FITTOWINDOW", "Fit To Window"), kCmdFit, mode == 2);
+    item(ratio, GetLangString("PullDownMenu", "ORIGINAL", "Original"), kCmdOriginal, mode == 0);
+    item(ratio, GetLangString("PullDownMenu", "TV", "TV(4:3)"), kCmdTv, mode == 1);
+    item(ratio, GetLangString("PullDownMenu", "FITTOWINDOW", "Fit To Window"), kCmdFit, mode == 2);
     menu->addSeparator();
-    QMenu* zoom = menu->addMenu(lang("ZOOM", "Zoom"));
+    QMenu* zoom = menu->addMenu(GetLangString("PullDownMenu", "ZOOM", "Zoom"));
     const int z = m_zoom.factor;
     item(zoom, QStringLiteral("1x"), kCmdZoom1, z != 2 && z != 4 && z != 8);
     item(zoom, QStringLiteral("2x"), kCmdZoom2, z == 2);
     item(zoom, QStringLiteral("4x"), kCmdZoom4, z == 4);
     item(zoom, QStringLiteral("8x"), kCmdZoom8, z == 8);
     menu->addSeparator();
-    item(menu, lang("MIRROR", "Mirror"), kCmdMirror, m_mirror != 0);
+    item(menu, GetLangString("PullDownMenu", "MIRROR", "Mirror"), kCmdMirror, m_mirror != 0);
     menu->addSeparator();
-    QMenu* mosaic = menu->addMenu(lang("MOSAIC", "Mosaic"));
-    item(mosaic, lang("PCSETTING", "PC Setting"), kCmdMaskPc, m_settings && m_settings->mosaicPcSetting);
-    item(mosaic, lang("BACKUP", "Backup"), kCmdMaskBackup, m_settings && m_settings->mosaicBackup);
+    QMenu* mosaic = menu->addMenu(GetLangString("PullDownMenu", "MOSAIC", "Mosaic"));
+    item(mosaic, GetLangString("PullDownMenu", "PCSETTING", "PC Setting"), kCmdMaskPc, m_settings && m_settings->mosaicPcSetting);
+    item(mosaic, GetLangString("PullDownMenu", "BACKUP", "Backup"), kCmdMaskBackup, m_settings && m_settings->mosaicBackup);
     menu->addSeparator();
-    QMenu* bright = menu->addMenu(lang("BRIGHTNESS", "Brightness"));
+    QMenu* bright = menu->addMenu(GetLangString("PullDownMenu", "BRIGHTNESS", "Brightness"));
     item(bright, QStringLiteral("+2     Alt+B"), kCmdBrightUp, false, false);
     item(bright, QStringLiteral("%1 : %2").arg(m_texts.brightness).arg(m_decoder.GetBrightness()), 32817, false, false)
         ->setEnabled(false);
     item(bright, QStringLiteral("-2      Alt+V"), kCmdBrightDown, false, false);
-    QMenu* contrast = menu->addMenu(lang("CONTRAST", "Contrast"));
+    QMenu* contrast = menu->addMenu(GetLangString("PullDownMenu", "CONTRAST", "Contrast"));
     item(contrast, QStringLiteral("+2     Alt+C"), kCmdContrastUp, false, false);
     item(contrast, QStringLiteral("%1 : %2").arg(m_texts.contrast).arg(m_decoder.GetContrast()), 32820, false, false)
         ->setEnabled(false);

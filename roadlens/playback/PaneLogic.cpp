@@ -159,25 +159,23 @@ void ComputeZoomRect(PaneZoom& z, int ratioMode, int W, int H, const PaneRect& l
 PaneTexts PaneTexts::Load()
 {
     PaneTexts t;
-    auto gui = [](const char* key) { return GetLangString(QStringLiteral("GUI"), QString::fromLatin1(key), QString::fromLatin1(key)); };
-    auto ev = [&](const char* key) { return gui(key) + QStringLiteral(", "); };
-    t.kmph = gui("KMPH");
-    t.mph = gui("MPH");
+    t.kmph = GetLangString(LangKey{"GUI", "KMPH"});
+    t.mph = GetLangString(LangKey{"GUI", "MPH"});
     t.brightness = GetLangString(QStringLiteral("PullDownMenu"), QStringLiteral("BRIGHTNESS"), QStringLiteral("BRIGHTNESS"));
     t.contrast = GetLangString(QStringLiteral("PullDownMenu"), QStringLiteral("CONTRAST"), QStringLiteral("CONTRAST"));
-    t.panic = ev("PANIC");
-    t.turn = ev("TURN");
-    t.turnLeft = ev("TURNLEFT");
-    t.turnRight = ev("TURNRIGHT");
-    t.accel = ev("ACCEL");
-    t.brake = ev("BRAKE");
-    t.shock = ev("SHOCK");
-    t.alarm = ev("ALARM");
-    t.signal = ev("SIGNAL");
-    t.speedOver = ev("SPEEDOVER");
-    t.speedOver2 = gui("SPEEDOVER") + QStringLiteral("2, ");
-    t.park = ev("PARKMODE");
-    t.contDrive = ev("CONTDRV");
+    t.panic = GetLangString(LangKey{"GUI", "PANIC"}) + QStringLiteral(", ");
+    t.turn = GetLangString(LangKey{"GUI", "TURN"}) + QStringLiteral(", ");
+    t.turnLeft = GetLangString(LangKey{"GUI", "TURNLEFT"}) + QStringLiteral(", ");
+    t.turnRight = GetLangString(LangKey{"GUI", "TURNRIGHT"}) + QStringLiteral(", ");
+    t.accel = GetLangString(LangKey{"GUI", "ACCEL"}) + QStringLiteral(", ");
+    t.brake = GetLangString(LangKey{"GUI", "BRAKE"}) + QStringLiteral(", ");
+    t.shock = GetLangString(LangKey{"GUI", "SHOCK"}) + QStringLiteral(", ");
+    t.alarm = GetLangString(LangKey{"GUI", "ALARM"}) + QStringLiteral(", ");
+    t.signal = GetLangString(LangKey{"GUI", "SIGNAL"}) + QStringLiteral(", ");
+    t.speedOver = GetLangString(LangKey{"GUI", "SPEEDOVER"}) + QStringLiteral(", ");
+    t.speedOver2 = GetLangString(LangKey{"GUI", "SPEEDOVER"}) + QStringLiteral("2, ");
+    t.park = GetLangString(LangKey{"GUI", "PARKMODE"}) + QStringLiteral(", ");
+    t.contDrive = GetLangString(LangKey{"GUI", "CONTDRV"}) + QStringLiteral(", ");
     return t;
 }
 

@@ -21,7 +21,7 @@ struct Use {
 QList<Use> KeysNamedInCode()
 {
     static const QRegularExpression pattern(
-        QString::fromLatin1(R"re((?:GetLangString\s*\(|LangKey\s*\{)\s*"([^"]+)"\s*,\s*"([^"]+)")re"));
+        QString::fromLatin1(R"re((?:GetLangString\s*\(|LangKey\s*\{)\s*(?:QStringLiteral\s*\(\s*)?"([^"]+)"\s*\)?\s*,\s*(?:QStringLiteral\s*\(\s*)?"([^"]+)")re"));
     QList<Use> uses;
     for (const char* folder : {"common", "roadlens", "configurator"}) {
         QDirIterator it(kSourceDir + QLatin1Char('/') + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
