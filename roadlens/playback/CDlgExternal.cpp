@@ -1,5 +1,6 @@
 #include "CDlgExternal.h"
 
+#include "LiveViewSupport.h"
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 
@@ -9,10 +10,7 @@ using namespace platform;
 
 CDlgExternal::CDlgExternal(QWidget* owner) : QDialog(owner), CMessageWindow(this)
 {
-    setObjectName(QStringLiteral("CDlgExternal"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    PrepareSideWindow(this, QStringLiteral("CDlgExternal"));
     m_painter = new CWndExternal(this);
     resize(360, 190);
     SetTitle();

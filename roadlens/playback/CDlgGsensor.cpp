@@ -14,10 +14,7 @@ using namespace platform;
 
 CDlgGsensor::CDlgGsensor(QWidget* owner) : QDialog(owner), CMessageWindow(this)
 {
-    setObjectName(QStringLiteral("CDlgGsensor"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    PrepareSideWindow(this, QStringLiteral("CDlgGsensor"));
     setMinimumSize(kMinimumSize);
     m_strip = new CWndInfo(this);
     m_graph = new CWndSensorInfo(this);

@@ -15,10 +15,7 @@ using namespace platform;
 
 CDlgInfo::CDlgInfo(QWidget* owner) : QDialog(owner), CMessageWindow(this)
 {
-    setObjectName(QStringLiteral("CDlgInfo"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setModal(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    PrepareSideWindow(this, QStringLiteral("CDlgInfo"));
     setMinimumSize(kMinimumSize);
     m_strip = new CWndMapInfo(this);
     resize(512, 400);

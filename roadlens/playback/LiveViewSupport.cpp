@@ -3,6 +3,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -89,4 +90,12 @@ void FollowSideLayout(QWidget* self, QWidget* partner, bool partnerOnLeft)
             partner->setGeometry(placed);
     }
     following = false;
+}
+
+void PrepareSideWindow(QDialog* window, const QString& name)
+{
+    window->setObjectName(name);
+    window->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    window->setModal(false);
+    window->setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -4,6 +4,8 @@
 
 #include "roadlens/app/CFontTable.h"
 
+class QDialog;
+
 #include <QFont>
 #include <QRect>
 
@@ -15,6 +17,9 @@ QFont LiveViewFont(int pixelHeight, bool bold, FontFace face = FontFace::Dotum);
 
 // The running program's settings, or a default-loaded private copy when there is none.
 CInfoSetting& LiveViewSettings();
+
+// The common shape of the modeless windows that follow the played frame.
+void PrepareSideWindow(QDialog* window, const QString& name);
 
 // True when the window that owns `w` is neither maximised nor minimised.
 bool OwnerWindowNormal(const QWidget* w);
