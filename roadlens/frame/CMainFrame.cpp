@@ -3,10 +3,10 @@
 #include "CDlgProgress.h"
 #include "CPanelMain.h"
 #include "CVideoPaneLink.h"
-#include "roadlens/playback/CPanelPane.h"
-#include "roadlens/playback/CDlgExternal.h"
-#include "roadlens/playback/CDlgGsensor.h"
-#include "roadlens/playback/CDlgInfo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/liveviews/CDlgExternal.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/CardTitles.h"
 #include "roadlens/app/CompanionMask.h"
@@ -20,8 +20,8 @@
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/control/CQVSlideBar.h"
 #include "roadlens/media/CRecordingLists.h"
-#include "roadlens/playback/CPanelSearch.h"
-#include "roadlens/playback/CWaveOutSound.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/playback/search/CWaveOutSound.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

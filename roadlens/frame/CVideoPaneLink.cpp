@@ -1,6 +1,6 @@
 #include "CVideoPaneLink.h"
 
-#include "roadlens/playback/CPaneVideo.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 
 void CVideoPaneLink::FollowIndex()

@@ -1,7 +1,7 @@
 #pragma once
 // Hands the local search manager's pictures to one video pane, and gives the pane the index of
 // each newly loaded recording (the pane numbers its pictures from it for backward moves).
-#include "roadlens/playback/IVideoPaneSink.h"
+#include "roadlens/playback/search/IVideoPaneSink.h"
 #include <QString>
 
 class CInfoFrameIdx;

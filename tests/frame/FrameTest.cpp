@@ -3,9 +3,9 @@
 #include "ShellFixture.h"
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/frame/CDlgProgress.h"
-#include "roadlens/playback/CDlgGsensor.h"
-#include "roadlens/playback/CDlgInfo.h"
-#include "roadlens/playback/CDlgExternal.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
 

@@ -2,9 +2,9 @@
 // named on the command line, the side windows, and what closing the window stores.
 #include "ShellFixture.h"
 #include "roadlens/frame/CPanelMain.h"
-#include "roadlens/playback/CDlgGsensor.h"
-#include "roadlens/playback/CDlgInfo.h"
-#include "roadlens/playback/CDlgExternal.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "common/CDlgPassword.h"
 #include "platform/PrivateProfile.h"
 

@@ -3,8 +3,8 @@
 // a PulseAudio null sink, x8 on key pictures, backward, a slider seek, frame steps, continuous
 // play into the next recording at the same speed and direction, and the transport following
 // the source. A screenshot of the window while it plays is kept as an artefact.
-#include "../codec/PulseServer.h"
-#include "../frame/ShellFixture.h"
+#include "codec/PulseServer.h"
+#include "frame/ShellFixture.h"
 #include "CCardGenerator.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/TimeBase.h"
@@ -13,9 +13,9 @@
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/frame/CMainFrame.h"
 #include "roadlens/media/CRecordingLists.h"
-#include "roadlens/playback/CPanelPane.h"
-#include "roadlens/playback/CPanelSearch.h"
-#include "roadlens/playback/CWaveOutSound.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/playback/search/CWaveOutSound.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
