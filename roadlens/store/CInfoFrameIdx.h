@@ -18,12 +18,12 @@
 // IAudioFrameSource) on the same index; cursors and payload reads are safe for that. Loads and
 // Reset must not run while either reads.
 
-#include "PasswordScramble.h"
+#include "common/card/PasswordScramble.h"
 #include "roadlens/codec/IAudioFrameSource.h"
 #include "QV_DataHeader.h"
 #include "QV_FrameIdx.h"
 #include "QV_FrameIdxLite.h"
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -13,7 +13,7 @@
 #include "ISensorWindowSink.h"
 #include "ITransportSink.h"
 #include "IVideoPaneSink.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "roadlens/media/CRecordingLists.h"
 #include "roadlens/media/IRecordingOpener.h"
 #include "store/FrameIndexTestKit.h"

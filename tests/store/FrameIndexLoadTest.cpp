@@ -6,9 +6,9 @@
 #include "CInfoFrameIdx.h"
 #include "CRecordLocalTime.h"
 #include "FrameIndexTestKit.h"
-#include "RecordingNames.h"
+#include "common/card/RecordingNames.h"
 #include "TempIndexFiles.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "platform/Folders.h"
 #include "support/ScopedTimeZone.h"
 

@@ -9,7 +9,7 @@
 #include "IRouteSink.h"
 #include "ISensorSink.h"
 #include "ITimeRangeSink.h"
-#include "PasswordScramble.h"
+#include "common/card/PasswordScramble.h"
 #include "QV_FrameIdx.h"
 #include "RecordingLayout.h"
 #include "RecordingPassword.h"

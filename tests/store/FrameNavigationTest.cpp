@@ -5,8 +5,8 @@
 #include "FrameIndexTestKit.h"
 #include "IRecordingLists.h"
 #include "RecordingLookup.h"
-#include "RecordingNames.h"
-#include "TimeBase.h"
+#include "common/card/RecordingNames.h"
+#include "common/core/TimeBase.h"
 
 #include <QFile>
 #include <QFileInfo>
