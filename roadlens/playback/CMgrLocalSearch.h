@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class CInfoSetting;
 class CMgrPlayback;
 class IExternalDataSink;
 class IInfoBarSink;

@@ -3,6 +3,7 @@
 // headless recording list whose opener plays as the main frame does, and to hand-driven
 // clocks: the timer's tick count and the monotonic clock of the hand-off throttles.
 #include "CMgrLocalSearch.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "CMgrPlayback.h"
 #include "IExternalDataSink.h"
 #include "IInfoBarSink.h"
