@@ -1,5 +1,5 @@
 #include "app/CRoadlensApp.h"
-#include "app/TraceLog.h"
+#include "common/core/TraceLog.h"
 #include "codec/CodecLogCallback.h"
 #include "frame/CMainFrame.h"
 

@@ -8,7 +8,7 @@
 #include "QV_DataHeader.h"
 #include "QV_FileHeader.h"
 #include "RecordingLayout.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "CPaneVideo.h"
 #include "IVideoPaneSink.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "DateTimeText.h"
 #include "PasswordHash.h"
-#include "PathUtils.h"
+#include "common/core/PathUtils.h"
 #include "TextNumbers.h"
 #include "common/Language.h"
 #include "platform/Folders.h"

@@ -11,9 +11,9 @@
 // and product words and holds every other key. Numbers are written and read in the C locale.
 
 #include "CMonitorList.h"
-#include "PasswordScramble.h"
+#include "common/card/PasswordScramble.h"
 #include "EdrSettings.h"
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QString>
 #include <array>

@@ -2,7 +2,7 @@
 // The display monitors' rectangles, so windows can be placed on (and kept on) a monitor.
 // Enumerated once, on first use; monitors plugged in later do not change the list.
 
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QList>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "CommandLine.h"
 #include "DrawOutlineText.h"
-#include "LogLocation.h"
-#include "TraceLog.h"
+#include "common/core/LogLocation.h"
+#include "common/core/TraceLog.h"
 #include "WindowPlacement.h"
 #include "common/CDlgPassword.h"
 #include "common/Language.h"

@@ -13,7 +13,7 @@
 #include "CMonitorList.h"
 #include "CSkinFile.h"
 #include "IMainFrame.h"
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QPen>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "CSkinFile.h"
 
-#include "LogLocation.h"
-#include "TraceLog.h"
+#include "common/core/LogLocation.h"
+#include "common/core/TraceLog.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #include "DateTimeText.h"
 
 #include "CInfoSetting.h"
-#include "PathUtils.h"
+#include "common/core/PathUtils.h"
 #include "TextNumbers.h"
 #include "common/Language.h"
 

@@ -4,7 +4,7 @@
 // clock, other values 12-hour with the AM/PM word). The forms without a format argument read
 // the current settings (CInfoSetting::Current); without one they use 0 and 0.
 
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QString>
 

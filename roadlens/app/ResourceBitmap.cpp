@@ -1,7 +1,7 @@
 #include "ResourceBitmap.h"
 
-#include "LogLocation.h"
-#include "TraceLog.h"
+#include "common/core/LogLocation.h"
+#include "common/core/TraceLog.h"
 #include "platform/Folders.h"
 
 QImage LoadResourceBitmap(int id)

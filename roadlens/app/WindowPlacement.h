@@ -3,7 +3,7 @@
 // middle of the first monitor together with the side windows' first rectangles and the default
 // layout that the window buttons return to.
 
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QRect>
 

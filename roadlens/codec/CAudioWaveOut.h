@@ -3,7 +3,7 @@
 // the sound device, pulling each next audio record from the source.
 
 #include "CG711Codec.h"
-#include "IAudioFrameSource.h"
+#include "roadlens/store/IAudioFrameSource.h"
 #include "IPcmDevice.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 #include "CInfoSetting.h"
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
-#include "PositionText.h"
+#include "common/core/PositionText.h"
 #include "QV_PrivacyMask.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/DrawOutlineText.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QDate>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "CalendarLayout.h"
 
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <algorithm>
 

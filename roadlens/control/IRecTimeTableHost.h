@@ -3,7 +3,7 @@
 // the chosen-recording pair, both kept by the main frame; the recorded segments of an hour
 // table, read by the local search manager; and the duplicate chooser, a modal dialog.
 
-#include "roadlens/app/WinTypes.h"
+#include "common/core/WinTypes.h"
 #include "roadlens/store/QV_RttSegment.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "CDataFileReader.h"
 
 #include "RecordingLayout.h"
-#include "RecordingNames.h"
+#include "common/card/RecordingNames.h"
 
 #include <cerrno>
 #include <unistd.h>

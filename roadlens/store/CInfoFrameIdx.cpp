@@ -2,21 +2,19 @@
 
 #include "CDataFileReader.h"
 #include "CIndexFile.h"
-#include "CInfoSetting.h"
 #include "CRecordLocalTime.h"
 #include "IFrameIndexHost.h"
 #include "IRouteSink.h"
 #include "ISensorSink.h"
 #include "ITimeRangeSink.h"
-#include "PositionText.h"
+#include "common/core/PositionText.h"
 #include "RecordingLayout.h"
-#include "RecordingNames.h"
+#include "common/card/RecordingNames.h"
 #include "RecordingPassword.h"
 #include "TempIndexFiles.h"
-#include "TimeBase.h"
-#include "TraceLog.h"
+#include "common/core/TimeBase.h"
+#include "common/core/TraceLog.h"
 
-#include "common/Language.h"
 #include "platform/Folders.h"
 
 #include <QFileInfo>
@@ -78,7 +76,7 @@ public:
     void Show()
     {
         if (m_host && !m_shown) {
-            m_host->ShowProgress(true, GetLangString("GUI", "LOADING", "LOADING"));
+            m_host->ShowProgress(true, QString()); // the host's own loading text
             m_shown = true;
         }
     }
@@ -92,7 +90,8 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-CInfoFrameIdx::CInfoFrameIdx(IFrameIndexHost* host, const CInfoSetting* settings) : m_host(host), m_settings(settings)
+CInfoFrameIdx::CInfoFrameIdx(IFrameIndexHost* host, FrameIndexOptionsSource options)
+    : m_host(host), m_options(std::move(options))
 {
     for (auto& c : m_videoCursor)
         c = -1;
@@ -108,7 +107,7 @@ CInfoFrameIdx::~CInfoFrameIdx()
     DeleteTempIndexFiles(m_tempFolder);
 }
 
-CInfoFrameIdx::CInfoFrameIdx(const CInfoFrameIdx& other) : CInfoFrameIdx(other.m_host, other.m_settings)
+CInfoFrameIdx::CInfoFrameIdx(const CInfoFrameIdx& other) : CInfoFrameIdx(other.m_host, other.m_options)
 {
     *this = other;
 }
@@ -153,15 +152,7 @@ IFrameIndexHost* CInfoFrameIdx::Host() const
 
 CInfoFrameIdx::Options CInfoFrameIdx::CurrentOptions() const
 {
-    Options o;
-    const CInfoSetting* s = m_settings ? m_settings : CInfoSetting::Current();
-    if (s) {
-        o.displayTime = s->displayTime;
-        o.smartCalibration = s->smartCalibration;
-        o.audioChannel = s->audioChannel;
-        o.scramble = s->scramble;
-    }
-    return o;
+    return m_options ? m_options() : Options();
 }
 
 int CInfoFrameIdx::Fail(const QString& text)

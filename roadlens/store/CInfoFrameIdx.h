@@ -18,12 +18,12 @@
 // IAudioFrameSource) on the same index; cursors and payload reads are safe for that. Loads and
 // Reset must not run while either reads.
 
-#include "PasswordScramble.h"
-#include "roadlens/codec/IAudioFrameSource.h"
+#include "FrameIndexOptions.h"
+#include "IAudioFrameSource.h"
 #include "QV_DataHeader.h"
 #include "QV_FrameIdx.h"
 #include "QV_FrameIdxLite.h"
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +35,6 @@
 #include <vector>
 
 class CIndexFile;
-class CInfoSetting;
 class IFrameIndexHost;
 
 class CInfoFrameIdx : public IAudioFrameSource {
@@ -46,10 +45,10 @@ public:
     // A short read of the .mdx restarts the raw load at most this often.
     static constexpr int kIndexReadAttempts = 3;
 
-    // `host` and `settings` default to the running program's (IFrameIndexHost::Current,
-    // CInfoSetting::Current) at the time of each load. Removes the rebuilt indexes in the
-    // private temporary folder.
-    explicit CInfoFrameIdx(IFrameIndexHost* host = nullptr, const CInfoSetting* settings = nullptr);
+    // `host` defaults to the running program's (IFrameIndexHost::Current) at the time of each
+    // load; `options` is asked at each load and sound block (no source: the defaults). Removes
+    // the rebuilt indexes in the private temporary folder.
+    explicit CInfoFrameIdx(IFrameIndexHost* host = nullptr, FrameIndexOptionsSource options = {});
     // Reset, then removes the rebuilt indexes again.
     ~CInfoFrameIdx() override;
     // Copies entries, count, flags, time range, channel count, password, ids, cursors and
@@ -183,12 +182,7 @@ public:
     void SetExternalCursor(int index) { m_externalCursor = index; }
 
 private:
-    struct Options {
-        int displayTime = 0;
-        int smartCalibration = 0;
-        int audioChannel = -1;
-        PasswordScrambleConstants scramble;
-    };
+    using Options = FrameIndexOptions;
     Options CurrentOptions() const;
 
     struct Buffer {
@@ -231,7 +225,7 @@ private:
     bool ValidChannel(int channel) const { return channel >= 0 && channel < m_channelCount && channel < kChannelSlots; }
 
     IFrameIndexHost* m_host = nullptr;
-    const CInfoSetting* m_settings = nullptr;
+    FrameIndexOptionsSource m_options;
 
     QV_DataHeader m_dataHeader;
     qint64 m_start = 0;

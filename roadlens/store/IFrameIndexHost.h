@@ -16,7 +16,7 @@ class IFrameIndexHost {
 public:
     virtual ~IFrameIndexHost() = default;
 
-    // Shows the shared progress window with the text, or hides it.
+    // Shows the shared progress window with the text (empty: its loading text), or hides it.
     virtual void ShowProgress(bool show, const QString& text) = 0;
     // Progress of the running load or rebuild, 0..100.
     virtual void SetProgress(int percent) = 0;

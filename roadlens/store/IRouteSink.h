@@ -3,7 +3,7 @@
 // thread, which need not be the interface thread: an implementation that owns a window
 // queues what it receives to its own thread.
 
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 class IRouteSink {
 public:

@@ -3,8 +3,8 @@
 #include "CInfoFrameIdx.h"
 #include "IFrameIndexHost.h"
 #include "IRecordingLists.h"
-#include "PathUtils.h"
-#include "TimeBase.h"
+#include "common/core/PathUtils.h"
+#include "common/core/TimeBase.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Finding recordings through the recording lists: loading the listed recording that holds a
 // time, the recording after a given one in the list shown, and a recording's start text.
 
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // capture and volume logic can be driven step by step.
 
 #include "CAudioWaveOut.h"
-#include "IAudioFrameSource.h"
+#include "roadlens/store/IAudioFrameSource.h"
 #include "IMixerDevice.h"
 #include "IPcmDevice.h"
 

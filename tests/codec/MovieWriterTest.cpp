@@ -8,7 +8,7 @@
 #include "DrawOutlineText.h"
 #include "FileSizeLimit.h"
 #include "MovieFixture.h"
-#include "PositionText.h"
+#include "common/core/PositionText.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "frame/ShellFixture.h"
 #include "CCardGenerator.h"
 #include "platform/UserMessages.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "roadlens/control/CMacSliderCtrl.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/CQVInfobar.h"

@@ -6,9 +6,9 @@
 #include "CInfoFrameIdx.h"
 #include "CRecordLocalTime.h"
 #include "FrameIndexTestKit.h"
-#include "RecordingNames.h"
+#include "common/card/RecordingNames.h"
 #include "TempIndexFiles.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "platform/Folders.h"
 #include "support/ScopedTimeZone.h"
 
@@ -144,7 +144,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"upper-case-extensions", true, true, true},
     };
     ASSERT_EQ(std::size(cases), size_t(cardgen::VariantNames().size() + 1)) << "a generator variant has no case";
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const Case& c : cases) {
         const Card& card = VariantCard(QLatin1String(c.variant));
         ASSERT_FALSE(card.manifest.recordings.empty()) << c.variant;
@@ -152,7 +152,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
             for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
                 SCOPED_TRACE(std::string(c.variant) + " " + Name(load) + (r.event ? " event" : " normal"));
                 FakeHost host;
-                CInfoFrameIdx idx(&host, &settings);
+                CInfoFrameIdx idx(&host, Live(&settings));
                 const bool ok = load == Load::Playback ? c.playback : load == Load::Compact ? c.compact : c.raw;
                 const int result = LoadAs(idx, load, StorePath(r));
                 ASSERT_EQ(result, ok ? 1 : 0) << qPrintable(idx.Error());
@@ -200,10 +200,10 @@ TEST(FrameIndexLoad, OutOfOrderEventRecordingIsSortedWithItsPreEventRecordsFirst
                               [](const cardgen::ManifestRecording& r) { return r.event; });
     ASSERT_NE(event, card.manifest.recordings.end());
     ASSERT_EQ(event->records.front().eventPhase, EVENT_PHASE_POST) << "the file holds post-event records first";
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (Load load : {Load::Playback, Load::Raw}) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(LoadAs(idx, load, StorePath(*event)), 1) << Name(load) << ": " << qPrintable(idx.Error());
         EXPECT_TRUE(InTimeOrder(idx.Entries())) << Name(load);
         EXPECT_EQ(idx.Entries().front().header.eventPhase, EVENT_PHASE_PRE) << Name(load);
@@ -218,9 +218,9 @@ TEST(FrameIndexLoad, VehicleIdOfThirtyCharactersIsReadWhole)
         s.vehicleId = id;
         s.driverId = QStringLiteral("D\u00e9j\u00e0 vu");
     });
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Playback, StorePath(card.manifest.recordings[0])), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.GetVehicleId(), id);
     EXPECT_EQ(idx.GetUserId(), QStringLiteral("D\u00e9j\u00e0 vu"));
@@ -280,7 +280,7 @@ TEST(FrameIndexLoad, LocalTimesOfAGeneratedRecordingAcrossADaylightSavingChange)
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
     constexpr qint64 kChange = 1710054000000;
     for (int displayTime : {0, 1}) {
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         settings.displayTime = displayTime;
         auto local = [&](const QV_FrameHeader& h) {
             const int minutes = displayTime == 0 ? -300 : h.UtcMs() < kChange ? -300 : -240;
@@ -289,7 +289,7 @@ TEST(FrameIndexLoad, LocalTimesOfAGeneratedRecordingAcrossADaylightSavingChange)
         for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
             SCOPED_TRACE(std::string(Name(load)) + " DISPLAYTIME " + std::to_string(displayTime));
             FakeHost host;
-            CInfoFrameIdx idx(&host, &settings);
+            CInfoFrameIdx idx(&host, Live(&settings));
             ASSERT_EQ(LoadAs(idx, load, r.dataPath), 1) << qPrintable(idx.Error());
             std::vector<qint64> got, want;
             if (load == Load::Compact) {
@@ -335,10 +335,10 @@ TEST(FrameIndexLoad, SmartCalibrationRebasesGpsAndPictureValuesSeparately)
         {1, {{0, 0, 1000}, {2, 5, 1010}, {32755, 32743, 980}, {1, -1, 1000}}, {{0, 0, 1000}, {2, 0, 1005}, {0, 0, 1000}}},
     };
     for (const auto& c : cases) {
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         settings.smartCalibration = c.smart;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
         ASSERT_FALSE(idx.IsGpsAligned());
         std::vector<std::array<qint16, 3>> gotGps, gotVideo;
@@ -355,7 +355,7 @@ TEST(FrameIndexLoad, GpsAlignmentWindowIsFifteenHundredMilliseconds)
         qint64 gpsAfterKey; // ms; none when 99999
         bool aligned;
     } cases[] = {{0, true}, {1500, true}, {1501, false}, {-1500, true}, {-1501, false}, {99999, false}};
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const auto& c : cases) {
         testenv::ScratchDir dir;
         std::vector<QV_FrameHeader> recs{Video(Ms(5) - 40), Video(Ms(5), FRAME_KIND_I), Video(Ms(6))};
@@ -363,7 +363,7 @@ TEST(FrameIndexLoad, GpsAlignmentWindowIsFifteenHundredMilliseconds)
             recs.push_back(Gps(Ms(5) + c.gpsAfterKey));
         const Written w = WriteRecording(dir.Path(), QStringLiteral("a"), recs);
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
         EXPECT_EQ(idx.IsGpsAligned(), c.aligned) << c.gpsAfterKey;
         EXPECT_EQ(idx.StartTime(), Ms(5)) << "the first key picture starts the recording";
@@ -400,13 +400,13 @@ TEST(FrameIndexHandOff, GpsRecordsGiveRoutePointsAndFiveSamplesASecond)
         }
     }
     const Written w = WriteRecording(dir.Path(), QStringLiteral("route"), recs);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
     ASSERT_TRUE(idx.IsGpsAligned());
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"show LOADING", "clear route", "clear external", "clear samples",
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"show ", "clear route", "clear external", "clear samples",
                                                     "smooth", "draw route", "time range", "hide"}));
     EXPECT_EQ(host.range, std::make_pair(Ms(0), Ms(24)));
     EXPECT_EQ(host.ids, std::make_pair(QStringLiteral("V-1"), QStringLiteral("U-1")));
@@ -454,7 +454,7 @@ TEST(FrameIndexHandOff, FiveSamplesEvenlySpreadOverAnyNumberOfGpsRecordsInASecon
         {1, {0, 0, 0, 0, 0}},  {3, {0, 0, 1, 1, 2}},   {5, {0, 1, 2, 3, 4}},    {7, {0, 1, 2, 4, 5}},
         {10, {0, 2, 4, 6, 8}}, {20, {0, 4, 8, 12, 16}}, {25, {0, 4, 8, 12, 16}}, // at most 20 are collected
     };
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const auto& c : cases) {
         testenv::ScratchDir dir;
         std::vector<QV_FrameHeader> recs{Video(Ms(0), FRAME_KIND_I)};
@@ -463,7 +463,7 @@ TEST(FrameIndexHandOff, FiveSamplesEvenlySpreadOverAnyNumberOfGpsRecordsInASecon
         recs.push_back(Gps(Ms(1)));
         const Written w = WriteRecording(dir.Path(), QStringLiteral("n"), recs);
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
         ASSERT_EQ(host.samples.size(), 10u) << c.records << ": five for each of the two seconds";
         for (size_t k = 0; k < 5; ++k) {
@@ -488,9 +488,9 @@ TEST(FrameIndexHandOff, PicturesGiveSamplesWhenTheirValuesChangeAndPointsEveryHu
         recs.push_back(v);
     }
     const Written w = WriteRecording(dir.Path(), QStringLiteral("pics"), recs);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
     ASSERT_FALSE(idx.IsGpsAligned()) << "no GPS record";
     ASSERT_EQ(host.samples.size(), 2u);
@@ -510,9 +510,9 @@ TEST(FrameIndexHandOff, GeneratedRecordingsGiveFiveSamplesEachSecondAtOneAndTenG
             s.eventCount = 0;
         });
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
         ASSERT_TRUE(idx.IsGpsAligned()) << rate;
         ASSERT_EQ(host.samples.size(), 3u * 5) << rate << " GPS records a second";
@@ -552,7 +552,7 @@ Written ProtectedRecording(const testenv::ScratchDir& dir, bool withIndex, int p
 
 TEST(FrameIndexPassword, AskedOnceThenRememberedAndAWrongOrCancelledAnswerLoadsNothing)
 {
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const PasswordLoad& p : kPasswordLoads) {
         SCOPED_TRACE(p.name);
         ForgetPassword fresh;
@@ -560,7 +560,7 @@ TEST(FrameIndexPassword, AskedOnceThenRememberedAndAWrongOrCancelledAnswerLoadsN
         const Written w = ProtectedRecording(dir, p.withIndex);
         FakeHost host;
         host.answers = {1234, std::nullopt, 4321};
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         for (const char* answer : {"wrong", "cancelled"}) {
             EXPECT_EQ(LoadAs(idx, p.load, w.data), 0) << answer;
             EXPECT_EQ(idx.Count(), 0) << answer;
@@ -580,7 +580,7 @@ TEST(FrameIndexPassword, AskedOnceThenRememberedAndAWrongOrCancelledAnswerLoadsN
 
 TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
 {
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const PasswordLoad& p : kPasswordLoads) {
         for (Answer answer : {Answer{4321}, Answer{}}) {
             SCOPED_TRACE(std::string(p.name) + (answer ? " accepted" : " cancelled"));
@@ -589,7 +589,7 @@ TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
             const Written w = ProtectedRecording(dir, p.withIndex);
             FakeHost host;
             host.answerFromOtherThread = true;
-            CInfoFrameIdx idx(&host, &settings);
+            CInfoFrameIdx idx(&host, Live(&settings));
             int result = -1;
             std::thread worker([&] { result = LoadAs(idx, p.load, w.data); });
             EXPECT_TRUE(host.AnswerWhenAsked(answer)) << "the worker asked";
@@ -604,13 +604,13 @@ TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
 TEST(FrameIndexPassword, OnlyThePlaybackLoadOfAnOpenRecordingForgetsTheRememberedPassword)
 {
     ForgetPassword fresh;
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     testenv::ScratchDir dir, openDir;
     const Written locked = ProtectedRecording(dir, true);
     const Written open = WriteRecording(openDir.Path(), QStringLiteral("open"), {Video(Ms(0), FRAME_KIND_I)});
     FakeHost host;
     host.answers = {4321, 4321};
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data), 1);
     for (Load load : {Load::Compact, Load::Raw}) {
         ASSERT_EQ(LoadAs(idx, load, open.data), 1) << Name(load);
@@ -629,10 +629,10 @@ TEST(FrameIndexLoad, MissingDataFileFailsThePlaybackAndRawLoads)
     testenv::ScratchDir dir;
     const Written w = WriteRecording(dir.Path(), QStringLiteral("gone"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
     ASSERT_TRUE(QFile::remove(w.data));
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         EXPECT_EQ(LoadAs(idx, load, w.data), 0) << Name(load);
         EXPECT_EQ(idx.Count(), 0) << Name(load);
         EXPECT_FALSE(idx.IsDataFileOpen());
@@ -650,9 +650,9 @@ TEST(FrameIndexLoad, WalkKeepsChannelsZeroAndOneAndStaysWithinItsChannelSlots)
                                      {Video(Ms(0), FRAME_KIND_I, 0), Video(Ms(0), FRAME_KIND_I, 1), Video(Ms(0), FRAME_KIND_I, 7),
                                       Audio(Ms(0, 10), 1), Video(Ms(0, 500), FRAME_KIND_P, 1), Video(Ms(0, 500), FRAME_KIND_P, 0)},
                                      o);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Raw, w.data), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.ChannelCount(), 200);
     std::vector<std::pair<int, int>> channelAndOrdinal;
@@ -678,9 +678,9 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
         s.eventCount = 0;
     });
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size()) << "records on both sides of the block";
     const QString temp = idx.TempIndexPath();
@@ -698,7 +698,7 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
     EXPECT_EQ(idx.Count(), 5);
 
     // A new frame index clears the private folder, so the next load rebuilds.
-    { CInfoFrameIdx other(&host, &settings); }
+    { CInfoFrameIdx other(&host, Live(&settings)); }
     EXPECT_FALSE(QFileInfo::exists(temp));
     ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1);
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size());
@@ -731,9 +731,9 @@ TEST(FrameIndexRebuild, TruncatedDataFileRebuildsUpToTheLastWholeRecord)
     EXPECT_EQ(rebuilt.FileHeader(), r.fileHeader.MakeIndexHeader());
 
     // The raw load's walk stops at the same place.
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx raw(&host, &settings);
+    CInfoFrameIdx raw(&host, Live(&settings));
     ASSERT_EQ(LoadAs(raw, Load::Raw, r.dataPath), 1) << qPrintable(raw.Error());
     EXPECT_EQ(size_t(raw.Count()), whole);
 }
@@ -754,9 +754,9 @@ TEST(FrameIndexRebuild, NothingIsKeptWhenTheDataFileHasNoRecordOrWrongMagic)
             s.eventCount = 0;
         });
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         EXPECT_EQ(idx.RebuildTempIndex(r.dataPath), 0) << c.what;
         EXPECT_FALSE(idx.Error().isEmpty()) << c.what;
         EXPECT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 0) << c.what;
@@ -805,9 +805,9 @@ TEST(FrameIndexRebuild, ZeroByteIndexAndDataFileOnlyAsMdd)
     ASSERT_TRUE(testenv::WriteAll(w.index, QByteArray()));
     const QString mdd = ReplaceRecordingExtension(w.data, QStringLiteral("mdt"), QStringLiteral("mdd"));
     ASSERT_TRUE(QFile::rename(w.data, mdd));
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.Count(), 3);
     EXPECT_FALSE(idx.TempIndexPath().isEmpty());

@@ -4,12 +4,12 @@
 // a private temporary folder per test process.
 
 #include "CDataFileWriter.h"
-#include "CInfoSetting.h"
+#include "FrameIndexOptions.h"
 #include "IFrameIndexHost.h"
 #include "IRouteSink.h"
 #include "ISensorSink.h"
 #include "ITimeRangeSink.h"
-#include "PasswordScramble.h"
+#include "common/card/PasswordScramble.h"
 #include "QV_FrameIdx.h"
 #include "RecordingLayout.h"
 #include "RecordingPassword.h"
@@ -156,6 +156,12 @@ public:
 };
 
 constexpr quint32 kBaseSeconds = 1710000000; // 2024-03-09 16:00:00 UTC
+
+// The options a test sets, read at each load and sound block as the program reads its settings.
+inline FrameIndexOptionsSource Live(const FrameIndexOptions* options)
+{
+    return [options] { return *options; };
+}
 
 inline QV_FrameHeader Rec(quint8 type, qint64 utcMs, quint8 channel = 0, quint8 kind = 0)
 {

@@ -5,8 +5,8 @@
 #include "FrameIndexTestKit.h"
 #include "IRecordingLists.h"
 #include "RecordingLookup.h"
-#include "RecordingNames.h"
-#include "TimeBase.h"
+#include "common/card/RecordingNames.h"
+#include "common/core/TimeBase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,9 +48,9 @@ protected:
     }
     testenv::ScratchDir m_dir;
     Written m_written;
-    CInfoSetting m_settings;
+    FrameIndexOptions m_settings;
     FakeHost m_host;
-    CInfoFrameIdx m_idx{&m_host, &m_settings};
+    CInfoFrameIdx m_idx{&m_host, Live(&m_settings)};
 };
 
 TEST_F(Navigation, KeyPictureSearchWindowAndBothEnds)
@@ -128,7 +128,7 @@ TEST_F(Navigation, SoundSeekTakesTheBlockBeforeOneStartingWithinAHundredMillisec
     std::vector<QV_FrameHeader> shuffled = Timeline();
     shuffled.push_back(Video(T(100))); // out of order: the export load keeps file order
     const Written unsorted = WriteRecording(m_dir.Path(), QStringLiteral("unsorted"), shuffled);
-    CInfoFrameIdx exportIdx(&m_host, &m_settings);
+    CInfoFrameIdx exportIdx(&m_host, Live(&m_settings));
     ASSERT_EQ(exportIdx.LoadIndexForExport(unsorted.data), 1) << qPrintable(exportIdx.Error());
     ASSERT_FALSE(exportIdx.IsSorted());
     for (CInfoFrameIdx* idx : {&m_idx, &exportIdx})
@@ -143,7 +143,7 @@ TEST_F(Navigation, SoundSeekTakesTheBlockBeforeOneStartingWithinAHundredMillisec
     // The very first block can be the one under the cursor.
     const Written close = WriteRecording(m_dir.Path(), QStringLiteral("close"),
                                          {Audio(T(0)), Video(T(0), FRAME_KIND_I), Audio(T(60))});
-    CInfoFrameIdx idx(&m_host, &m_settings);
+    CInfoFrameIdx idx(&m_host, Live(&m_settings));
     ASSERT_EQ(idx.LoadIndex(close.data, 1, 0), 1);
     EXPECT_TRUE(idx.SeekAudio(0, MsToSystemTime(T(-40))));
     EXPECT_EQ(idx.AudioCursor(0), 0);
@@ -173,7 +173,7 @@ TEST_F(Navigation, SeekToTimeReportsThePictureItChose)
     // Without any picture the time asked for stays.
     testenv::ScratchDir dir;
     const Written soundOnly = WriteRecording(dir.Path(), QStringLiteral("s"), {Audio(T(0)), Audio(T(100))});
-    CInfoFrameIdx idx(&m_host, &m_settings);
+    CInfoFrameIdx idx(&m_host, Live(&m_settings));
     ASSERT_EQ(idx.LoadIndex(soundOnly.data, 1, 0), 1) << qPrintable(idx.Error());
     SYSTEMTIME when = MsToSystemTime(T(50));
     idx.SeekToTime(T(50), when);
@@ -187,9 +187,9 @@ TEST(NavigationExternal, RecordOfTheSecondInWholeSeconds)
     const Written w = WriteRecording(dir.Path(), QStringLiteral("ext"),
                                      {Video(Ms(0), FRAME_KIND_I), External(Ms(0, 400)), External(Ms(1, 400)),
                                       Video(Ms(2), FRAME_KIND_I), External(Ms(2, 400))});
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(idx.LoadIndex(w.data, 1, 0), 1) << qPrintable(idx.Error());
     const struct {
         qint64 second;
@@ -232,7 +232,7 @@ TEST_F(Navigation, PayloadReadsAreBoundedToTheFileAndTheChannels)
         QFile f(m_written.data);
         ASSERT_TRUE(f.resize(qint64(m_written.records[10].payloadOffset) + 8));
     }
-    CInfoFrameIdx cut(&m_host, &m_settings);
+    CInfoFrameIdx cut(&m_host, Live(&m_settings));
     ASSERT_EQ(cut.LoadIndex(m_written.data, 1, 0), 1);
     EXPECT_TRUE(cut.ReadVideoFrame(10, 0).isNull());
     EXPECT_EQ(cut.ReadVideoFrame(9, 0).toByteArray(), PayloadOf(9, 16));
@@ -248,10 +248,10 @@ TEST(NavigationSound, ReadAudioFrameCopiesAtMostTheCallersCapacityAndStopsAtAGap
     const Written w = WriteRecording(dir.Path(), QStringLiteral("snd"),
                                      {Video(Ms(0), FRAME_KIND_I), Audio(Ms(0, 100)), Audio(Ms(0, 200)), Audio(Ms(2))}, o);
     for (int channel : {0, -1, 1}) {
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         settings.audioChannel = channel;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(idx.LoadIndex(w.data, 1, 0), 1);
         idx.SetAudioCursor(0, -1);
         std::vector<quint8> buffer(800 + 16, 0xEE);
@@ -290,9 +290,9 @@ TEST(NavigationSound, GatheringStaysInsideItsBufferAndStartsAtTheSeekTime)
         WriteOptions o;
         o.payloadSize = c.payload;
         const Written w = WriteRecording(dir.Path(), QStringLiteral("g%1").arg(c.payload), recs, o);
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(idx.LoadIndexForExport(w.data), 1) << qPrintable(idx.Error());
         const QByteArrayView got = idx.CollectAudioFrames(0, 0);
         if (c.firstBlocks.empty()) {
@@ -317,9 +317,9 @@ TEST(NavigationSound, GatheringStaysInsideItsBufferAndStartsAtTheSeekTime)
     WriteOptions o;
     o.payloadSize = 800;
     const Written w = WriteRecording(dir.Path(), QStringLiteral("seek"), recs, o);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(idx.LoadIndexForExport(w.data), 1);
     idx.SetAudioSeekFlag(1);
     QByteArrayView got = idx.CollectAudioFrames(0, Ms(1, 550)); // blocks start at 1500 and 1600
@@ -373,9 +373,9 @@ TEST(ExportLoad, PicturesAndSoundInFileOrderWithSizeRateAndSound)
             s.channels = 2;
         });
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         ASSERT_EQ(idx.LoadIndexForExport(r.dataPath), 1) << qPrintable(idx.Error());
         std::vector<quint32> want, got;
         for (const QV_FrameHeader& h : r.records)
@@ -402,10 +402,10 @@ TEST(ExportLoad, AskedForThePassword)
     WriteOptions o;
     o.password = 2468;
     const Written w = WriteRecording(dir.Path(), QStringLiteral("p"), {Video(Ms(0), FRAME_KIND_I), Audio(Ms(0, 1))}, o);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
     host.answers = {std::nullopt, 2468};
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     EXPECT_EQ(idx.LoadIndexForExport(w.data), 0);
     EXPECT_EQ(idx.Count(), 0);
     EXPECT_FALSE(idx.IsDataFileOpen());
@@ -420,9 +420,9 @@ TEST(ExportLoad, StartingMidFileGathersTheSoundOfThatTime)
         s.channels = 2;
     });
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(idx.LoadIndexForExport(r.dataPath), 1) << qPrintable(idx.Error());
     const qint64 at = idx.StartTime() + 2550;
     // The first block that starts after the time, as the recorder wrote it.
@@ -466,10 +466,10 @@ TEST(NavigationThreads, PicturesOnOneThreadAndSoundOnAnotherReadTheRightBytes)
         if (r.records[i].type == FRAME_AUDIO)
             soundHashes.push_back(r.payloadHashes[i]);
     }
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     settings.audioChannel = 0;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     ASSERT_EQ(idx.LoadIndex(r.dataPath, 1, 0), 1) << qPrintable(idx.Error());
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -552,10 +552,10 @@ TEST(ListLookup, LoadsTheListedRecordingAtATimeAndClampsToItsFirstSecond)
         {At(14, 28, 1, 0), 0, At(14, 28, 1, 0), {}},
         {At(14, 30, 0, 0), 0, At(14, 30, 0, 0), {}},
     };
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const auto& c : cases) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host, Live(&settings));
         SYSTEMTIME when = c.asked;
         EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), c.result);
         EXPECT_EQ(when, c.shown) << c.asked.wMinute << ":" << c.asked.wSecond << "." << c.asked.wMilliseconds;
@@ -573,9 +573,9 @@ TEST(ListLookup, ATimeInsideTheLoadedRecordingOnlySeeks)
     testenv::ScratchDir dir;
     const Written w = ListedRecording(dir.Path(), QStringLiteral("0000000007_20240514_142410_001"));
     const Written other = ListedRecording(dir.Path(), QStringLiteral("0000000008_20240514_142410_001"));
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     SYSTEMTIME when{};
     ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
     // With the index gone from disk only a seek can succeed.
@@ -605,9 +605,9 @@ TEST(ListLookup, AcrossAnHourChangeAndFromTheMddTwin)
         recs.push_back(Video(t, (t - start) % 1000 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
     const Written w = WriteRecording(dir.Path(), QStringLiteral("0000000009_20240514_145950_001"), recs);
     ASSERT_TRUE(QFile::rename(w.data, ReplaceRecordingExtension(w.data, QStringLiteral("mdt"), QStringLiteral("mdd"))));
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
+    CInfoFrameIdx idx(&host, Live(&settings));
     SYSTEMTIME when = At(15, 0, 5, 100);
     ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1) << qPrintable(idx.Error());
     EXPECT_EQ(when, At(15, 0, 4, 250));

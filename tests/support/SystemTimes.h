@@ -1,6 +1,6 @@
 #pragma once
 // Short construction of calendar times in test tables.
-#include "roadlens/app/WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <cstdint>
 

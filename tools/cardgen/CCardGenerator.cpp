@@ -7,14 +7,14 @@
 #include "CRttFile.h"
 #include "CSceneRenderer.h"
 #include "CardTime.h"
-#include "PasswordScramble.h"
 #include "QV_RecorderBlock.h"
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"
 #include "RecordingLayout.h"
 
-#include "common/UnicodeEscape.h"
-#include "platform/PrivateProfile.h"
+#include "common/card/CardSettings.h"
+#include "common/card/CardVersion.h"
+#include "common/card/PasswordScramble.h"
 
 #include <QDir>
 #include <QFile>
@@ -516,51 +516,31 @@ bool CCardGenerator::WriteHourTables(const std::vector<ManifestRecording>& recor
 
 bool CCardGenerator::WriteSettings()
 {
-    const QString folder = m_root + QStringLiteral("/config");
-    if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
-    const QString path = folder + QStringLiteral("/setting.ini");
     const CardTitles& t = m_s.titles;
-    platform::CProfileBatch batch(path);
-    bool ok = platform::WritePrivateProfileString(QStringLiteral("DEVICE"), QStringLiteral("CH0_TITLE"),
-                                                  EscapeUnicode(t.camera), path);
-    ok = platform::WritePrivateProfileString(QStringLiteral("DEVICE"), QStringLiteral("POWERTYPE"),
-                                             QString::number(t.powerType), path) && ok;
-    for (int i = 0; i < 4; ++i)
-        ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMIN%1_TITLE").arg(i),
-                                                 EscapeUnicode(t.alarmIn[size_t(i)]), path) && ok;
-    ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMIN10_TITLE"),
-                                             EscapeUnicode(t.alarmIn10), path) && ok;
-    for (int i = 0; i < 2; ++i)
-        ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMOUT%1_TITLE").arg(i),
-                                                 EscapeUnicode(t.alarmOut[size_t(i)]), path) && ok;
-    for (int i = 0; i < 4; ++i)
-        ok = platform::WritePrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("SIGNAL%1_TITLE").arg(i),
-                                                 EscapeUnicode(t.signal[size_t(i)]), path) && ok;
-    ok = platform::WritePrivateProfileString(QStringLiteral("RECORD"), QStringLiteral("EVTREC_PRE"),
-                                             QString::number(m_s.eventPreSeconds), path) && ok;
-    ok = platform::WritePrivateProfileString(QStringLiteral("RECORD"), QStringLiteral("EVTREC_POST"),
-                                             QString::number(m_s.eventPostSeconds), path) && ok;
-    if (!batch.Commit() || !ok)
-        return Fail(QStringLiteral("Cannot write the card configuration %1").arg(path));
+    CardSettings settings;
+    settings.cameraTitle = t.camera;
+    settings.powerType = t.powerType;
+    settings.alarmInTitles = t.alarmIn;
+    settings.alarmIn10Title = t.alarmIn10;
+    settings.alarmOutTitles = t.alarmOut;
+    settings.signalTitles = t.signal;
+    settings.eventPreSeconds = m_s.eventPreSeconds;
+    settings.eventPostSeconds = m_s.eventPostSeconds;
+    QString err;
+    if (!WriteCardSettings(m_root, settings, &err))
+        return Fail(err);
     if (m_manifest)
-        m_manifest->settingsPath = path;
+        m_manifest->settingsPath = CardSettingsPath(m_root);
     return true;
 }
 
 bool CCardGenerator::WriteVersion()
 {
-    const QString folder = m_root + QStringLiteral("/device_info");
-    if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
-    const QString path = folder + QStringLiteral("/version.ini");
-    QFile f(path);
-    // Readable both as plain text (after the first "=") and as [INFO] VERSION.
-    const QByteArray text = "[INFO]\r\nVERSION=" + m_s.firmware.toLatin1();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(text) != text.size() || !f.flush())
-        return Fail(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    QString err;
+    if (!WriteCardVersion(m_root, m_s.firmware, &err))
+        return Fail(err);
     if (m_manifest)
-        m_manifest->versionPath = path;
+        m_manifest->versionPath = CardVersionPath(m_root);
     return true;
 }
 

@@ -2,7 +2,7 @@
 // Calendar arithmetic of the generator: the recorder's clock values to milliseconds since 1970
 // (no zone applied) and back.
 
-#include "RecordingNames.h"
+#include "common/card/RecordingNames.h"
 
 namespace cardgen {
 

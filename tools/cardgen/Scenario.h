@@ -2,7 +2,7 @@
 // What the card generator writes: one recording run of a vehicle recorder, its event
 // recordings, hour tables and card configuration, all derived from a seed.
 
-#include "RecordingNames.h"
+#include "common/card/RecordingNames.h"
 
 #include <QString>
 #include <QStringList>

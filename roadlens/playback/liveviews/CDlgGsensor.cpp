@@ -6,7 +6,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/DateTimeText.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QCloseEvent>
 

@@ -4,7 +4,7 @@
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/app/PositionText.h"
+#include "common/core/PositionText.h"
 #ifdef RL_HAVE_WEBENGINE
 #include "CQVHtmlView.h"
 #endif

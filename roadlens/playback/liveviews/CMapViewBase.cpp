@@ -4,7 +4,7 @@
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/app/TraceLog.h"
+#include "common/core/TraceLog.h"
 
 #include <QChildEvent>
 #include <QEventLoop>

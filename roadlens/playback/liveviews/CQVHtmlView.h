@@ -4,7 +4,7 @@
 // (IRouteSink); the points wait under a lock until the page is ready to draw them.
 
 #include "CMapViewBase.h"
-#include "roadlens/app/WinTypes.h"
+#include "common/core/WinTypes.h"
 #include "roadlens/store/IRouteSink.h"
 
 #include <mutex>

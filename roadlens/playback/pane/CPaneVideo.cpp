@@ -6,8 +6,8 @@
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
 #include "QV_PrivacyMask.h"
-#include "TimeBase.h"
-#include "TraceLog.h"
+#include "common/core/TimeBase.h"
+#include "common/core/TraceLog.h"
 #include "common/Language.h"
 
 #include <QDragEnterEvent>

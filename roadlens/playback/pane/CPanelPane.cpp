@@ -2,6 +2,7 @@
 
 #include "CInfoSetting.h"
 #include "SaveFolder.h"
+#include "common/core/UniqueOutputPath.h"
 
 #include <QDateTime>
 #include <QDir>

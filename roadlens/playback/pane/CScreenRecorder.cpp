@@ -2,6 +2,7 @@
 
 #include "IPcmDevice.h"
 #include "PaneLogic.h"
+#include "common/core/UniqueOutputPath.h"
 
 #include <QDateTime>
 #include <QDir>

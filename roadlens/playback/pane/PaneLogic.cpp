@@ -2,7 +2,7 @@
 
 #include "DateTimeText.h"
 #include "Mosaic.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "common/Language.h"
 
 #include <QDir>
@@ -327,16 +327,6 @@ DropResult ClassifyDroppedFiles(const QStringList& paths, const std::function<bo
         }
     }
     return out;
-}
-
-QString UniqueOutputPath(const QString& folder, const QDateTime& when, const QString& suffix, const QString& ext)
-{
-    const QString stem = when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + suffix;
-    QDir dir(folder);
-    QString name = stem + ext;
-    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
-        name = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
-    return dir.filePath(name);
 }
 
 QString SplitRecordingName(const QString& first, int part)

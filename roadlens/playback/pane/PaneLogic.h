@@ -116,9 +116,6 @@ struct DropResult {
 };
 DropResult ClassifyDroppedFiles(const QStringList& paths, const std::function<bool(const QString&)>& exists);
 
-// "<folder>/<yyyyMMdd_hhmmss><suffix><ext>", made unique with " (2)", " (3)" ... before the
-// extension when the name is taken.
-QString UniqueOutputPath(const QString& folder, const QDateTime& when, const QString& suffix, const QString& ext);
 // The file of split `part` of a screen recording: "x_rec.avi" -> "x_rec-1.avi".
 QString SplitRecordingName(const QString& first, int part);
 

@@ -9,8 +9,9 @@
 #include "ISensorWindowSink.h"
 #include "IVideoPaneSink.h"
 #include "common/Language.h"
-#include "roadlens/app/TimeBase.h"
-#include "roadlens/app/TraceLog.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "common/core/TimeBase.h"
+#include "common/core/TraceLog.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "roadlens/store/RecordingLookup.h"
@@ -36,10 +37,25 @@ qint64 Ms(const SYSTEMTIME& t) { return SystemTimeToMs(t).value_or(0); }
 // Window of a clock step: the speed in ms, truncated.
 qint64 WindowOf(float speed) { return qint64(speed * 1000.0f); }
 
+// The index asks at each load and sound block, so a change in the settings dialog reaches it.
+FrameIndexOptionsSource OptionsOf(const CInfoSetting* settings)
+{
+    return [settings] {
+        FrameIndexOptions o;
+        if (const CInfoSetting* s = settings ? settings : CInfoSetting::Current()) {
+            o.displayTime = s->displayTime;
+            o.smartCalibration = s->smartCalibration;
+            o.audioChannel = s->audioChannel;
+            o.scramble = s->scramble;
+        }
+        return o;
+    };
+}
+
 } // namespace
 
 CMgrLocalSearch::CMgrLocalSearch(IFrameIndexHost* indexHost, const CInfoSetting* settings, MonotonicClock clock)
-    : m_index(indexHost, settings)
+    : m_index(indexHost, OptionsOf(settings))
     , m_clock(clock ? std::move(clock) : MonotonicClock(SteadyMs))
 {
 }

@@ -7,11 +7,12 @@
 // same index under the index's own lock.
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/QV_RttSegment.h"
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 #include <QString>
 #include <array>
 #include <functional>
 
+class CInfoSetting;
 class CMgrPlayback;
 class IExternalDataSink;
 class IInfoBarSink;

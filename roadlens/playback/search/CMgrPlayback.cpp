@@ -5,8 +5,8 @@
 #include "ITransportSink.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/app/TimeBase.h"
-#include "roadlens/app/TraceLog.h"
+#include "common/core/TimeBase.h"
+#include "common/core/TraceLog.h"
 #include "roadlens/store/IRecordingLists.h"
 
 #include <QDateTime>

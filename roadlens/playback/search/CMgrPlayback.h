@@ -6,7 +6,7 @@
 // stops itself and posts WM_USER_PLAY_END to itself, which lets the recording list continue
 // with the adjacent recording. Interface thread only.
 #include "IPlaybackState.h"
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 #include "platform/MessageWindow.h"
 #include <QTimer>
 #include <functional>

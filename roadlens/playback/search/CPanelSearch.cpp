@@ -8,7 +8,7 @@
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CSkinFile.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "roadlens/codec/IVolume.h"
 #include "roadlens/control/CMacSliderCtrl.h"
 #include "roadlens/control/CQVButton.h"

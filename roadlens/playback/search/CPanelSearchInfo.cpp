@@ -1,7 +1,7 @@
 #include "CPanelSearchInfo.h"
 
 #include "SearchTimeline.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // The thin time strip of the search panel: the start of the loaded data on the left, the time
 // of the frame shown in the middle and the end on the right, each with its distance from the
 // start. It draws nothing until all three are set.
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 #include <QFont>
 #include <QWidget>
 

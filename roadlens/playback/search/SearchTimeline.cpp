@@ -1,7 +1,7 @@
 #include "SearchTimeline.h"
 
 #include "DateTimeText.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 
 SYSTEMTIME SliderSeekTime(qint64 rangeStartMs, int position, int maximum)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of the search panel's file slider and time strip: slider positions are whole
 // seconds from the start of the loaded data.
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 #include <QString>
 #include <QtGlobal>
 

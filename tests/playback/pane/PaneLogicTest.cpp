@@ -312,12 +312,6 @@ TEST(PaneLogic, DroppedFiles)
 
 TEST(PaneLogic, OutputNames)
 {
-    testenv::ScratchDir dir;
-    const QDateTime when(QDate(2024, 1, 5), QTime(9, 3, 7));
-    const QString first = UniqueOutputPath(dir.Path(), when, "_Cap", ".jpg");
-    EXPECT_EQ(QFileInfo(first).fileName(), "20240105_090307_Cap.jpg");
-    QFile(first).open(QIODevice::WriteOnly);
-    EXPECT_EQ(QFileInfo(UniqueOutputPath(dir.Path(), when, "_Cap", ".jpg")).fileName(), "20240105_090307_Cap (2).jpg");
     EXPECT_EQ(SplitRecordingName("/x.y/20240105_090307_rec.avi", 1), "/x.y/20240105_090307_rec-1.avi");
     EXPECT_EQ(SplitRecordingName("/x.y/20240105_090307_rec.avi", 2), "/x.y/20240105_090307_rec-2.avi");
 }

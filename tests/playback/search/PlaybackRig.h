@@ -3,6 +3,7 @@
 // headless recording list whose opener plays as the main frame does, and to hand-driven
 // clocks: the timer's tick count and the monotonic clock of the hand-off throttles.
 #include "CMgrLocalSearch.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "CMgrPlayback.h"
 #include "IExternalDataSink.h"
 #include "IInfoBarSink.h"
@@ -13,7 +14,7 @@
 #include "ISensorWindowSink.h"
 #include "ITransportSink.h"
 #include "IVideoPaneSink.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "roadlens/media/CRecordingLists.h"
 #include "roadlens/media/IRecordingOpener.h"
 #include "store/FrameIndexTestKit.h"

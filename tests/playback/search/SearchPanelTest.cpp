@@ -9,7 +9,7 @@
 #include "PlaybackSpeeds.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 #include "roadlens/codec/IVolume.h"
 #include "roadlens/control/CMacSliderCtrl.h"
 #include "roadlens/control/CQVButton.h"

@@ -2,7 +2,7 @@
 // seek time and position, and the time strip's texts.
 #include "PlaybackSpeeds.h"
 #include "SearchTimeline.h"
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <gtest/gtest.h>
 

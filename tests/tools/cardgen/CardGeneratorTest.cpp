@@ -8,7 +8,7 @@
 #include "CRttFile.h"
 #include "CSceneRenderer.h"
 #include "CardTime.h"
-#include "PasswordScramble.h"
+#include "common/card/PasswordScramble.h"
 #include "QV_RecorderBlock.h"
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"

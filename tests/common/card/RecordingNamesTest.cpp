@@ -1,6 +1,6 @@
 // Recording names and the recording password scramble.
-#include "PasswordScramble.h"
-#include "RecordingNames.h"
+#include "common/card/PasswordScramble.h"
+#include "common/card/RecordingNames.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

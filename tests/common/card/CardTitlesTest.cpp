@@ -1,6 +1,5 @@
 // Titles of a card's camera, alarm and signal inputs from its config/setting.ini.
-#include "roadlens/app/CardTitles.h"
-#include "roadlens/app/CInfoSetting.h"
+#include "common/card/CardTitles.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
@@ -84,21 +83,6 @@ TEST_F(CardTitlesTest, ValuesAsTheyStand)
     EXPECT_EQ(t.camera, QStringLiteral("CAM1"));
     EXPECT_EQ(t.alarmIn, (std::array<QString, 4>{"Alarm1", "Alarm2", "Plain", "Alarm4"}));
     EXPECT_EQ(t.signal[3], QString());
-}
-
-TEST_F(CardTitlesTest, StoredWhereTheOverlaysReadThem)
-{
-    CInfoSetting::Locations where{m_dir.File(QStringLiteral("p")), m_dir.File(QStringLiteral("d")),
-                                  m_dir.File(QStringLiteral("a"))};
-    CInfoSetting settings(where);
-    settings.Load();
-    Write("EVENT", "SIGNAL0_TITLE", QStringLiteral("Horn"));
-    StoreCardTitles(ReadCardTitles(Root()), settings);
-    EXPECT_EQ(settings.cameraTitles[0], QStringLiteral("CAM1"));
-    EXPECT_EQ(settings.alarmInTitles[3], QStringLiteral("Alarm4"));
-    EXPECT_EQ(settings.alarmOutTitles[1], QStringLiteral("AlarmOut2"));
-    EXPECT_EQ(settings.signalTitles[0], QStringLiteral("Horn"));
-    EXPECT_EQ(settings.signalTitles[4], QStringLiteral("CarPluse")) << "the sensor-event titles stay";
 }
 
 } // namespace

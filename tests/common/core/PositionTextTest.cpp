@@ -1,4 +1,4 @@
-#include "roadlens/app/PositionText.h"
+#include "common/core/PositionText.h"
 #include "common/Language.h"
 #include "support/TestEnv.h"
 

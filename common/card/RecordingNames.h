@@ -3,7 +3,7 @@
 // sequence(10 digits)_YYYYMMDD_HHMMSS_nnn, the index NAME.mdx beside it, and the hour table
 // media/YYYYMMDD/YYYYMMDD_HH.rtt. Extension tests and swaps ignore case; paths keep theirs.
 
-#include "WinTypes.h"
+#include "common/core/WinTypes.h"
 
 #include <QString>
 #include <QtGlobal>

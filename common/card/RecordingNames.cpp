@@ -1,6 +1,6 @@
 #include "RecordingNames.h"
 
-#include "TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include <QDir>
 #include <QFileInfo>

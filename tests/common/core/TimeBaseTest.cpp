@@ -1,5 +1,5 @@
 #include "support/ScopedTimeZone.h"
-#include "roadlens/app/TimeBase.h"
+#include "common/core/TimeBase.h"
 
 #include "support/SystemTimes.h"
 

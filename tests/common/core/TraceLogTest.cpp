@@ -1,6 +1,6 @@
 // The trace record as a listener on the runtime socket receives it, and the cases where no
 // one listens.
-#include "roadlens/app/TraceLog.h"
+#include "common/core/TraceLog.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,13 +1,11 @@
 #pragma once
 // The titles a recorder's card gives its camera, alarm inputs and outputs and signal inputs, and
-// its event pre-record time, read from config/setting.ini under the card's root. Titles may be
-// stored as backslash-u escapes.
+// its event pre-record time, as the overlays and information windows show them (read from the
+// card's config/setting.ini, see CardSettings).
 
 #include <QString>
 #include <array>
 #include <cstdint>
-
-class CInfoSetting;
 
 struct CardTitles {
     QString camera;                      // [DEVICE] CH0_TITLE, whole
@@ -21,6 +19,3 @@ struct CardTitles {
 // "Right", "Brake", "Reverse", 20 s). With [DEVICE] POWERTYPE 1 the first alarm input is
 // titled by [EVENT] ALARMIN10_TITLE.
 CardTitles ReadCardTitles(const QString& root);
-
-// Puts the titles where the overlays and information windows read them.
-void StoreCardTitles(const CardTitles& titles, CInfoSetting& settings);
