@@ -23,6 +23,7 @@ CDlgInfo::CDlgInfo(QWidget* owner) : QDialog(owner), CMessageWindow(this)
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setMargin(12);
+    m_message->setAutoFillBackground(true);
     m_message->hide();
     resize(512, 400);
     SetTitle();
@@ -147,6 +148,11 @@ void CDlgInfo::ShowMapMessage(const QString& text)
 {
     m_message->setText(text);
     m_message->setVisible(!text.isEmpty());
+    // The engine's own error page would show through; the view comes back with a good load.
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view)
+        m_view->setVisible(text.isEmpty());
+#endif
     if (!text.isEmpty())
         m_message->raise();
 }
