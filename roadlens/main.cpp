@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything can make a web view.
+    CRoadlensApp::PrepareBrowserEngine();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Roadlens"));
     QApplication::setApplicationDisplayName(QStringLiteral("Roadlens"));

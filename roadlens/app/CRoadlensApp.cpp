@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +110,23 @@ void CRoadlensApp::ApplyDarkLook()
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 130));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 130));
     QApplication::setPalette(p);
+}
+
+QByteArray CRoadlensApp::BrowserFlagsFor(unsigned realUserId, const QByteArray& flags)
+{
+    static const QByteArray kNoSandbox("--no-sandbox");
+    if (realUserId != 0 || flags.split(' ').contains(kNoSandbox))
+        return flags;
+    return flags.trimmed().isEmpty() ? kNoSandbox : flags.trimmed() + ' ' + kNoSandbox;
+}
+
+void CRoadlensApp::PrepareBrowserEngine()
+{
+    static const char* const kFlags = "QTWEBENGINE_CHROMIUM_FLAGS";
+    const QByteArray flags = qgetenv(kFlags);
+    const QByteArray wanted = BrowserFlagsFor(::getuid(), flags);
+    if (wanted != flags)
+        qputenv(kFlags, wanted);
 }
 
 bool CRoadlensApp::InitInstance(const StartupOptions& options)

@@ -83,6 +83,13 @@ public:
     // The dark palette the skin's images are drawn for.
     static void ApplyDarkLook();
 
+    // The browser engine of the map ends a process whose real user is root unless its
+    // sandbox is switched off. Call before the first web view exists: for root it adds
+    // --no-sandbox to QTWEBENGINE_CHROMIUM_FLAGS, for anyone else it changes nothing.
+    static void PrepareBrowserEngine();
+    // The engine's flags for that real user id: `flags` with --no-sandbox for 0, else as given.
+    static QByteArray BrowserFlagsFor(unsigned realUserId, const QByteArray& flags);
+
     QString currentFolder;
     CInfoSetting settings;
     std::array<CBmpCtrl, kSharedImageCount> sharedImages;

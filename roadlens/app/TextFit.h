@@ -1,7 +1,10 @@
 #pragma once
 // Cutting a text to the width a line has.
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -12,3 +15,36 @@ QString FitTextToWidth(const QString& text, int left, int right, const std::func
 
 // The same measured in a font (the device's selected font).
 QString FitTextToWidth(const QString& text, int left, int right, const QFontMetrics& metrics);
+
+// A text placed in a window: its box (left, top, advance width, font height) and whether it is
+// drawn in the narrow (condensed) form of the font.
+struct PlacedText {
+    QString text;
+    QRect box;
+    bool narrow = false;
+};
+
+// One text of a row: starting at `x`, or ending there when `rightAligned`.
+struct RowText {
+    QString text;
+    int x = 0;
+    bool rightAligned = false;
+    int gap = 6;  // least room after the text before it
+};
+
+// A row of texts at `top`, in order. Each keeps its own position when it starts at least its
+// gap after the end of the text before it (the first: at or after `left`); else it moves right
+// just far enough. Empty texts take no room and are left out.
+QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, const QFontMetrics& metrics);
+
+// The same in `font`, or in `narrow` when in `font` the row would end past `right`. Texts that
+// still end past `right` are left out rather than cut.
+QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, int right, const QFont& font,
+                                const QFont& narrow);
+
+// `font` in its condensed form (the narrow face of its family where the desktop has one).
+QFont NarrowFont(QFont font);
+
+class QPainter;
+// Draws placed texts in `font` or its narrow form with the painter's pen.
+void DrawPlacedTexts(QPainter& painter, const QList<PlacedText>& texts, const QFont& font, const QFont& narrow);

@@ -10,6 +10,7 @@
 #endif
 
 #include <QCloseEvent>
+#include <QLabel>
 
 using namespace platform;
 
@@ -18,6 +19,12 @@ CDlgInfo::CDlgInfo(QWidget* owner) : QDialog(owner), CMessageWindow(this)
     PrepareSideWindow(this, QStringLiteral("CDlgInfo"));
     setMinimumSize(kMinimumSize);
     m_strip = new CWndMapInfo(this);
+    m_message = new QLabel(this);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setMargin(12);
+    m_message->setAutoFillBackground(true);
+    m_message->hide();
     resize(512, 400);
     SetTitle();
 }
@@ -40,6 +47,8 @@ void CDlgInfo::CreateMapView()
     if (m_view)
         return;
     m_view = new CQVHtmlView(this);
+    connect(m_view, &CMapViewBase::Failed, this, &CDlgInfo::ShowMapMessage);
+    connect(m_view, &CMapViewBase::Recovered, this, [this] { ShowMapMessage(QString()); });
     m_view->CreateInDialog(this, QRect());
     LayOut();
     m_view->OnInitialUpdate();
@@ -135,6 +144,19 @@ void CDlgInfo::showEvent(QShowEvent* event)
     CreateMapView();
 }
 
+void CDlgInfo::ShowMapMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
+    // The engine's own error page would show through; the view comes back with a good load.
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view)
+        m_view->setVisible(text.isEmpty());
+#endif
+    if (!text.isEmpty())
+        m_message->raise();
+}
+
 void CDlgInfo::LayOut()
 {
     const int h = height() - kStripHeight;
@@ -142,6 +164,7 @@ void CDlgInfo::LayOut()
     if (m_view)
         m_view->setGeometry(0, 0, width(), h);
 #endif
+    m_message->setGeometry(0, 0, width(), h);
     m_strip->setGeometry(0, h, width(), kStripHeight);
 }
 

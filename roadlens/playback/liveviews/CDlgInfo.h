@@ -17,6 +17,7 @@
 #include <vector>
 
 class CQVHtmlView;
+class QLabel;
 
 class CDlgInfo : public QDialog, public platform::CMessageWindow, public IRouteSink {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     void AddPathPoint(const SYSTEMTIME& time, double latitude, double longitude) override;
     void DrawRoute() override;
     CWndMapInfo* Strip() const { return m_strip; }
+    // The plain message shown in place of the map when its page failed or its renderer
+    // ended; hidden while the map works.
+    QLabel* MapMessage() const { return m_message; }
     void SetGsensorWindow(QWidget* gsensor) { m_gsensor = gsensor; }
 
     void SetRecord(const QV_FrameIdx& record) { m_record = record; }
@@ -54,10 +58,12 @@ private:
     void SetTitle();
     void CreateMapView();
     void LayOut();
+    void ShowMapMessage(const QString& text);
     void SaveState();
 
     CQVHtmlView* m_view = nullptr;
     CWndMapInfo* m_strip = nullptr;
+    QLabel* m_message = nullptr;
     QWidget* m_gsensor = nullptr;
     QV_FrameIdx m_record;
     double m_centerLat = 0, m_centerLon = 0;

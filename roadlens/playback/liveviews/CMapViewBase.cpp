@@ -1,6 +1,7 @@
 #include "CMapViewBase.h"
 
 #include "LiveViewSupport.h"
+#include "common/Language.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -64,13 +65,26 @@ CMapViewBase::CMapViewBase(QWidget* parent) : QWebEngineView(parent), CMessageWi
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_hasDocument = false;
         m_functions.clear();
-        if (!ok)
+        if (!ok) {
+            m_ready = false;
+            TraceLog(LogLocation(__LINE__, __FILE__), "map page failed to load: %s", url().toString().toUtf8().constData());
+            emit Failed(GetLangString("GUI", "MAPLOADFAILED", "MAPLOADFAILED"));
             return;
+        }
+        emit Recovered();
         GetDocument2([this](bool got) {
             if (got)
                 OnDocumentComplete(url());
         });
     });
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                m_ready = false;
+                m_hasDocument = false;
+                m_functions.clear();
+                TraceLog(LogLocation(__LINE__, __FILE__), "map renderer ended: status %d, code %d", int(status), code);
+                emit Failed(GetLangString("GUI", "MAPRENDERERENDED", "MAPRENDERERENDED"));
+            });
     WatchInput();
 }
 

@@ -59,6 +59,14 @@ public:
     // The page's report.
     virtual void CallHostFunc(const QString& text);
 
+signals:
+    // The page could not be loaded or its renderer process ended; `text` says so plainly.
+    // The view stays empty until a later load succeeds (then Recovered).
+    void Failed(const QString& text);
+    void Recovered();
+
+public:
+
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
     // Tile server address and attribution from [GUI] MAPTILEURL ("url|attribution") of the

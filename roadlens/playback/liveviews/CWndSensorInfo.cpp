@@ -1,5 +1,6 @@
 #include "CWndSensorInfo.h"
 
+#include "LiveViewLayout.h"
 #include "LiveViewSupport.h"
 #include "common/Language.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -19,17 +20,6 @@ QString RowTitle(const CInfoSetting& s, int bit)
     if (bit <= 7)
         return s.signalTitles[5 + bit - 4];
     return s.alarmInTitles[bit - 8];
-}
-
-void RightText(QPainter& p, double x, double y, const QString& text)
-{
-    const int w = p.fontMetrics().horizontalAdvance(text);
-    p.drawText(QPointF(x - w, y + p.fontMetrics().ascent()), text);
-}
-
-void LeftText(QPainter& p, double x, double y, const QString& text)
-{
-    p.drawText(QPointF(x, y + p.fontMetrics().ascent()), text);
 }
 
 } // namespace
@@ -114,79 +104,51 @@ void CWndSensorInfo::DrawGraph(QImage& image) const
     for (int bit = 0; bit < 16; ++bit)
         if (m_eventMask & (1u << bit))
             rows.push_back(bit);
-    const GraphPlot plot = SensorPlotArea(r, static_cast<int>(rows.size()));
+    SensorGraphLabels labels;
+    labels.maxSpeed = maxSpeed;
+    labels.maxG = maxG;
+    labels.maxRpm = maxRpm;
+    labels.speedUnit = QStringLiteral("(%1)").arg(mile ? GetLangString("GUI", "MPH", "MPH")
+                                                       : GetLangString("GUI", "KMPH", "KMPH"));
+    labels.secondWord = GetLangString("GUI", "SECOND", "SECOND");
+    for (int bit : rows)
+        labels.rowTitles << RowTitle(settings, bit);
+    const QFont gridFont = LiveViewFont(13, false);
+    const QFont titleFont = LiveViewFont(12, true);
+    const SensorGraphLayout layout = LayOutSensorGraph(r, labels, gridFont, titleFont);
+    const GraphPlot& plot = layout.plot;
 
     image.fill(Qt::white);
     QPainter p(&image);
     const QPen major(QColor(200, 200, 200), 1);
     const QPen zero(QColor(0, 0, 0), 2);
     const QPen minor(QColor(230, 230, 230), 1, Qt::DotLine);
-    const QFont gridFont = LiveViewFont(13, false);
-    const QFont titleFont = LiveViewFont(12, true);
-    p.setFont(gridFont);
-    p.setPen(Qt::black);
-
-    static const char* const kTimeLabels[] = {"-15", "-10", "-5", " 0", " 5"};
-    const QString unitWord = GetLangString("GUI", "SECOND", "SECOND");
     for (int k = 0; k <= 20; ++k) {
         const double x = plot.left + k * 0.05 * plot.Width();
         p.setPen(k % 5 ? minor : (k == 15 ? zero : major));
         p.drawLine(QPointF(x, plot.top), QPointF(x, plot.bottom));
-        if (k % 5 == 0) {
-            p.setPen(Qt::black);
-            QString label = QLatin1String(kTimeLabels[k / 5]);
-            if (k == 0)
-                label += QStringLiteral(" (%1)").arg(unitWord);
-            LeftText(p, x - 7, 5, label);
-        }
     }
-
-    const QString speedUnit = QStringLiteral("(%1)").arg(
-        mile ? GetLangString("GUI", "MPH", "MPH") : GetLangString("GUI", "KMPH", "KMPH"));
     for (int i = 0; i <= 20; ++i) {
         const double y = plot.top + i * 0.05 * plot.Height();
         p.setPen(i % 5 ? minor : (i == 10 ? zero : major));
         p.drawLine(QPointF(plot.left, y), QPointF(plot.right, y));
-        if (i == 0) {
-            const struct {
-                const char* text;
-                int dx, dy, trace;
-            } legend[] = {{"X", 70, 0, kTraceX}, {"Y", 80, 0, kTraceY}, {"Z", 90, 0, kTraceZ},
-                          {"RPM", 70, 17, kTraceRpm}, {"GPS", 95, 17, kTraceGps}, {"Pulse", 120, 17, kTracePulse}};
-            for (const auto& l : legend) {
-                p.setPen(kTraceColours[l.trace]);
-                LeftText(p, r.x() + l.dx, y + l.dy, QLatin1String(l.text));
-            }
-            p.setPen(Qt::black);
-            RightText(p, r.x() + 57, y, QString::number(maxSpeed));
-            LeftText(p, plot.left, y + 13, speedUnit);
-            LeftText(p, plot.right + 4, y, QString::asprintf("+%d   %d", maxG, maxRpm));
-            LeftText(p, plot.right + 4, y + 13, QStringLiteral("(G)   (rpm)"));
-        } else if (i % 5 == 0) {
-            p.setPen(Qt::black);
-            const QString left[] = {QString::number(maxSpeed * 3 / 4), QString::number(maxSpeed / 2),
-                                    QString::number(maxSpeed / 4), QStringLiteral("0")};
-            const QString right[] = {QString::asprintf("+%.01f %d", maxG * 0.5, maxRpm / 4 * 3),
-                                     QString::asprintf("0     %d", maxRpm / 2),
-                                     QString::asprintf("-%.01f %d", maxG * 0.5, maxRpm / 4),
-                                     QString::asprintf("-%d       0", maxG)};
-            RightText(p, r.x() + 56, y - 7, left[i / 5 - 1]);
-            LeftText(p, plot.right + 4, y - 7, right[i / 5 - 1]);
-        }
+    }
+    p.setPen(Qt::black);
+    DrawPlacedTexts(p, layout.scales, gridFont, NarrowFont(gridFont));
+    for (int i = 0; i < layout.legend.size(); ++i) {
+        p.setPen(kTraceColours[layout.legendTraces[i]]);
+        DrawPlacedTexts(p, {layout.legend[i]}, gridFont, NarrowFont(gridFont));
     }
 
-    p.setFont(titleFont);
     std::vector<double> barY(rows.size());
     for (size_t j = 0; j < rows.size(); ++j) {
-        const double y0 = plot.bottom + 7 + 13.0 * j;
+        const double y0 = layout.rowTops[static_cast<int>(j)];
         p.setPen(major);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(QPointF(r.x() + 58, y0), QPointF(plot.right + 2, y0 + 10)));
+        p.drawRect(QRectF(QPointF(plot.left - 2, y0), QPointF(plot.right + 2, y0 + 10)));
         barY[j] = y0 + 5;
         p.setPen(j % 2 ? QColor(0, 0, 0) : QColor(100, 100, 100));
-        const QString title = RowTitle(settings, rows[j]);
-        RightText(p, r.x() + 56, y0 - 1, title);
-        LeftText(p, plot.right + 4, y0 - 1, title);
+        DrawPlacedTexts(p, layout.rowTitles.mid(2 * static_cast<int>(j), 2), titleFont, NarrowFont(titleFont));
     }
 
     std::lock_guard lock(m_mutex);

@@ -1,0 +1,160 @@
+#include "LiveViewLayout.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace {
+
+// Room left between a text and the window's edge.
+constexpr int kEdge = 2;
+
+QRect BoxAt(const QFontMetrics& fm, double x, double top, const QString& text, bool rightAligned = false)
+{
+    const int w = fm.horizontalAdvance(text);
+    const int left = static_cast<int>(rightAligned ? x - w : x);
+    return QRect(left, static_cast<int>(top), w, fm.height());
+}
+
+void Add(QList<PlacedText>& out, const QList<PlacedText>& more)
+{
+    out.append(more);
+}
+
+// Leaves out every text that would meet one kept before it or leave the window; `parallel`
+// (when given) loses the same entries.
+void KeepClear(QList<PlacedText>& texts, QList<QRect>& kept, const QRect& window, QList<int>* parallel = nullptr)
+{
+    for (int i = 0; i < texts.size();) {
+        const QRect box = texts[i].box;
+        const bool clear = window.contains(box) &&
+                           std::none_of(kept.begin(), kept.end(), [&](const QRect& k) { return k.intersects(box); });
+        if (clear) {
+            kept.append(box);
+            ++i;
+            continue;
+        }
+        texts.removeAt(i);
+        if (parallel)
+            parallel->removeAt(i);
+    }
+}
+
+} // namespace
+
+QList<PlacedText> LayOutMapStrip(const MapStripTexts& t, int width, const QFont& font)
+{
+    // The strip's own positions; the unit hugs the speed before it.
+    const QList<RowText> row{{t.gps, 5},
+                             {t.speed, 80, true},
+                             {t.unit, 83, false, 3},
+                             {t.heading, 160, true},
+                             {t.altitude, 230, true},
+                             {t.dateTime, 250},
+                             {t.latitude, 400},
+                             {t.longitude, 480}};
+    return LayOutTextRow(row, 3, 0, width - kEdge, font, NarrowFont(font));
+}
+
+SensorGraphLayout LayOutSensorGraph(const QRect& r, const SensorGraphLabels& in, const QFont& gridFont,
+                                    const QFont& titleFont)
+{
+    const QFontMetrics grid(gridFont), title(titleFont);
+    SensorGraphLayout out;
+
+    // The G and rpm scales stand in two columns right of the plot; the speed scale and the
+    // row titles right-aligned left of it. The plot gives up what they need beyond 60 pixels.
+    const double g = in.maxG;
+    const QStringList gTexts{QStringLiteral("+%1").arg(in.maxG), QStringLiteral("(G)"), QString::asprintf("+%.01f", g * 0.5),
+                             QStringLiteral("0"), QString::asprintf("-%.01f", g * 0.5), QStringLiteral("-%1").arg(in.maxG)};
+    const QStringList rpmTexts{QString::number(in.maxRpm), QStringLiteral("(rpm)"), QString::number(in.maxRpm / 4 * 3),
+                               QString::number(in.maxRpm / 2), QString::number(in.maxRpm / 4), QStringLiteral("0")};
+    const QStringList speedTexts{QString::number(in.maxSpeed), QString::number(in.maxSpeed * 3 / 4),
+                                 QString::number(in.maxSpeed / 2), QString::number(in.maxSpeed / 4), QStringLiteral("0")};
+    int gWidth = 0, rpmWidth = 0, speedWidth = 0, titleWidth = 0;
+    for (const QString& s : gTexts)
+        gWidth = std::max(gWidth, grid.horizontalAdvance(s));
+    for (const QString& s : rpmTexts)
+        rpmWidth = std::max(rpmWidth, grid.horizontalAdvance(s));
+    for (const QString& s : speedTexts)
+        speedWidth = std::max(speedWidth, grid.horizontalAdvance(s));
+    for (const QString& s : in.rowTitles)
+        titleWidth = std::max(titleWidth, title.horizontalAdvance(s));
+    constexpr int kPad = 4, kColumnGap = 8;
+    const int rightNeed = kPad + std::max(gWidth + kColumnGap + rpmWidth, titleWidth) + kEdge;
+    const int leftNeed = kEdge + std::max(speedWidth, titleWidth) + kPad;
+
+    GraphPlot& plot = out.plot;
+    plot = SensorPlotArea(r, static_cast<int>(in.rowTitles.size()));
+    // Event rows at least a title's height apart.
+    const int rowPitch = std::max(13, title.height());
+    if (!in.rowTitles.isEmpty())
+        plot.bottom = r.y() + r.height() - 10 - (rowPitch * in.rowTitles.size() + 7);
+    plot.left = std::max(plot.left, double(r.x() + leftNeed));
+    plot.right = std::min(plot.right, double(r.x() + r.width() - rightNeed));
+
+    // Time labels along the top, moved right where the plot is too narrow for them.
+    static const char* const kTimeLabels[] = {"-15", "-10", "-5", " 0", " 5"};
+    QList<RowText> times;
+    for (int k = 0; k <= 4; ++k) {
+        QString label = QLatin1String(kTimeLabels[k]);
+        if (k == 0)
+            label += QStringLiteral(" (%1)").arg(in.secondWord);
+        times.append({label, static_cast<int>(plot.left + k * 0.25 * plot.Width() - 7)});
+    }
+    Add(out.scales, LayOutTextRow(times, 5, r.x(), r.x() + r.width() - kEdge, gridFont, NarrowFont(gridFont)));
+    const int belowTimes = 5 + grid.height();
+
+    // Scales at the quarter lines; the top one carries its unit under the value.
+    const double top = std::max(plot.top, double(belowTimes));
+    const int gX = static_cast<int>(plot.right) + kPad, rpmX = gX + gWidth + kColumnGap;
+    for (int q = 0; q <= 4; ++q) {
+        double y = q == 0 ? top : plot.top + q * 0.25 * plot.Height() - 7;
+        // The bottom scale stays clear of the first event row's title.
+        if (q == 4 && !in.rowTitles.isEmpty())
+            y = std::min(y, plot.bottom + 6 - grid.height());
+        out.scales.append({speedTexts[q], BoxAt(grid, plot.left - kPad, y, speedTexts[q], true)});
+        const int i = q == 0 ? 0 : q + 1;
+        out.scales.append({gTexts[i], BoxAt(grid, gX, y, gTexts[i])});
+        out.scales.append({rpmTexts[i], BoxAt(grid, rpmX, y, rpmTexts[i])});
+    }
+    const double unitTop = top + grid.height();
+    out.scales.append({gTexts[1], BoxAt(grid, gX, unitTop, gTexts[1])});
+    out.scales.append({rpmTexts[1], BoxAt(grid, rpmX, unitTop, rpmTexts[1])});
+    const QRect unit = BoxAt(grid, plot.left + 2, unitTop, in.speedUnit);
+    out.scales.append({in.speedUnit, unit});
+
+    // Legend: X Y Z beside the top value, then RPM GPS Pulse, both right of the unit.
+    const int legendLeft = unit.right() + 1;
+    const int left0 = static_cast<int>(plot.left) + 10;
+    const QList<RowText> first{{QStringLiteral("X"), left0}, {QStringLiteral("Y"), left0 + 10, false, 3},
+                               {QStringLiteral("Z"), left0 + 20, false, 3}};
+    const QList<RowText> second{{QStringLiteral("RPM"), left0}, {QStringLiteral("GPS"), left0 + 25},
+                                {QStringLiteral("Pulse"), left0 + 50}};
+    const int legendRight = static_cast<int>(plot.right) - kEdge;
+    const auto legendRow = [&](const QList<RowText>& row, double y, std::initializer_list<int> traces) {
+        const QList<PlacedText> placed =
+            LayOutTextRow(row, static_cast<int>(y), legendLeft + 6, legendRight, gridFont, NarrowFont(gridFont));
+        out.legend.append(placed);
+        for (const PlacedText& p : placed)
+            for (int i = 0; i < row.size(); ++i)
+                if (row[i].text == p.text)
+                    out.legendTraces.append(std::data(traces)[i]);
+    };
+    legendRow(first, top, {kTraceX, kTraceY, kTraceZ});
+    legendRow(second, unitTop + 4, {kTraceRpm, kTraceGps, kTracePulse});
+
+    // Event rows under the plot, their titles on both sides.
+    for (int j = 0; j < in.rowTitles.size(); ++j) {
+        const double y0 = plot.bottom + 7 + double(rowPitch) * j;
+        out.rowTops.append(y0);
+        out.rowTitles.append({in.rowTitles[j], BoxAt(title, plot.left - kPad, y0 - 1, in.rowTitles[j], true)});
+        out.rowTitles.append({in.rowTitles[j], BoxAt(title, gX, y0 - 1, in.rowTitles[j])});
+    }
+
+    // Where the plot is too small for them all, the titles and the top of the scales win.
+    QList<QRect> kept;
+    KeepClear(out.rowTitles, kept, r);
+    KeepClear(out.scales, kept, r);
+    KeepClear(out.legend, kept, r, &out.legendTraces);
+    return out;
+}
