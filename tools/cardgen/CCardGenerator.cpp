@@ -543,6 +543,14 @@ bool CCardGenerator::WriteSettings()
                                              QString::number(m_s.eventPostSeconds), path) && ok;
     if (!batch.Commit() || !ok)
         return Fail(QStringLiteral("Cannot write the card configuration %1").arg(path));
+    if (m_s.masterMarker) {
+        // Only its presence counts.
+        QFile marker(folder + QStringLiteral("/master.ini"));
+        const QByteArray text = "[MASTER]\r\n";
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly) || marker.write(text) != text.size()
+            || !marker.flush())
+            return Fail(QStringLiteral("Cannot write the master marker %1").arg(marker.fileName()));
+    }
     if (m_manifest)
         m_manifest->settingsPath = path;
     return true;
