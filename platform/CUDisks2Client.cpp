@@ -31,6 +31,7 @@ struct Block {
 
 struct Drive {
     QString path;
+    bool removable = false; // by udisks2's reckoning: removable media, flash cards, hot-plug buses
     bool ejectable = false;
     bool canPowerOff = false;
 };
@@ -123,7 +124,8 @@ Objects ManagedObjects(const QDBusConnection& bus)
         }
         if (interfaces.contains(kDrive)) {
             const QVariantMap& d = interfaces[kDrive];
-            objects.drives.push_back({path.path(), d.value(QStringLiteral("Ejectable")).toBool(),
+            objects.drives.push_back({path.path(), d.value(QStringLiteral("Removable")).toBool(),
+                                      d.value(QStringLiteral("Ejectable")).toBool(),
                                       d.value(QStringLiteral("CanPowerOff")).toBool()});
         }
     }
@@ -176,8 +178,18 @@ VolumeResult CUDisks2Client::UnmountAndEject(const QString& mountPoint) const
     for (const Block& b : objects.blocks)
         if (b.mountPoints.contains(mountPoint))
             drive = b.drive;
-    if (drive.isEmpty() || drive == QLatin1String("/"))
-        return {false, QStringLiteral("No removable drive of udisks2 is mounted at %1").arg(mountPoint)};
+    // Never the disk the system runs from, nor any fixed disk.
+    const auto fixed = [&](const QString& path) {
+        for (const Block& b : objects.blocks)
+            if (b.drive == path && b.mountPoints.contains(QStringLiteral("/")))
+                return true;
+        for (const Drive& d : objects.drives)
+            if (d.path == path)
+                return !d.removable;
+        return true;
+    };
+    if (drive.isEmpty() || drive == QLatin1String("/") || fixed(drive))
+        return {false, QStringLiteral("No removable drive is mounted at %1").arg(mountPoint)};
 
     for (const Block& b : objects.blocks) {
         if (b.drive != drive || !b.filesystem || b.mountPoints.isEmpty())

@@ -24,7 +24,8 @@ public:
 
     // Unmounts each mounted file system of the drive that holds the file system mounted at
     // `mountPoint`, then ejects the drive, or powers it off when it offers no eject (a card
-    // in a built-in reader offers neither: unmounting is all). Stops at the first failure.
+    // in a built-in reader offers neither: unmounting is all). Stops at the first failure. A
+    // drive udisks2 does not call removable, or that holds "/", is refused untouched.
     VolumeResult UnmountAndEject(const QString& mountPoint) const;
 
 private:
