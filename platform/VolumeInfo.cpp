@@ -1,87 +1,17 @@
 #include "VolumeInfo.h"
 
+#include "BlkidLabel.h"
+#include "CUDisks2Client.h"
+#include "MountTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <sys/statvfs.h>
 
 namespace platform {
 
 namespace {
-
-constexpr qint64 kMaxMountTable = 8 * 1024 * 1024;
-
-// Mount points in mountinfo escape blanks, tabs, newlines and backslashes as \ooo.
-QString UnescapeOctal(const QByteArray& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const QByteArray digits = field.mid(i + 1, 3);
-            bool ok = false;
-            const int value = digits.toInt(&ok, 8);
-            if (ok && digits.size() == 3) {
-                out.append(static_cast<char>(value));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QString::fromUtf8(out);
-}
-
-bool HasOption(const QByteArray& options, const char* option)
-{
-    for (const QByteArray& o : options.split(','))
-        if (o == option)
-            return true;
-    return false;
-}
-
-bool IsNetworkType(const QString& fsType)
-{
-    static const QStringList kTypes = {
-        QStringLiteral("nfs"),  QStringLiteral("nfs4"),   QStringLiteral("cifs"),      QStringLiteral("smb3"),
-        QStringLiteral("smbfs"), QStringLiteral("9p"),    QStringLiteral("ceph"),      QStringLiteral("glusterfs"),
-        QStringLiteral("afs"),  QStringLiteral("fuse.sshfs"), QStringLiteral("davfs"), QStringLiteral("fuse.rclone"),
-    };
-    return kTypes.contains(fsType);
-}
-
-// The sysfs folder of the whole disk that holds a mount's block device, found by its
-// major:minor numbers or, for file systems that report none (btrfs), by the device name;
-// empty when neither leads to one.
-QString DiskOfMount(const QByteArray& majorMinor, const QString& device)
-{
-    QString dev = QFileInfo(QStringLiteral("/sys/dev/block/") + QString::fromLatin1(majorMinor)).canonicalFilePath();
-    if (dev.isEmpty() && device.startsWith(QLatin1String("/dev/")))
-        dev = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(device).fileName()).canonicalFilePath();
-    if (dev.isEmpty())
-        return dev;
-    if (QFileInfo::exists(dev + QStringLiteral("/partition")))
-        dev = QFileInfo(dev).path();
-    return dev;
-}
-
-QByteArray ReadSysValue(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
-}
-
-bool IsRemovableDisk(const QString& disk)
-{
-    if (disk.isEmpty())
-        return false;
-    if (ReadSysValue(disk + QStringLiteral("/removable")) == "1")
-        return true;
-    // Built-in card readers report the card's disk as fixed; the card itself says it is one.
-    return QFileInfo(disk).fileName().startsWith(QLatin1String("mmcblk"))
-           && ReadSysValue(disk + QStringLiteral("/device/type")) == "SD";
-}
 
 // Absolute path with symbolic links of its existing part resolved.
 QString ResolvedPath(const QString& path)
@@ -116,57 +46,81 @@ bool Holds(const QString& mountPoint, const QString& path)
 
 } // namespace
 
+CSystemVolumeInfo::CSystemVolumeInfo() : CSystemVolumeInfo(Sources{}) {}
+
+CSystemVolumeInfo::CSystemVolumeInfo(Sources sources) : m_sources(std::move(sources))
+{
+    if (m_sources.mountInfo.isEmpty())
+        m_sources.mountInfo = QLatin1String(kMountInfoPath);
+    if (m_sources.sysRoot.isEmpty())
+        m_sources.sysRoot = QLatin1String(kSysRoot);
+}
+
 std::optional<MountInfo> CSystemVolumeInfo::MountOf(const QString& path) const
 {
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (path.isEmpty() || !table.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return std::nullopt;
-    const QByteArray text = table.read(kMaxMountTable);
+    const std::vector<MountEntry> table = ReadMountTable(m_sources.mountInfo);
     const QString target = ResolvedPath(path);
-
-    std::optional<MountInfo> best;
-    QByteArray bestMajorMinor;
-    QByteArray rootMajorMinor;
-    QString rootDevice;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        const qsizetype dash = f.indexOf("-");
-        if (f.size() < 6 || dash < 6 || dash + 2 >= f.size())
-            continue;
-        const QString mountPoint = UnescapeOctal(f[4]);
-        if (mountPoint == QLatin1String("/")) {
-            rootMajorMinor = f[2];
-            rootDevice = UnescapeOctal(f[dash + 2]);
-        }
-        if (!Holds(mountPoint, target))
-            continue;
+    const MountEntry* best = nullptr;
+    for (const MountEntry& e : table) {
         // The longest mount point holds the path; of equal ones the last mounted covers the rest.
-        if (best && mountPoint.size() < best->mountPoint.size())
-            continue;
-        MountInfo m;
-        m.mountPoint = mountPoint;
-        m.fsType = QString::fromUtf8(f[dash + 1]);
-        m.device = UnescapeOctal(f[dash + 2]);
-        m.readOnly = HasOption(f[5], "ro") || (dash + 3 < f.size() && HasOption(f[dash + 3], "ro"));
-        m.network = IsNetworkType(m.fsType);
-        m.optical = m.fsType == QLatin1String("iso9660") || m.fsType == QLatin1String("udf")
-                    || m.device.startsWith(QLatin1String("/dev/sr"));
-        best = m;
-        bestMajorMinor = f[2];
+        if (Holds(e.mountPoint, target) && (!best || e.mountPoint.size() >= best->mountPoint.size()))
+            best = &e;
     }
-    if (best && !best->network) {
-        const QString disk = DiskOfMount(bestMajorMinor, best->device);
-        best->removable = IsRemovableDisk(disk);
-        best->systemDisk = best->mountPoint == QLatin1String("/")
-                           || (!disk.isEmpty() && disk == DiskOfMount(rootMajorMinor, rootDevice));
-    }
-    return best;
+    if (!best)
+        return std::nullopt;
+    return ClassifyMount(*best, table, m_sources.sysRoot);
 }
 
 bool CSystemVolumeInfo::IsQueryable(const MountInfo& mount) const
 {
     struct statvfs st {};
     return ::statvfs(QFile::encodeName(mount.mountPoint).constData(), &st) == 0;
+}
+
+std::vector<MountInfo> CSystemVolumeInfo::Mounts() const
+{
+    const std::vector<MountEntry> table = ReadMountTable(m_sources.mountInfo);
+    std::vector<MountInfo> mounts;
+    mounts.reserve(table.size());
+    for (const MountEntry& e : table)
+        mounts.push_back(ClassifyMount(e, table, m_sources.sysRoot));
+    return mounts;
+}
+
+std::optional<QString> CSystemVolumeInfo::Label(const MountInfo& mount) const
+{
+    if (m_sources.label)
+        return m_sources.label(mount);
+    if (!mount.device.startsWith(QLatin1String("/dev/")))
+        return std::nullopt;
+    // udisks2 answers for every user; reading the device itself usually needs root.
+    const CUDisks2Client udisks;
+    if (udisks.Unavailable().isEmpty()) {
+        if (std::optional<QString> label = udisks.Label(mount.device))
+            return label;
+    }
+    return ReadBlkidLabel(mount.device);
+}
+
+std::optional<VolumeSpace> CSystemVolumeInfo::Space(const QString& mountPoint) const
+{
+    return m_sources.space ? m_sources.space(mountPoint) : StatvfsSpace(mountPoint);
+}
+
+VolumeResult CSystemVolumeInfo::Eject(const QString& mountPoint) const
+{
+    return CUDisks2Client().UnmountAndEject(mountPoint);
+}
+
+std::optional<VolumeSpace> StatvfsSpace(const QString& mountPoint)
+{
+    struct statvfs st {};
+    if (mountPoint.isEmpty() || ::statvfs(QFile::encodeName(mountPoint).constData(), &st) != 0)
+        return std::nullopt;
+    const quint64 unit = st.f_frsize ? st.f_frsize : st.f_bsize;
+    return VolumeSpace{quint64(st.f_bavail) * unit, quint64(st.f_blocks) * unit};
 }
 
 const IVolumeInfo& SystemVolumeInfo()

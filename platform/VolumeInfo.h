@@ -3,7 +3,9 @@
 // Code that decides by volume takes an IVolumeInfo, so tests hand it a fake.
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +20,16 @@ struct MountInfo {
     bool optical = false;
 };
 
+struct VolumeSpace {
+    quint64 freeBytes = 0;  // available to this user
+    quint64 totalBytes = 0;
+};
+
+struct VolumeResult {
+    bool ok = false;
+    QString error; // why not, when not ok
+};
+
 class IVolumeInfo {
 public:
     virtual ~IVolumeInfo() = default;
@@ -25,16 +37,53 @@ public:
     virtual std::optional<MountInfo> MountOf(const QString& path) const = 0;
     // Whether the file system of a mount answers (medium present, share reachable).
     virtual bool IsQueryable(const MountInfo& mount) const = 0;
+
+    // Every mounted file system, in the order it was mounted. A source that only answers
+    // for paths lists none.
+    virtual std::vector<MountInfo> Mounts() const { return {}; }
+    // The file system's label (empty when it has none); nothing when it cannot be read.
+    virtual std::optional<QString> Label(const MountInfo& mount) const { return std::nullopt; }
+    // Free and total bytes of the file system mounted at `mountPoint`; nothing when the
+    // query fails.
+    virtual std::optional<VolumeSpace> Space(const QString& mountPoint) const { return std::nullopt; }
+    // Unmounts every file system of the drive that holds `mountPoint`, then ejects the drive
+    // (or powers it off where it cannot be ejected). Fails with the reason when a file system
+    // is busy or a request is refused; nothing is tried after a failure.
+    virtual VolumeResult Eject(const QString& mountPoint) const
+    {
+        return {false, QStringLiteral("Ejecting is not supported here")};
+    }
 };
 
-// The running system's mounts, read from /proc/self/mountinfo at each question, with the
-// removable flag from sysfs (an SD card counts in a built-in reader too) and the system-disk
-// flag for mounts on the disk of the root file system.
+// The running system's mounts, read from mountinfo at each question, with the removable
+// flag from sysfs (an SD card counts in a built-in reader too) and the system-disk flag for
+// mounts on the disk of the root file system. Labels come from udisks2, or from libblkid
+// when udisks2 is not on the system bus; sizes from statvfs; ejecting goes through udisks2.
 class CSystemVolumeInfo : public IVolumeInfo {
 public:
+    struct Sources {
+        QString mountInfo;   // empty: the process's own table
+        QString sysRoot;     // empty: /sys
+        std::function<std::optional<QString>(const MountInfo&)> label;   // empty: udisks2, then libblkid
+        std::function<std::optional<VolumeSpace>(const QString&)> space; // empty: statvfs
+    };
+
+    CSystemVolumeInfo();
+    explicit CSystemVolumeInfo(Sources sources);
+
     std::optional<MountInfo> MountOf(const QString& path) const override;
     bool IsQueryable(const MountInfo& mount) const override;
+    std::vector<MountInfo> Mounts() const override;
+    std::optional<QString> Label(const MountInfo& mount) const override;
+    std::optional<VolumeSpace> Space(const QString& mountPoint) const override;
+    VolumeResult Eject(const QString& mountPoint) const override;
+
+private:
+    Sources m_sources;
 };
+
+// Free and total bytes from statvfs; nothing when it fails.
+std::optional<VolumeSpace> StatvfsSpace(const QString& mountPoint);
 
 // One shared instance of the system's volume information.
 const IVolumeInfo& SystemVolumeInfo();

@@ -4,13 +4,18 @@
 
 #include "platform/VolumeInfo.h"
 
+#include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <vector>
 
 class FakeVolumes : public platform::IVolumeInfo {
 public:
     std::vector<platform::MountInfo> mounts;
     QSet<QString> silent;  // mount points whose medium does not answer
+    QMap<QString, QString> labels;               // by mount point; none: the label cannot be read
+    QMap<QString, platform::VolumeSpace> spaces; // by mount point; none: the size cannot be read
+    mutable QStringList ejected;                 // mount points asked to eject, in order
 
     platform::MountInfo& Add(const QString& mountPoint)
     {
@@ -34,4 +39,34 @@ public:
     }
 
     bool IsQueryable(const platform::MountInfo& mount) const override { return !silent.contains(mount.mountPoint); }
+
+    std::vector<platform::MountInfo> Mounts() const override { return mounts; }
+
+    std::optional<QString> Label(const platform::MountInfo& mount) const override
+    {
+        return labels.contains(mount.mountPoint) ? std::optional<QString>(labels[mount.mountPoint]) : std::nullopt;
+    }
+
+    std::optional<platform::VolumeSpace> Space(const QString& mountPoint) const override
+    {
+        return spaces.contains(mountPoint) ? std::optional<platform::VolumeSpace>(spaces[mountPoint]) : std::nullopt;
+    }
+
+    platform::VolumeResult Eject(const QString& mountPoint) const override
+    {
+        ejected << mountPoint;
+        return {true, QString()};
+    }
+
+    // A removable volume with a label and a size.
+    platform::MountInfo& AddCard(const QString& mountPoint, const QString& label, quint64 freeBytes = 1 << 30,
+                                 quint64 totalBytes = quint64(8) << 30)
+    {
+        platform::MountInfo& m = Add(mountPoint);
+        m.removable = true;
+        m.device = QStringLiteral("/dev/card%1").arg(mounts.size());
+        labels[mountPoint] = label;
+        spaces[mountPoint] = {freeBytes, totalBytes};
+        return m;
+    }
 };

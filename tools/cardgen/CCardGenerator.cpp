@@ -529,6 +529,14 @@ bool CCardGenerator::WriteSettings()
     QString err;
     if (!WriteCardSettings(m_root, settings, &err))
         return Fail(err);
+    if (m_s.masterMarker) {
+        // Only its presence counts.
+        QFile marker(m_root + QStringLiteral("/config/master.ini"));
+        const QByteArray text = "[MASTER]\r\n";
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly) || marker.write(text) != text.size()
+            || !marker.flush())
+            return Fail(QStringLiteral("Cannot write the master marker %1").arg(marker.fileName()));
+    }
     if (m_manifest)
         m_manifest->settingsPath = CardSettingsPath(m_root);
     return true;

@@ -75,6 +75,7 @@ struct Scenario {
     double startLatitude = 48.13715; // decimal degrees
     double startLongitude = 11.57540;
     QString firmware = QStringLiteral("RQ5500_V2.31.07");
+    bool masterMarker = false; // config/master.ini, the mark of a master card
     CardTitles titles;
     Variants variants;
 };

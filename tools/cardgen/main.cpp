@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     opt("firmware", "Firmware text of device_info/version.ini.", "text");
     opt("camera-title", "Camera title in config/setting.ini.", "text");
     opt("power-type", "[DEVICE] POWERTYPE in config/setting.ini.", "n");
+    opt("master", "Mark the card as a master card (config/master.ini).");
     opt("variant", QStringLiteral("Damaged or unusual files (repeatable): %1.")
                        .arg(VariantNames().join(QStringLiteral(", ")))
                        .toLatin1()
@@ -141,6 +142,8 @@ int main(int argc, char** argv)
     }
     if (p.isSet(QStringLiteral("no-audio")))
         s.audio = false;
+    if (p.isSet(QStringLiteral("master")))
+        s.masterMarker = true;
     if (p.isSet(QStringLiteral("vehicle-id")))
         s.vehicleId = p.value(QStringLiteral("vehicle-id"));
     if (p.isSet(QStringLiteral("driver-id")))

@@ -3,13 +3,13 @@
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CARDGEN}" --out "${OUT}" --start "2024-12-31 23:59:58" --duration 4 --size 352x240
                         --fps 2 --channels 2 --events 0 --external 4 --layout flat --variant upper-case-extensions
-                        --password 1234 --vehicle-id "CLI 1"
+                        --password 1234 --vehicle-id "CLI 1" --master
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cardgen failed: ${err}")
 endif()
 foreach(f media/20241231/23/0000000001_20241231_235958_001.MDT media/20241231/23/0000000001_20241231_235958_001.MDX
-          media/20241231/20241231_23.rtt media/20250101/20250101_00.rtt config/setting.ini device_info/version.ini)
+          media/20241231/20241231_23.rtt media/20250101/20250101_00.rtt config/setting.ini config/master.ini device_info/version.ini)
   if(NOT EXISTS "${OUT}/${f}")
     message(FATAL_ERROR "cardgen did not write ${f}: ${out}")
   endif()

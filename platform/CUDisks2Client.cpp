@@ -1,0 +1,215 @@
+#include "CUDisks2Client.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QStringList>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.UDisks2");
+const QString kRoot = QStringLiteral("/org/freedesktop/UDisks2");
+const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
+const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
+const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
+constexpr int kQueryTimeoutMs = 25000;
+// Unmounting flushes what is still cached for the card, which can take a while.
+constexpr int kActionTimeoutMs = 300000;
+
+struct Block {
+    QString path;
+    QString device;
+    QString drive;
+    QString label;
+    bool filesystem = false;
+    QStringList mountPoints;
+};
+
+struct Drive {
+    QString path;
+    bool removable = false; // by udisks2's reckoning: removable media, flash cards, hot-plug buses
+    bool ejectable = false;
+    bool canPowerOff = false;
+};
+
+struct Objects {
+    std::vector<Block> blocks;
+    std::vector<Drive> drives;
+    QString error;
+};
+
+// udisks2 writes paths as byte arrays with a closing NUL.
+QString PathBytes(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? bytes : bytes.left(nul));
+}
+
+QStringList PathList(const QVariant& value)
+{
+    QStringList paths;
+    if (!value.canConvert<QDBusArgument>())
+        return paths;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QByteArray bytes;
+        arg >> bytes;
+        paths << PathBytes(bytes);
+    }
+    arg.endArray();
+    return paths;
+}
+
+QString ErrorText(const QDBusMessage& reply)
+{
+    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+}
+
+QDBusMessage Call(const QDBusConnection& bus, const QString& path, const QString& interface, const QString& method,
+                  int timeoutMs)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
+    if (interface != QLatin1String("org.freedesktop.DBus.ObjectManager"))
+        message << QVariantMap();
+    return bus.call(message, QDBus::Block, timeoutMs);
+}
+
+Objects ManagedObjects(const QDBusConnection& bus)
+{
+    Objects objects;
+    const QDBusMessage reply =
+        Call(bus, kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"),
+             kQueryTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
+        || !reply.arguments().first().canConvert<QDBusArgument>()) {
+        objects.error = reply.type() == QDBusMessage::ErrorMessage ? ErrorText(reply)
+                                                                    : QStringLiteral("udisks2 gave no object list");
+        return objects;
+    }
+    const QDBusArgument arg = reply.arguments().first().value<QDBusArgument>();
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg.beginMapEntry();
+        arg >> path;
+        QMap<QString, QVariantMap> interfaces;
+        arg.beginMap();
+        while (!arg.atEnd()) {
+            QString name;
+            QVariantMap props;
+            arg.beginMapEntry();
+            arg >> name >> props;
+            arg.endMapEntry();
+            interfaces.insert(name, props);
+        }
+        arg.endMap();
+        arg.endMapEntry();
+
+        if (interfaces.contains(kBlock)) {
+            const QVariantMap& b = interfaces[kBlock];
+            Block block;
+            block.path = path.path();
+            block.device = PathBytes(b.value(QStringLiteral("Device")).toByteArray());
+            block.drive = qvariant_cast<QDBusObjectPath>(b.value(QStringLiteral("Drive"))).path();
+            block.label = b.value(QStringLiteral("IdLabel")).toString();
+            block.filesystem = interfaces.contains(kFilesystem);
+            if (block.filesystem)
+                block.mountPoints = PathList(interfaces[kFilesystem].value(QStringLiteral("MountPoints")));
+            objects.blocks.push_back(block);
+        }
+        if (interfaces.contains(kDrive)) {
+            const QVariantMap& d = interfaces[kDrive];
+            objects.drives.push_back({path.path(), d.value(QStringLiteral("Removable")).toBool(),
+                                      d.value(QStringLiteral("Ejectable")).toBool(),
+                                      d.value(QStringLiteral("CanPowerOff")).toBool()});
+        }
+    }
+    arg.endMap();
+    return objects;
+}
+
+} // namespace
+
+CUDisks2Client::CUDisks2Client() : m_bus(QDBusConnection::systemBus()) {}
+
+CUDisks2Client::CUDisks2Client(const QDBusConnection& bus) : m_bus(bus) {}
+
+QString CUDisks2Client::Unavailable() const
+{
+    const QString missing = QStringLiteral("udisks2 is not available on the system bus");
+    if (!m_bus.isConnected() || !m_bus.interface())
+        return QStringLiteral("The system bus cannot be reached");
+    if (m_bus.interface()->isServiceRegistered(kService).value())
+        return QString();
+    const QDBusMessage reply = m_bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")),
+        QDBus::Block, kQueryTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().first().toStringList().contains(kService))
+        return QString();
+    return missing;
+}
+
+std::optional<QString> CUDisks2Client::Label(const QString& device) const
+{
+    const Objects objects = ManagedObjects(m_bus);
+    for (const Block& b : objects.blocks)
+        if (b.device == device)
+            return b.label;
+    return std::nullopt;
+}
+
+VolumeResult CUDisks2Client::UnmountAndEject(const QString& mountPoint) const
+{
+    const QString unavailable = Unavailable();
+    if (!unavailable.isEmpty())
+        return {false, unavailable};
+    const Objects objects = ManagedObjects(m_bus);
+    if (!objects.error.isEmpty())
+        return {false, QStringLiteral("udisks2 cannot list the drives: %1").arg(objects.error)};
+
+    QString drive;
+    for (const Block& b : objects.blocks)
+        if (b.mountPoints.contains(mountPoint))
+            drive = b.drive;
+    // Never the disk the system runs from, nor any fixed disk.
+    const auto fixed = [&](const QString& path) {
+        for (const Block& b : objects.blocks)
+            if (b.drive == path && b.mountPoints.contains(QStringLiteral("/")))
+                return true;
+        for (const Drive& d : objects.drives)
+            if (d.path == path)
+                return !d.removable;
+        return true;
+    };
+    if (drive.isEmpty() || drive == QLatin1String("/") || fixed(drive))
+        return {false, QStringLiteral("No removable drive is mounted at %1").arg(mountPoint)};
+
+    for (const Block& b : objects.blocks) {
+        if (b.drive != drive || !b.filesystem || b.mountPoints.isEmpty())
+            continue;
+        const QDBusMessage reply = Call(m_bus, b.path, kFilesystem, QStringLiteral("Unmount"), kActionTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {false, QStringLiteral("Cannot unmount %1: %2").arg(b.mountPoints.join(QStringLiteral(", ")),
+                                                                        ErrorText(reply))};
+    }
+    for (const Drive& d : objects.drives) {
+        if (d.path != drive)
+            continue;
+        if (!d.ejectable && !d.canPowerOff)
+            break;
+        const QString method = d.ejectable ? QStringLiteral("Eject") : QStringLiteral("PowerOff");
+        const QDBusMessage reply = Call(m_bus, d.path, kDrive, method, kActionTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {false, QStringLiteral("The drive was unmounted but cannot be ejected: %1").arg(ErrorText(reply))};
+    }
+    return {true, QString()};
+}
+
+} // namespace platform

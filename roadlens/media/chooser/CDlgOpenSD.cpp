@@ -1,0 +1,142 @@
+#include "CDlgOpenSD.h"
+
+#include "CKeyFilter.h"
+#include "ScanRecordings.h"
+#include "common/CPathDialog.h"
+#include "common/Language.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CDlgOpenSD::CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent) : QDialog(parent), m_volumes(volumes)
+{
+    setObjectName(QStringLiteral("CDlgOpenSD"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumSize(287, 229);
+
+    m_listGroup = new QGroupBox(this);
+    auto* list = new QVBoxLayout(m_listGroup);
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i] = new QCheckBox(m_listGroup);
+        m_boxes[i]->setEnabled(false);
+        list->addWidget(m_boxes[i]);
+        connect(m_boxes[i], &QCheckBox::clicked, this, [this, i] { OnCheckCard(int(i)); });
+    }
+    m_open = new QPushButton(m_listGroup);
+    m_open->setAutoDefault(false);
+    list->addWidget(m_open, 0, Qt::AlignRight);
+    connect(m_open, &QPushButton::clicked, this, &CDlgOpenSD::OnOpenCard);
+
+    m_folderGroup = new QGroupBox(this);
+    auto* folder = new QVBoxLayout(m_folderGroup);
+    m_folder = new QPushButton(m_folderGroup);
+    m_folder->setAutoDefault(false);
+    folder->addWidget(m_folder, 0, Qt::AlignRight);
+    connect(m_folder, &QPushButton::clicked, this, &CDlgOpenSD::OnSelectFolder);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_listGroup);
+    layout->addWidget(m_folderGroup);
+    layout->addStretch();
+
+    (new CKeyFilter({Qt::Key_Return, Qt::Key_Enter}, this))->Install(this);
+}
+
+int CDlgOpenSD::DoModal()
+{
+    m_initialised = false;
+    return exec();
+}
+
+bool CDlgOpenSD::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        OnActivate();
+    return handled;
+}
+
+void CDlgOpenSD::OnActivate()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    m_cardChosen = false;
+
+    setWindowTitle(GetLangString("ToolTip", "LOADSD", "LOADSD"));
+    m_listGroup->setTitle(GetLangString("GUI", "SDCARDLIST", "SDCARDLIST"));
+    m_open->setText(GetLangString("GUI", "OPENSDCARD", "OPENSDCARD"));
+    m_folderGroup->setTitle(GetLangString("GUI", "DATAFOLDER", "DATAFOLDER"));
+    m_folder->setText(GetLangString("GUI", "SELECTFOLDER", "SELECTFOLDER"));
+    for (QCheckBox* box : m_boxes) {
+        box->setEnabled(false);
+        box->setChecked(false);
+        box->setText(QString());
+    }
+
+    m_chosenRoot.clear();
+    m_cardRoots.fill(QString());
+    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes);
+    for (size_t n = 0; n < cards.size() && n < m_boxes.size(); ++n) {
+        m_boxes[n]->setText(CardEntryText(cards[n], true));
+        m_boxes[n]->setEnabled(true);
+        m_cardRoots[n] = cards[n].mountPoint;
+    }
+    // Long mount points widen the window rather than being cut.
+    adjustSize();
+}
+
+void CDlgOpenSD::OnCheckCard(int index)
+{
+    if (index < 0 || index >= int(m_boxes.size()) || !m_boxes[size_t(index)]->isChecked())
+        return; // clearing a box keeps the card chosen before
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        if (int(i) != index)
+            m_boxes[i]->setChecked(false);
+    m_cardChosen = true;
+    m_chosenRoot = m_cardRoots[size_t(index)];
+}
+
+void CDlgOpenSD::OnOpenCard()
+{
+    if (!m_cardChosen) {
+        ShowMessage(GetLangString("Message", "SELECTSDCARD", "SELECTSDCARD"), GetLangString("ToolTip", "LOADSD", "LOADSD"));
+        return;
+    }
+    Open(m_chosenRoot);
+}
+
+void CDlgOpenSD::OnSelectFolder()
+{
+    const std::optional<QString> path = ChooseFolder();
+    if (!path)
+        return;
+    if (!path->isEmpty())
+        m_chosenRoot = *path;
+    Open(m_chosenRoot);
+}
+
+void CDlgOpenSD::Open(const QString& root)
+{
+    m_normal = ScanRecordings(root, QStringLiteral("normal"));
+    m_event = ScanRecordings(root, QStringLiteral("event"));
+    accept();
+}
+
+void CDlgOpenSD::ShowMessage(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+std::optional<QString> CDlgOpenSD::ChooseFolder()
+{
+    CPathDialog browser(GetLangString("GUI", "SELECTSDFOLDER", "SELECTSDFOLDER"), 0, this, m_volumes);
+    if (browser.DoModal() != 1)
+        return std::nullopt;
+    return browser.GetPathName();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The card chooser: lists up to four of the recorder's cards with their sizes (a star marks a
+// master card) and lets the user open one, or a folder chosen in the folder browser. On
+// Accepted the chosen root and the normal and event recordings found under it are ready for
+// the caller; on Rejected nothing it reads has changed.
+//
+// The object lives as long as its owner and runs once per DoModal; each run builds the list
+// on its first activation and leaves it on later ones. Enter does nothing; Esc and the close
+// box cancel.
+
+#include "RecorderCards.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+class CDlgOpenSD : public QDialog {
+    Q_OBJECT
+public:
+    // `volumes` must outlive the dialog.
+    explicit CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent = nullptr);
+
+    // QDialog::Accepted when a card or a folder was opened.
+    int DoModal();
+
+    // What an accepted run leaves: the chosen root (a card's mount point or a folder, as
+    // chosen) and its recordings.
+    QString ChosenRoot() const { return m_chosenRoot; }
+    const QStringList& NormalPaths() const { return m_normal; }
+    const QStringList& EventPaths() const { return m_event; }
+
+    QCheckBox* CardBox(int index) const { return m_boxes[size_t(index)]; }
+    QPushButton* OpenButton() const { return m_open; }
+    QPushButton* FolderButton() const { return m_folder; }
+
+public slots:
+    void OnCheckCard(int index);
+    void OnOpenCard();
+    void OnSelectFolder();
+
+protected:
+    bool event(QEvent* event) override;
+    // Shown with an OK button (a test may catch it instead).
+    virtual void ShowMessage(const QString& text, const QString& caption);
+    // The folder browser; nothing when it was cancelled.
+    virtual std::optional<QString> ChooseFolder();
+
+private:
+    void OnActivate();
+    void Open(const QString& root);
+
+    const platform::IVolumeInfo& m_volumes;
+    bool m_initialised = false;
+    bool m_cardChosen = false;
+    std::array<QString, kMaxRecorderCards> m_cardRoots;
+    QString m_chosenRoot;
+    QStringList m_normal, m_event;
+
+    QGroupBox* m_listGroup = nullptr;
+    std::array<QCheckBox*, kMaxRecorderCards> m_boxes{};
+    QPushButton* m_open = nullptr;
+    QGroupBox* m_folderGroup = nullptr;
+    QPushButton* m_folder = nullptr;
+};

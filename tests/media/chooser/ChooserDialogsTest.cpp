@@ -1,0 +1,276 @@
+// The card chooser and the eject chooser on fake volumes: choosing, opening, the folder
+// choice, when the list is rebuilt, and the keys the eject chooser ignores.
+#include "CCardGenerator.h"
+#include "CDlgDisconnect.h"
+#include "CDlgOpenSD.h"
+#include "common/FakeVolumes.h"
+#include "common/Language.h"
+#include "platform/Folders.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Four cards d: to g: (g: a master card with recordings), an unlabelled stick and a fixed disk.
+struct Cards {
+    testenv::ScratchDir dir;
+    FakeVolumes volumes;
+    cardgen::CardManifest manifest;
+
+    Cards()
+    {
+        volumes.Add(QStringLiteral("/"));
+        volumes.AddCard(Path("fixed"), QStringLiteral("VUDAR")).removable = false;
+        for (const char* name : {"d", "e", "f", "g", "stick"})
+            QDir().mkpath(Path(name));
+        volumes.AddCard(Path("stick"), QStringLiteral("NO NAME"));
+        volumes.AddCard(Path("d"), QStringLiteral("VUDAR"), quint64(7) << 30, quint64(30) << 30);
+        volumes.AddCard(Path("e"), QStringLiteral("VUDAR"), quint64(1) << 29, quint64(15) << 30);
+        volumes.AddCard(Path("f"), QStringLiteral("VUDAR"));
+        volumes.AddCard(Path("g"), QStringLiteral("VUDAR"), quint64(28) << 30, quint64(60) << 30);
+        cardgen::Scenario s;
+        s.durationSeconds = 70;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 1;
+        s.gop = 2;
+        s.eventCount = 1;
+        s.eventPreSeconds = 2;
+        s.eventPostSeconds = 2;
+        s.masterMarker = true;
+        QString error;
+        generated = cardgen::GenerateCard(s, Path("g"), &error, &manifest);
+        if (!generated)
+            qWarning("%s", qPrintable(error));
+    }
+
+    QString Path(const char* name) const { return dir.File(QLatin1String(name)); }
+    bool generated = false;
+};
+
+class TestOpenSD : public CDlgOpenSD {
+public:
+    using CDlgOpenSD::CDlgOpenSD;
+    QStringList messages;
+    std::optional<QString> folder; // what the browser returns; nothing: cancelled
+    int browsed = 0;
+
+protected:
+    void ShowMessage(const QString& text, const QString& caption) override { messages << caption + QLatin1Char('|') + text; }
+    std::optional<QString> ChooseFolder() override
+    {
+        ++browsed;
+        return folder;
+    }
+};
+
+// Runs the dialog and, once it is active, lets `act` work on it; closes it if `act` did not.
+template <typename Dialog>
+int RunModal(Dialog& dialog, const std::function<void()>& act)
+{
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitForWindowActive(&dialog))
+            qWarning("the dialog did not become active");
+        act();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return dialog.DoModal();
+}
+
+void SaveShot(QWidget& w, const char* name)
+{
+    const QString folder = testenv::ArtifactsFolder();
+    QDir().mkpath(folder);
+    QVERIFY(w.grab().save(folder + QLatin1Char('/') + QLatin1String(name)));
+}
+
+class ChooserDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ListsFourCardsWithSizesAndMasterStar()
+    {
+        Cards c;
+        QVERIFY(c.generated);
+        TestOpenSD dlg(c.volumes);
+        RunModal(dlg, [&] {
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("Open SD card"));
+            QCOMPARE(dlg.CardBox(0)->text(), c.Path("d") + QStringLiteral(" - VUDAR (7.00GB/30.00GB) "));
+            QCOMPARE(dlg.CardBox(1)->text(), c.Path("e") + QStringLiteral(" - VUDAR (0.50GB/15.00GB) "));
+            QCOMPARE(dlg.CardBox(3)->text(), c.Path("g") + QStringLiteral(" - VUDAR (28.00GB/60.00GB) \u2605"));
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(dlg.CardBox(i)->isEnabled());
+            dlg.CardBox(3)->setChecked(true);
+            SaveShot(dlg, "card-chooser.png");
+        });
+    }
+
+    // Box 2 then box 1; clearing box 1 keeps card 1; Open opens it.
+    void CheckingChoosesOneCardAndClearingKeepsIt()
+    {
+        Cards c;
+        TestOpenSD dlg(c.volumes);
+        const int result = RunModal(dlg, [&] {
+            QTest::mouseClick(dlg.CardBox(1), Qt::LeftButton);
+            QTest::mouseClick(dlg.CardBox(0), Qt::LeftButton);
+            QVERIFY(dlg.CardBox(0)->isChecked());
+            QVERIFY(!dlg.CardBox(1)->isChecked());
+            QTest::mouseClick(dlg.CardBox(0), Qt::LeftButton);
+            QVERIFY(!dlg.CardBox(0)->isChecked());
+            QTest::keyClick(dlg.OpenButton(), Qt::Key_Return); // Enter does nothing
+            QVERIFY(dlg.isVisible());
+            QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(dlg.ChosenRoot(), c.Path("d"));
+        QVERIFY(dlg.messages.isEmpty());
+    }
+
+    void OpenWithoutACardAsksForOne()
+    {
+        Cards c;
+        TestOpenSD dlg(c.volumes);
+        const int result = RunModal(dlg, [&] {
+            QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+            QVERIFY(dlg.isVisible());
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(dlg.messages, QStringList({QStringLiteral("Open SD card|Check an SD card first.")}));
+    }
+
+    void OpeningTheMasterCardFillsBothLists()
+    {
+        Cards c;
+        QVERIFY(c.generated);
+        TestOpenSD dlg(c.volumes);
+        QCOMPARE(RunModal(dlg, [&] {
+                     QTest::mouseClick(dlg.CardBox(3), Qt::LeftButton);
+                     QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+                 }),
+                 int(QDialog::Accepted));
+        QCOMPARE(dlg.ChosenRoot(), c.Path("g"));
+        QCOMPARE(dlg.NormalPaths().size(), 2);
+        QCOMPARE(dlg.EventPaths().size(), 1);
+    }
+
+    void AChosenFolderBecomesTheRoot()
+    {
+        Cards c;
+        QVERIFY(c.generated);
+        TestOpenSD dlg(c.volumes);
+        // Cancelled: the dialog stays.
+        QCOMPARE(RunModal(dlg, [&] {
+                     QTest::mouseClick(dlg.FolderButton(), Qt::LeftButton);
+                     QVERIFY(dlg.isVisible());
+                 }),
+                 int(QDialog::Rejected));
+        QCOMPARE(dlg.browsed, 1);
+
+        dlg.folder = c.Path("g");
+        QCOMPARE(RunModal(dlg, [&] {
+                     QTest::mouseClick(dlg.CardBox(0), Qt::LeftButton);
+                     QTest::mouseClick(dlg.FolderButton(), Qt::LeftButton);
+                 }),
+                 int(QDialog::Accepted));
+        QCOMPARE(dlg.ChosenRoot(), c.Path("g"));
+        QCOMPARE(dlg.NormalPaths().size(), 2);
+        QCOMPARE(dlg.EventPaths().size(), 1);
+    }
+
+    void ReopeningRebuildsTheListReactivationDoesNot()
+    {
+        Cards c;
+        TestOpenSD dlg(c.volumes);
+        QWidget other;
+        RunModal(dlg, [&] {
+            QCOMPARE(dlg.CardBox(0)->text().left(c.Path("d").size()), c.Path("d"));
+            QTest::mouseClick(dlg.CardBox(2), Qt::LeftButton);
+            c.volumes.labels[c.Path("d")] = QStringLiteral("OTHER");
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            dlg.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QCOMPARE(dlg.CardBox(0)->text().left(c.Path("d").size()), c.Path("d"));
+            QVERIFY(dlg.CardBox(2)->isChecked());
+        });
+        other.hide();
+        RunModal(dlg, [&] {
+            QCOMPARE(dlg.CardBox(0)->text().left(c.Path("e").size()), c.Path("e"));
+            QVERIFY(!dlg.CardBox(3)->isEnabled());
+            QVERIFY(dlg.CardBox(3)->text().isEmpty());
+            QVERIFY(!dlg.CardBox(2)->isChecked());
+            // The card chosen in the last run is not chosen in this one.
+            QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+            QVERIFY(dlg.isVisible());
+        });
+        QCOMPARE(dlg.messages.size(), 1);
+    }
+
+    void EjectChooserListsCardsWithoutStarAndReturnsTheChosenOne()
+    {
+        Cards c;
+        QVERIFY(c.generated);
+        CDlgDisconnect dlg(c.volumes);
+        const int result = RunModal(dlg, [&] {
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("Eject SD card"));
+            QCOMPARE(dlg.DriveButton(0)->text(), c.Path("d") + QStringLiteral(" - VUDAR (7.00GB/30.00GB)"));
+            QCOMPARE(dlg.DriveButton(3)->text(), c.Path("g") + QStringLiteral(" - VUDAR (28.00GB/60.00GB)"));
+            SaveShot(dlg, "eject-chooser.png");
+            dlg.DriveButton(1)->setFocus();
+            for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                QVERIFY(dlg.isVisible());
+                QCOMPARE(QApplication::focusWidget(), dlg.DriveButton(1));
+            }
+            QTest::mouseClick(dlg.DriveButton(2), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(dlg.Result(), c.Path("f"));
+    }
+
+    void EjectChooserCloseBoxCancelsAndFewCardsLeaveButtonsEmpty()
+    {
+        FakeVolumes volumes;
+        testenv::ScratchDir dir;
+        volumes.AddCard(dir.File(QStringLiteral("e")), QStringLiteral("VUDAR"));
+        volumes.AddCard(dir.File(QStringLiteral("g")), QStringLiteral("VUDAR"));
+        CDlgDisconnect dlg(volumes);
+        const int result = RunModal(dlg, [&] {
+            QVERIFY(dlg.DriveButton(0)->text().startsWith(dir.File(QStringLiteral("e"))));
+            QVERIFY(dlg.DriveButton(1)->text().startsWith(dir.File(QStringLiteral("g"))));
+            for (int i : {2, 3}) {
+                QVERIFY(dlg.DriveButton(i)->text().isEmpty());
+                QVERIFY(!dlg.DriveButton(i)->isEnabled());
+            }
+            dlg.close();
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(dlg.Result().isEmpty());
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CRoadlensApp::ApplyDarkLook(); // screenshots as the program shows them
+    QString english;
+    SelectLanguageFile(english, 0, LangTable::Roadlens, platform::ProgramFolder());
+    ChooserDialogsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ChooserDialogsTest.moc"

@@ -1,0 +1,160 @@
+// The mount table and sysfs readers on trees the test writes, and the mount watcher on an
+// injected table and, as root, on a real tmpfs mount.
+#include "platform/CMountWatcher.h"
+#include "platform/MountTable.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+// sda: fixed disk with the system on sda1; sdb: USB stick; mmcblk0: SD card in a built-in
+// reader (removable 0, type SD); mmcblk1: eMMC (type MMC).
+const char* const kTable =
+    "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    "22 21 8:2 / /home rw shared:2 - ext4 /dev/sda2 rw\n"
+    "23 21 8:17 / /media/u/VUDAR rw shared:3 - vfat /dev/sdb1 rw\n"
+    "24 21 179:1 / /media/u/SD\\040CARD ro shared:4 - vfat /dev/mmcblk0p1 rw\n"
+    "25 21 179:9 / /mnt/emmc rw shared:5 - ext4 /dev/mmcblk1p1 rw\n"
+    "26 21 0:40 / /mnt/share rw shared:6 - nfs4 server:/share rw\n"
+    "27 21 0:41 / /mnt/disc ro shared:7 - iso9660 /dev/sr0 ro\n"
+    "bad line\n";
+
+void Write(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(testenv::WriteAll(path, text));
+}
+
+void Disk(const QString& sys, const QString& name, int major, int minor, const char* removable, const char* type)
+{
+    const QString disk = sys + QStringLiteral("/devices/x/block/") + name;
+    Write(disk + QStringLiteral("/removable"), removable);
+    if (type)
+        Write(disk + QStringLiteral("/device/type"), type);
+    const QString part = name + (name.startsWith(QLatin1String("mmc")) ? QStringLiteral("p1") : QStringLiteral("1"));
+    Write(disk + QLatin1Char('/') + part + QStringLiteral("/partition"), "1");
+    QDir().mkpath(sys + QStringLiteral("/dev/block"));
+    QFile::link(QStringLiteral("../../devices/x/block/%1/%2").arg(name, part),
+                sys + QStringLiteral("/dev/block/%1:%2").arg(major).arg(minor + 1));
+    if (name == QLatin1String("sda")) {
+        Write(disk + QStringLiteral("/sda2/partition"), "2");
+        QFile::link(QStringLiteral("../../devices/x/block/sda/sda2"), sys + QStringLiteral("/dev/block/8:2"));
+    }
+}
+
+TEST(MountTable, KindsFromTheTableAndSysfs)
+{
+    testenv::ScratchDir dir;
+    const QString sys = dir.File(QStringLiteral("sys"));
+    Disk(sys, QStringLiteral("sda"), 8, 0, "0\n", nullptr);
+    Disk(sys, QStringLiteral("sdb"), 8, 16, "1\n", nullptr);
+    Disk(sys, QStringLiteral("mmcblk0"), 179, 0, "0\n", "SD\n");
+    Disk(sys, QStringLiteral("mmcblk1"), 179, 8, "0\n", "MMC\n");
+    Write(dir.File(QStringLiteral("mountinfo")), kTable);
+
+    const struct {
+        const char* mountPoint;
+        bool removable, systemDisk, network, optical, readOnly;
+    } cases[] = {
+        {"/", false, true, false, false, false},
+        {"/home", false, true, false, false, false},
+        {"/media/u/VUDAR", true, false, false, false, false},
+        {"/media/u/SD CARD", true, false, false, false, true},
+        {"/mnt/emmc", false, false, false, false, false},
+        {"/mnt/share", false, false, true, false, false},
+        {"/mnt/disc", false, false, false, true, true},
+    };
+    platform::CSystemVolumeInfo::Sources sources;
+    sources.mountInfo = dir.File(QStringLiteral("mountinfo"));
+    sources.sysRoot = sys;
+    const std::vector<platform::MountInfo> mounts = platform::CSystemVolumeInfo(sources).Mounts();
+    ASSERT_EQ(mounts.size(), std::size(cases));
+    for (size_t i = 0; i < mounts.size(); ++i) {
+        const auto& c = cases[i];
+        const platform::MountInfo& m = mounts[i];
+        EXPECT_EQ(m.mountPoint, QString::fromUtf8(c.mountPoint));
+        EXPECT_EQ(m.removable, c.removable) << c.mountPoint;
+        EXPECT_EQ(m.systemDisk, c.systemDisk) << c.mountPoint;
+        EXPECT_EQ(m.network, c.network) << c.mountPoint;
+        EXPECT_EQ(m.optical, c.optical) << c.mountPoint;
+        EXPECT_EQ(m.readOnly, c.readOnly) << c.mountPoint;
+    }
+    EXPECT_EQ(mounts[3].device, QStringLiteral("/dev/mmcblk0p1"));
+    // No table: no mounts, and no mount for a path.
+    sources.mountInfo = dir.File(QStringLiteral("missing"));
+    EXPECT_TRUE(platform::CSystemVolumeInfo(sources).Mounts().empty());
+    EXPECT_FALSE(platform::CSystemVolumeInfo(sources).MountOf(QStringLiteral("/home")).has_value());
+}
+
+struct Events {
+    QStringList seen; // "+/mnt/x" or "-/mnt/x"
+    bool offThread = false;
+
+    void Watch(platform::CMountWatcher& w)
+    {
+        QObject::connect(&w, &platform::CMountWatcher::Mounted, [this](const platform::MountInfo& m) {
+            seen << QLatin1Char('+') + m.mountPoint;
+            offThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+        });
+        QObject::connect(&w, &platform::CMountWatcher::Unmounted, [this](const platform::MountInfo& m) {
+            seen << QLatin1Char('-') + m.mountPoint;
+            offThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+        });
+    }
+    int Count(const QString& what) const { return int(seen.count(what)); }
+};
+
+TEST(MountWatcher, InjectedTableReportsEachChangeOnce)
+{
+    testenv::ScratchDir dir;
+    const QString table = dir.File(QStringLiteral("mountinfo"));
+    Write(table, "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n23 21 8:17 / /media/a rw - vfat /dev/sdb1 rw\n");
+    platform::CMountWatcher watcher(table, dir.File(QStringLiteral("sys")));
+    Events events;
+    events.Watch(watcher);
+    watcher.Rescan();
+    EXPECT_TRUE(events.seen.isEmpty());
+    Write(table, "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n24 21 8:33 / /media/b rw - vfat /dev/sdc1 rw\n");
+    watcher.Rescan();
+    watcher.Rescan();
+    EXPECT_EQ(events.seen, QStringList({"-/media/a", "+/media/b"}));
+}
+
+TEST(MountWatcher, RealMountAndUnmountReachTheSubscriberOnTheInterfaceThread)
+{
+    testenv::ScratchDir dir;
+    const QString point = QFileInfo(dir.Path()).canonicalFilePath() + QStringLiteral("/point");
+    ASSERT_TRUE(QDir().mkpath(point));
+    platform::CMountWatcher watcher;
+    ASSERT_TRUE(watcher.IsWatching());
+    Events events;
+    events.Watch(watcher);
+    const QByteArray target = QFile::encodeName(point);
+    if (::geteuid() != 0 || ::mount("rl-test", target.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    const auto waitFor = [&](const QString& what) {
+        QElapsedTimer t;
+        t.start();
+        while (events.Count(what) == 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    waitFor(QLatin1Char('+') + point);
+    const int mounted = events.Count(QLatin1Char('+') + point);
+    const bool unmountedOk = ::umount2(target.constData(), MNT_DETACH) == 0;
+    ASSERT_TRUE(unmountedOk);
+    waitFor(QLatin1Char('-') + point);
+    EXPECT_EQ(mounted, 1);
+    EXPECT_EQ(events.Count(QLatin1Char('-') + point), 1);
+    EXPECT_FALSE(events.offThread);
+}
+
+} // namespace
