@@ -51,20 +51,26 @@ std::optional<QByteArray> EncodeCp1252(const QString& text)
     return out;
 }
 
+// A header's name runs to the last "]" on the line, so a name may hold "]"; "[" without any
+// "]" after it is no header.
 bool SectionHeader(const QString& line, QString* name)
 {
     const QString t = line.trimmed();
     if (!t.startsWith(u'['))
         return false;
-    const qsizetype close = t.indexOf(u']');
-    *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    const qsizetype close = t.lastIndexOf(u']');
+    if (close <= 0)
+        return false;
+    *name = t.mid(1, close - 1).trimmed();
     return true;
 }
 
+// Only ";" starts a comment; "#" is an ordinary key character. A line starting with "[" is
+// never a key, header or not.
 bool KeyLine(const QString& line, QString* key, QString* value)
 {
     const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || t.startsWith(u'['))
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
         return false;
     const qsizetype eq = t.indexOf(u'=');
     if (eq <= 0)
@@ -108,23 +114,30 @@ CIniDocument CIniDocument::FromBytes(const QByteArray& bytes)
             text = DecodeCp1252(bytes);
         }
     }
-    if (text.isEmpty())
-        return doc;
-    doc.m_lines = text.split(u'\n');
-    for (QString& line : doc.m_lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    // LF, CRLF and a lone CR each end a line.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        doc.m_lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
-    if (doc.m_lines.last().isEmpty()) // the final line end
-        doc.m_lines.removeLast();
+    if (start < text.size()) // no final line end
+        doc.m_lines.append(text.mid(start));
     return doc;
 }
 
 int CIniDocument::FindSection(const QString& section) const
 {
+    // A section with an empty name cannot be reached.
+    const QString wanted = section.trimmed();
+    if (wanted.isEmpty())
+        return -1;
     QString name;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (SectionHeader(m_lines[i], &name) && Same(name, section))
+        if (SectionHeader(m_lines[i], &name) && Same(name, wanted))
             return i;
     }
     return -1;
@@ -141,10 +154,11 @@ int CIniDocument::SectionEnd(int header) const
 
 int CIniDocument::FindKey(int header, const QString& key) const
 {
+    const QString wanted = key.trimmed();
     const int end = SectionEnd(header);
     QString k;
     for (int i = header + 1; i < end; ++i) {
-        if (KeyLine(m_lines[i], &k, nullptr) && Same(k, key))
+        if (KeyLine(m_lines[i], &k, nullptr) && Same(k, wanted))
             return i;
     }
     return -1;
@@ -167,9 +181,8 @@ bool CIniDocument::SetValue(const QString& section, const QString& key, const QS
 {
     const QString s = section.trimmed();
     const QString k = key.trimmed();
-    if (s.isEmpty() || k.isEmpty() || s.contains(u']') || HasLineBreak(s) || HasLineBreak(k) ||
-        HasLineBreak(value) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';') ||
-        k.startsWith(u'#'))
+    if (s.isEmpty() || k.isEmpty() || s.startsWith(u'[') || HasLineBreak(s) || HasLineBreak(k) ||
+        HasLineBreak(value) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';'))
         return false;
 
     const int header = FindSection(s);
@@ -198,18 +211,20 @@ bool CIniDocument::RemoveKey(const QString& section, const QString& key)
 {
     const int header = FindSection(section);
     if (header < 0)
-        return true;
+        return false;
     const int line = FindKey(header, key);
-    if (line >= 0)
-        m_lines.removeAt(line);
+    if (line < 0)
+        return false;
+    m_lines.removeAt(line);
     return true;
 }
 
 bool CIniDocument::RemoveSection(const QString& section)
 {
     const int header = FindSection(section);
-    if (header >= 0)
-        m_lines.remove(header, SectionEnd(header) - header);
+    if (header < 0)
+        return false;
+    m_lines.remove(header, SectionEnd(header) - header);
     return true;
 }
 
@@ -233,7 +248,7 @@ QStringList CIniDocument::Sections() const
     QStringList sections;
     QString name;
     for (const QString& line : m_lines) {
-        if (SectionHeader(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
+        if (SectionHeader(line, &name) && !name.isEmpty() && !sections.contains(name, Qt::CaseInsensitive))
             sections.append(name);
     }
     return sections;

@@ -16,18 +16,23 @@ public:
     // A missing file is an empty document (UTF-8 without a byte-order mark).
     static CIniDocument FromBytes(const QByteArray& bytes);
 
-    // Raw value of the first matching key of the first matching section (case ignored),
-    // trimmed; no quote removal.
+    // Names given here are trimmed before they are matched (case ignored); a section whose name
+    // is empty is never found.
+
+    // Raw value of the first matching key of the first matching section, trimmed; no quote
+    // removal.
     std::optional<QString> Value(const QString& section, const QString& key) const;
 
     // Replaces the first matching key, or appends the key to the section, or appends the
     // section at the end. Returns false for names or values that would break the file's lines.
     bool SetValue(const QString& section, const QString& key, const QString& value);
+    // True when something was removed.
     bool RemoveKey(const QString& section, const QString& key);
     bool RemoveSection(const QString& section);
 
     // Keys of the first matching section, in file order (first spelling of each).
     QStringList Keys(const QString& section) const;
+    // Section names in file order (first spelling of each; an empty name is left out).
     QStringList Sections() const;
 
     // Bytes to write: CRLF line ends, the encoding read (an 8-bit Windows-1252 file that cannot

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -38,6 +38,7 @@ struct PendingBatch {
     CIniDocument doc;
     int depth = 0;
     bool dirty = false;
+    bool usable = true; // false: the file may not be replaced, so every write fails
 };
 thread_local QHash<QString, PendingBatch> t_batches;
 
@@ -59,20 +60,28 @@ bool SameIdentity(const CachedDoc& c, const struct stat& st)
            c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// Caller holds g_mutex.
-CIniDocument LoadLocked(const QString& path)
+// A file that is there but cannot be used (too large, not a regular file, unreadable) reads as
+// missing; `usable` tells a writer not to replace it. Caller holds g_mutex.
+CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
 {
+    if (usable)
+        *usable = false;
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        if (usable)
+            *usable = errno == ENOENT;
         g_cache.remove(path);
         return CIniDocument::FromBytes({});
     }
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileFileSize) {
         ::close(fd);
+        g_cache.remove(path);
         return CIniDocument::FromBytes({});
     }
+    if (usable)
+        *usable = true;
     auto it = g_cache.find(path);
     if (it != g_cache.end() && SameIdentity(*it, st)) {
         ::close(fd);
@@ -142,22 +151,36 @@ bool SaveLocked(const QString& path, const CIniDocument& doc)
     return true;
 }
 
-// Applies one change to the file, or to this thread's open batch on it.
+enum class Outcome { Refused, Unchanged, Changed };
+
+// Applies one change to the file, or to this thread's open batch on it. A change that leaves
+// the document as it was writes nothing (a delete on a missing file creates no file).
 template <typename Change>
 bool Modify(const QString& file, Change change)
 {
     const QString path = Key(file);
     auto batch = t_batches.find(path);
     if (batch != t_batches.end()) {
-        if (!change(batch->doc))
+        if (!batch->usable)
             return false;
-        batch->dirty = true;
-        return true;
+        const Outcome outcome = change(batch->doc);
+        if (outcome == Outcome::Changed)
+            batch->dirty = true;
+        return outcome != Outcome::Refused;
     }
     std::lock_guard lock(g_mutex);
-    CIniDocument doc = LoadLocked(path);
-    if (!change(doc))
+    bool usable = false;
+    CIniDocument doc = LoadLocked(path, &usable);
+    if (!usable)
         return false;
+    switch (change(doc)) {
+    case Outcome::Refused:
+        return false;
+    case Outcome::Unchanged:
+        return true;
+    case Outcome::Changed:
+        break;
+    }
     return SaveLocked(path, doc);
 }
 
@@ -185,8 +208,12 @@ QString Unquote(const QString& value)
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def, const QString& file)
 {
-    const auto raw = ReadRaw(section, key, file);
-    return raw ? Unquote(*raw) : def;
+    if (const auto raw = ReadRaw(section, key, file))
+        return Unquote(*raw);
+    qsizetype end = def.size();
+    while (end > 0 && def[end - 1] == u' ') // spaces only; a trailing tab stays
+        --end;
+    return Unquote(def.left(end));
 }
 
 int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file)
@@ -203,15 +230,31 @@ int GetPrivateProfileInt(const QString& section, const QString& key, int def, co
         negative = text[0] == u'-';
         ++i;
     }
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > 0x80000000LL)
-            value = 0x80000000LL; // saturate; the sign is applied below
+    unsigned base = 10;
+    if (i + 1 < text.size() && text[i] == u'0') {
+        const QChar p = text[i + 1];
+        base = p == u'x' ? 16 : p == u'b' ? 2 : p == u'o' ? 8 : 10;
+        if (base != 10)
+            i += 2;
+    }
+    // Unsigned arithmetic: the result wraps modulo 2^32 as the system's UINT does.
+    uint32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        unsigned digit = 36;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'z')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'Z')
+            digit = c - u'A' + 10;
+        if (digit >= base)
+            break;
+        value = value * base + digit;
     }
     if (negative)
-        value = -value;
-    return static_cast<int>(std::clamp<qint64>(value, INT32_MIN, INT32_MAX));
+        value = 0u - value;
+    return static_cast<int>(value);
 }
 
 bool GetPrivateProfileStruct(const QString& section, const QString& key, void* data, std::size_t size,
@@ -243,7 +286,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         return DeletePrivateProfileSection(section, file);
     if (value.isNull())
         return DeletePrivateProfileKey(section, key, file);
-    return Modify(file, [&](CIniDocument& doc) { return doc.SetValue(section, key, value); });
+    return Modify(file, [&](CIniDocument& doc) {
+        return doc.SetValue(section, key, value) ? Outcome::Changed : Outcome::Refused;
+    });
 }
 
 bool WritePrivateProfileStruct(const QString& section, const QString& key, const void* data, std::size_t size,
@@ -266,12 +311,16 @@ bool WritePrivateProfileStruct(const QString& section, const QString& key, const
 
 bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file)
 {
-    return Modify(file, [&](CIniDocument& doc) { return doc.RemoveKey(section, key); });
+    return Modify(file, [&](CIniDocument& doc) {
+        return doc.RemoveKey(section, key) ? Outcome::Changed : Outcome::Unchanged;
+    });
 }
 
 bool DeletePrivateProfileSection(const QString& section, const QString& file)
 {
-    return Modify(file, [&](CIniDocument& doc) { return doc.RemoveSection(section); });
+    return Modify(file, [&](CIniDocument& doc) {
+        return doc.RemoveSection(section) ? Outcome::Changed : Outcome::Unchanged;
+    });
 }
 
 QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
@@ -299,7 +348,9 @@ CProfileBatch::CProfileBatch(const QString& file) : m_file(Key(file))
     auto it = t_batches.find(m_file);
     if (it == t_batches.end()) {
         std::lock_guard lock(g_mutex);
-        it = t_batches.insert(m_file, PendingBatch{LoadLocked(m_file), 0, false});
+        bool usable = false;
+        CIniDocument doc = LoadLocked(m_file, &usable);
+        it = t_batches.insert(m_file, PendingBatch{std::move(doc), 0, false, usable});
     }
     ++it->depth;
 }
@@ -318,9 +369,11 @@ bool CProfileBatch::Commit()
     if (it == t_batches.end())
         return m_result = false;
     if (--it->depth > 0)
-        return m_result = true; // the outermost batch on this file writes
+        return m_result = it->usable; // the outermost batch on this file writes
     const PendingBatch pending = *it;
     t_batches.erase(it);
+    if (!pending.usable)
+        return m_result = false;
     if (!pending.dirty)
         return m_result = true;
     std::lock_guard lock(g_mutex);

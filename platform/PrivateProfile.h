@@ -1,9 +1,25 @@
 #pragma once
-// Private-profile (INI) files with the behaviour the recorder's files and the settings rely on:
-// sections and keys matched without regard to case, first match wins, values trimmed and one pair
-// of enclosing quotes removed on read, structures stored as checksummed hex, comments, unknown
-// lines and order kept on update, CRLF line ends, UTF-16LE / UTF-8 / Windows-1252 files kept in
-// their encoding. Every write rewrites the file atomically (temporary file, then rename).
+// Private-profile (INI) files with the behaviour the recorder's files and the settings rely on,
+// as the Windows profile functions read them:
+// - section and key names given by the caller are trimmed on every call and matched without
+//   regard to case; the first matching section, and in it the first matching key, wins;
+// - values are trimmed and lose one pair of enclosing quotes on read;
+// - LF, CRLF and a lone CR each end a line; only a line whose first non-blank character is ";"
+//   is a comment ("#" is an ordinary key character);
+// - a header's name runs to the last "]" on its line ("[c]]" is section "c]"); "[" without a
+//   "]" after it is no header, and no key either; a section with an empty name ("[ ]") cannot be
+//   read and is not listed;
+// - structures are stored as checksummed hex; comments, unknown lines and order are kept on
+//   update; UTF-16LE / UTF-8 / Windows-1252 files are kept in their encoding.
+// Left as they are, since nothing in the recorder's files relies on them: keys before the first
+// header cannot be read; a "=value" line has no key; the key and section lists give each name
+// once, in the spelling of its first appearance, and the key list covers only the first
+// matching section.
+// Deliberately unlike the Windows functions: names and values that would inject lines are
+// refused; a character the file's code page cannot hold turns the file into UTF-8; structures
+// are checked whole; every rewrite uses CRLF line ends.
+// A file larger than kMaxProfileFileSize reads as missing and is never rewritten. Every write
+// rewrites the file atomically (temporary file, then rename).
 //
 // All functions are safe to call from any thread.
 
@@ -14,11 +30,17 @@
 
 namespace platform {
 
-// Reads a value. Missing file, section or key gives `def`. The value comes back whole.
+constexpr qint64 kMaxProfileFileSize = 1024 * 1024;
+
+// Reads a value. Missing file, section or key gives `def`, less its trailing spaces (not tabs)
+// and one pair of enclosing quotes.
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
                                 const QString& file);
 
-// Reads a leading decimal number ("12abc" gives 12, "abc" gives 0, "-5" gives -5).
+// Reads a leading number after the value's quotes are removed: an optional sign, then decimal
+// digits, or hexadecimal after "0x", binary after "0b", octal after "0o" ("010" is ten), up to
+// the first character that is no digit ("12abc" gives 12, "abc" gives 0, "-0x10" gives -16).
+// The result wraps modulo 2^32 as the system's UINT does ("4294967295" gives -1), never clamps.
 // A missing key, an empty or a blank value gives `def`.
 int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file);
 
@@ -29,8 +51,10 @@ bool GetPrivateProfileStruct(const QString& section, const QString& key, void* d
 
 // Writes `value` under section/key, creating file and section as needed. A null `value`
 // (QString()) deletes the key; a null `key` deletes the section. Names or values holding a
-// line break, and keys holding "=", are refused (they would change other lines of the file). Returns false when the file could not be rewritten; the old
-// file is then left whole.
+// line break, keys holding "=" or starting with "[" or ";", and section names starting with
+// "[" are refused (they would change other lines of the file). Returns false when the file
+// could not be rewritten (or is too large, or not a regular file); the old file is then left
+// whole.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& file);
 
@@ -42,14 +66,16 @@ bool WritePrivateProfileStruct(const QString& section, const QString& key, const
 QStringList GetPrivateProfileKeys(const QString& section, const QString& file);
 QStringList GetPrivateProfileSectionNames(const QString& file);
 
-// Removes one key, or a whole section with every key in it.
+// Removes one key, or a whole section with every key in it. Removing what is not there writes
+// nothing (a missing file stays missing) and succeeds.
 bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file);
 bool DeletePrivateProfileSection(const QString& section, const QString& file);
 
 // Collects many writes to one file and commits them in a single atomic rewrite. While a batch
 // is open on a file, the free functions above (from the batch's thread) read and write through
 // it, so code that writes key by key is batched without change. Uncommitted changes are
-// committed by the destructor; call Commit() to learn whether that worked.
+// committed by the destructor; call Commit() to learn whether that worked. On a file that may
+// not be rewritten (too large, not a regular file) every write through the batch fails.
 class CProfileBatch {
 public:
     explicit CProfileBatch(const QString& file);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz.sh [seconds]: builds the libFuzzer targets with clang and runs each for a bounded time,
-# seeded with generated files.
+# seeded with generated files and given the dictionary found beside a target (<target>.dict).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-20}
@@ -19,7 +19,9 @@ for f in "$fuzzdir"/fuzz_*; do
   echo "== $name ($secs s)"
   dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")
-  if ! ASAN_OPTIONS=detect_leaks=1 "$f" -max_total_time="$secs" -rss_limit_mb=2048 "${dirs[@]}" > "$corpus.log" 2>&1; then
+  opts=()
+  [ -f "$f.dict" ] && opts+=("-dict=$f.dict")
+  if ! ASAN_OPTIONS=detect_leaks=1 "$f" -max_total_time="$secs" -rss_limit_mb=2048 "${opts[@]}" "${dirs[@]}" > "$corpus.log" 2>&1; then
     tail -n 40 "$corpus.log"; echo "$name failed"; exit 1
   fi
   tail -n 1 "$corpus.log"

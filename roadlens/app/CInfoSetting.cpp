@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -66,6 +68,13 @@ QString Key(const char* key)
 QString GradeKey(const char* item, int grade)
 {
     return QString::fromLatin1(item) + QLatin1Char(kGradeLetters[grade]);
+}
+
+// The speed thresholds are stored plus 1000; any int may come from the file, so the shift
+// saturates instead of overflowing.
+int Shifted(int value, int by)
+{
+    return static_cast<int>(std::clamp<qint64>(qint64(value) + by, INT_MIN, INT_MAX));
 }
 
 QString CheckGroupSection(int n)
@@ -435,8 +444,8 @@ void CInfoSetting::Load()
         for (int g = 0; g < 4; ++g)
             e.judge[i][g] = p.Float(kEdr, GradeKey(kJudgeKeys[i], g), defaults.judge[i][g]);
     for (int g = 0; g < 4; ++g) {
-        e.topSpeedG[g] = p.Int(kEdr, GradeKey("JUD_TOPSPEED_G", g), defaults.topSpeedG[g] + 1000) - 1000;
-        e.avgSpeed[g] = p.Int(kEdr, GradeKey("JUD_AVGSPEED", g), defaults.avgSpeed[g] + 1000) - 1000;
+        e.topSpeedG[g] = Shifted(p.Int(kEdr, GradeKey("JUD_TOPSPEED_G", g), Shifted(defaults.topSpeedG[g], 1000)), -1000);
+        e.avgSpeed[g] = Shifted(p.Int(kEdr, GradeKey("JUD_AVGSPEED", g), Shifted(defaults.avgSpeed[g], 1000)), -1000);
     }
     for (int i = 0; i < kWeightItemCount; ++i)
         e.pointWeights[i] = p.Int(kEdr, kWeightKeys[i], defaults.pointWeights[i]);
@@ -682,9 +691,9 @@ bool CInfoSetting::SaveEDRSettings()
         for (int item : kJudgeOrder) {
             for (int g = 0; g < 4; ++g) {
                 if (item == -1)
-                    ok = p.WriteInt(kEdr, GradeKey("JUD_TOPSPEED_G", g), e.topSpeedG[g] + 1000) && ok;
+                    ok = p.WriteInt(kEdr, GradeKey("JUD_TOPSPEED_G", g), Shifted(e.topSpeedG[g], 1000)) && ok;
                 else if (item == -2)
-                    ok = p.WriteInt(kEdr, GradeKey("JUD_AVGSPEED", g), e.avgSpeed[g] + 1000) && ok;
+                    ok = p.WriteInt(kEdr, GradeKey("JUD_AVGSPEED", g), Shifted(e.avgSpeed[g], 1000)) && ok;
                 else
                     ok = p.WriteString(kEdr, GradeKey(kJudgeKeys[item], g), FormatFixed(e.judge[item][g], 2)) && ok;
             }

@@ -15,19 +15,19 @@ bool LoadCompanionMask(const QString& recordingPath, std::array<uint8_t, 1024>& 
         return false;
 
     // Names are compared here rather than given to a wildcard filter: a recording's name may
-    // hold characters that a filter would read as wildcards.
-    bool found = false;
+    // hold characters that a filter would read as wildcards. Only the last match in name order
+    // is read, since its values are the ones that count.
     const QDir folder = recording.dir();
     const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& file : files) {
-        if (!file.startsWith(base, Qt::CaseInsensitive) || !file.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)
-            || file.size() < base.size() + 4)
+    for (auto file = files.crbegin(); file != files.crend(); ++file) {
+        if (!file->startsWith(base, Qt::CaseInsensitive) || !file->endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)
+            || file->size() < base.size() + 4)
             continue;
         mask.fill(0);
         if (!platform::GetPrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), mask.data(), mask.size(),
-                                               folder.filePath(file)))
+                                               folder.filePath(*file)))
             mask.fill(0);
-        found = true;
+        return true;
     }
-    return found;
+    return false;
 }

@@ -302,6 +302,43 @@ TEST_F(Settings, DamagedFileLoadsAsDefaultsAndZeros)
     EXPECT_EQ(s.edr.checkGroups[2].speed, 80);
 }
 
+TEST_F(Settings, ExtremeValuesAreKeptAndShiftedWithoutOverflow)
+{
+    // Older tools store -1 as 4294967295; the speed thresholds are stored plus 1000.
+    WriteUserFile("[CHKGRP3]\r\nSPEED=4294967295\r\n[EDR]\r\nJUD_TOPSPEED_GA=-2147483648\r\n"
+                  "JUD_AVGSPEEDA=2147483647\r\nJUD_TOPSPEED_GB=2147483647\r\nJUD_AVGSPEEDB=-2147483648\r\n");
+    CInfoSetting s = Loaded();
+    EXPECT_EQ(s.edr.checkGroups[3].speed, -1);
+    EXPECT_EQ(s.edr.topSpeedG[0], INT32_MIN);
+    EXPECT_EQ(s.edr.avgSpeed[0], INT32_MAX - 1000);
+    EXPECT_EQ(s.edr.topSpeedG[1], INT32_MAX - 1000);
+    EXPECT_EQ(s.edr.avgSpeed[1], INT32_MIN);
+
+    s.edr.topSpeedG[2] = INT32_MAX;
+    s.edr.avgSpeed[2] = INT32_MIN;
+    ASSERT_TRUE(s.SaveEDRSettings());
+    const QString f = UserFile();
+    const struct { const char* key; const char* stored; } rows[] = {
+        {"JUD_TOPSPEED_GA", "-2147482648"}, {"JUD_AVGSPEEDA", "2147483647"},
+        {"JUD_TOPSPEED_GB", "2147483647"},  {"JUD_AVGSPEEDB", "-2147482648"},
+        {"JUD_TOPSPEED_GC", "2147483647"},  {"JUD_AVGSPEEDC", "-2147482648"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(platform::GetPrivateProfileString("EDR", r.key, {}, f), QString::fromLatin1(r.stored)) << r.key;
+}
+
+TEST_F(Settings, AnOversizedFileLoadsAsDefaultsAndIsNotOverwritten)
+{
+    QByteArray bytes("[GUI]\r\nAUDIOGAIN=3\r\n");
+    bytes.append(QByteArray(platform::kMaxProfileFileSize, '\n'));
+    WriteUserFile(bytes);
+    CInfoSetting s = Loaded();
+    EXPECT_EQ(s.audioGain, 10);
+    EXPECT_FALSE(s.SaveOptions());
+    EXPECT_FALSE(s.SaveEDRSettings());
+    EXPECT_EQ(testenv::ReadAll(UserFile()), bytes);
+}
+
 TEST_F(Settings, ViewModeRange)
 {
     const struct {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,152 @@ TEST(PrivateProfile, ReadsAsTheProfileFunctionsDo)
     EXPECT_EQ(Str("A", "B", dir.File(QStringLiteral("absent.ini"))), QStringLiteral("<default>"));
 }
 
+TEST(PrivateProfile, IntegersReadAsTheProfileFunctionReadsThem)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    struct Case { const char* value; int expect; } cases[] = {
+        {"0x10", 16}, {"0x1fZ", 31}, {"0XF", 0},  // lower-case x only
+        {"0b101", 5}, {"0b102", 2}, {"0o17", 15}, {"0o8", 0}, {"0x", 0},
+        {"010", 10},                              // no octal without "0o"
+        {"-0x10", -16}, {"+5", 5}, {"-", 0},
+        {"4294967295", -1}, {"4294967296", 0}, {"99999999999", 1215752191}, // modulo 2^32
+        {"-2147483649", 2147483647}, {"2147483648", INT32_MIN}, {"0xFFFFFFFF", -1},
+        {"\"42\"", 42}, {"'-7'", -7}, {"\" 12 \"", 12},  // quotes removed first
+        {"\"\"", -5}, {"x1", 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteAll(file, QByteArray("[S]\r\nK=") + c.value + "\r\n"));
+        EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("S"), QStringLiteral("K"), -5, file), c.expect) << c.value;
+    }
+}
+
+TEST(PrivateProfile, NamesLinesAndHeadersReadAsTheProfileFunctionsDo)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    struct Case { const char* bytes; const char* section; const char* key; const char* expect; } cases[] = {
+        // Names given by the caller are trimmed.
+        {"[Sec One]\r\nk=1\r\n", " Sec One ", "k", "1"},
+        {"[Sec One]\r\nk=1\r\n", "\tsec one\t", " K\t", "1"},
+        // Only ";" starts a comment.
+        {"[S]\r\n#k=1\r\n", "S", "#k", "1"},
+        {"[S]\r\n  ;k=1\r\n", "S", ";k", "<default>"},
+        // A lone CR ends a line.
+        {"[S]\r\nb=2\rc=3\r\n", "S", "b", "2"},
+        {"[S]\rb=2\rc=3", "S", "c", "3"},
+        // "[" without "]" is a line of the current section, and no key.
+        {"[a]\r\n[b\r\nk=1\r\n", "a", "k", "1"},
+        {"[a]\r\n[b\r\nk=1\r\n", "b", "k", "<default>"},
+        {"[a]\r\n[b=2\r\n", "a", "[b", "<default>"},
+        // A header's name runs to the last "]".
+        {"[c]]\r\nk=1\r\n", "c]", "k", "1"},
+        {"[c]]\r\nk=1\r\n", "c", "k", "<default>"},
+        {"[e]x] ; note\r\nk=1\r\n", "e]x", "k", "1"},
+        // An empty section name cannot be reached.
+        {"[ ]\r\nk=1\r\n", "", "k", "<default>"},
+        {"[]\r\nk=1\r\n", " ", "k", "<default>"},
+        // Left as today: keys before the first header, a key without a name.
+        {"k=1\r\n[S]\r\n", "", "k", "<default>"},
+        {"[S]\r\n=1\r\n", "S", "", "<default>"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteAll(file, c.bytes));
+        EXPECT_EQ(Str(c.section, c.key, file), QString::fromUtf8(c.expect)) << c.bytes << " " << c.section << "/" << c.key;
+    }
+
+    ASSERT_TRUE(WriteAll(file, "[ ]\r\nk=1\r\n[c]]\r\n#a=1\r\n[b\r\nb=2\rc=3\r\n"));
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList({"c]"}));
+    EXPECT_EQ(GetPrivateProfileKeys(QStringLiteral(" C] "), file), QStringList({"#a", "b", "c"}));
+    EXPECT_EQ(GetPrivateProfileKeys(QStringLiteral(" "), file), QStringList());
+
+    // The default loses trailing spaces (not tabs), then one pair of enclosing quotes.
+    struct Def { const char* def; const char* expect; } defaults[] = {
+        {"\"a b\"  ", "a b"}, {"'q'", "q"}, {"x\t", "x\t"}, {"\"q\" \t", "\"q\" \t"}, {"  x  ", "  x"},
+        {"\"\"x\"\"", "\"x\""},
+    };
+    for (const auto& d : defaults)
+        EXPECT_EQ(Str("S", "absent", file, d.def), QString::fromUtf8(d.expect)) << d.def;
+}
+
+TEST(PrivateProfile, WritesFindTrimmedNamesAndKeepBrokenLines)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    using Op = std::function<bool()>;
+    const QString s = QStringLiteral("S");
+    // nullptr: no file, before or after.
+    struct Case { const char* before; Op op; bool ok; const char* after; } cases[] = {
+        {"[New]\r\nk=1\r\n", [&] { return WritePrivateProfileString(" new ", "\tK ", "v", file); }, true,
+         "[New]\r\nk=v\r\n"},
+        {nullptr, [&] { return WritePrivateProfileString("S", "#k", "1", file); }, true, "[S]\r\n#k=1\r\n"},
+        {"[c]]\r\nk=1\r\n", [&] { return WritePrivateProfileString("c]", "k", "2", file); }, true,
+         "[c]]\r\nk=2\r\n"},
+        {nullptr, [&] { return WritePrivateProfileString("e]x", "k", "v", file); }, true, "[e]x]\r\nk=v\r\n"},
+        {"[S]\rb=2\rc=3", [&] { return WritePrivateProfileString("S", "d", "4", file); }, true,
+         "[S]\r\nb=2\r\nc=3\r\nd=4\r\n"},
+        {"[a]\r\n[b\r\nk=1\r\n", [&] { return WritePrivateProfileString("a", "j", "2", file); }, true,
+         "[a]\r\n[b\r\nk=1\r\nj=2\r\n"},
+        {"[ ]\r\nk=1\r\n", [&] { return WritePrivateProfileString(" ", "k", "2", file); }, false,
+         "[ ]\r\nk=1\r\n"},
+        {"[S]\r\nk=1\r\nj=2\r\n", [&] { return DeletePrivateProfileKey(" s ", " K ", file); }, true,
+         "[S]\r\nj=2\r\n"},
+        {"[S]\r\nk=1\r\n[T]\r\n", [&] { return DeletePrivateProfileSection("\ts", file); }, true, "[T]\r\n"},
+        // A delete on a missing file creates none.
+        {nullptr, [&] { return DeletePrivateProfileKey(s, s, file); }, true, nullptr},
+        {nullptr, [&] { return DeletePrivateProfileSection(s, file); }, true, nullptr},
+        {nullptr, [&] { return WritePrivateProfileString(s, s, QString(), file); }, true, nullptr},
+        {nullptr, [&] { return WritePrivateProfileString(s, QString(), QString(), file); }, true, nullptr},
+        {nullptr, [&] { CProfileBatch batch(file); return DeletePrivateProfileKey(s, s, file) && batch.Commit(); },
+         true, nullptr},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        if (c.before) {
+            ASSERT_TRUE(WriteAll(file, c.before));
+        }
+        EXPECT_EQ(c.op(), c.ok) << "row " << row;
+        if (c.after)
+            EXPECT_EQ(ReadAll(file), QByteArray(c.after)) << "row " << row;
+        else
+            EXPECT_FALSE(QFile::exists(file)) << "row " << row;
+        ++row;
+    }
+    // A section name written with "]" reads back by the same rule.
+    QFile::remove(file);
+    ASSERT_TRUE(WritePrivateProfileString("a]", "k", "1", file));
+    ASSERT_TRUE(WritePrivateProfileString("a", "k", "2", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[a]]\r\nk=1\r\n[a]\r\nk=2\r\n"));
+    EXPECT_EQ(Str("a]", "k", file), QStringLiteral("1"));
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList({"a]", "a"}));
+}
+
+TEST(PrivateProfile, AFileAboveTheLimitReadsAsMissingAndIsNeverRewritten)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("big.ini"));
+    const QByteArray head("[S]\r\nK=1\r\n");
+    QByteArray bytes = head + QByteArray(kMaxProfileFileSize - head.size(), '\n');
+    ASSERT_TRUE(WriteAll(file, bytes));
+    EXPECT_EQ(Str("S", "K", file), QStringLiteral("1")) << "at the limit: read";
+
+    bytes.append('\n');
+    ASSERT_TRUE(WriteAll(file, bytes));
+    EXPECT_EQ(Str("S", "K", file), QStringLiteral("<default>"));
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("S"), QStringLiteral("K"), -5, file), -5);
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList());
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", file));
+    EXPECT_FALSE(DeletePrivateProfileKey("S", "K", file));
+    EXPECT_FALSE(DeletePrivateProfileSection("S", file));
+    {
+        CProfileBatch batch(file);
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", file));
+        EXPECT_FALSE(batch.Commit());
+    }
+    EXPECT_EQ(ReadAll(file), bytes);
+}
+
 TEST(PrivateProfile, UpdateKeepsCommentsOrderAndUnknownLines)
 {
     testenv::ScratchDir dir;
@@ -126,7 +273,9 @@ TEST(PrivateProfile, RefusesTextsThatWouldBreakLines)
     const QString file = dir.File(QStringLiteral("s.ini"));
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "a\r\n[Evil]\r\nx=1", file));
     EXPECT_FALSE(WritePrivateProfileString("S", "K=1", "v", file));
-    EXPECT_FALSE(WritePrivateProfileString("S]", "K", "v", file));
+    EXPECT_FALSE(WritePrivateProfileString("[S", "K", "v", file));
+    EXPECT_FALSE(WritePrivateProfileString("S", "[K", "v", file));
+    EXPECT_FALSE(WritePrivateProfileString("S", ";K", "v", file));
     EXPECT_FALSE(QFile::exists(file));
 }
 
