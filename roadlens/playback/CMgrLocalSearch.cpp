@@ -9,6 +9,7 @@
 #include "ISensorWindowSink.h"
 #include "IVideoPaneSink.h"
 #include "common/Language.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/TimeBase.h"
 #include "roadlens/app/TraceLog.h"
 #include "roadlens/store/CRttFile.h"
@@ -39,9 +40,22 @@ qint64 WindowOf(float speed) { return qint64(speed * 1000.0f); }
 } // namespace
 
 CMgrLocalSearch::CMgrLocalSearch(IFrameIndexHost* indexHost, const CInfoSetting* settings, MonotonicClock clock)
-    : m_index(indexHost, settings)
+    : m_index(indexHost)
+    , m_settings(settings)
     , m_clock(clock ? std::move(clock) : MonotonicClock(SteadyMs))
 {
+}
+
+FrameIndexOptions CMgrLocalSearch::IndexOptions(const CInfoSetting* settings)
+{
+    FrameIndexOptions o;
+    if (settings) {
+        o.displayTime = settings->displayTime;
+        o.smartCalibration = settings->smartCalibration;
+        o.audioChannel = settings->audioChannel;
+        o.scramble = settings->scramble;
+    }
+    return o;
 }
 
 void CMgrLocalSearch::SetPane(int channel, IVideoPaneSink* pane)
@@ -93,7 +107,7 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     Q_UNUSED(serial); // recordings are found by path and time
     m_found = false;
     if (m_sourceMode == 2)
-        m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload) == 1;
+        m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1;
     TRACE("[GotoVideo()] %04d/%02d/%02d  %02d:%02d:%02d : %03d, %d", time.wYear, time.wMonth, time.wDay, time.wHour,
           time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
 
@@ -101,8 +115,12 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         SetPosition(time);
         if (m_host) {
             m_host->HideProgress();
-            m_host->ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
-                                              QStringLiteral("DATAERROR")));
+            // A recording that could not be loaded is named with the reason; a time it does
+            // not hold gets the general message.
+            const bool loadFailed = m_sourceMode == 2 && m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None;
+            m_host->ShowMessage(loadFailed ? m_index.Error()
+                                           : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
+                                                           QStringLiteral("DATAERROR")));
         }
         return false;
     }

@@ -4,6 +4,7 @@ rl_library(rl_playback
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CMgrLocalSearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CMgrPlayback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CViewFeed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CWaveOutSound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlaybackSpeeds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SearchTimeline.cpp

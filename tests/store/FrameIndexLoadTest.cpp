@@ -32,10 +32,10 @@ const auto* const g_tempEnv = ::testing::AddGlobalTestEnvironment(new PrivateTem
 enum class Load { Playback, Compact, Raw };
 const char* Name(Load l) { return l == Load::Playback ? "playback" : l == Load::Compact ? "compact" : "raw"; }
 
-int LoadAs(CInfoFrameIdx& idx, Load l, const QString& path)
+int LoadAs(CInfoFrameIdx& idx, Load l, const QString& path, const FrameIndexOptions& options)
 {
     idx.Reset();
-    return idx.LoadIndex(path, l == Load::Playback ? 1 : 0, l == Load::Compact ? 1 : 0);
+    return idx.LoadIndex(path, l == Load::Playback ? 1 : 0, l == Load::Compact ? 1 : 0, options);
 }
 
 // --- Generated recordings -------------------------------------------------------------------
@@ -129,7 +129,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"missing-index", true, false, true},       // playback rebuilds, raw walks, compact never rebuilds
         {"partial-index-record", true, true, true}, // the trailing partial record is ignored
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
-        {"wrong-magic-index", false, false, true},  // only the raw load falls back to the data file
+        {"wrong-magic-index", true, false, true},   // playback rebuilds an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole
         {"embedded-headers", true, true, true},
         {"headers-only", false, false, false},      // a 36-byte index holds no record
@@ -144,7 +144,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"upper-case-extensions", true, true, true},
     };
     ASSERT_EQ(std::size(cases), size_t(cardgen::VariantNames().size() + 1)) << "a generator variant has no case";
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const Case& c : cases) {
         const Card& card = VariantCard(QLatin1String(c.variant));
         ASSERT_FALSE(card.manifest.recordings.empty()) << c.variant;
@@ -152,9 +152,9 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
             for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
                 SCOPED_TRACE(std::string(c.variant) + " " + Name(load) + (r.event ? " event" : " normal"));
                 FakeHost host;
-                CInfoFrameIdx idx(&host, &settings);
+                CInfoFrameIdx idx(&host);
                 const bool ok = load == Load::Playback ? c.playback : load == Load::Compact ? c.compact : c.raw;
-                const int result = LoadAs(idx, load, StorePath(r));
+                const int result = LoadAs(idx, load, StorePath(r), settings);
                 ASSERT_EQ(result, ok ? 1 : 0) << qPrintable(idx.Error());
                 EXPECT_FALSE(host.progressShown) << "the progress window is hidden again";
                 if (!ok) {
@@ -200,11 +200,11 @@ TEST(FrameIndexLoad, OutOfOrderEventRecordingIsSortedWithItsPreEventRecordsFirst
                               [](const cardgen::ManifestRecording& r) { return r.event; });
     ASSERT_NE(event, card.manifest.recordings.end());
     ASSERT_EQ(event->records.front().eventPhase, EVENT_PHASE_POST) << "the file holds post-event records first";
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (Load load : {Load::Playback, Load::Raw}) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
-        ASSERT_EQ(LoadAs(idx, load, StorePath(*event)), 1) << Name(load) << ": " << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, load, StorePath(*event), settings), 1) << Name(load) << ": " << qPrintable(idx.Error());
         EXPECT_TRUE(InTimeOrder(idx.Entries())) << Name(load);
         EXPECT_EQ(idx.Entries().front().header.eventPhase, EVENT_PHASE_PRE) << Name(load);
         EXPECT_EQ(idx.Entries().back().header.eventPhase, EVENT_PHASE_POST) << Name(load);
@@ -218,10 +218,10 @@ TEST(FrameIndexLoad, VehicleIdOfThirtyCharactersIsReadWhole)
         s.vehicleId = id;
         s.driverId = QStringLiteral("D\u00e9j\u00e0 vu");
     });
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, StorePath(card.manifest.recordings[0])), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, StorePath(card.manifest.recordings[0]), settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.GetVehicleId(), id);
     EXPECT_EQ(idx.GetUserId(), QStringLiteral("D\u00e9j\u00e0 vu"));
     EXPECT_EQ(host.ids, std::make_pair(id, QStringLiteral("D\u00e9j\u00e0 vu")));
@@ -280,7 +280,7 @@ TEST(FrameIndexLoad, LocalTimesOfAGeneratedRecordingAcrossADaylightSavingChange)
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
     constexpr qint64 kChange = 1710054000000;
     for (int displayTime : {0, 1}) {
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         settings.displayTime = displayTime;
         auto local = [&](const QV_FrameHeader& h) {
             const int minutes = displayTime == 0 ? -300 : h.UtcMs() < kChange ? -300 : -240;
@@ -289,8 +289,8 @@ TEST(FrameIndexLoad, LocalTimesOfAGeneratedRecordingAcrossADaylightSavingChange)
         for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
             SCOPED_TRACE(std::string(Name(load)) + " DISPLAYTIME " + std::to_string(displayTime));
             FakeHost host;
-            CInfoFrameIdx idx(&host, &settings);
-            ASSERT_EQ(LoadAs(idx, load, r.dataPath), 1) << qPrintable(idx.Error());
+            CInfoFrameIdx idx(&host);
+            ASSERT_EQ(LoadAs(idx, load, r.dataPath, settings), 1) << qPrintable(idx.Error());
             std::vector<qint64> got, want;
             if (load == Load::Compact) {
                 for (const QV_FrameIdxLite& e : idx.LiteEntries())
@@ -335,11 +335,11 @@ TEST(FrameIndexLoad, SmartCalibrationRebasesGpsAndPictureValuesSeparately)
         {1, {{0, 0, 1000}, {2, 5, 1010}, {32755, 32743, 980}, {1, -1, 1000}}, {{0, 0, 1000}, {2, 0, 1005}, {0, 0, 1000}}},
     };
     for (const auto& c : cases) {
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         settings.smartCalibration = c.smart;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
-        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
         ASSERT_FALSE(idx.IsGpsAligned());
         std::vector<std::array<qint16, 3>> gotGps, gotVideo;
         for (const QV_FrameIdx& e : idx.Entries())
@@ -355,7 +355,7 @@ TEST(FrameIndexLoad, GpsAlignmentWindowIsFifteenHundredMilliseconds)
         qint64 gpsAfterKey; // ms; none when 99999
         bool aligned;
     } cases[] = {{0, true}, {1500, true}, {1501, false}, {-1500, true}, {-1501, false}, {99999, false}};
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const auto& c : cases) {
         testenv::ScratchDir dir;
         std::vector<QV_FrameHeader> recs{Video(Ms(5) - 40), Video(Ms(5), FRAME_KIND_I), Video(Ms(6))};
@@ -363,8 +363,8 @@ TEST(FrameIndexLoad, GpsAlignmentWindowIsFifteenHundredMilliseconds)
             recs.push_back(Gps(Ms(5) + c.gpsAfterKey));
         const Written w = WriteRecording(dir.Path(), QStringLiteral("a"), recs);
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
-        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
         EXPECT_EQ(idx.IsGpsAligned(), c.aligned) << c.gpsAfterKey;
         EXPECT_EQ(idx.StartTime(), Ms(5)) << "the first key picture starts the recording";
         EXPECT_EQ(idx.EndTime(), Ms(6));
@@ -400,13 +400,13 @@ TEST(FrameIndexHandOff, GpsRecordsGiveRoutePointsAndFiveSamplesASecond)
         }
     }
     const Written w = WriteRecording(dir.Path(), QStringLiteral("route"), recs);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
     ASSERT_TRUE(idx.IsGpsAligned());
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"show LOADING", "clear route", "clear external", "clear samples",
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"show LOADING", "clear external", "clear route", "clear samples",
                                                     "smooth", "draw route", "time range", "hide"}));
     EXPECT_EQ(host.range, std::make_pair(Ms(0), Ms(24)));
     EXPECT_EQ(host.ids, std::make_pair(QStringLiteral("V-1"), QStringLiteral("U-1")));
@@ -454,7 +454,7 @@ TEST(FrameIndexHandOff, FiveSamplesEvenlySpreadOverAnyNumberOfGpsRecordsInASecon
         {1, {0, 0, 0, 0, 0}},  {3, {0, 0, 1, 1, 2}},   {5, {0, 1, 2, 3, 4}},    {7, {0, 1, 2, 4, 5}},
         {10, {0, 2, 4, 6, 8}}, {20, {0, 4, 8, 12, 16}}, {25, {0, 4, 8, 12, 16}}, // at most 20 are collected
     };
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const auto& c : cases) {
         testenv::ScratchDir dir;
         std::vector<QV_FrameHeader> recs{Video(Ms(0), FRAME_KIND_I)};
@@ -463,8 +463,8 @@ TEST(FrameIndexHandOff, FiveSamplesEvenlySpreadOverAnyNumberOfGpsRecordsInASecon
         recs.push_back(Gps(Ms(1)));
         const Written w = WriteRecording(dir.Path(), QStringLiteral("n"), recs);
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
-        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
         ASSERT_EQ(host.samples.size(), 10u) << c.records << ": five for each of the two seconds";
         for (size_t k = 0; k < 5; ++k) {
             EXPECT_EQ(EntryMs(host.samples[k]), Ms(0, c.positions[k] * 1000 / c.records)) << c.records << "/" << k;
@@ -488,10 +488,10 @@ TEST(FrameIndexHandOff, PicturesGiveSamplesWhenTheirValuesChangeAndPointsEveryHu
         recs.push_back(v);
     }
     const Written w = WriteRecording(dir.Path(), QStringLiteral("pics"), recs);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
     ASSERT_FALSE(idx.IsGpsAligned()) << "no GPS record";
     ASSERT_EQ(host.samples.size(), 2u);
     EXPECT_EQ(EntryMs(host.samples[0]), Ms(0) + 100);
@@ -510,10 +510,10 @@ TEST(FrameIndexHandOff, GeneratedRecordingsGiveFiveSamplesEachSecondAtOneAndTenG
             s.eventCount = 0;
         });
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
-        ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1) << qPrintable(idx.Error());
         ASSERT_TRUE(idx.IsGpsAligned()) << rate;
         ASSERT_EQ(host.samples.size(), 3u * 5) << rate << " GPS records a second";
         for (size_t i = 0; i < host.samples.size(); ++i) {
@@ -552,7 +552,7 @@ Written ProtectedRecording(const testenv::ScratchDir& dir, bool withIndex, int p
 
 TEST(FrameIndexPassword, AskedOnceThenRememberedAndAWrongOrCancelledAnswerLoadsNothing)
 {
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const PasswordLoad& p : kPasswordLoads) {
         SCOPED_TRACE(p.name);
         ForgetPassword fresh;
@@ -560,27 +560,27 @@ TEST(FrameIndexPassword, AskedOnceThenRememberedAndAWrongOrCancelledAnswerLoadsN
         const Written w = ProtectedRecording(dir, p.withIndex);
         FakeHost host;
         host.answers = {1234, std::nullopt, 4321};
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host);
         for (const char* answer : {"wrong", "cancelled"}) {
-            EXPECT_EQ(LoadAs(idx, p.load, w.data), 0) << answer;
+            EXPECT_EQ(LoadAs(idx, p.load, w.data, settings), 0) << answer;
             EXPECT_EQ(idx.Count(), 0) << answer;
             EXPECT_FALSE(host.progressShown);
             EXPECT_EQ(LastAcceptedRecordingPassword(), 0);
         }
         EXPECT_TRUE(host.ids.first.isEmpty()) << "no ids are handed on for a refused recording";
         EXPECT_TRUE(host.samples.empty() && host.route.empty() && host.range.first == -1);
-        ASSERT_EQ(LoadAs(idx, p.load, w.data), 1) << qPrintable(idx.Error());
+        ASSERT_EQ(LoadAs(idx, p.load, w.data, settings), 1) << qPrintable(idx.Error());
         EXPECT_EQ(host.prompts, 3);
         EXPECT_EQ(host.acceptedByCheck, 1) << "the prompt's check accepts only the recording's number";
         EXPECT_EQ(LastAcceptedRecordingPassword(), 4321);
-        ASSERT_EQ(LoadAs(idx, p.load, w.data), 1);
+        ASSERT_EQ(LoadAs(idx, p.load, w.data, settings), 1);
         EXPECT_EQ(host.prompts, 3) << "the accepted password is remembered";
     }
 }
 
 TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
 {
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (const PasswordLoad& p : kPasswordLoads) {
         for (Answer answer : {Answer{4321}, Answer{}}) {
             SCOPED_TRACE(std::string(p.name) + (answer ? " accepted" : " cancelled"));
@@ -589,9 +589,9 @@ TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
             const Written w = ProtectedRecording(dir, p.withIndex);
             FakeHost host;
             host.answerFromOtherThread = true;
-            CInfoFrameIdx idx(&host, &settings);
+            CInfoFrameIdx idx(&host);
             int result = -1;
-            std::thread worker([&] { result = LoadAs(idx, p.load, w.data); });
+            std::thread worker([&] { result = LoadAs(idx, p.load, w.data, settings); });
             EXPECT_TRUE(host.AnswerWhenAsked(answer)) << "the worker asked";
             worker.join();
             EXPECT_EQ(result, answer ? 1 : 0);
@@ -604,21 +604,21 @@ TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
 TEST(FrameIndexPassword, OnlyThePlaybackLoadOfAnOpenRecordingForgetsTheRememberedPassword)
 {
     ForgetPassword fresh;
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     testenv::ScratchDir dir, openDir;
     const Written locked = ProtectedRecording(dir, true);
     const Written open = WriteRecording(openDir.Path(), QStringLiteral("open"), {Video(Ms(0), FRAME_KIND_I)});
     FakeHost host;
     host.answers = {4321, 4321};
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data), 1);
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data, settings), 1);
     for (Load load : {Load::Compact, Load::Raw}) {
-        ASSERT_EQ(LoadAs(idx, load, open.data), 1) << Name(load);
+        ASSERT_EQ(LoadAs(idx, load, open.data, settings), 1) << Name(load);
         EXPECT_EQ(LastAcceptedRecordingPassword(), 4321) << Name(load);
     }
-    ASSERT_EQ(LoadAs(idx, Load::Playback, open.data), 1);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, open.data, settings), 1);
     EXPECT_EQ(LastAcceptedRecordingPassword(), 0);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data), 1);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data, settings), 1);
     EXPECT_EQ(host.prompts, 2) << "the next protected recording asks again";
 }
 
@@ -629,11 +629,11 @@ TEST(FrameIndexLoad, MissingDataFileFailsThePlaybackAndRawLoads)
     testenv::ScratchDir dir;
     const Written w = WriteRecording(dir.Path(), QStringLiteral("gone"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
     ASSERT_TRUE(QFile::remove(w.data));
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
-        EXPECT_EQ(LoadAs(idx, load, w.data), 0) << Name(load);
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(LoadAs(idx, load, w.data, settings), 0) << Name(load);
         EXPECT_EQ(idx.Count(), 0) << Name(load);
         EXPECT_FALSE(idx.IsDataFileOpen());
         EXPECT_FALSE(host.progressShown);
@@ -650,10 +650,10 @@ TEST(FrameIndexLoad, WalkKeepsChannelsZeroAndOneAndStaysWithinItsChannelSlots)
                                      {Video(Ms(0), FRAME_KIND_I, 0), Video(Ms(0), FRAME_KIND_I, 1), Video(Ms(0), FRAME_KIND_I, 7),
                                       Audio(Ms(0, 10), 1), Video(Ms(0, 500), FRAME_KIND_P, 1), Video(Ms(0, 500), FRAME_KIND_P, 0)},
                                      o);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Raw, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Raw, w.data, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.ChannelCount(), 200);
     std::vector<std::pair<int, int>> channelAndOrdinal;
     for (const QV_FrameIdx& e : idx.Entries())
@@ -678,10 +678,10 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
         s.eventCount = 0;
     });
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size()) << "records on both sides of the block";
     const QString temp = idx.TempIndexPath();
     EXPECT_EQ(QFileInfo(temp).fileName(), TempIndexFileName(r.dataPath));
@@ -694,13 +694,13 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
         QFile f(temp);
         ASSERT_TRUE(f.resize(36 + 117 * 5));
     }
-    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
+    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.Count(), 5);
 
     // A new frame index clears the private folder, so the next load rebuilds.
-    { CInfoFrameIdx other(&host, &settings); }
+    { CInfoFrameIdx other(&host); }
     EXPECT_FALSE(QFileInfo::exists(temp));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1);
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size());
 }
 
@@ -718,7 +718,7 @@ TEST(FrameIndexRebuild, TruncatedDataFileRebuildsUpToTheLastWholeRecord)
         ++whole;
     ASSERT_LT(whole, r.records.size());
     FakeHost progress;
-    CInfoFrameIdx idx(&progress, nullptr);
+    CInfoFrameIdx idx(&progress);
     ASSERT_EQ(idx.RebuildTempIndex(r.dataPath), 1) << qPrintable(idx.Error());
     // Progress by the bytes walked.
     ASSERT_GE(progress.progress.size(), 2u);
@@ -731,10 +731,10 @@ TEST(FrameIndexRebuild, TruncatedDataFileRebuildsUpToTheLastWholeRecord)
     EXPECT_EQ(rebuilt.FileHeader(), r.fileHeader.MakeIndexHeader());
 
     // The raw load's walk stops at the same place.
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx raw(&host, &settings);
-    ASSERT_EQ(LoadAs(raw, Load::Raw, r.dataPath), 1) << qPrintable(raw.Error());
+    CInfoFrameIdx raw(&host);
+    ASSERT_EQ(LoadAs(raw, Load::Raw, r.dataPath, settings), 1) << qPrintable(raw.Error());
     EXPECT_EQ(size_t(raw.Count()), whole);
 }
 
@@ -754,12 +754,12 @@ TEST(FrameIndexRebuild, NothingIsKeptWhenTheDataFileHasNoRecordOrWrongMagic)
             s.eventCount = 0;
         });
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-        CInfoSetting settings;
+        FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, &settings);
+        CInfoFrameIdx idx(&host);
         EXPECT_EQ(idx.RebuildTempIndex(r.dataPath), 0) << c.what;
         EXPECT_FALSE(idx.Error().isEmpty()) << c.what;
-        EXPECT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 0) << c.what;
+        EXPECT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 0) << c.what;
         EXPECT_TRUE(QDir(platform::PrivateTempFolder()).entryList(QDir::Files).isEmpty()) << c.what;
     }
 }
@@ -772,7 +772,7 @@ TEST(FrameIndexRebuild, StopsAtABlockThatIsNeitherARecordNorAHeaderBlock)
         s.eventCount = 0;
     });
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-    CInfoFrameIdx idx(nullptr, nullptr);
+    CInfoFrameIdx idx(nullptr);
     ASSERT_EQ(idx.RebuildTempIndex(r.dataPath), 1) << qPrintable(idx.Error());
     EXPECT_EQ(QFileInfo(idx.TempIndexPath()).size(), 36 + 117 * qint64(r.records.size() / 2));
 }
@@ -805,10 +805,10 @@ TEST(FrameIndexRebuild, ZeroByteIndexAndDataFileOnlyAsMdd)
     ASSERT_TRUE(testenv::WriteAll(w.index, QByteArray()));
     const QString mdd = ReplaceRecordingExtension(w.data, QStringLiteral("mdt"), QStringLiteral("mdd"));
     ASSERT_TRUE(QFile::rename(w.data, mdd));
-    CInfoSetting settings;
+    FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, &settings);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.Count(), 3);
     EXPECT_FALSE(idx.TempIndexPath().isEmpty());
     EXPECT_TRUE(idx.IsDataFileOpen());

@@ -4,7 +4,8 @@
 // a private temporary folder per test process.
 
 #include "CDataFileWriter.h"
-#include "CInfoSetting.h"
+#include "CViewFeed.h"
+#include "FrameIndexOptions.h"
 #include "IFrameIndexHost.h"
 #include "IRouteSink.h"
 #include "ISensorSink.h"
@@ -98,9 +99,9 @@ public:
         std::lock_guard lock(m_mutex);
         calls.push_back("clear external");
     }
-    IRouteSink* RouteSink() override { return this; }
-    ISensorSink* SensorSink() override { return this; }
-    ITimeRangeSink* TimeRangeSink() override { return this; }
+    ILoadedIndexSink* LoadedIndexSink() override { return &feed; }
+    // The program's feed of the views, onto this fake's sinks.
+    CViewFeed feed{[this] { return CViewFeed::Views{this, this, this}; }};
 
     // IRouteSink
     void ClearRoute() override { calls.push_back("clear route"); }
