@@ -12,9 +12,11 @@
 #include "platform/Folders.h"
 #include "support/ScopedTimeZone.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -815,3 +817,92 @@ TEST(FrameIndexRebuild, ZeroByteIndexAndDataFileOnlyAsMdd)
 }
 
 } // namespace
+
+// --- Unusable indexes, failures that name the file, the record limit ------------------------
+
+TEST(FrameIndexLoad, AnUnusableIndexIsRebuiltForPlaybackFromTheDataFile)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& index)> spoil;
+    } cases[] = {
+        {"missing", [](const QString& i) { QFile::remove(i); }},
+        {"empty", [](const QString& i) { QFile(i).resize(0); }},
+        {"no whole record", [](const QString& i) { QFile(i).resize(QV_FileHeader::kSize + 50); }},
+        {"zeroed header", [](const QString& i) {
+             QFile f(i);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(QV_FileHeader::kSize, '\0'));
+         }},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
+        c.spoil(w.index);
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << c.what << ": " << qPrintable(idx.Error());
+        EXPECT_EQ(idx.Count(), 2) << c.what;
+        EXPECT_FALSE(idx.TempIndexPath().isEmpty()) << c.what << ": rebuilt into the private folder";
+    }
+}
+
+TEST(FrameIndexLoad, AFailedLoadNamesTheFileAndTheReason)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const struct {
+        const char* what;
+        std::function<void(const Written&)> spoil;
+        Reason reason;
+        const char* text;
+    } cases[] = {
+        {"missing", [](const Written& w) { QFile::remove(w.data); }, Reason::Missing, "does not exist"},
+        {"not a recording", [](const Written& w) {
+             QFile f(w.data);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("JUNK");
+         }, Reason::NotARecording, "is not a recording"},
+        {"no pictures", [](const Written& w) { QFile(w.data).resize(QV_FileHeader::kSize + QV_DataHeader::kSize); },
+         Reason::NoPictures, "holds no pictures"},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))},
+                                         WriteOptions{.withIndex = false});
+        c.spoil(w);
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 0) << c.what;
+        EXPECT_EQ(idx.FailureReason(), c.reason) << c.what;
+        EXPECT_TRUE(idx.Error().contains(w.data)) << c.what << ": " << qPrintable(idx.Error());
+        EXPECT_TRUE(idx.Error().contains(QLatin1String(c.text))) << c.what << ": " << qPrintable(idx.Error());
+    }
+}
+
+TEST(FrameIndexRebuild, ADataFileOfMoreRecordsThanAnIndexHoldsFailsEveryLoadAndWritesNothing)
+{
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> recs;
+    recs.reserve(size_t(MAX_INDEX_RECORDS + 1));
+    recs.push_back(Video(Ms(0), FRAME_KIND_I));
+    for (qint64 i = 1; i <= MAX_INDEX_RECORDS; ++i)
+        recs.push_back(Gps(Ms(0) + i)); // GPS records carry no payload: a compact file
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("long"), std::move(recs), WriteOptions{.withIndex = false});
+    FrameIndexOptions settings;
+    for (Load load : {Load::Playback, Load::Raw}) {
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(LoadAs(idx, load, w.data, settings), 0) << Name(load);
+        EXPECT_EQ(idx.Count(), 0) << Name(load) << ": no tail silently dropped";
+        EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::TooLarge) << Name(load);
+        EXPECT_TRUE(idx.Error().contains(w.data)) << qPrintable(idx.Error());
+        EXPECT_TRUE(QDir(idx.TempFolder()).entryList({QStringLiteral("rlidx-*")}, QDir::Files).isEmpty())
+            << Name(load) << ": no index is written";
+    }
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), 0);
+    EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::TooLarge);
+}
