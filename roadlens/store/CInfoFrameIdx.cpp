@@ -8,6 +8,7 @@
 
 #include "common/Language.h"
 #include "platform/Folders.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -197,11 +198,11 @@ bool CInfoFrameIdx::OpenDataFile(const QString& path)
     const QString found = FindDataFile(path);
     if (found.isEmpty())
         return false;
-    const int fd = ::open(QFile::encodeName(found).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenRegularFile(found, &m_error);
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }

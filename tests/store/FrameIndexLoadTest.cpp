@@ -5,6 +5,7 @@
 #include "CIndexFile.h"
 #include "CInfoFrameIdx.h"
 #include "CRecordLocalTime.h"
+#include "CRttFile.h"
 #include "FrameIndexTestKit.h"
 #include "RecordingNames.h"
 #include "TempIndexFiles.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 extern "C" {
@@ -905,4 +907,35 @@ TEST(FrameIndexRebuild, ADataFileOfMoreRecordsThanAnIndexHoldsFailsEveryLoadAndW
     CInfoFrameIdx idx(&host);
     EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), 0);
     EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::TooLarge);
+}
+
+TEST(FrameIndexLoad, NamedPipesUnderARecordingsNamesAreRefusedWithoutBlocking)
+{
+    testenv::ScratchDir dir;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("x"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
+    // Nothing ever writes into these pipes: an open or read that blocked would never return.
+    ASSERT_TRUE(QFile::remove(w.index));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(w.index).constData(), 0600), 0);
+    CIndexFile index;
+    EXPECT_EQ(index.Read(w.index), CIndexFile::Status::CannotOpen);
+    EXPECT_TRUE(index.Error().contains(w.index)) << qPrintable(index.Error());
+    EXPECT_TRUE(FindRecordingFile(w.data, QStringLiteral("mdx")).isEmpty()) << "the lookup refuses a pipe";
+
+    FrameIndexOptions settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << "the pipe counts as a missing index: " << qPrintable(idx.Error());
+
+    const QString pipeData = dir.Path() + QStringLiteral("/y.mdt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeData).constData(), 0600), 0);
+    for (Load load : {Load::Playback, Load::Raw}) {
+        CInfoFrameIdx other(&host);
+        EXPECT_EQ(LoadAs(other, load, pipeData, settings), 0) << Name(load);
+        EXPECT_TRUE(other.Error().contains(pipeData)) << qPrintable(other.Error());
+    }
+    CDataFileReader reader;
+    EXPECT_FALSE(reader.Open(pipeData));
+    CRttFile table;
+    EXPECT_FALSE(table.Load(pipeData));
+    EXPECT_TRUE(table.Error().contains(pipeData));
 }
