@@ -42,7 +42,6 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* error, QIODevice
     const int fd = OpenRegularFile(path, error);
     if (fd < 0)
         return false;
-    file.setFileName(path);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         if (error)
             *error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());

@@ -15,7 +15,8 @@ namespace platform {
 int OpenRegularFile(const QString& path, QString* error);
 
 // The same, handed to `file` (which then owns and closes the descriptor) opened with `mode`
-// (read-only modes; Unbuffered allowed). False with `error` set otherwise.
+// (read-only modes; Unbuffered allowed). False with `error` set otherwise. The QFile opened
+// on a descriptor keeps no file name: callers keep `path` themselves.
 bool OpenRegularFile(QFile& file, const QString& path, QString* error,
                      QIODevice::OpenMode mode = QIODevice::ReadOnly);
 

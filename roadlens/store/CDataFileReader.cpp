@@ -28,6 +28,7 @@ bool CDataFileReader::Open(const QString& path)
     constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
     auto file = std::make_unique<QFile>();
     QString firstError;
+    QString opened = path;
     if (!platform::OpenRegularFile(*file, path, &firstError, mode)) {
         const QString twin = FindDataFile(path);
         if (twin.isEmpty() || twin == path) {
@@ -39,10 +40,11 @@ bool CDataFileReader::Open(const QString& path)
         file = std::make_unique<QFile>();
         if (!platform::OpenRegularFile(*file, twin, nullptr, mode))
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, twin, firstError));
+        opened = twin;
     }
     m_file = std::move(file);
     m_device = m_file.get();
-    return OpenDevice(m_file->fileName());
+    return OpenDevice(opened);
 }
 
 bool CDataFileReader::Open(QIODevice* device, const QString& name)
