@@ -672,3 +672,35 @@ TEST(ListLookup, StartTextComesFromTheFileTitle)
 }
 
 } // namespace
+
+TEST(NavigationThreads, ReadersOnAnotherThreadSurviveReloadsAndResets)
+{
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> small{Video(Ms(0), FRAME_KIND_I), Video(Ms(1))};
+    std::vector<QV_FrameHeader> large;
+    for (int i = 0; i < 400; ++i)
+        large.push_back(Video(Ms(0) + i * 100, i % 10 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+    const Written a = WriteRecording(dir.Path(), QStringLiteral("a"), small);
+    const Written b = WriteRecording(dir.Path(), QStringLiteral("b"), large);
+    FakeHost host;
+    FrameIndexOptions settings;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(b.data, 1, 0, settings), 1);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        QByteArray payload;
+        QV_FrameIdx entry;
+        for (int i = 0; !stop; i = (i + 37) % 400) {
+            // Entries beyond the loaded recording's end are simply not there.
+            if (idx.EntryAt(i, entry))
+                EXPECT_EQ(entry.header.type, FRAME_VIDEO);
+            idx.ReadPayloadCopy(i, payload);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        idx.Reset();
+        ASSERT_EQ(idx.LoadIndex(round % 2 ? a.data : b.data, 1, 0, settings), 1);
+    }
+    stop = true;
+    reader.join();
+}
