@@ -155,7 +155,7 @@ void BM_IndexPlaybackLoad(benchmark::State& state)
     CInfoFrameIdx idx;
     for (auto _ : state) {
         idx.Reset();
-        if (!idx.LoadIndex(path, 1, 0))
+        if (!idx.LoadIndex(path, 1, 0, FrameIndexOptions{}))
             state.SkipWithError(qPrintable(idx.Error()));
         benchmark::DoNotOptimize(idx.Count());
     }

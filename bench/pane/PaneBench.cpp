@@ -48,7 +48,7 @@ bool Setup()
         std::fprintf(stderr, "card generation failed: %s\n", qPrintable(error));
         return false;
     }
-    if (g_idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0) != 1)
+    if (g_idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0, FrameIndexOptions{}) != 1)
         return false;
     for (int i = 0; i < g_idx.Count(); ++i) {
         const QV_FrameHeader& h = g_idx.Entries()[size_t(i)].header;

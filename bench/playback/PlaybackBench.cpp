@@ -76,7 +76,7 @@ bool Setup()
         return false;
     g_mgr = std::make_unique<CMgrLocalSearch>();
     CInfoFrameIdx& idx = g_mgr->Index();
-    if (!idx.LoadIndex(path, 1, 0) || !idx.IsSorted())
+    if (!idx.LoadIndex(path, 1, 0, FrameIndexOptions{}) || !idx.IsSorted())
         return false;
     for (int i = 0; i < idx.Count(); ++i) {
         const QV_FrameHeader& h = idx.Entries()[size_t(i)].header;

@@ -3,6 +3,8 @@
 #include "common/core/TimeBase.h"
 
 #include <QDir>
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 #include <charconv>
 #include <ctime>
@@ -148,10 +150,10 @@ QString RecordingStem(const QString& path)
     return {};
 }
 
+// Only a regular file is a recording's file: a pipe or device of that name is not.
 bool IsFile(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    return platform::IsRegularFile(path);
 }
 
 } // namespace

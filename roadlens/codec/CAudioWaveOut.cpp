@@ -29,12 +29,13 @@ bool CAudioWaveOut::IsStopped() const
     return m_stopped;
 }
 
-bool CAudioWaveOut::Start(IAudioFrameSource* source, int sampleRate, int bufferBytes, int channels)
+bool CAudioWaveOut::Start(IAudioFrameSource* source, int sourceChannel, int sampleRate, int bufferBytes, int channels)
 {
     Stop();
     if (!source || sampleRate <= 0 || channels <= 0 || bufferBytes < 2 * channels || bufferBytes % (2 * channels) != 0)
         return false;
     m_source = source;
+    m_sourceChannel = sourceChannel;
     m_sampleRate = sampleRate;
     m_bufferBytes = bufferBytes;
     m_channels = channels;
@@ -120,7 +121,7 @@ bool CAudioWaveOut::FillSlot(int slot)
     std::vector<std::uint8_t>& codes = m_muLaw[slot];
     std::vector<std::int16_t>& pcm = m_pcm[slot];
     const int capacity = static_cast<int>(codes.size());
-    const int got = std::min(m_source->ReadAudioFrame(codes.data(), capacity), capacity);
+    const int got = std::min(m_source->ReadAudioFrame(m_sourceChannel, codes.data(), capacity), capacity);
     if (got <= 0) {
         std::fill(pcm.begin(), pcm.end(), 0);
         return false;

@@ -26,8 +26,9 @@ public:
 
     // Opens the device, primes the three buffers of `bufferBytes` bytes of PCM each (the
     // recorder's sound: 8000, 1600, 1 for 100 ms buffers) and starts the refill thread.
-    // Sound starts at once. False (and nothing left open) when the device is unavailable.
-    bool Start(IAudioFrameSource* source, int sampleRate, int bufferBytes, int channels);
+    // Sound starts at once. Every block is read from `source` for `sourceChannel`. False (and
+    // nothing left open) when the device is unavailable.
+    bool Start(IAudioFrameSource* source, int sourceChannel, int sampleRate, int bufferBytes, int channels);
     // Marks the player playing and resumes a paused device.
     void Restart();
     // Marks the player not playing and holds the device (or drops what is queued when the
@@ -62,6 +63,7 @@ private:
 
     std::thread m_thread;
     IAudioFrameSource* m_source = nullptr;
+    int m_sourceChannel = -1;
     int m_sampleRate = 8000;
     int m_bufferBytes = 1;
     int m_channels = 1;

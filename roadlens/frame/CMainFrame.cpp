@@ -85,10 +85,6 @@ CMainFrame::~CMainFrame()
     delete m_mainPanel;
     m_mainPanel = nullptr;
     m_searchPanel = nullptr;
-    if (IFrameIndexHost::Current() == this)
-        IFrameIndexHost::SetCurrent(nullptr);
-    if (m_lists && IRecordingLists::Current() == m_lists.get())
-        IRecordingLists::SetCurrent(nullptr);
     SetProgressDisplay(nullptr);
     m_progress.reset();
     CMainFrame* expected = this;
@@ -146,8 +142,6 @@ bool CMainFrame::LoadFrame()
     if (m_volume->IsAvailable())
         m_searchPanel->VolumeBar()->SetPos(m_volume->GetVolumePercent());
     m_searchPanel->SetVolume(m_volume.get());
-    IFrameIndexHost::SetCurrent(this);
-    IRecordingLists::SetCurrent(m_lists.get());
     m_recordingList.openRecording = [this](const QString& path) {
         m_searchPanel->ResetTransport();
         m_searchPanel->Playback().Stop();

@@ -15,6 +15,7 @@
 #include "roadlens/playback/search/IMapWindowSink.h"
 #include "roadlens/playback/search/ISensorWindowSink.h"
 #include "roadlens/playback/search/ISearchPanelOwner.h"
+#include "roadlens/playback/search/CViewFeed.h"
 #include "roadlens/store/IFrameIndexHost.h"
 #include "roadlens/codec/CG711Codec.h"
 #include "platform/MessageWindow.h"
@@ -85,9 +86,11 @@ public:
     void SetRecorderType(quint8 type) override { deviceKind = type; }
     void ClearExternalRecord() override { externalRecord = {}; }
     void ClearPanePicture(int channel) override;
-    ITimeRangeSink* TimeRangeSink() override;
-    IRouteSink* RouteSink() override;
-    ISensorSink* SensorSink() override;
+    ILoadedIndexSink* LoadedIndexSink() override { return &m_viewFeed; }
+    // The views the feed hands each playback load to.
+    ITimeRangeSink* TimeRangeSink();
+    IRouteSink* RouteSink();
+    ISensorSink* SensorSink();
     // ILocalSearchHost
     void HideProgress() override;
     void ShowMessage(const QString& text) override;
@@ -175,6 +178,7 @@ private:
     std::unique_ptr<CDlgProgress> m_progress;
     RecordingListLink m_recordingList;
     std::unique_ptr<CWaveOutSound> m_sound;
+    CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
     std::unique_ptr<CVolumeOutMaster> m_volume;
     std::unique_ptr<CRecordingLists> m_lists;
     CPanelSearch* m_searchPanel = nullptr;

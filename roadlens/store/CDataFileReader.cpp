@@ -1,5 +1,7 @@
 #include "CDataFileReader.h"
 
+#include "platform/RegularFile.h"
+
 #include "RecordingLayout.h"
 #include "common/card/RecordingNames.h"
 
@@ -24,9 +26,10 @@ bool CDataFileReader::Open(const QString& path)
     // Unbuffered: a walk reads 117 bytes and then skips a payload, so a read-ahead buffer
     // would only pull in payload bytes that are never looked at.
     constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(mode)) {
-        const QString firstError = file->errorString();
+    auto file = std::make_unique<QFile>();
+    QString firstError;
+    QString opened = path;
+    if (!platform::OpenRegularFile(*file, path, &firstError, mode)) {
         const QString twin = FindDataFile(path);
         if (twin.isEmpty() || twin == path) {
             const QString mdd = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
@@ -34,13 +37,14 @@ bool CDataFileReader::Open(const QString& path)
                 return Fail(QStringLiteral("Cannot open the data file %1: %2").arg(path, firstError));
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, mdd, firstError));
         }
-        file = std::make_unique<QFile>(twin);
-        if (!file->open(mode))
+        file = std::make_unique<QFile>();
+        if (!platform::OpenRegularFile(*file, twin, nullptr, mode))
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, twin, firstError));
+        opened = twin;
     }
     m_file = std::move(file);
     m_device = m_file.get();
-    return OpenDevice(m_file->fileName());
+    return OpenDevice(opened);
 }
 
 bool CDataFileReader::Open(QIODevice* device, const QString& name)

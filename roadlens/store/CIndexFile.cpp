@@ -1,6 +1,7 @@
 #include "CIndexFile.h"
 
 #include "RecordingLayout.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -50,8 +51,9 @@ CIndexFile::Status CIndexFile::OpenAndJudge(QFile& f, const QString& path, qint6
     m_records.clear();
     m_bytes.clear();
     m_count = 0;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Fail(Status::CannotOpen, QStringLiteral("Cannot open the index %1: %2").arg(path, f.errorString()));
+    QString why;
+    if (!platform::OpenRegularFile(f, path, &why, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Fail(Status::CannotOpen, QStringLiteral("Cannot open the index %1: %2").arg(path, why));
     *size = f.size();
     if (*size == 0)
         return Fail(Status::Empty, QStringLiteral("The index %1 is empty").arg(path));

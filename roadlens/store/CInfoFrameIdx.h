@@ -4,25 +4,33 @@
 // recording's time range, the fields of its data header, per-channel cursors for stepping
 // through the frames, and the open data file that payloads are read from.
 //
-// Three loads: playback (channel-0 records, local times, sorted, password asked, results
-// handed to the views), compact (channel-0 pictures as QV_FrameIdxLite for the event search)
-// and raw (every record with UTC times, for the backup writer and the exporters; falls back to
-// walking the data file), and the export load of the movie exporter. A load touches no window:
-// progress, the password prompt and the views go through IFrameIndexHost, so a load may run on
-// a worker thread. A failed load leaves no entries; callers Reset before loading another
-// recording.
+// Four loads share one skeleton (read the index, read the data header, ask the password),
+// each with its own steps and fallback: playback (channel-0 records, local times, sorted; an
+// unusable index is rebuilt; the results handed to ILoadedIndexSink), compact (channel-0
+// pictures as QV_FrameIdxLite for the event search; never rebuilds), raw (every record with
+// UTC times, for the backup writer and the exporters; walks the data file when the index
+// cannot be used) and export (the movie exporter's; rebuilds a missing index). A load touches
+// no window: progress, the password prompt and the views go through IFrameIndexHost, so a load
+// may run on a worker thread. The settings a load needs come with it (FrameIndexOptions). A
+// failed load leaves no entries and Error() names the file and the reason.
 //
-// Navigation: searches for the next or previous picture, the sound block of a moment and the
-// GPS and external records in force, and positional payload reads from the data file. The
-// interface thread reads pictures while the sound refill thread reads sound (through
-// IAudioFrameSource) on the same index; cursors and payload reads are safe for that. Loads and
-// Reset must not run while either reads.
+// Source files by concern: CInfoFrameIdx.cpp (state, cursors, data file), _Load (the loads),
+// _HandOff (the playback load's changes to the entries), _Navigate (searches and seeks),
+// _Payload (payload and sound reads).
+//
+// Threads: the interface thread reads pictures while the sound refill thread reads sound
+// (through IAudioFrameSource) and the pane's worker reads payloads on the same index. Cursors,
+// payload reads, EntryAt and ReadPayloadCopy are safe for that: they take the index's lock
+// shared, and Reset and the loads replace the entries under it alone. Entries() hands out a
+// reference that only the interface thread may hold, never across a Reset or load.
 
 #include "FrameIndexOptions.h"
 #include "IAudioFrameSource.h"
+#include "CIndexFile.h"
 #include "QV_DataHeader.h"
 #include "QV_FrameIdx.h"
 #include "QV_FrameIdxLite.h"
+#include "RecordingLayout.h"
 #include "common/core/WinTypes.h"
 
 #include <QByteArray>
@@ -34,21 +42,19 @@
 #include <shared_mutex>
 #include <vector>
 
-class CIndexFile;
 class IFrameIndexHost;
 
 class CInfoFrameIdx : public IAudioFrameSource {
 public:
     // Channels the per-channel members hold; a channel at or above this (or above the
     // channel count) is no channel of this index.
-    static constexpr int kChannelSlots = 8;
+    static constexpr int kChannelSlots = RECORD_CHANNEL_SLOTS;
     // A short read of the .mdx restarts the raw load at most this often.
     static constexpr int kIndexReadAttempts = 3;
 
-    // `host` defaults to the running program's (IFrameIndexHost::Current) at the time of each
-    // load; `options` is asked at each load and sound block (no source: the defaults). Removes
+    // `host` null: no progress, no prompt (a protected recording is refused), no views. Removes
     // the rebuilt indexes in the private temporary folder.
-    explicit CInfoFrameIdx(IFrameIndexHost* host = nullptr, FrameIndexOptionsSource options = {});
+    explicit CInfoFrameIdx(IFrameIndexHost* host = nullptr);
     // Reset, then removes the rebuilt indexes again.
     ~CInfoFrameIdx() override;
     // Copies entries, count, flags, time range, channel count, password, ids, cursors and
@@ -59,8 +65,22 @@ public:
     void Reset();
 
     // compact != 0: compact load; else playback == 0: raw load; else playback load.
-    // 1 loaded, 0 failed (Error() says why).
-    int LoadIndex(const QString& path, int playback, int compact);
+    // 1 loaded, 0 failed (Error() names the file and says why, FailureReason() sorts it).
+    int LoadIndex(const QString& path, int playback, int compact, const FrameIndexOptions& options);
+
+    // Why the last load failed.
+    enum class LoadFailure {
+        None,
+        Missing,       // the data file (or the recording's files) does not exist
+        Unreadable,    // exists but cannot be opened or read
+        NotARecording, // not a data file, or an index that cannot be used and nothing to rebuild from
+        NoPictures,    // holds no record the load needs
+        TooLarge,      // more records than an index may hold
+        Refused,       // the password was not given
+    };
+    LoadFailure FailureReason() const { return m_failure; }
+    // The path the last load was given, for the caller's own text of a failure.
+    const QString& LoadPath() const { return m_loadPath; }
 
     // Direction 1: each cursor on the first record of its kind (video and audio per channel,
     // GPS, external); 2: on the last. A cursor with no such record keeps its value.
@@ -82,7 +102,7 @@ public:
     // Export load: every picture and sound record of every channel in file order with local
     // times; channel 0's picture size, its recorded frame rate (data header) and whether the
     // recording has sound. Rebuilds a missing index and asks for the password. 1 loaded.
-    int LoadIndexForExport(const QString& path);
+    int LoadIndexForExport(const QString& path, const FrameIndexOptions& options);
     quint16 PictureWidth() const { return m_pictureWidth; }
     quint16 PictureHeight() const { return m_pictureHeight; }
     // Frames per second channel 0 was recorded at; 0 when the data header does not say.
@@ -133,12 +153,17 @@ public:
     QByteArrayView ReadVideoFrame(int index, int channel);
     QByteArrayView ReadAudioPayload(int channel, int index);
     QByteArrayView ReadExternalRecord(int index);
-    // The payload of any entry copied into `out`; safe from any thread while no load or Reset
-    // runs. False (out empty) when it cannot be read whole.
+    // The payload of any entry copied into `out`; safe from any thread, also while a load or
+    // Reset runs (it then reads the old recording's or nothing). False (out empty) when it
+    // cannot be read whole.
     bool ReadPayloadCopy(int index, QByteArray& out) const;
-    // The next sound block of the AUDIOCH channel (within a second of its cursor), at most
-    // `capacity` bytes of it; moves the cursor. Returns the bytes copied, 0 at the end.
-    int ReadAudioFrame(std::uint8_t* buffer, int capacity) override;
+    // A copy of entry `index` taken under the lock; false (out untouched) when there is none.
+    // For readers on other threads.
+    bool EntryAt(int index, QV_FrameIdx& out) const;
+    // The next sound block of `channel` (the played channel, as the caller's settings say at
+    // this block; within a second of its cursor), at most `capacity` bytes of it; moves the
+    // cursor. Returns the bytes copied, 0 at the end.
+    int ReadAudioFrame(int channel, std::uint8_t* buffer, int capacity) override;
     // Gathers up to 10 sound blocks of the channel from its cursor into the 8000-byte
     // collection buffer (zeroed first), never past its end. With the seek flag set the cursor
     // is first placed at `time` (SeekAudio) and the flag cleared. The whole buffer, or null
@@ -167,8 +192,8 @@ public:
     const QString& TempIndexPath() const { return m_tempIndexPath; }
     bool IsDataFileOpen() const;
     const QString& Error() const { return m_error; }
-    // The host given at construction, else the running program's.
-    IFrameIndexHost* Host() const;
+    // The host given at construction (may be null).
+    IFrameIndexHost* Host() const { return m_host; }
 
     // Cursors: entry indexes, -1 none. Safe to read and write from the interface thread and
     // the audio refill thread at once. An invalid channel reads -1 and ignores writes.
@@ -182,19 +207,34 @@ public:
     void SetExternalCursor(int index) { m_externalCursor = index; }
 
 private:
-    using Options = FrameIndexOptions;
-    Options CurrentOptions() const;
-
     struct Buffer {
         std::unique_ptr<quint8[]> data;
         qint64 capacity = 0;
     };
+    // What a load does when its index cannot be used.
+    enum class IndexFallback {
+        None,               // compact: fail
+        TempThenRebuild,    // playback: a rebuilt index of the data file, made when there is none
+        RebuildWhenMissing, // export: rebuild only when there is no index file
+        RetryShortRead,     // raw: read again after a short read; the caller walks the data file
+    };
 
+    // --- Loader skeleton (CInfoFrameIdx_Load.cpp)
+    void BeginLoad(const QString& path, const FrameIndexOptions& options);
+    // Step 1: reads the recording's index through `visit` with the load's fallback.
+    CIndexFile::Status VisitIndex(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit,
+                                  IndexFallback fallback);
+    // Steps 2 and 3: the data header (and, when `openData`, the data file for payloads), then
+    // the password. False (Error() set, data file closed) when either fails.
+    bool AcceptRecording(const QString& path, bool openData, bool readHeader = true);
     int LoadPlayback(const QString& path);
     int LoadCompact(const QString& path);
     int LoadRaw(const QString& path);
     int WalkDataFile(const QString& path);
-    int Fail(const QString& text);
+    int Fail(const QString& text, LoadFailure reason);
+    int FailIndex(const CIndexFile& index, CIndexFile::Status status, const QString& path);
+    // Replaces the entries under the lock alone.
+    void InstallEntries(std::vector<QV_FrameIdx>&& entries);
 
     // Reads the data header of the recording: ids, password (decoded), channel count 1.
     // False (ids empty, password 0) when the data file cannot be opened or a magic is wrong.
@@ -204,19 +244,26 @@ private:
     bool PasswordAccepted();
     bool OpenDataFile(const QString& path);
     void CloseDataFile();
-    void HandOffToViews();
     void ReportProgress(qint64 done, qint64 total, int& last) const;
 
+    // --- The playback load's changes to its entries and the hand-off (CInfoFrameIdx_HandOff.cpp)
+    void ApplyLoadChanges(std::vector<QV_FrameIdx>& entries) const;
+    void HandOffToViews();
+
+    // --- Payloads (CInfoFrameIdx_Payload.cpp)
+    // With the lock held: where the payload of entry `index` lies, when it lies whole inside
+    // the open data file.
+    bool PayloadSpan(int index, qint64& offset, qint64& size) const;
+    // With the lock held: `size` bytes at `offset` of the data file, read whole or not at all.
+    bool ReadAt(qint64 offset, qint64 size, void* out) const;
     QByteArrayView ReadInto(Buffer& buffer, int index);
-    qint64 TimeOf(int index) const
-    {
-        const QV_FrameHeader& h = m_entries[size_t(index)].header;
-        return qint64(h.seconds) * 1000 + h.milliseconds;
-    }
+
+    // --- Navigation (CInfoFrameIdx_Navigate.cpp)
+    qint64 TimeOf(int index) const { return m_entries[size_t(index)].header.UtcMs(); }
     bool IsPicture(int index, int channel) const
     {
         const QV_FrameHeader& h = m_entries[size_t(index)].header;
-        return h.type == 1 && h.channel == channel && (h.pictureKind == 1 || h.pictureKind == 2);
+        return h.IsPicture() && h.channel == channel;
     }
     int NextPicture(int from, int channel) const;
     template <typename Match>
@@ -225,7 +272,10 @@ private:
     bool ValidChannel(int channel) const { return channel >= 0 && channel < m_channelCount && channel < kChannelSlots; }
 
     IFrameIndexHost* m_host = nullptr;
-    FrameIndexOptionsSource m_options;
+    FrameIndexOptions m_options; // those of the running load
+    LoadFailure m_failure = LoadFailure::None;
+    LoadFailure m_rebuildFailure = LoadFailure::None; // why the last RebuildTempIndex failed
+    QString m_loadPath;                               // the path the running load was given
 
     QV_DataHeader m_dataHeader;
     qint64 m_start = 0;
@@ -258,7 +308,8 @@ private:
     std::atomic<int> m_audioSeekFlag{0};
 
     // Payload reads: the data file, read positionally. Reads share the lock; opening and
-    // closing the file take it alone, so the file never closes under a read.
+    // closing the file and replacing the entries take it alone, so neither changes under a
+    // read.
     mutable std::shared_mutex m_lock;
     int m_fd = -1;
     qint64 m_fileSize = 0;

@@ -1,5 +1,7 @@
 #include "CRttFile.h"
 
+#include "platform/RegularFile.h"
+
 #include "RecordingLayout.h"
 
 #include <QFile>
@@ -21,9 +23,10 @@ bool CRttFile::Fail(const QString& text)
 
 bool CRttFile::Load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("Cannot open the hour table %1: %2").arg(path, f.errorString()));
+    QFile f;
+    QString why;
+    if (!platform::OpenRegularFile(f, path, &why))
+        return Fail(QStringLiteral("Cannot open the hour table %1: %2").arg(path, why));
     if (f.size() > kMaxTableSize)
         return Fail(QStringLiteral("The hour table %1 is %2 bytes long, too long for an hour table").arg(path).arg(f.size()));
     const QByteArray bytes = f.readAll();

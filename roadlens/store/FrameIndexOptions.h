@@ -1,17 +1,17 @@
 #pragma once
-// The viewer settings a frame index reads at each load and each sound block, as plain values:
-// the store takes them from its caller and looks up no setting itself.
+// The settings a frame index load and its sound reads depend on, handed in by the caller with
+// each call (filled from the viewer settings at that moment), so a setting changed while the
+// program runs reaches the next load.
 
 #include "common/card/PasswordScramble.h"
 
-#include <functional>
-
 struct FrameIndexOptions {
-    int displayTime = 0;      // how record times are shown, as CRecordLocalTime takes it
-    int smartCalibration = 0; // 1: calibrate the G-sensor values
-    int audioChannel = -1;    // played sound channel; -1 none chosen
+    // Local times: 0 the recorder's offset in each record, else the zone of this machine.
+    int displayTime = 0;
+    // 1: G-sensor values become their change from the previous record of the same type.
+    int smartCalibration = 0;
+    // The channel whose sound is played; -1 none.
+    int audioChannel = -1;
+    // Constants of the scramble of the recording password in the data header.
     PasswordScrambleConstants scramble;
 };
-
-// Asked for the options when they are needed, so a change in the settings reaches the next load.
-using FrameIndexOptionsSource = std::function<FrameIndexOptions()>;

@@ -8,9 +8,7 @@
 #include <functional>
 #include <optional>
 
-class IRouteSink;
-class ISensorSink;
-class ITimeRangeSink;
+class ILoadedIndexSink;
 
 class IFrameIndexHost {
 public:
@@ -36,13 +34,7 @@ public:
     // Clears the picture of the channel's video pane (a seek found no picture for it).
     virtual void ClearPanePicture(int channel) { Q_UNUSED(channel); }
 
-    // The views a playback load hands its results to; null when there is none.
-    virtual IRouteSink* RouteSink() { return nullptr; }
-    virtual ISensorSink* SensorSink() { return nullptr; }
-    virtual ITimeRangeSink* TimeRangeSink() { return nullptr; }
-
-    // The host of the running program, set once the main frame exists; null before. Frame
-    // indexes constructed without a host of their own use it.
-    static IFrameIndexHost* Current();
-    static void SetCurrent(IFrameIndexHost* host);
+    // Where every playback load hands the loaded index (the views' feed); null when none.
+    // Called on the loading thread.
+    virtual ILoadedIndexSink* LoadedIndexSink() { return nullptr; }
 };

@@ -34,8 +34,4 @@ public:
     // selected one in the list shown: selects and opens it as a selection would (for the
     // previous one, from its end); 1. Otherwise nothing changes; 0.
     virtual int PlayAdjacentFile(int direction) = 0;
-
-    // The lists of the running program; null until they exist.
-    static IRecordingLists* Current();
-    static void SetCurrent(IRecordingLists* lists);
 };

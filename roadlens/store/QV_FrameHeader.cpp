@@ -9,9 +9,9 @@ bool QV_FrameHeader::Read(QByteArrayView bytes, QV_FrameHeader& h)
         return false;
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     h.magic = le::U32(p, 0);
-    h.deviceType = le::U8(p, 4);
+    h.deviceType = le::U8(p, kDeviceTypeAt);
     h.reserved5 = le::Bytes<3>(p, 5);
-    h.type = le::U8(p, 8);
+    h.type = le::U8(p, kTypeAt);
     h.payloadOffset = le::U32(p, 9);
     h.payloadSize = le::U32(p, 13);
     h.seconds = le::U32(p, 17);
@@ -19,7 +19,7 @@ bool QV_FrameHeader::Read(QByteArrayView bytes, QV_FrameHeader& h)
     h.reserved23 = le::Bytes<2>(p, 23);
     h.milliseconds = le::U16(p, 25);
     h.reserved27 = le::Bytes<9>(p, 27);
-    h.channel = le::U8(p, 36);
+    h.channel = le::U8(p, kChannelAt);
     h.pictureKind = le::U8(p, 37);
     h.width = le::U16(p, 38);
     h.height = le::U16(p, 40);
@@ -109,3 +109,18 @@ QByteArray QV_FrameHeader::ToBytes() const
 bool QV_FrameHeader::HasMagic() const { return magic == FRAME_HEADER_MAGIC; }
 
 int QV_FrameHeader::ExternalRecordSize() const { return externalType == EXTERNAL_TYPE_B ? 40 : 32; }
+
+bool QV_FrameHeader::IsVideo() const
+{
+    return type == FRAME_VIDEO;
+}
+
+bool QV_FrameHeader::IsPicture() const
+{
+    return type == FRAME_VIDEO && (pictureKind == FRAME_KIND_P || pictureKind == FRAME_KIND_I);
+}
+
+bool QV_FrameHeader::IsKeyPicture() const
+{
+    return type == FRAME_VIDEO && pictureKind == FRAME_KIND_I;
+}

@@ -9,6 +9,9 @@
 
 struct QV_FrameHeader {
     static constexpr int kSize = 117;
+    static constexpr int kDeviceTypeAt = 4;
+    static constexpr int kTypeAt = 8;
+    static constexpr int kChannelAt = 36;
 
     quint32 magic = 0;                  // 0, FRAME_HEADER_MAGIC
     quint8 deviceType = 0;              // 4, recorder type code
@@ -58,7 +61,17 @@ struct QV_FrameHeader {
     void Write(uchar* out) const; // kSize bytes
     QByteArray ToBytes() const;
 
+    // Fields read straight from a record's kSize raw bytes, for loaders that judge a record
+    // before decoding it.
+    static quint8 DeviceTypeOf(const uchar* record) { return record[kDeviceTypeAt]; }
+    static quint8 TypeOf(const uchar* record) { return record[kTypeAt]; }
+    static quint8 ChannelOf(const uchar* record) { return record[kChannelAt]; }
+
     bool HasMagic() const;
+    bool IsVideo() const;
+    // A video record of a known picture kind (FRAME_KIND_P or FRAME_KIND_I).
+    bool IsPicture() const;
+    bool IsKeyPicture() const;
     qint64 UtcMs() const { return qint64(seconds) * 1000 + milliseconds; }
     // Byte count of an external record's payload as its device type says.
     int ExternalRecordSize() const;

@@ -22,6 +22,10 @@ enum QV_FrameType : quint8 {
 constexpr quint8 FRAME_KIND_P = 1;
 constexpr quint8 FRAME_KIND_I = 2;
 
+// Channels a record's channel byte can name in the program's per-channel tables; a channel
+// at or above this is no channel of a recording.
+constexpr int RECORD_CHANNEL_SLOTS = 8;
+
 // Event phase of a record.
 constexpr quint16 EVENT_PHASE_NORMAL = 0;
 constexpr quint16 EVENT_PHASE_PRE = 1;

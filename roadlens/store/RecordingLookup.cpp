@@ -24,14 +24,15 @@ int SeekAndClear(CInfoFrameIdx& index, qint64 time, SYSTEMTIME& when)
 
 } // namespace
 
-int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload)
+int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
+                            const FrameIndexOptions& options)
 {
     qint64 time = SystemTimeToMs(when).value_or(0);
     // Another recording in the index is never searched for this one's time.
     if (time > 0 && !reload && index.Count() > 0 && index.GetFilePath() == path && Covers(index, time))
         return SeekAndClear(index, time, when);
     index.Reset();
-    if (!index.LoadIndex(path, 1, 0))
+    if (!index.LoadIndex(path, 1, 0, options))
         return 0;
     const qint64 start = index.StartTime();
     if (time < 1)
@@ -52,11 +53,6 @@ QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path)
     const QStringList list = lists->List(lists->ShownList());
     const qsizetype i = list.indexOf(path);
     return i >= 0 && i + 1 < list.size() ? list[i + 1] : QString();
-}
-
-QString FindNextRecordingFile(const QString& path)
-{
-    return FindNextRecordingFile(IRecordingLists::Current(), path);
 }
 
 QString GetRecordingStartText(const QString& path)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class CInfoFrameIdx;
+struct FrameIndexOptions;
 class IRecordingLists;
 
 // Makes `index` hold the recording at `path` with its cursors at the time `when` (local):
@@ -14,15 +15,15 @@ class IRecordingLists;
 // index holds another recording; otherwise the recording is loaded for playback. An all-zero
 // time, or one before the first picture, opens the recording at its first second. `when`
 // receives the time of the picture chosen; a channel without one has its pane cleared through
-// the index's host. 1 when the recording covers the time, else 0.
-int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload);
+// the index's host. `options` go to the load. 1 when the recording covers the time, else 0
+// (the index's Error() is set when the load itself failed).
+int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
+                            const FrameIndexOptions& options);
 
 // The recording after `path` in the list shown, while recordings are opened from the lists
 // (source mode 2); empty when the path is the last of that list, is not in it, or no lists
 // are in use. The first entry equal to the path (whole text) counts.
 QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path);
-// The same with the running program's lists.
-QString FindNextRecordingFile(const QString& path);
 
 // "YYYYMMDD_HHMMSS": characters 11 to 25 of the title of the file the path names; empty when
 // there is no such file.

@@ -51,7 +51,7 @@ TEST(CAudioWaveOut, PrimesThreeBuffersThenRefillsEachAsItPlaysOut)
 {
     FakeAudioSource source({ Full(0x80), Full(0x90), Full(0xA0), Full(0xB0), Full(0xC0) });
     Rig rig;
-    ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
     rig.player.Restart();
     EXPECT_TRUE(rig.player.IsPlaying());
 
@@ -85,7 +85,7 @@ TEST(CAudioWaveOut, ShortRecordLeavesSilenceAndLongRecordIsCut)
     // The fourth record reuses slot 0, which last held a loud record.
     FakeAudioSource source({ Full(0x80), Full(0x80), Full(0x80), Record(100, 0x00), Record(1000, 0x90) });
     Rig rig;
-    ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
     rig.device->PlayPeriod();
     ASSERT_TRUE(rig.WaitBlocks(4));
     EXPECT_EQ(rig.BlockAt(3), Expected(rig.codec, 0x00, 100));
@@ -98,7 +98,7 @@ TEST(CAudioWaveOut, SkipsASlotThatIsStillQueued)
 {
     FakeAudioSource source({ Full(0x80), Full(0x90), Full(0xA0), Full(0xB0), Full(0xC0) });
     Rig rig;
-    ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
     const int readsAfterPriming = source.Calls();
 
     // A wake-up while every buffer is still queued: the pass over slot 0 writes nothing and
@@ -124,7 +124,7 @@ TEST(CAudioWaveOut, EndOfSoundPrimesSilenceThenHoldsTheDeviceAndEndsTheThread)
         FakeAudioSource source({ Full(0x80) });
         Rig rig;
         rig.device->canPause = canPause;
-        ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+        ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
         rig.player.Restart();
         ASSERT_EQ(rig.Blocks(), 3u);
         EXPECT_EQ(rig.BlockAt(1), Block(800, 0));
@@ -166,7 +166,7 @@ TEST(CAudioWaveOut, StopIsPromptAndSafeTwice)
         SCOPED_TRACE(playingOut ? "playing out" : "waiting for room");
         FakeAudioSource source(playingOut ? std::vector<Record> { Full(0x80) } : std::vector<Record>(10, Full(0x80)));
         Rig rig;
-        ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+        ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
         if (playingOut) {
             const int reads = source.Calls();
             rig.device->PlayPeriod();
@@ -190,7 +190,7 @@ TEST(CAudioWaveOut, PauseHoldsTheRefillAndRestartResumesIt)
         FakeAudioSource source(std::vector<Record>(10, Full(0x80)));
         Rig rig;
         rig.device->canPause = canPause;
-        ASSERT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+        ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
         rig.player.Restart();
         rig.player.Pause();
         EXPECT_FALSE(rig.player.IsPlaying());
@@ -213,15 +213,15 @@ TEST(CAudioWaveOut, StartFailsCleanlyWithoutADeviceOrWithBadArguments)
 {
     FakeAudioSource source({ Full(0x80) });
     Rig rig;
-    EXPECT_FALSE(rig.player.Start(nullptr, 8000, 1600, 1));
-    EXPECT_FALSE(rig.player.Start(&source, 0, 1600, 1));
-    EXPECT_FALSE(rig.player.Start(&source, 8000, 1, 1));
-    EXPECT_FALSE(rig.player.Start(&source, 8000, 1601, 1));
-    EXPECT_FALSE(rig.player.Start(&source, 8000, 1600, 0));
+    EXPECT_FALSE(rig.player.Start(nullptr, 0, 8000, 1600, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 0, 0, 1600, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 0, 8000, 1, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 0, 8000, 1601, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 0, 8000, 1600, 0));
     EXPECT_EQ(rig.device->opens, 0);
 
     rig.device->openWorks = false;
-    EXPECT_FALSE(rig.player.Start(&source, 8000, 1600, 1));
+    EXPECT_FALSE(rig.player.Start(&source, 0, 8000, 1600, 1));
     EXPECT_EQ(rig.device->opens, 1);
     EXPECT_TRUE(rig.player.IsStopped());
     EXPECT_FALSE(rig.player.IsPlaying());
@@ -230,7 +230,7 @@ TEST(CAudioWaveOut, StartFailsCleanlyWithoutADeviceOrWithBadArguments)
 
     // The device comes back: the next Start plays.
     rig.device->openWorks = true;
-    EXPECT_TRUE(rig.player.Start(&source, 8000, 1600, 1));
+    EXPECT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
     EXPECT_EQ(rig.Blocks(), 3u);
 }
 

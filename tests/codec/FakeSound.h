@@ -199,7 +199,7 @@ class FakeAudioSource final : public IAudioFrameSource {
 public:
     explicit FakeAudioSource(std::vector<std::vector<std::uint8_t>> records) : m_records(std::move(records)) {}
 
-    int ReadAudioFrame(std::uint8_t* buffer, int capacity) override
+    int ReadAudioFrame(int, std::uint8_t* buffer, int capacity) override
     {
         std::lock_guard lock(m_mutex);
         ++m_calls;

@@ -177,7 +177,7 @@ TEST(SoundDevice, PlaysTheRecordingsSoundAndCapturesItInWholeSeconds)
     CG711Codec codec;
     FakeAudioSource source(ToneRecords(codec, 500.0, 30));
     CAudioWaveOut player(codec);
-    ASSERT_TRUE(player.Start(&source, 8000, 1600, 1));
+    ASSERT_TRUE(player.Start(&source, 0, 8000, 1600, 1));
     player.Restart();
     EXPECT_TRUE(player.IsPlaying());
 
@@ -260,7 +260,7 @@ TEST(SoundDevice, WithoutADeviceEachReportsUnavailableQuietly)
         CG711Codec codec;
         FakeAudioSource source({ std::vector<std::uint8_t>(800, 0x80) });
         CAudioWaveOut player(codec);
-        const bool played = player.Start(&source, 8000, 1600, 1);
+        const bool played = player.Start(&source, 0, 8000, 1600, 1);
         player.Stop();
         CVolumeOutMaster volume;
         bool muted = false;
@@ -293,13 +293,13 @@ TEST(SoundDevice, AnUnavailableDeviceIsTriedAgainOnlyAfterAPause)
     CAudioWaveOut player(codec, std::make_unique<CAlsaPcmDevice>(CAlsaPcmDevice::Direction::Playback, "default", milliseconds(300)));
     {
         ScopedEnv env("PULSE_SERVER", "unix:/nonexistent/pulse/native");
-        EXPECT_FALSE(player.Start(&source, 8000, 1600, 1));
+        EXPECT_FALSE(player.Start(&source, 0, 8000, 1600, 1));
     }
     // The server is back, but the failure is remembered: the playback clock's retry on every
     // tick costs nothing until the pause has passed.
-    EXPECT_FALSE(player.Start(&source, 8000, 1600, 1));
+    EXPECT_FALSE(player.Start(&source, 0, 8000, 1600, 1));
     std::this_thread::sleep_for(milliseconds(350));
-    EXPECT_TRUE(player.Start(&source, 8000, 1600, 1));
+    EXPECT_TRUE(player.Start(&source, 0, 8000, 1600, 1));
     player.Stop();
 }
 

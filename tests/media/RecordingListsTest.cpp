@@ -93,15 +93,13 @@ TEST(RecordingLists, NextRecordingFollowsTheListShown)
     CRecordingLists lists(&opener);
     lists.SetCardLists({"/card/n1.mdt", "/card/n2.mdt"}, {"/card/e1.mdt", "/card/e2.mdt"});
     lists.SetSourceMode(2);
-    IRecordingLists::SetCurrent(&lists);
-    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/card/n1.mdt")), QStringLiteral("/card/n2.mdt"));
-    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/card/e1.mdt")), QString());
+    EXPECT_EQ(FindNextRecordingFile(&lists, QStringLiteral("/card/n1.mdt")), QStringLiteral("/card/n2.mdt"));
+    EXPECT_EQ(FindNextRecordingFile(&lists, QStringLiteral("/card/e1.mdt")), QString());
     ASSERT_TRUE(lists.ShowList(IRecordingLists::LIST_EVENT));
-    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/card/e1.mdt")), QStringLiteral("/card/e2.mdt"));
+    EXPECT_EQ(FindNextRecordingFile(&lists, QStringLiteral("/card/e1.mdt")), QStringLiteral("/card/e2.mdt"));
     EXPECT_FALSE(lists.ShowList(7));
     lists.ResetLists();
-    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/card/e1.mdt")), QString());
-    IRecordingLists::SetCurrent(nullptr);
+    EXPECT_EQ(FindNextRecordingFile(&lists, QStringLiteral("/card/e1.mdt")), QString());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "CIndexFile.h"
 #include "CInfoFrameIdx.h"
 #include "CRecordLocalTime.h"
+#include "CRttFile.h"
 #include "FrameIndexTestKit.h"
 #include "common/card/RecordingNames.h"
 #include "TempIndexFiles.h"
@@ -12,11 +13,14 @@
 #include "platform/Folders.h"
 #include "support/ScopedTimeZone.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 extern "C" {
@@ -32,10 +36,10 @@ const auto* const g_tempEnv = ::testing::AddGlobalTestEnvironment(new PrivateTem
 enum class Load { Playback, Compact, Raw };
 const char* Name(Load l) { return l == Load::Playback ? "playback" : l == Load::Compact ? "compact" : "raw"; }
 
-int LoadAs(CInfoFrameIdx& idx, Load l, const QString& path)
+int LoadAs(CInfoFrameIdx& idx, Load l, const QString& path, const FrameIndexOptions& options)
 {
     idx.Reset();
-    return idx.LoadIndex(path, l == Load::Playback ? 1 : 0, l == Load::Compact ? 1 : 0);
+    return idx.LoadIndex(path, l == Load::Playback ? 1 : 0, l == Load::Compact ? 1 : 0, options);
 }
 
 // --- Generated recordings -------------------------------------------------------------------
@@ -129,7 +133,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"missing-index", true, false, true},       // playback rebuilds, raw walks, compact never rebuilds
         {"partial-index-record", true, true, true}, // the trailing partial record is ignored
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
-        {"wrong-magic-index", false, false, true},  // only the raw load falls back to the data file
+        {"wrong-magic-index", true, false, true},   // playback rebuilds an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole
         {"embedded-headers", true, true, true},
         {"headers-only", false, false, false},      // a 36-byte index holds no record
@@ -152,9 +156,9 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
             for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
                 SCOPED_TRACE(std::string(c.variant) + " " + Name(load) + (r.event ? " event" : " normal"));
                 FakeHost host;
-                CInfoFrameIdx idx(&host, Live(&settings));
+                CInfoFrameIdx idx(&host);
                 const bool ok = load == Load::Playback ? c.playback : load == Load::Compact ? c.compact : c.raw;
-                const int result = LoadAs(idx, load, StorePath(r));
+                const int result = LoadAs(idx, load, StorePath(r), settings);
                 ASSERT_EQ(result, ok ? 1 : 0) << qPrintable(idx.Error());
                 EXPECT_FALSE(host.progressShown) << "the progress window is hidden again";
                 if (!ok) {
@@ -203,8 +207,8 @@ TEST(FrameIndexLoad, OutOfOrderEventRecordingIsSortedWithItsPreEventRecordsFirst
     FrameIndexOptions settings;
     for (Load load : {Load::Playback, Load::Raw}) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(LoadAs(idx, load, StorePath(*event)), 1) << Name(load) << ": " << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, load, StorePath(*event), settings), 1) << Name(load) << ": " << qPrintable(idx.Error());
         EXPECT_TRUE(InTimeOrder(idx.Entries())) << Name(load);
         EXPECT_EQ(idx.Entries().front().header.eventPhase, EVENT_PHASE_PRE) << Name(load);
         EXPECT_EQ(idx.Entries().back().header.eventPhase, EVENT_PHASE_POST) << Name(load);
@@ -220,8 +224,8 @@ TEST(FrameIndexLoad, VehicleIdOfThirtyCharactersIsReadWhole)
     });
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, StorePath(card.manifest.recordings[0])), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, StorePath(card.manifest.recordings[0]), settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.GetVehicleId(), id);
     EXPECT_EQ(idx.GetUserId(), QStringLiteral("D\u00e9j\u00e0 vu"));
     EXPECT_EQ(host.ids, std::make_pair(id, QStringLiteral("D\u00e9j\u00e0 vu")));
@@ -289,8 +293,8 @@ TEST(FrameIndexLoad, LocalTimesOfAGeneratedRecordingAcrossADaylightSavingChange)
         for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
             SCOPED_TRACE(std::string(Name(load)) + " DISPLAYTIME " + std::to_string(displayTime));
             FakeHost host;
-            CInfoFrameIdx idx(&host, Live(&settings));
-            ASSERT_EQ(LoadAs(idx, load, r.dataPath), 1) << qPrintable(idx.Error());
+            CInfoFrameIdx idx(&host);
+            ASSERT_EQ(LoadAs(idx, load, r.dataPath, settings), 1) << qPrintable(idx.Error());
             std::vector<qint64> got, want;
             if (load == Load::Compact) {
                 for (const QV_FrameIdxLite& e : idx.LiteEntries())
@@ -338,8 +342,8 @@ TEST(FrameIndexLoad, SmartCalibrationRebasesGpsAndPictureValuesSeparately)
         FrameIndexOptions settings;
         settings.smartCalibration = c.smart;
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
         ASSERT_FALSE(idx.IsGpsAligned());
         std::vector<std::array<qint16, 3>> gotGps, gotVideo;
         for (const QV_FrameIdx& e : idx.Entries())
@@ -363,8 +367,8 @@ TEST(FrameIndexLoad, GpsAlignmentWindowIsFifteenHundredMilliseconds)
             recs.push_back(Gps(Ms(5) + c.gpsAfterKey));
         const Written w = WriteRecording(dir.Path(), QStringLiteral("a"), recs);
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
         EXPECT_EQ(idx.IsGpsAligned(), c.aligned) << c.gpsAfterKey;
         EXPECT_EQ(idx.StartTime(), Ms(5)) << "the first key picture starts the recording";
         EXPECT_EQ(idx.EndTime(), Ms(6));
@@ -402,11 +406,11 @@ TEST(FrameIndexHandOff, GpsRecordsGiveRoutePointsAndFiveSamplesASecond)
     const Written w = WriteRecording(dir.Path(), QStringLiteral("route"), recs);
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
     ASSERT_TRUE(idx.IsGpsAligned());
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"show ", "clear route", "clear external", "clear samples",
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"show ", "clear external", "clear route", "clear samples",
                                                     "smooth", "draw route", "time range", "hide"}));
     EXPECT_EQ(host.range, std::make_pair(Ms(0), Ms(24)));
     EXPECT_EQ(host.ids, std::make_pair(QStringLiteral("V-1"), QStringLiteral("U-1")));
@@ -463,8 +467,8 @@ TEST(FrameIndexHandOff, FiveSamplesEvenlySpreadOverAnyNumberOfGpsRecordsInASecon
         recs.push_back(Gps(Ms(1)));
         const Written w = WriteRecording(dir.Path(), QStringLiteral("n"), recs);
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
         ASSERT_EQ(host.samples.size(), 10u) << c.records << ": five for each of the two seconds";
         for (size_t k = 0; k < 5; ++k) {
             EXPECT_EQ(EntryMs(host.samples[k]), Ms(0, c.positions[k] * 1000 / c.records)) << c.records << "/" << k;
@@ -490,8 +494,8 @@ TEST(FrameIndexHandOff, PicturesGiveSamplesWhenTheirValuesChangeAndPointsEveryHu
     const Written w = WriteRecording(dir.Path(), QStringLiteral("pics"), recs);
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
     ASSERT_FALSE(idx.IsGpsAligned()) << "no GPS record";
     ASSERT_EQ(host.samples.size(), 2u);
     EXPECT_EQ(EntryMs(host.samples[0]), Ms(0) + 100);
@@ -512,8 +516,8 @@ TEST(FrameIndexHandOff, GeneratedRecordingsGiveFiveSamplesEachSecondAtOneAndTenG
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
         FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1) << qPrintable(idx.Error());
         ASSERT_TRUE(idx.IsGpsAligned()) << rate;
         ASSERT_EQ(host.samples.size(), 3u * 5) << rate << " GPS records a second";
         for (size_t i = 0; i < host.samples.size(); ++i) {
@@ -560,20 +564,20 @@ TEST(FrameIndexPassword, AskedOnceThenRememberedAndAWrongOrCancelledAnswerLoadsN
         const Written w = ProtectedRecording(dir, p.withIndex);
         FakeHost host;
         host.answers = {1234, std::nullopt, 4321};
-        CInfoFrameIdx idx(&host, Live(&settings));
+        CInfoFrameIdx idx(&host);
         for (const char* answer : {"wrong", "cancelled"}) {
-            EXPECT_EQ(LoadAs(idx, p.load, w.data), 0) << answer;
+            EXPECT_EQ(LoadAs(idx, p.load, w.data, settings), 0) << answer;
             EXPECT_EQ(idx.Count(), 0) << answer;
             EXPECT_FALSE(host.progressShown);
             EXPECT_EQ(LastAcceptedRecordingPassword(), 0);
         }
         EXPECT_TRUE(host.ids.first.isEmpty()) << "no ids are handed on for a refused recording";
         EXPECT_TRUE(host.samples.empty() && host.route.empty() && host.range.first == -1);
-        ASSERT_EQ(LoadAs(idx, p.load, w.data), 1) << qPrintable(idx.Error());
+        ASSERT_EQ(LoadAs(idx, p.load, w.data, settings), 1) << qPrintable(idx.Error());
         EXPECT_EQ(host.prompts, 3);
         EXPECT_EQ(host.acceptedByCheck, 1) << "the prompt's check accepts only the recording's number";
         EXPECT_EQ(LastAcceptedRecordingPassword(), 4321);
-        ASSERT_EQ(LoadAs(idx, p.load, w.data), 1);
+        ASSERT_EQ(LoadAs(idx, p.load, w.data, settings), 1);
         EXPECT_EQ(host.prompts, 3) << "the accepted password is remembered";
     }
 }
@@ -589,9 +593,9 @@ TEST(FrameIndexPassword, PromptAnsweredByAnotherThreadWhileTheLoadRunsOnAWorker)
             const Written w = ProtectedRecording(dir, p.withIndex);
             FakeHost host;
             host.answerFromOtherThread = true;
-            CInfoFrameIdx idx(&host, Live(&settings));
+            CInfoFrameIdx idx(&host);
             int result = -1;
-            std::thread worker([&] { result = LoadAs(idx, p.load, w.data); });
+            std::thread worker([&] { result = LoadAs(idx, p.load, w.data, settings); });
             EXPECT_TRUE(host.AnswerWhenAsked(answer)) << "the worker asked";
             worker.join();
             EXPECT_EQ(result, answer ? 1 : 0);
@@ -610,15 +614,15 @@ TEST(FrameIndexPassword, OnlyThePlaybackLoadOfAnOpenRecordingForgetsTheRemembere
     const Written open = WriteRecording(openDir.Path(), QStringLiteral("open"), {Video(Ms(0), FRAME_KIND_I)});
     FakeHost host;
     host.answers = {4321, 4321};
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data), 1);
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data, settings), 1);
     for (Load load : {Load::Compact, Load::Raw}) {
-        ASSERT_EQ(LoadAs(idx, load, open.data), 1) << Name(load);
+        ASSERT_EQ(LoadAs(idx, load, open.data, settings), 1) << Name(load);
         EXPECT_EQ(LastAcceptedRecordingPassword(), 4321) << Name(load);
     }
-    ASSERT_EQ(LoadAs(idx, Load::Playback, open.data), 1);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, open.data, settings), 1);
     EXPECT_EQ(LastAcceptedRecordingPassword(), 0);
-    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data), 1);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, locked.data, settings), 1);
     EXPECT_EQ(host.prompts, 2) << "the next protected recording asks again";
 }
 
@@ -632,8 +636,8 @@ TEST(FrameIndexLoad, MissingDataFileFailsThePlaybackAndRawLoads)
     FrameIndexOptions settings;
     for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        EXPECT_EQ(LoadAs(idx, load, w.data), 0) << Name(load);
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(LoadAs(idx, load, w.data, settings), 0) << Name(load);
         EXPECT_EQ(idx.Count(), 0) << Name(load);
         EXPECT_FALSE(idx.IsDataFileOpen());
         EXPECT_FALSE(host.progressShown);
@@ -652,8 +656,8 @@ TEST(FrameIndexLoad, WalkKeepsChannelsZeroAndOneAndStaysWithinItsChannelSlots)
                                      o);
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Raw, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Raw, w.data, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.ChannelCount(), 200);
     std::vector<std::pair<int, int>> channelAndOrdinal;
     for (const QV_FrameIdx& e : idx.Entries())
@@ -680,8 +684,8 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size()) << "records on both sides of the block";
     const QString temp = idx.TempIndexPath();
     EXPECT_EQ(QFileInfo(temp).fileName(), TempIndexFileName(r.dataPath));
@@ -694,13 +698,13 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
         QFile f(temp);
         ASSERT_TRUE(f.resize(36 + 117 * 5));
     }
-    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1) << qPrintable(idx.Error());
+    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.Count(), 5);
 
     // A new frame index clears the private folder, so the next load rebuilds.
-    { CInfoFrameIdx other(&host, Live(&settings)); }
+    { CInfoFrameIdx other(&host); }
     EXPECT_FALSE(QFileInfo::exists(temp));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 1);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1);
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size());
 }
 
@@ -718,7 +722,7 @@ TEST(FrameIndexRebuild, TruncatedDataFileRebuildsUpToTheLastWholeRecord)
         ++whole;
     ASSERT_LT(whole, r.records.size());
     FakeHost progress;
-    CInfoFrameIdx idx(&progress, nullptr);
+    CInfoFrameIdx idx(&progress);
     ASSERT_EQ(idx.RebuildTempIndex(r.dataPath), 1) << qPrintable(idx.Error());
     // Progress by the bytes walked.
     ASSERT_GE(progress.progress.size(), 2u);
@@ -733,8 +737,8 @@ TEST(FrameIndexRebuild, TruncatedDataFileRebuildsUpToTheLastWholeRecord)
     // The raw load's walk stops at the same place.
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx raw(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(raw, Load::Raw, r.dataPath), 1) << qPrintable(raw.Error());
+    CInfoFrameIdx raw(&host);
+    ASSERT_EQ(LoadAs(raw, Load::Raw, r.dataPath, settings), 1) << qPrintable(raw.Error());
     EXPECT_EQ(size_t(raw.Count()), whole);
 }
 
@@ -756,10 +760,10 @@ TEST(FrameIndexRebuild, NothingIsKeptWhenTheDataFileHasNoRecordOrWrongMagic)
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
         FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
+        CInfoFrameIdx idx(&host);
         EXPECT_EQ(idx.RebuildTempIndex(r.dataPath), 0) << c.what;
         EXPECT_FALSE(idx.Error().isEmpty()) << c.what;
-        EXPECT_EQ(LoadAs(idx, Load::Playback, r.dataPath), 0) << c.what;
+        EXPECT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 0) << c.what;
         EXPECT_TRUE(QDir(platform::PrivateTempFolder()).entryList(QDir::Files).isEmpty()) << c.what;
     }
 }
@@ -772,7 +776,7 @@ TEST(FrameIndexRebuild, StopsAtABlockThatIsNeitherARecordNorAHeaderBlock)
         s.eventCount = 0;
     });
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
-    CInfoFrameIdx idx(nullptr, nullptr);
+    CInfoFrameIdx idx(nullptr);
     ASSERT_EQ(idx.RebuildTempIndex(r.dataPath), 1) << qPrintable(idx.Error());
     EXPECT_EQ(QFileInfo(idx.TempIndexPath()).size(), 36 + 117 * qint64(r.records.size() / 2));
 }
@@ -807,11 +811,131 @@ TEST(FrameIndexRebuild, ZeroByteIndexAndDataFileOnlyAsMdd)
     ASSERT_TRUE(QFile::rename(w.data, mdd));
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(idx.Count(), 3);
     EXPECT_FALSE(idx.TempIndexPath().isEmpty());
     EXPECT_TRUE(idx.IsDataFileOpen());
 }
 
 } // namespace
+
+// --- Unusable indexes, failures that name the file, the record limit ------------------------
+
+TEST(FrameIndexLoad, AnUnusableIndexIsRebuiltForPlaybackFromTheDataFile)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& index)> spoil;
+    } cases[] = {
+        {"missing", [](const QString& i) { QFile::remove(i); }},
+        {"empty", [](const QString& i) { QFile(i).resize(0); }},
+        {"no whole record", [](const QString& i) { QFile(i).resize(QV_FileHeader::kSize + 50); }},
+        {"zeroed header", [](const QString& i) {
+             QFile f(i);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(QV_FileHeader::kSize, '\0'));
+         }},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
+        c.spoil(w.index);
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << c.what << ": " << qPrintable(idx.Error());
+        EXPECT_EQ(idx.Count(), 2) << c.what;
+        EXPECT_FALSE(idx.TempIndexPath().isEmpty()) << c.what << ": rebuilt into the private folder";
+    }
+}
+
+TEST(FrameIndexLoad, AFailedLoadNamesTheFileAndTheReason)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const struct {
+        const char* what;
+        std::function<void(const Written&)> spoil;
+        Reason reason;
+        const char* text;
+    } cases[] = {
+        {"missing", [](const Written& w) { QFile::remove(w.data); }, Reason::Missing, "does not exist"},
+        {"not a recording", [](const Written& w) {
+             QFile f(w.data);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write("JUNK");
+         }, Reason::NotARecording, "is not a recording"},
+        {"no pictures", [](const Written& w) { QFile(w.data).resize(QV_FileHeader::kSize + QV_DataHeader::kSize); },
+         Reason::NoPictures, "holds no pictures"},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))},
+                                         WriteOptions{.withIndex = false});
+        c.spoil(w);
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 0) << c.what;
+        EXPECT_EQ(idx.FailureReason(), c.reason) << c.what;
+        EXPECT_TRUE(idx.Error().contains(w.data)) << c.what << ": " << qPrintable(idx.Error());
+        EXPECT_TRUE(idx.Error().contains(QLatin1String(c.text))) << c.what << ": " << qPrintable(idx.Error());
+    }
+}
+
+TEST(FrameIndexRebuild, ADataFileOfMoreRecordsThanAnIndexHoldsFailsEveryLoadAndWritesNothing)
+{
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> recs;
+    recs.reserve(size_t(MAX_INDEX_RECORDS + 1));
+    recs.push_back(Video(Ms(0), FRAME_KIND_I));
+    for (qint64 i = 1; i <= MAX_INDEX_RECORDS; ++i)
+        recs.push_back(Gps(Ms(0) + i)); // GPS records carry no payload: a compact file
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("long"), std::move(recs), WriteOptions{.withIndex = false});
+    FrameIndexOptions settings;
+    for (Load load : {Load::Playback, Load::Raw}) {
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(LoadAs(idx, load, w.data, settings), 0) << Name(load);
+        EXPECT_EQ(idx.Count(), 0) << Name(load) << ": no tail silently dropped";
+        EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::TooLarge) << Name(load);
+        EXPECT_TRUE(idx.Error().contains(w.data)) << qPrintable(idx.Error());
+        EXPECT_TRUE(QDir(idx.TempFolder()).entryList({QStringLiteral("rlidx-*")}, QDir::Files).isEmpty())
+            << Name(load) << ": no index is written";
+    }
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), 0);
+    EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::TooLarge);
+}
+
+TEST(FrameIndexLoad, NamedPipesUnderARecordingsNamesAreRefusedWithoutBlocking)
+{
+    testenv::ScratchDir dir;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("x"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
+    // Nothing ever writes into these pipes: an open or read that blocked would never return.
+    ASSERT_TRUE(QFile::remove(w.index));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(w.index).constData(), 0600), 0);
+    CIndexFile index;
+    EXPECT_EQ(index.Read(w.index), CIndexFile::Status::CannotOpen);
+    EXPECT_TRUE(index.Error().contains(w.index)) << qPrintable(index.Error());
+    EXPECT_TRUE(FindRecordingFile(w.data, QStringLiteral("mdx")).isEmpty()) << "the lookup refuses a pipe";
+
+    FrameIndexOptions settings;
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << "the pipe counts as a missing index: " << qPrintable(idx.Error());
+
+    const QString pipeData = dir.Path() + QStringLiteral("/y.mdt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeData).constData(), 0600), 0);
+    for (Load load : {Load::Playback, Load::Raw}) {
+        CInfoFrameIdx other(&host);
+        EXPECT_EQ(LoadAs(other, load, pipeData, settings), 0) << Name(load);
+        EXPECT_TRUE(other.Error().contains(pipeData)) << qPrintable(other.Error());
+    }
+    CDataFileReader reader;
+    EXPECT_FALSE(reader.Open(pipeData));
+    CRttFile table;
+    EXPECT_FALSE(table.Load(pipeData));
+    EXPECT_TRUE(table.Error().contains(pipeData));
+}

@@ -4,6 +4,7 @@
 // a private temporary folder per test process.
 
 #include "CDataFileWriter.h"
+#include "CViewFeed.h"
 #include "FrameIndexOptions.h"
 #include "IFrameIndexHost.h"
 #include "IRouteSink.h"
@@ -98,9 +99,9 @@ public:
         std::lock_guard lock(m_mutex);
         calls.push_back("clear external");
     }
-    IRouteSink* RouteSink() override { return this; }
-    ISensorSink* SensorSink() override { return this; }
-    ITimeRangeSink* TimeRangeSink() override { return this; }
+    ILoadedIndexSink* LoadedIndexSink() override { return &feed; }
+    // The program's feed of the views, onto this fake's sinks.
+    CViewFeed feed{[this] { return CViewFeed::Views{this, this, this}; }};
 
     // IRouteSink
     void ClearRoute() override { calls.push_back("clear route"); }
@@ -156,12 +157,6 @@ public:
 };
 
 constexpr quint32 kBaseSeconds = 1710000000; // 2024-03-09 16:00:00 UTC
-
-// The options a test sets, read at each load and sound block as the program reads its settings.
-inline FrameIndexOptionsSource Live(const FrameIndexOptions* options)
-{
-    return [options] { return *options; };
-}
 
 inline QV_FrameHeader Rec(quint8 type, qint64 utcMs, quint8 channel = 0, quint8 kind = 0)
 {

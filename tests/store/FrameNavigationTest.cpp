@@ -43,14 +43,14 @@ protected:
     void SetUp() override
     {
         m_written = WriteRecording(m_dir.Path(), QStringLiteral("nav"), Timeline());
-        ASSERT_EQ(m_idx.LoadIndex(m_written.data, 1, 0), 1) << qPrintable(m_idx.Error());
+        ASSERT_EQ(m_idx.LoadIndex(m_written.data, 1, 0, m_settings), 1) << qPrintable(m_idx.Error());
         ASSERT_EQ(m_idx.Count(), 11);
     }
     testenv::ScratchDir m_dir;
     Written m_written;
     FrameIndexOptions m_settings;
     FakeHost m_host;
-    CInfoFrameIdx m_idx{&m_host, Live(&m_settings)};
+    CInfoFrameIdx m_idx{&m_host};
 };
 
 TEST_F(Navigation, KeyPictureSearchWindowAndBothEnds)
@@ -128,8 +128,8 @@ TEST_F(Navigation, SoundSeekTakesTheBlockBeforeOneStartingWithinAHundredMillisec
     std::vector<QV_FrameHeader> shuffled = Timeline();
     shuffled.push_back(Video(T(100))); // out of order: the export load keeps file order
     const Written unsorted = WriteRecording(m_dir.Path(), QStringLiteral("unsorted"), shuffled);
-    CInfoFrameIdx exportIdx(&m_host, Live(&m_settings));
-    ASSERT_EQ(exportIdx.LoadIndexForExport(unsorted.data), 1) << qPrintable(exportIdx.Error());
+    CInfoFrameIdx exportIdx(&m_host);
+    ASSERT_EQ(exportIdx.LoadIndexForExport(unsorted.data, m_settings), 1) << qPrintable(exportIdx.Error());
     ASSERT_FALSE(exportIdx.IsSorted());
     for (CInfoFrameIdx* idx : {&m_idx, &exportIdx})
         for (const auto& c : cases) {
@@ -143,8 +143,8 @@ TEST_F(Navigation, SoundSeekTakesTheBlockBeforeOneStartingWithinAHundredMillisec
     // The very first block can be the one under the cursor.
     const Written close = WriteRecording(m_dir.Path(), QStringLiteral("close"),
                                          {Audio(T(0)), Video(T(0), FRAME_KIND_I), Audio(T(60))});
-    CInfoFrameIdx idx(&m_host, Live(&m_settings));
-    ASSERT_EQ(idx.LoadIndex(close.data, 1, 0), 1);
+    CInfoFrameIdx idx(&m_host);
+    ASSERT_EQ(idx.LoadIndex(close.data, 1, 0, m_settings), 1);
     EXPECT_TRUE(idx.SeekAudio(0, MsToSystemTime(T(-40))));
     EXPECT_EQ(idx.AudioCursor(0), 0);
     EXPECT_FALSE(idx.SeekAudio(0, MsToSystemTime(T(-41))));
@@ -173,8 +173,8 @@ TEST_F(Navigation, SeekToTimeReportsThePictureItChose)
     // Without any picture the time asked for stays.
     testenv::ScratchDir dir;
     const Written soundOnly = WriteRecording(dir.Path(), QStringLiteral("s"), {Audio(T(0)), Audio(T(100))});
-    CInfoFrameIdx idx(&m_host, Live(&m_settings));
-    ASSERT_EQ(idx.LoadIndex(soundOnly.data, 1, 0), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&m_host);
+    ASSERT_EQ(idx.LoadIndex(soundOnly.data, 1, 0, m_settings), 1) << qPrintable(idx.Error());
     SYSTEMTIME when = MsToSystemTime(T(50));
     idx.SeekToTime(T(50), when);
     EXPECT_EQ(when, MsToSystemTime(T(50)));
@@ -189,8 +189,8 @@ TEST(NavigationExternal, RecordOfTheSecondInWholeSeconds)
                                       Video(Ms(2), FRAME_KIND_I), External(Ms(2, 400))});
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(idx.LoadIndex(w.data, 1, 0), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, settings), 1) << qPrintable(idx.Error());
     const struct {
         qint64 second;
         int cursor;
@@ -232,8 +232,8 @@ TEST_F(Navigation, PayloadReadsAreBoundedToTheFileAndTheChannels)
         QFile f(m_written.data);
         ASSERT_TRUE(f.resize(qint64(m_written.records[10].payloadOffset) + 8));
     }
-    CInfoFrameIdx cut(&m_host, Live(&m_settings));
-    ASSERT_EQ(cut.LoadIndex(m_written.data, 1, 0), 1);
+    CInfoFrameIdx cut(&m_host);
+    ASSERT_EQ(cut.LoadIndex(m_written.data, 1, 0, m_settings), 1);
     EXPECT_TRUE(cut.ReadVideoFrame(10, 0).isNull());
     EXPECT_EQ(cut.ReadVideoFrame(9, 0).toByteArray(), PayloadOf(9, 16));
     cut.Reset();
@@ -251,12 +251,12 @@ TEST(NavigationSound, ReadAudioFrameCopiesAtMostTheCallersCapacityAndStopsAtAGap
         FrameIndexOptions settings;
         settings.audioChannel = channel;
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(idx.LoadIndex(w.data, 1, 0), 1);
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, settings), 1);
         idx.SetAudioCursor(0, -1);
         std::vector<quint8> buffer(800 + 16, 0xEE);
         std::vector<int> got;
-        for (int n; (n = idx.ReadAudioFrame(buffer.data(), 800)) > 0;) {
+        for (int n; (n = idx.ReadAudioFrame(settings.audioChannel, buffer.data(), 800)) > 0;) {
             got.push_back(n);
             ASSERT_LE(got.size(), 5u);
         }
@@ -292,8 +292,8 @@ TEST(NavigationSound, GatheringStaysInsideItsBufferAndStartsAtTheSeekTime)
         const Written w = WriteRecording(dir.Path(), QStringLiteral("g%1").arg(c.payload), recs, o);
         FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(idx.LoadIndexForExport(w.data), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(idx.LoadIndexForExport(w.data, settings), 1) << qPrintable(idx.Error());
         const QByteArrayView got = idx.CollectAudioFrames(0, 0);
         if (c.firstBlocks.empty()) {
             EXPECT_TRUE(got.isNull());
@@ -319,8 +319,8 @@ TEST(NavigationSound, GatheringStaysInsideItsBufferAndStartsAtTheSeekTime)
     const Written w = WriteRecording(dir.Path(), QStringLiteral("seek"), recs, o);
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(idx.LoadIndexForExport(w.data), 1);
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndexForExport(w.data, settings), 1);
     idx.SetAudioSeekFlag(1);
     QByteArrayView got = idx.CollectAudioFrames(0, Ms(1, 550)); // blocks start at 1500 and 1600
     ASSERT_FALSE(got.isNull());
@@ -375,8 +375,8 @@ TEST(ExportLoad, PicturesAndSoundInFileOrderWithSizeRateAndSound)
         const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
         FrameIndexOptions settings;
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
-        ASSERT_EQ(idx.LoadIndexForExport(r.dataPath), 1) << qPrintable(idx.Error());
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(idx.LoadIndexForExport(r.dataPath, settings), 1) << qPrintable(idx.Error());
         std::vector<quint32> want, got;
         for (const QV_FrameHeader& h : r.records)
             if (h.type == FRAME_VIDEO || h.type == FRAME_AUDIO)
@@ -405,11 +405,11 @@ TEST(ExportLoad, AskedForThePassword)
     FrameIndexOptions settings;
     FakeHost host;
     host.answers = {std::nullopt, 2468};
-    CInfoFrameIdx idx(&host, Live(&settings));
-    EXPECT_EQ(idx.LoadIndexForExport(w.data), 0);
+    CInfoFrameIdx idx(&host);
+    EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), 0);
     EXPECT_EQ(idx.Count(), 0);
     EXPECT_FALSE(idx.IsDataFileOpen());
-    EXPECT_EQ(idx.LoadIndexForExport(w.data), 1);
+    EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), 1);
     EXPECT_EQ(host.prompts, 2);
 }
 
@@ -422,8 +422,8 @@ TEST(ExportLoad, StartingMidFileGathersTheSoundOfThatTime)
     const cardgen::ManifestRecording& r = card.manifest.recordings.at(0);
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(idx.LoadIndexForExport(r.dataPath), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndexForExport(r.dataPath, settings), 1) << qPrintable(idx.Error());
     const qint64 at = idx.StartTime() + 2550;
     // The first block that starts after the time, as the recorder wrote it.
     size_t expected = 0, first = 0;
@@ -469,8 +469,8 @@ TEST(NavigationThreads, PicturesOnOneThreadAndSoundOnAnotherReadTheRightBytes)
     FrameIndexOptions settings;
     settings.audioChannel = 0;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
-    ASSERT_EQ(idx.LoadIndex(r.dataPath, 1, 0), 1) << qPrintable(idx.Error());
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(r.dataPath, 1, 0, settings), 1) << qPrintable(idx.Error());
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     std::atomic<int> videoErrors{0}, soundErrors{0}, videoReads{0}, soundReads{0};
@@ -493,7 +493,7 @@ TEST(NavigationThreads, PicturesOnOneThreadAndSoundOnAnotherReadTheRightBytes)
         while (std::chrono::steady_clock::now() < until) {
             idx.SetAudioCursor(0, -1);
             for (size_t k = 0;; ++k) {
-                const int n = idx.ReadAudioFrame(buffer.data(), int(buffer.size()));
+                const int n = idx.ReadAudioFrame(settings.audioChannel, buffer.data(), int(buffer.size()));
                 if (n == 0) {
                     if (k != soundHashes.size())
                         ++soundErrors;
@@ -555,9 +555,9 @@ TEST(ListLookup, LoadsTheListedRecordingAtATimeAndClampsToItsFirstSecond)
     FrameIndexOptions settings;
     for (const auto& c : cases) {
         FakeHost host;
-        CInfoFrameIdx idx(&host, Live(&settings));
+        CInfoFrameIdx idx(&host);
         SYSTEMTIME when = c.asked;
-        EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), c.result);
+        EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), c.result);
         EXPECT_EQ(when, c.shown) << c.asked.wMinute << ":" << c.asked.wSecond << "." << c.asked.wMilliseconds;
         if (c.result) {
             ASSERT_GE(idx.AudioCursor(0), 0);
@@ -575,24 +575,24 @@ TEST(ListLookup, ATimeInsideTheLoadedRecordingOnlySeeks)
     const Written other = ListedRecording(dir.Path(), QStringLiteral("0000000008_20240514_142410_001"));
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
+    CInfoFrameIdx idx(&host);
     SYSTEMTIME when{};
-    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1);
     // With the index gone from disk only a seek can succeed.
     ASSERT_TRUE(QFile::rename(w.index, w.index + QStringLiteral(".away")));
     ASSERT_TRUE(QFile::rename(w.data, w.data + QStringLiteral(".away")));
     when = At(14, 27, 0, 250);
-    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1);
     EXPECT_EQ(when, At(14, 26, 59, 500));
     when = At(14, 27, 0, 250);
-    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 1), 0) << "a reload reads the files again";
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 1, settings), 0) << "a reload reads the files again";
     // Another path is loaded, not sought in the index that holds this one.
     ASSERT_TRUE(QFile::rename(w.index + QStringLiteral(".away"), w.index));
     ASSERT_TRUE(QFile::rename(w.data + QStringLiteral(".away"), w.data));
     when = SYSTEMTIME{};
-    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1);
     when = At(14, 27, 0, 250);
-    EXPECT_EQ(LoadListRecordingAtTime(idx, when, other.data, 0), 1);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, other.data, 0, settings), 1);
     EXPECT_EQ(idx.GetFilePath(), other.data);
 }
 
@@ -607,13 +607,13 @@ TEST(ListLookup, AcrossAnHourChangeAndFromTheMddTwin)
     ASSERT_TRUE(QFile::rename(w.data, ReplaceRecordingExtension(w.data, QStringLiteral("mdt"), QStringLiteral("mdd"))));
     FrameIndexOptions settings;
     FakeHost host;
-    CInfoFrameIdx idx(&host, Live(&settings));
+    CInfoFrameIdx idx(&host);
     SYSTEMTIME when = At(15, 0, 5, 100);
-    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1) << qPrintable(idx.Error());
+    ASSERT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1) << qPrintable(idx.Error());
     EXPECT_EQ(when, At(15, 0, 4, 250));
     EXPECT_FALSE(idx.ReadVideoFrame(-1, 0).isNull()) << "payloads come from the .mdd";
     when = At(14, 59, 55, 600);
-    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0), 1);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1);
     EXPECT_EQ(when, At(14, 59, 54, 750));
 }
 
@@ -657,12 +657,9 @@ TEST(ListLookup, NextRecordingOfTheListShown)
         lists.shown = c.shown;
         EXPECT_EQ(FindNextRecordingFile(&lists, QLatin1String(c.path)), QLatin1String(c.next)) << c.path;
     }
-    IRecordingLists::SetCurrent(&lists);
     lists.mode = 2;
     lists.shown = IRecordingLists::LIST_NORMAL;
-    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/c/b.mdt")), QStringLiteral("/c/a.mdt"));
-    IRecordingLists::SetCurrent(nullptr);
-    EXPECT_EQ(FindNextRecordingFile(QStringLiteral("/c/b.mdt")), QString());
+    EXPECT_EQ(FindNextRecordingFile(nullptr, QStringLiteral("/c/b.mdt")), QString()) << "no lists";
 }
 
 TEST(ListLookup, StartTextComesFromTheFileTitle)
@@ -675,3 +672,35 @@ TEST(ListLookup, StartTextComesFromTheFileTitle)
 }
 
 } // namespace
+
+TEST(NavigationThreads, ReadersOnAnotherThreadSurviveReloadsAndResets)
+{
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> small{Video(Ms(0), FRAME_KIND_I), Video(Ms(1))};
+    std::vector<QV_FrameHeader> large;
+    for (int i = 0; i < 400; ++i)
+        large.push_back(Video(Ms(0) + i * 100, i % 10 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+    const Written a = WriteRecording(dir.Path(), QStringLiteral("a"), small);
+    const Written b = WriteRecording(dir.Path(), QStringLiteral("b"), large);
+    FakeHost host;
+    FrameIndexOptions settings;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(b.data, 1, 0, settings), 1);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        QByteArray payload;
+        QV_FrameIdx entry;
+        for (int i = 0; !stop; i = (i + 37) % 400) {
+            // Entries beyond the loaded recording's end are simply not there.
+            if (idx.EntryAt(i, entry))
+                EXPECT_EQ(entry.header.type, FRAME_VIDEO);
+            idx.ReadPayloadCopy(i, payload);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        idx.Reset();
+        ASSERT_EQ(idx.LoadIndex(round % 2 ? a.data : b.data, 1, 0, settings), 1);
+    }
+    stop = true;
+    reader.join();
+}

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     idx.RebuildTempIndex(path);
     for (int playback : {0, 1}) {
         idx.Reset();
-        if (idx.LoadIndex(path, playback, 0))
+        if (idx.LoadIndex(path, playback, 0, FrameIndexOptions{}))
             idx.ResetCursors(2);
     }
     return 0;

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CInfoFrameIdx idx;
     for (int mode = 0; mode < 4; ++mode) {
         idx.Reset();
-        const int loaded = mode == 3 ? idx.LoadIndexForExport(dataPath)
-                                     : idx.LoadIndex(dataPath, mode == 0 ? 1 : 0, mode == 1 ? 1 : 0);
+        const int loaded = mode == 3 ? idx.LoadIndexForExport(dataPath, FrameIndexOptions{})
+                                     : idx.LoadIndex(dataPath, mode == 0 ? 1 : 0, mode == 1 ? 1 : 0, FrameIndexOptions{});
         if (!loaded)
             continue;
         idx.ResetCursors(2);
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         idx.FindExternalAtTime(t / 1000);
         idx.ReadExternalRecord(-1);
         quint8 block[256];
-        idx.ReadAudioFrame(block, sizeof block);
+        idx.ReadAudioFrame(0, block, sizeof block);
         idx.SetAudioSeekFlag(1);
         idx.CollectAudioFrames(0, t);
         idx.CollectAudioFrames(0, t);

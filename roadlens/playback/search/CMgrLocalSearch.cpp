@@ -32,32 +32,51 @@ qint64 SteadyMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The user's text of a failed load: the file and the reason, from the language file.
+QString LoadFailureText(const CInfoFrameIdx& index)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const char* key = nullptr;
+    switch (index.FailureReason()) {
+    case Reason::None: return index.Error();
+    case Reason::Missing: key = "LOAD_MISSING"; break;
+    case Reason::Unreadable: key = "LOAD_UNREADABLE"; break;
+    case Reason::NotARecording: key = "LOAD_NOT_RECORDING"; break;
+    case Reason::NoPictures: key = "LOAD_NO_PICTURES"; break;
+    case Reason::TooLarge: key = "LOAD_TOO_LARGE"; break;
+    case Reason::Refused: key = "LOAD_REFUSED"; break;
+    }
+    QString text = GetLangString(QStringLiteral("Message"), QString::fromLatin1(key), QString());
+    if (text.isEmpty())
+        return index.Error();
+    text = text.arg(index.LoadPath());
+    return index.FailureReason() == Reason::TooLarge ? text.arg(MAX_INDEX_RECORDS) : text;
+}
+
 qint64 Ms(const SYSTEMTIME& t) { return SystemTimeToMs(t).value_or(0); }
 
 // Window of a clock step: the speed in ms, truncated.
 qint64 WindowOf(float speed) { return qint64(speed * 1000.0f); }
 
-// The index asks at each load and sound block, so a change in the settings dialog reaches it.
-FrameIndexOptionsSource OptionsOf(const CInfoSetting* settings)
-{
-    return [settings] {
-        FrameIndexOptions o;
-        if (const CInfoSetting* s = settings ? settings : CInfoSetting::Current()) {
-            o.displayTime = s->displayTime;
-            o.smartCalibration = s->smartCalibration;
-            o.audioChannel = s->audioChannel;
-            o.scramble = s->scramble;
-        }
-        return o;
-    };
-}
-
 } // namespace
 
 CMgrLocalSearch::CMgrLocalSearch(IFrameIndexHost* indexHost, const CInfoSetting* settings, MonotonicClock clock)
-    : m_index(indexHost, OptionsOf(settings))
+    : m_index(indexHost)
+    , m_settings(settings)
     , m_clock(clock ? std::move(clock) : MonotonicClock(SteadyMs))
 {
+}
+
+FrameIndexOptions CMgrLocalSearch::IndexOptions(const CInfoSetting* settings)
+{
+    FrameIndexOptions o;
+    if (settings) {
+        o.displayTime = settings->displayTime;
+        o.smartCalibration = settings->smartCalibration;
+        o.audioChannel = settings->audioChannel;
+        o.scramble = settings->scramble;
+    }
+    return o;
 }
 
 void CMgrLocalSearch::SetPane(int channel, IVideoPaneSink* pane)
@@ -109,7 +128,7 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     Q_UNUSED(serial); // recordings are found by path and time
     m_found = false;
     if (m_sourceMode == 2)
-        m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload) == 1;
+        m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1;
     TRACE("[GotoVideo()] %04d/%02d/%02d  %02d:%02d:%02d : %03d, %d", time.wYear, time.wMonth, time.wDay, time.wHour,
           time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
 
@@ -117,8 +136,12 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         SetPosition(time);
         if (m_host) {
             m_host->HideProgress();
-            m_host->ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
-                                              QStringLiteral("DATAERROR")));
+            // A recording that could not be loaded is named with the reason; a time it does
+            // not hold gets the general message.
+            const bool loadFailed = m_sourceMode == 2 && m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None;
+            m_host->ShowMessage(loadFailed ? LoadFailureText(m_index)
+                                           : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
+                                                           QStringLiteral("DATAERROR")));
         }
         return false;
     }

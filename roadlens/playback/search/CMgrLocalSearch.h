@@ -32,8 +32,8 @@ public:
     static constexpr qint64 kInfoInterval = 200;
     static constexpr qint64 kMapInterval = 1000;
 
-    // `indexHost` and `settings` go to the frame index (null: the running program's).
-    // Without a clock the system's monotonic clock is used.
+    // `indexHost` goes to the frame index; `settings` (null: the defaults) are read at each
+    // load. Without a clock the system's monotonic clock is used.
     explicit CMgrLocalSearch(IFrameIndexHost* indexHost = nullptr, const CInfoSetting* settings = nullptr,
                              MonotonicClock clock = {});
     CMgrLocalSearch(const CMgrLocalSearch&) = delete;
@@ -74,6 +74,9 @@ public:
     int FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* out);
     void CloseRecording();
 
+    // What a load of the index needs of the settings, as they stand now.
+    static FrameIndexOptions IndexOptions(const CInfoSetting* settings);
+
     CInfoFrameIdx& Index() { return m_index; }
     const CInfoFrameIdx& Index() const { return m_index; }
     qint64 CurrentFrameTime() const { return m_currentFrameTime; }
@@ -109,6 +112,7 @@ private:
     QV_FrameIdx m_currentRecord;
     bool m_found = false;
     CInfoFrameIdx m_index;
+    const CInfoSetting* m_settings = nullptr;
 
     MonotonicClock m_clock;
     CMgrPlayback* m_playback = nullptr;

@@ -55,7 +55,7 @@ void CMgrPlayback::StopSound()
     m_sound->Stop();
 }
 
-IRecordingLists* CMgrPlayback::Lists() const { return m_lists ? m_lists : IRecordingLists::Current(); }
+IRecordingLists* CMgrPlayback::Lists() const { return m_lists; }
 
 int CMgrPlayback::AudioChannel() const
 {
@@ -188,7 +188,7 @@ void CMgrPlayback::OnTimer(int id)
     const int audioChannel = AudioChannel();
     if (ok && m_sound && m_speed == 1.0f && audioChannel >= 0 && m_mode == PLAY_FORWARD && !m_sound->IsPlaying() &&
         m_manager.Index().SeekAudio(audioChannel, m_position)) {
-        if (m_sound->Start(&m_manager.Index()))
+        if (m_sound->Start(&m_manager.Index(), audioChannel))
             m_sound->Restart();
     }
 

@@ -28,8 +28,8 @@ public:
                  TickSource ticks = {});
     ~CMgrPlayback() override;
 
-    // The recording list continuous play goes through (null: the running program's), and the
-    // panel's transport that follows the end of playback.
+    // The recording list continuous play goes through (null: none), and the panel's transport
+    // that follows the end of playback.
     void SetRecordingLists(IRecordingLists* lists) { m_lists = lists; }
     void SetTransport(ITransportSink* transport) { m_transport = transport; }
 

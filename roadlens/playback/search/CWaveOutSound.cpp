@@ -11,7 +11,7 @@ CWaveOutSound::CWaveOutSound(const CG711Codec& codec, std::unique_ptr<IPcmDevice
 {
 }
 
-bool CWaveOutSound::Start(IAudioFrameSource* source)
+bool CWaveOutSound::Start(IAudioFrameSource* source, int channel)
 {
-    return m_out.Start(source, kSampleRate, kBufferBytes, kChannels);
+    return m_out.Start(source, channel, kSampleRate, kBufferBytes, kChannels);
 }

@@ -7,7 +7,7 @@ class CWaveOutSound : public IPlaybackSound {
 public:
     // Expands through `codec` (the main frame's, whose gain follows the settings).
     explicit CWaveOutSound(const CG711Codec& codec, std::unique_ptr<IPcmDevice> device = nullptr);
-    bool Start(IAudioFrameSource* source) override;
+    bool Start(IAudioFrameSource* source, int channel) override;
     void Restart() override { m_out.Restart(); }
     void Pause() override { m_out.Pause(); }
     void Stop() override { m_out.Stop(); }

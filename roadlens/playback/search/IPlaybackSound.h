@@ -6,9 +6,9 @@ class IAudioFrameSource;
 class IPlaybackSound {
 public:
     virtual ~IPlaybackSound() = default;
-    // Starts the output (8000 Hz mono, 1600-byte buffers) pulling sound from `source`; false
-    // when the device is unavailable.
-    virtual bool Start(IAudioFrameSource* source) = 0;
+    // Starts the output (8000 Hz mono, 1600-byte buffers) pulling the sound of `channel` from
+    // `source`; false when the device is unavailable.
+    virtual bool Start(IAudioFrameSource* source, int channel) = 0;
     virtual void Restart() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;

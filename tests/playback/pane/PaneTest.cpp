@@ -104,7 +104,7 @@ private slots:
     {
         const Recording& rec = Generated();
         QVERIFY(!rec.dataPath.isEmpty());
-        QCOMPARE(m_idx.LoadIndex(rec.dataPath, 1, 0), 1);
+        QCOMPARE(m_idx.LoadIndex(rec.dataPath, 1, 0, FrameIndexOptions{}), 1);
         m_pics = Pictures(m_idx);
         QVERIFY(m_pics.size() >= 30);
         QCOMPARE(int(m_idx.Entries()[size_t(m_pics[0])].header.pictureKind), 2);
@@ -139,7 +139,7 @@ private slots:
     void eventPhaseChangeWaitsForIFrame()
     {
         CInfoFrameIdx idx(m_idx);
-        QCOMPARE(idx.LoadIndex(Generated().dataPath, 1, 0), 1);
+        QCOMPARE(idx.LoadIndex(Generated().dataPath, 1, 0, FrameIndexOptions{}), 1);
         auto& e = idx.Entries();
         // Pre-event from the fourth picture on, post-event from the 15th: 0 -> 1 waits, 1 -> 2 not.
         for (size_t p = 4; p < m_pics.size(); ++p)
@@ -184,7 +184,7 @@ private slots:
     void backwardStepsMatchForwardDecode()
     {
         CInfoFrameIdx idx(m_idx);
-        QCOMPARE(idx.LoadIndex(Generated().dataPath, 1, 0), 1);
+        QCOMPARE(idx.LoadIndex(Generated().dataPath, 1, 0, FrameIndexOptions{}), 1);
         // An event-phase change in the middle of the third group.
         auto& e = idx.Entries();
         for (size_t p = 25; p < m_pics.size(); ++p)

@@ -2,6 +2,7 @@
 // The local search manager and the playback clock wired to fakes of the windows they feed, to a
 // headless recording list whose opener plays as the main frame does, and to hand-driven
 // clocks: the timer's tick count and the monotonic clock of the hand-off throttles.
+#include "CInfoSetting.h"
 #include "CMgrLocalSearch.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "CMgrPlayback.h"
@@ -58,7 +59,7 @@ public:
 
 class FakeSound : public IPlaybackSound {
 public:
-    bool Start(IAudioFrameSource* s) override
+    bool Start(IAudioFrameSource* s, int) override
     {
         ++starts;
         source = s;

@@ -1,6 +1,7 @@
 // The search panel on a small generated card: transport buttons by source mode, play
 // commands and the speed menu, file-slider seeks, the time strip, volume and sound box,
 // capture buttons, presses handed to the main frame, and a seek by date and time.
+#include "CViewFeed.h"
 #include "CCardGenerator.h"
 #include "CPanelSearch.h"
 #include "CPanelSearchInfo.h"
@@ -39,14 +40,15 @@ public:
     void SetRecordIDs(const QString& v, const QString&) override { vehicle = v; }
     void SetRecorderType(quint8) override {}
     void ClearExternalRecord() override {}
-    ITimeRangeSink* TimeRangeSink() override { return sink; }
+    ILoadedIndexSink* LoadedIndexSink() override { return &feed; }
     ITimeRangeSink* sink = nullptr;
+    CViewFeed feed{[this] { return CViewFeed::Views{nullptr, nullptr, sink}; }};
     QString vehicle;
 };
 
 class Sound : public IPlaybackSound {
 public:
-    bool Start(IAudioFrameSource*) override { return true; }
+    bool Start(IAudioFrameSource*, int) override { return true; }
     void Restart() override { playing = true; }
     void Pause() override { playing = false; }
     void Stop() override { playing = false; }

@@ -1,0 +1,26 @@
+#pragma once
+// Opening files the program reads from a card or a folder only when they are regular files.
+// A named pipe, device or socket under a recording's name would block an ordinary open (or a
+// read) for ever; here the open never blocks and anything but a regular file is refused with
+// the file named.
+
+#include <QFile>
+#include <QString>
+
+namespace platform {
+
+// Opens `path` read-only with O_NONBLOCK, checks with fstat that it is a regular file, then
+// makes the descriptor blocking again. The descriptor (close-on-exec), or -1 with `error` (may
+// be null) naming the file and the reason.
+int OpenRegularFile(const QString& path, QString* error);
+
+// The same, handed to `file` (which then owns and closes the descriptor) opened with `mode`
+// (read-only modes; Unbuffered allowed). False with `error` set otherwise. The QFile opened
+// on a descriptor keeps no file name: callers keep `path` themselves.
+bool OpenRegularFile(QFile& file, const QString& path, QString* error,
+                     QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+// True when `path` names a regular file (symbolic links followed).
+bool IsRegularFile(const QString& path);
+
+} // namespace platform

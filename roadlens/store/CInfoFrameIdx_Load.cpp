@@ -1,0 +1,648 @@
+// The loads of the frame index: one skeleton (read the index, read the data header, ask the
+// password) and each load's own steps and fallback; the rebuild and the walk of a data file.
+#include "CInfoFrameIdx.h"
+
+#include "CDataFileReader.h"
+#include "CIndexFile.h"
+#include "CRecordLocalTime.h"
+#include "IFrameIndexHost.h"
+#include "RecordingLayout.h"
+#include "common/card/RecordingNames.h"
+#include "RecordingPassword.h"
+#include "TempIndexFiles.h"
+#include "common/core/TimeBase.h"
+#include "common/core/TraceLog.h"
+
+#include "platform/Folders.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Local (or UTC, for the raw load) milliseconds of an entry.
+qint64 EntryMs(const QV_FrameHeader& h) { return h.UtcMs(); }
+
+// Entries in time order: (seconds, milliseconds) pairs compared as pairs, equal times keep
+// their file order. Most files are in order already, which the check finds in one pass.
+bool Earlier(const QV_FrameIdx& a, const QV_FrameIdx& b)
+{
+    return a.header.seconds != b.header.seconds ? a.header.seconds < b.header.seconds
+                                                : a.header.milliseconds < b.header.milliseconds;
+}
+
+void SortByTime(std::vector<QV_FrameIdx>& entries)
+{
+    if (!std::is_sorted(entries.begin(), entries.end(), Earlier))
+        std::stable_sort(entries.begin(), entries.end(), Earlier);
+}
+
+bool InTimeOrder(const std::vector<QV_FrameIdx>& entries)
+{
+    return std::is_sorted(entries.begin(), entries.end(), Earlier);
+}
+
+void MergeEventWords(std::vector<QV_FrameIdx>& entries)
+{
+    for (QV_FrameIdx& e : entries)
+        e.header.eventFlags |= e.header.eventFlags2;
+}
+
+// Start (first key picture) and end (last picture) of entries in time order; 0 when none.
+std::pair<qint64, qint64> PictureRange(const std::vector<QV_FrameIdx>& entries)
+{
+    qint64 start = 0, end = 0;
+    for (const QV_FrameIdx& e : entries)
+        if (e.header.IsKeyPicture()) {
+            start = EntryMs(e.header);
+            break;
+        }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->header.IsVideo()) {
+            end = EntryMs(it->header);
+            break;
+        }
+    return {start, end};
+}
+
+// The index cannot be used as it stands; the playback load then treats it as missing.
+bool Unusable(CIndexFile::Status s)
+{
+    switch (s) {
+    case CIndexFile::Status::CannotOpen:
+    case CIndexFile::Status::Empty:
+    case CIndexFile::Status::WrongMagic:
+    case CIndexFile::Status::NoRecords:
+    case CIndexFile::Status::TooManyRecords:
+        return true;
+    case CIndexFile::Status::Ok:
+    case CIndexFile::Status::ShortRead:
+        return false;
+    }
+    return false;
+}
+
+// Why a data file could not be opened as a recording.
+CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path)
+{
+    const QString found = FindDataFile(path);
+    if (found.isEmpty())
+        return CInfoFrameIdx::LoadFailure::Missing;
+    return QFileInfo(found).isReadable() ? CInfoFrameIdx::LoadFailure::NotARecording
+                                         : CInfoFrameIdx::LoadFailure::Unreadable;
+}
+
+// Shows the progress window for the life of a load and hides it on every way out.
+class ProgressWindow {
+public:
+    explicit ProgressWindow(IFrameIndexHost* host) : m_host(host) {}
+    ~ProgressWindow()
+    {
+        if (m_shown)
+            m_host->ShowProgress(false, QString());
+    }
+    void Show()
+    {
+        if (m_host && !m_shown) {
+            m_host->ShowProgress(true, QString()); // the window brings its own loading text
+            m_shown = true;
+        }
+    }
+
+private:
+    IFrameIndexHost* m_host;
+    bool m_shown = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+int CInfoFrameIdx::Fail(const QString& text, LoadFailure reason)
+{
+    InstallEntries({});
+    m_lite.clear();
+    m_sorted = false;
+    m_start = m_end = 0;
+    m_failure = reason;
+    QString message;
+    switch (reason) {
+    case LoadFailure::None:
+    case LoadFailure::Refused:
+        message = text;
+        break;
+    case LoadFailure::Missing:
+        message = QStringLiteral("The recording %1 does not exist.").arg(m_loadPath);
+        break;
+    case LoadFailure::Unreadable:
+        message = QStringLiteral("The recording %1 cannot be read.").arg(m_loadPath);
+        break;
+    case LoadFailure::NotARecording:
+        message = QStringLiteral("%1 is not a recording.").arg(m_loadPath);
+        break;
+    case LoadFailure::NoPictures:
+        message = QStringLiteral("The recording %1 holds no pictures.").arg(m_loadPath);
+        break;
+    case LoadFailure::TooLarge:
+        message = QStringLiteral("The recording %1 holds more records than can be indexed (%2).").arg(m_loadPath)
+                      .arg(MAX_INDEX_RECORDS);
+        break;
+    }
+    // The text names the file and the reason (callers show their own translation of it, by
+    // FailureReason); the reader's detail goes to the log.
+    if (!text.isEmpty() && text != message)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s", qUtf8Printable(text));
+    m_error = message;
+    return 0;
+}
+
+int CInfoFrameIdx::FailIndex(const CIndexFile& index, CIndexFile::Status status, const QString& path)
+{
+    switch (status) {
+    case CIndexFile::Status::CannotOpen:
+        return Fail(index.Error(), QFileInfo::exists(FindRecordingFile(path, QStringLiteral("mdx")))
+                                       ? LoadFailure::Unreadable
+                                       : LoadFailure::Missing);
+    case CIndexFile::Status::ShortRead:
+        return Fail(index.Error(), LoadFailure::Unreadable);
+    case CIndexFile::Status::NoRecords:
+        return Fail(index.Error(), LoadFailure::NoPictures);
+    case CIndexFile::Status::TooManyRecords:
+        return Fail(index.Error(), LoadFailure::TooLarge);
+    case CIndexFile::Status::Empty:
+    case CIndexFile::Status::WrongMagic:
+    case CIndexFile::Status::Ok:
+        break;
+    }
+    return Fail(index.Error(), LoadFailure::NotARecording);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuild
+
+int CInfoFrameIdx::FindTempIndex(const QString& name)
+{
+    if (m_tempFolder.isEmpty() || name.isEmpty())
+        return 0;
+    const QFileInfo info(platform::JoinPath(m_tempFolder, name));
+    if (!info.exists() || info.isDir())
+        return 0;
+    m_tempIndexPath = info.filePath();
+    return 1;
+}
+
+void CInfoFrameIdx::ReportProgress(qint64 done, qint64 total, int& last) const
+{
+    IFrameIndexHost* host = Host();
+    if (!host || total <= 0)
+        return;
+    const int percent = int(std::clamp<qint64>(done * 100 / total, 0, 100));
+    if (percent != last) {
+        last = percent;
+        host->SetProgress(percent);
+    }
+}
+
+int CInfoFrameIdx::RebuildTempIndex(const QString& path)
+{
+    m_rebuilt = QByteArray();
+    m_rebuildFailure = LoadFailure::None;
+    CDataFileReader reader;
+    if (!reader.Open(path)) {
+        m_error = reader.Error();
+        m_rebuildFailure = DataFileFailure(path);
+        return 0;
+    }
+    reader.SetResynchronise(true);
+    QByteArray out = reader.FileHeader().MakeIndexHeader().ToBytes();
+    // Room for the usual case, a few hundred bytes of payload per header, without regrowing.
+    out.reserve(qsizetype(std::min<qint64>(reader.Size() / 64, 36 + MAX_INDEX_RECORDS * qint64(QV_FrameHeader::kSize))));
+    int lastPercent = -1;
+    ReportProgress(0, reader.Size(), lastPercent);
+    qint64 records = 0;
+    QV_FrameHeader h;
+    while (reader.Next(h) == CDataFileReader::Step::Record) {
+        // A record whose payload runs past the end of the file is not a whole record.
+        if (reader.Truncated())
+            break;
+        if (records == MAX_INDEX_RECORDS) {
+            // No index may hold more; one that silently dropped the tail would lie.
+            m_error = QStringLiteral("The data file %1 holds more than %2 records").arg(reader.OpenedPath()).arg(MAX_INDEX_RECORDS);
+            m_rebuildFailure = LoadFailure::TooLarge;
+            return 0;
+        }
+        const qsizetype at = out.size();
+        out.resize(at + QV_FrameHeader::kSize);
+        h.Write(reinterpret_cast<uchar*>(out.data()) + at);
+        ++records;
+        ReportProgress(reader.RecordOffset(), reader.Size(), lastPercent);
+    }
+    ReportProgress(reader.Size(), reader.Size(), lastPercent);
+    if (records == 0) {
+        m_error = QStringLiteral("The data file %1 holds no whole record to index").arg(reader.OpenedPath());
+        m_rebuildFailure = LoadFailure::NoPictures;
+        return 0;
+    }
+    if (m_tempFolder.isEmpty()) {
+        m_error = QStringLiteral("There is no private temporary folder for the index of %1").arg(path);
+        m_rebuildFailure = LoadFailure::Unreadable;
+        return 0;
+    }
+    // Written under a temporary name and renamed, so a half-written index is never found.
+    const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+        m_error = QStringLiteral("Cannot write the index %1: %2").arg(target, file.errorString());
+        m_rebuildFailure = LoadFailure::Unreadable;
+        return 0;
+    }
+    m_tempIndexPath = target;
+    m_rebuilt = std::move(out);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The skeleton
+
+CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CIndexFile& index,
+                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback)
+{
+    auto visitOwn = [&] {
+        const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
+        return indexPath.isEmpty() ? CIndexFile::Status::CannotOpen : index.Visit(indexPath, visit);
+    };
+    auto visitRebuilt = [&] {
+        if (!RebuildTempIndex(path))
+            return CIndexFile::Status::CannotOpen;
+        return index.VisitBytes(std::exchange(m_rebuilt, QByteArray()), visit, m_tempIndexPath);
+    };
+    CIndexFile::Status status = visitOwn();
+    switch (fallback) {
+    case IndexFallback::None:
+        break;
+    case IndexFallback::RetryShortRead:
+        for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
+            status = visitOwn();
+        break;
+    case IndexFallback::RebuildWhenMissing:
+        if (status == CIndexFile::Status::CannotOpen)
+            status = visitRebuilt();
+        break;
+    case IndexFallback::TempThenRebuild:
+        // An index that cannot be used counts as missing: the data file's own checks decide.
+        if (Unusable(status)) {
+            if (FindTempIndex(TempIndexFileName(path)))
+                status = index.Visit(m_tempIndexPath, visit);
+            if (Unusable(status))
+                status = visitRebuilt();
+        }
+        break;
+    }
+    return status;
+}
+
+bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData, bool readHeader)
+{
+    m_path = path;
+    // The data header holds the password: a recording whose header cannot be read is not
+    // shown, and neither is one whose payloads could not be read.
+    if (readHeader && !ReadDataHeader(path)) {
+        Fail(m_error, DataFileFailure(path));
+        return false;
+    }
+    if (openData) {
+        if (IsDataFileOpen())
+            TraceLog(LogLocation(__LINE__, __FILE_NAME__), "MDT DATA IS NOT CLOSED");
+        if (!OpenDataFile(path)) {
+            Fail(QStringLiteral("Cannot open the data file of %1").arg(path), LoadFailure::Unreadable);
+            return false;
+        }
+    }
+    if (!PasswordAccepted()) {
+        CloseDataFile();
+        return false;
+    }
+    return true;
+}
+
+void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& options)
+{
+    m_error.clear();
+    m_failure = m_rebuildFailure = LoadFailure::None;
+    m_options = options;
+    m_loadPath = path;
+}
+
+int CInfoFrameIdx::LoadIndex(const QString& path, int playback, int compact, const FrameIndexOptions& options)
+{
+    BeginLoad(path, options);
+    if (compact)
+        return LoadCompact(path);
+    if (!playback)
+        return LoadRaw(path);
+    return LoadPlayback(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback load
+
+int CInfoFrameIdx::LoadPlayback(const QString& path)
+{
+    m_start = m_end = 0;
+    m_compact = false;
+    m_lite.clear();
+    IFrameIndexHost* host = Host();
+    ProgressWindow progress(host);
+    progress.Show();
+
+    // The records are converted piece by piece as the index is read.
+    std::vector<QV_FrameIdx> entries;
+    CRecordLocalTime clock(m_options.displayTime);
+    const bool calibrate = m_options.smartCalibration == 1;
+    struct Previous {
+        bool seen = false;
+        qint16 x = 0, y = 0, z = 0;
+    } prevGps, prevVideo;
+    int lastPercent = -1;
+    CIndexFile index;
+    auto convert = [&](const uchar* records, qint64 first, qint64 count) {
+        const qint64 n = index.RecordCount();
+        if (first == 0) {
+            entries.clear();
+            entries.reserve(size_t(n));
+            m_videoOrdinal = {};
+            prevGps = prevVideo = {};
+            if (host)
+                host->SetRecorderType(QV_FrameHeader::DeviceTypeOf(records));
+        }
+        ReportProgress(first, n, lastPercent);
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar* r = records + i * QV_FrameHeader::kSize;
+            if (QV_FrameHeader::ChannelOf(r) != 0)
+                continue; // this build plays channel 0
+            QV_FrameIdx& e = entries.emplace_back();
+            QV_FrameHeader& h = e.header;
+            QV_FrameHeader::Read(QByteArrayView(r, QV_FrameHeader::kSize), h);
+            clock.MakeLocal(h);
+            if (h.IsVideo())
+                e.videoOrdinal = ++m_videoOrdinal[0];
+            if (calibrate && (h.type == FRAME_GPS || h.IsVideo())) {
+                // Each value becomes its change from the previous record of the same type, Z
+                // around 1000 (one g), so the graph shows movement without the sensor's tilt.
+                Previous& prev = h.type == FRAME_GPS ? prevGps : prevVideo;
+                const Previous raw{true, h.accelX, h.accelY, h.accelZ};
+                if (!prev.seen) {
+                    h.accelX = 0;
+                    h.accelY = 0;
+                    h.accelZ = 1000;
+                } else {
+                    h.accelX = qint16(quint16(h.accelX) - quint16(prev.x));
+                    h.accelY = qint16(quint16(h.accelY) - quint16(prev.y));
+                    h.accelZ = qint16(quint16(h.accelZ) - quint16(prev.z) + 1000);
+                }
+                prev = raw;
+            }
+        }
+        if (first + count == n)
+            ReportProgress(n, n, lastPercent);
+    };
+
+    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::TempThenRebuild);
+    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
+        return Fail(m_error, m_rebuildFailure);
+    if (status != CIndexFile::Status::Ok)
+        return FailIndex(index, status, path);
+    if (entries.empty())
+        return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
+
+    MergeEventWords(entries);
+    SortByTime(entries);
+
+    std::tie(m_start, m_end) = PictureRange(entries);
+    qint64 gpsTime = 0;
+    for (const QV_FrameIdx& e : entries)
+        if (e.header.type == FRAME_GPS) {
+            gpsTime = EntryMs(e.header);
+            break;
+        }
+    m_gpsAligned = gpsTime != 0 && std::abs(m_start - gpsTime) <= 1500;
+    m_endCalendar = MsToSystemTime(m_end);
+
+    if (!AcceptRecording(path, true))
+        return 0;
+    if (host)
+        host->SetRecordIDs(m_vehicleId, m_userId);
+    if (m_password == 0)
+        SetLastAcceptedRecordingPassword(0);
+
+    ApplyLoadChanges(entries);
+    InstallEntries(std::move(entries));
+    m_sorted = true;
+    ResetCursors(1);
+    HandOffToViews();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compact load: never rebuilds
+
+int CInfoFrameIdx::LoadCompact(const QString& path)
+{
+    if (FindRecordingFile(path, QStringLiteral("mdx")).isEmpty())
+        return Fail(QStringLiteral("The recording %1 has no index").arg(path), LoadFailure::Missing);
+    std::vector<QV_FrameIdxLite> lite;
+    CRecordLocalTime clock(m_options.displayTime);
+    CIndexFile index;
+    const CIndexFile::Status status = VisitIndex(path, index, [&](const uchar* records, qint64, qint64 count) {
+        QV_FrameHeader h;
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar* r = records + i * QV_FrameHeader::kSize;
+            if (QV_FrameHeader::TypeOf(r) != FRAME_VIDEO || QV_FrameHeader::ChannelOf(r) != 0)
+                continue;
+            QV_FrameHeader::Read(QByteArrayView(r, QV_FrameHeader::kSize), h);
+            lite.push_back(BuildLiteEntry(h, clock.OffsetMinutes(h)));
+        }
+    }, IndexFallback::None);
+    if (status != CIndexFile::Status::Ok)
+        return FailIndex(index, status, path);
+    if (lite.empty())
+        return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
+    // The event search reads the seconds unsigned; so does the order.
+    auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
+        return quint32(a.localSeconds) != quint32(b.localSeconds) ? quint32(a.localSeconds) < quint32(b.localSeconds)
+                                                                  : a.milliseconds < b.milliseconds;
+    };
+    if (!std::is_sorted(lite.begin(), lite.end(), earlier))
+        std::stable_sort(lite.begin(), lite.end(), earlier);
+
+    if (!AcceptRecording(path, false))
+        return 0;
+    m_lite = std::move(lite);
+    InstallEntries({});
+    m_sorted = false;
+    m_compact = true;
+    m_start = qint64(quint32(m_lite.front().localSeconds)) * 1000 + m_lite.front().milliseconds;
+    m_end = qint64(quint32(m_lite.back().localSeconds)) * 1000 + m_lite.back().milliseconds;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw load: walks the data file when the index cannot be used
+
+int CInfoFrameIdx::LoadRaw(const QString& path)
+{
+    m_compact = false;
+    m_lite.clear();
+    std::vector<QV_FrameIdx> entries;
+    bool unsorted = false;
+    CIndexFile index;
+    auto copy = [&](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) {
+            entries.assign(size_t(index.RecordCount()), QV_FrameIdx{});
+            unsorted = false;
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            QV_FrameHeader& h = entries[size_t(first + i)].header;
+            QV_FrameHeader::Read(QByteArrayView(records + i * QV_FrameHeader::kSize, QV_FrameHeader::kSize), h);
+            unsorted |= h.eventPhase != EVENT_PHASE_NORMAL;
+        }
+    };
+    const CIndexFile::Status status = VisitIndex(path, index, copy, IndexFallback::RetryShortRead);
+    switch (status) {
+    case CIndexFile::Status::Ok:
+        break;
+    case CIndexFile::Status::ShortRead:
+        return Fail(QStringLiteral("%1 (tried %2 times)").arg(index.Error()).arg(kIndexReadAttempts), LoadFailure::Unreadable);
+    case CIndexFile::Status::NoRecords:
+        return FailIndex(index, status, path);
+    case CIndexFile::Status::CannotOpen:
+    case CIndexFile::Status::Empty:
+    case CIndexFile::Status::WrongMagic:
+    case CIndexFile::Status::TooManyRecords:
+        return WalkDataFile(path);
+    }
+
+    MergeEventWords(entries);
+    if (unsorted)
+        SortByTime(entries);
+
+    if (!AcceptRecording(path, false))
+        return 0;
+    std::tie(m_start, m_end) = PictureRange(entries);
+    m_sorted = InTimeOrder(entries);
+    InstallEntries(std::move(entries));
+    return 1;
+}
+
+int CInfoFrameIdx::WalkDataFile(const QString& path)
+{
+    CDataFileReader reader;
+    if (!reader.Open(path))
+        return Fail(reader.Error(), DataFileFailure(path));
+    reader.SetResynchronise(true);
+    TakeDataHeader(reader.DataHeader());
+    m_channelCount = reader.DataHeader().channelCount;
+
+    std::vector<QV_FrameIdx> entries;
+    m_videoOrdinal = {};
+    bool unsorted = false;
+    qint64 records = 0;
+    QV_FrameHeader h;
+    while (reader.Next(h) == CDataFileReader::Step::Record) {
+        if (reader.Truncated())
+            break; // its payload runs past the end of the file
+        // Beyond what an index may hold the walk stops, and the load fails rather than
+        // showing a recording without its tail.
+        if (++records > MAX_INDEX_RECORDS)
+            return Fail(QStringLiteral("The data file %1 holds more than %2 records").arg(reader.OpenedPath()).arg(MAX_INDEX_RECORDS),
+                        LoadFailure::TooLarge);
+        unsorted |= h.eventPhase != EVENT_PHASE_NORMAL;
+        if (h.channel >= int(m_videoOrdinal.size()))
+            continue; // the walk keeps channels 0 and 1
+        QV_FrameIdx& e = entries.emplace_back();
+        e.header = h;
+        if (h.IsVideo())
+            e.videoOrdinal = ++m_videoOrdinal[h.channel];
+    }
+    reader.Close();
+    if (entries.empty())
+        return Fail(QStringLiteral("The data file of %1 holds no record of channel 0 or 1").arg(path), LoadFailure::NoPictures);
+    MergeEventWords(entries);
+    if (unsorted)
+        SortByTime(entries);
+
+    if (!AcceptRecording(path, false, false))
+        return 0;
+    m_sorted = InTimeOrder(entries);
+    m_start = EntryMs(entries.front().header);
+    m_end = EntryMs(entries.back().header);
+    InstallEntries(std::move(entries));
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export load: rebuilds only a missing index
+
+int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptions& options)
+{
+    BeginLoad(path, options);
+    m_start = m_end = 0;
+    m_compact = false;
+    m_lite.clear();
+    m_pictureWidth = m_pictureHeight = 0;
+    m_hasAudio = false;
+    std::vector<QV_FrameIdx> entries;
+    CRecordLocalTime clock(m_options.displayTime);
+    bool haveVideo = false;
+    bool haveSize = false;
+    auto convert = [&](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) {
+            entries.clear();
+            haveVideo = haveSize = false;
+            m_hasAudio = false;
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            const uchar* r = records + i * QV_FrameHeader::kSize;
+            const quint8 type = QV_FrameHeader::TypeOf(r);
+            if (type != FRAME_VIDEO && type != FRAME_AUDIO)
+                continue;
+            QV_FrameIdx& e = entries.emplace_back();
+            QV_FrameHeader& h = e.header;
+            QV_FrameHeader::Read(QByteArrayView(r, QV_FrameHeader::kSize), h);
+            h.eventFlags |= h.eventFlags2;
+            clock.MakeLocal(h);
+            if (h.type == FRAME_AUDIO) {
+                m_hasAudio = true;
+                continue;
+            }
+            const qint64 t = EntryMs(h);
+            if (!haveVideo)
+                m_start = t;
+            haveVideo = true;
+            m_end = t;
+            if (!haveSize && h.channel == 0) {
+                m_pictureWidth = h.width;
+                m_pictureHeight = h.height;
+                haveSize = true;
+            }
+        }
+    };
+    CIndexFile index;
+    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::RebuildWhenMissing);
+    if (status == CIndexFile::Status::CannotOpen && m_rebuildFailure != LoadFailure::None)
+        return Fail(m_error, m_rebuildFailure);
+    if (status != CIndexFile::Status::Ok)
+        return FailIndex(index, status, path);
+    if (entries.empty())
+        return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path), LoadFailure::NoPictures);
+
+    if (!AcceptRecording(path, true))
+        return 0;
+    m_frameRate = std::max(0, m_dataHeader.ChannelFrameRate(0));
+    m_sorted = InTimeOrder(entries);
+    InstallEntries(std::move(entries));
+    return 1;
+}

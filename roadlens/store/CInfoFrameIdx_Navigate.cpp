@@ -1,0 +1,231 @@
+// Navigation over the loaded entries: searches for pictures, sound, GPS and external records,
+// and the seeks that place the cursors.
+#include "CInfoFrameIdx.h"
+
+#include "RecordingLayout.h"
+#include "common/core/TimeBase.h"
+
+#include <algorithm>
+#include <limits>
+
+// ---------------------------------------------------------------------------------------------
+// Searches
+
+int CInfoFrameIdx::FindNextOfType(int from, int type, int channel) const
+{
+    const int n = int(m_entries.size());
+    if (from >= n - 1)
+        return -1;
+    const bool perChannel = type == FRAME_VIDEO || type == FRAME_AUDIO;
+    for (int i = std::max(from + 1, 0); i < n; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        if (h.type == type && (!perChannel || h.channel == channel))
+            return i;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::NextPicture(int from, int channel) const
+{
+    const int n = int(m_entries.size());
+    for (int i = std::max(from + 1, 0); i < n; ++i)
+        if (IsPicture(i, channel))
+            return i;
+    return -1;
+}
+
+int CInfoFrameIdx::FindNextAudio(int channel, int from) const
+{
+    const int n = int(m_entries.size());
+    if (from >= n - 1)
+        return -1;
+    if (from < 0)
+        return FindNextOfType(from, FRAME_AUDIO, channel);
+    const qint64 limit = TimeOf(from) + 1000;
+    for (int i = from + 1; i < n; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        if (h.type == FRAME_AUDIO && h.channel == channel)
+            return TimeOf(i) <= limit ? i : -1;
+        // In time order nothing further on starts within the second.
+        if (m_sorted && TimeOf(i) > limit)
+            return -1;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::FindNextKeyFrame(int from, int channel, qint64 time, int any) const
+{
+    const int n = int(m_entries.size());
+    if (from >= n - 1)
+        return -1;
+    for (int i = std::max(from + 1, 0); i < n; ++i) {
+        const QV_FrameHeader& h = m_entries[size_t(i)].header;
+        const qint64 t = TimeOf(i);
+        if (!any && m_sorted && t > time)
+            return -1; // past the window: nothing later qualifies
+        if (!h.IsKeyPicture() || h.channel != channel)
+            continue;
+        if (any || (time - t >= 0 && time - t <= 1000))
+            return i;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::FindPrevVideo(int from, int channel) const
+{
+    if (from <= 0)
+        return -1;
+    for (int i = std::min(from, int(m_entries.size())) - 1; i >= 0; --i)
+        if (IsPicture(i, channel))
+            return i;
+    return -1;
+}
+
+int CInfoFrameIdx::FindPrevVideoNear(int channel, int from, qint64 time) const
+{
+    if (from <= 0)
+        return -1;
+    for (int i = std::min(from, int(m_entries.size())) - 1; i >= 0; --i) {
+        const qint64 t = TimeOf(i);
+        if (m_sorted && t < time)
+            return -1; // below the window: nothing earlier qualifies
+        if (IsPicture(i, channel) && t - time >= 0 && t - time <= 1000)
+            return i;
+    }
+    return -1;
+}
+
+bool CInfoFrameIdx::SeekAudio(int channel, const SYSTEMTIME& when)
+{
+    if (!ValidChannel(channel))
+        return false;
+    SetAudioCursor(channel, -1);
+    const std::optional<qint64> time = SystemTimeToMs(when);
+    if (!time)
+        return false;
+    const qint64 t = *time;
+    // The block i is the one before the first block j that starts within 100 ms after the time.
+    int i = -1;
+    int j = -1;
+    if (m_sorted) {
+        // Only blocks starting after the time can be j: begin the walk there.
+        auto first = std::upper_bound(m_entries.begin(), m_entries.end(), t,
+                                      [](qint64 v, const QV_FrameIdx& e) { return v < e.header.UtcMs(); });
+        j = FindNextOfType(int(first - m_entries.begin()) - 1, FRAME_AUDIO, channel);
+        if (j >= 0) {
+            for (int k = j - 1; k >= 0 && i < 0; --k)
+                if (m_entries[size_t(k)].header.type == FRAME_AUDIO && m_entries[size_t(k)].header.channel == channel)
+                    i = k;
+            if (i < 0) { // the first block of all has no block before it
+                i = j;
+                j = FindNextOfType(j, FRAME_AUDIO, channel);
+            }
+        }
+        if (i >= 0 && j >= 0 && TimeOf(j) - 100 <= t && t < TimeOf(j))
+            SetAudioCursor(channel, i);
+    } else {
+        for (i = FindNextOfType(-1, FRAME_AUDIO, channel); i >= 0; i = j) {
+            j = FindNextOfType(i, FRAME_AUDIO, channel);
+            if (j < 0)
+                break;
+            if (TimeOf(j) - 100 <= t && t < TimeOf(j)) {
+                SetAudioCursor(channel, i);
+                break;
+            }
+        }
+    }
+    return AudioCursor(channel) != -1;
+}
+
+// The record in force at a time among the entries that `match`: the last one whose second
+// has begun, unless the time lies before the next one. Returns -1 when none has begun.
+template <typename Match>
+int CInfoFrameIdx::WalkInForce(qint64 time, Match match) const
+{
+    const int n = int(m_entries.size());
+    auto next = [&](int from) {
+        for (int i = from + 1; i < n; ++i)
+            if (match(m_entries[size_t(i)].header))
+                return i;
+        return -1;
+    };
+    int cursor = -1;
+    for (int j = next(-1); j >= 0;) {
+        const int k = next(j);
+        if (k < 0 || time / 1000 < TimeOf(j) / 1000)
+            break;
+        cursor = j;
+        if (time < TimeOf(k))
+            break;
+        j = k;
+    }
+    return cursor;
+}
+
+int CInfoFrameIdx::SeekToTime(qint64 time, SYSTEMTIME& when)
+{
+    SetVideoCursor(0, -1);
+    SetAudioCursor(0, -1);
+    m_gpsCursor = -1;
+    m_externalCursor = -1;
+    const SYSTEMTIME asked = when;
+    bool chosen = false;
+    qint64 best = std::numeric_limits<qint64>::max();
+    const int channels = std::min(m_channelCount, kChannelSlots);
+    for (int c = 0; c < channels; ++c) {
+        int e = NextPicture(-1, c);
+        if (e < 0)
+            continue;
+        // The first picture that starts less than a second before the time (or at it), else
+        // the first after it, else the last.
+        for (;;) {
+            const qint64 t = TimeOf(e);
+            const int after = NextPicture(e, c);
+            if (time < t + 1000 || after < 0) {
+                SetVideoCursor(c, e);
+                best = std::min(best, t);
+                chosen = true;
+                break;
+            }
+            e = after;
+        }
+    }
+    if (chosen)
+        when = MsToSystemTime(best);
+    for (int c = 0; c < channels; ++c) {
+        const int a = WalkInForce(time, [c](const QV_FrameHeader& h) { return h.type == FRAME_AUDIO && h.channel == c; });
+        if (a >= 0)
+            SetAudioCursor(c, a);
+    }
+    m_gpsCursor = WalkInForce(time, [](const QV_FrameHeader& h) { return h.type == FRAME_GPS; });
+    m_externalCursor = WalkInForce(time, [](const QV_FrameHeader& h) { return h.type == FRAME_EXTERNAL; });
+    if (when.wYear == 0)
+        when = asked;
+    return 1;
+}
+
+int CInfoFrameIdx::FindExternalAtTime(qint64 seconds)
+{
+    const int n = int(m_entries.size());
+    auto next = [&](int from) {
+        for (int i = from + 1; i < n; ++i)
+            if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL)
+                return i;
+        return -1;
+    };
+    for (int i = next(-1); i >= 0;) {
+        const qint64 s = m_entries[size_t(i)].header.seconds;
+        const int k = next(i);
+        if (seconds < s)
+            break;
+        // The last record stands for the rest of the recording.
+        if (k < 0 || seconds < qint64(m_entries[size_t(k)].header.seconds)) {
+            m_externalCursor = i;
+            break;
+        }
+        m_externalCursor = i;
+        i = k;
+    }
+    return m_externalCursor;
+}
+
