@@ -75,7 +75,7 @@ public:
     int FrameClientHeight() const override { return height(); }
     void OnPanelPress(QPoint framePoint) override;
 
-    // What is open; the handlers keep it current.
+    // What is open, which the handlers keep current, and the objects of the features.
     COpenMedia& Media() { return m_media; }
     CPlaybackHandler& Playback() { return m_playback; }
     CSideWindows& SideWindows() { return m_sideWindows; }
@@ -120,8 +120,8 @@ private:
     CInfoSetting& m_settings;
     // What is open: first, so every handler below can keep it current to the end.
     COpenMedia m_media;
-    // The members in the order they are made; a later feature's window or handler takes its
-    // place among them, and a handler goes after what it uses.
+    // The members in the order they are made; a later feature's window or handler object takes
+    // its place among them. The recording lists hold playback as their opener: they go first.
     CPanelMain* m_mainPanel = nullptr;
     CSideWindows m_sideWindows;
     std::unique_ptr<CDlgProgress> m_progress;
