@@ -2,34 +2,24 @@
 
 #include "CDlgProgress.h"
 #include "CPanelMain.h"
-#include "CVideoPaneLink.h"
-#include "roadlens/playback/pane/CPanelPane.h"
-#include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "common/card/CardTitles.h"
 #include "roadlens/app/StoreCardTitles.h"
 #include "roadlens/app/CompanionMask.h"
 #include "roadlens/app/ShowProgress.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
 #include "platform/UserMessages.h"
-#include "roadlens/codec/CVolumeOutMaster.h"
-#include "roadlens/control/CQVCheckBox.h"
-#include "roadlens/control/CQVImageList.h"
-#include "roadlens/control/CQVInfobar.h"
-#include "roadlens/control/CQVSlideBar.h"
 #include "roadlens/media/CRecordingLists.h"
 #include "roadlens/playback/search/CPanelSearch.h"
-#include "roadlens/playback/search/CWaveOutSound.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWindow>
 #include <QLineEdit>
-#include <algorithm>
 #include <atomic>
 
 using namespace platform;
@@ -71,7 +61,8 @@ Qt::CursorShape CursorOfBand(int band)
 } // namespace
 
 CMainFrame::CMainFrame(CRoadlensApp& app)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), CMessageWindow(this), m_app(app), m_settings(app.settings)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), CMessageWindow(this), m_app(app), m_settings(app.settings),
+      m_sideWindows(app.settings), m_playback(app, m_media)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     CMainFrame* expected = nullptr;
@@ -84,7 +75,7 @@ CMainFrame::~CMainFrame()
     // The panel's playback uses the sound output and the lists: it goes first.
     delete m_mainPanel;
     m_mainPanel = nullptr;
-    m_searchPanel = nullptr;
+    m_playback.ForgetPanels();
     SetProgressDisplay(nullptr);
     m_progress.reset();
     CMainFrame* expected = this;
@@ -107,71 +98,12 @@ bool CMainFrame::LoadFrame()
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    g711.SetGain(static_cast<float>(m_settings.audioGain) * 0.1f);
+    // Playback: the search panel and the pane panel, fed by the local search manager; the
+    // recording lists it continues in.
+    m_lists = std::make_unique<CRecordingLists>(&m_playback);
+    m_playback.Create(*this, Handle(), *this, *this, *m_lists);
 
-    // Playback: the search panel with the sound output through the frame's G.711 codec, the
-    // recording lists it continues in, the speed menu and the master volume.
-    m_sound = std::make_unique<CWaveOutSound>(g711);
-    m_lists = std::make_unique<CRecordingLists>(this);
-    m_searchPanel = new CPanelSearch(nullptr, &m_app.skin, &m_app.fonts, m_sound.get(), this, &m_settings);
-    m_searchPanel->SetOwner(this);
-    m_searchPanel->Manager().SetHost(this);
-    m_searchPanel->Manager().SetExternalWindow(this);
-    m_searchPanel->Manager().SetSensorWindow(this);
-    m_searchPanel->Manager().SetMapWindow(this);
-    m_searchPanel->Playback().SetRecordingLists(m_lists.get());
-    m_speedMenu = new CQVImageList(this);
-    m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
-    m_searchPanel->SetSpeedMenu(m_speedMenu);
-    m_volume = std::make_unique<CVolumeOutMaster>();
-    m_volume->SetVolumeCallback(
-        [](int percent, void* user) {
-            auto* frame = static_cast<CMainFrame*>(user);
-            CQVSlideBar* bar = frame->m_searchPanel ? frame->m_searchPanel->VolumeBar() : nullptr;
-            if (bar)
-                bar->SetPos(std::clamp(percent, bar->minimum, bar->maximum));
-        },
-        this);
-    m_volume->SetMuteCallback(
-        [](int, void* user) {
-            auto* frame = static_cast<CMainFrame*>(user);
-            if (frame->m_searchPanel)
-                frame->m_searchPanel->SoundBox()->update();
-        },
-        this);
-    if (m_volume->IsAvailable())
-        m_searchPanel->VolumeBar()->SetPos(m_volume->GetVolumePercent());
-    m_searchPanel->SetVolume(m_volume.get());
-    m_recordingList.openRecording = [this](const QString& path) {
-        m_searchPanel->ResetTransport();
-        m_searchPanel->Playback().Stop();
-        m_searchPanel->Manager().SetListPath(path);
-        return m_searchPanel->Manager().GotoVideo(0, 0, SYSTEMTIME{});
-    };
-
-    // The panes show what the manager hands them and read the playback state.
-    CPaneVideo::SetPlaceholder(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
-    m_panePanel = new CPanelPane(nullptr, &m_settings);
-    CMgrPlayback* clock = &m_searchPanel->Playback();
-    CPaneVideo::Host paneHost;
-    paneHost.speed = [clock] { return double(clock->Speed() > 0 ? clock->Speed() : 1.0f); };
-    paneHost.clock = [clock] { return clock->Clock(); };
-    paneHost.clockMode = [clock] {
-        return clock->Mode() == CMgrPlayback::PLAY_STOP ? CCodecH264::ClockMode::Stopped : CCodecH264::ClockMode::Playing;
-    };
-    paneHost.recordingMask = [this] { return UseBackupMask(); };
-    paneHost.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
-    paneHost.debug = [this] { return m_app.debug; };
-    paneHost.openFiles = [this](const QStringList& paths) {
-        m_recordingList.filePaths = paths;
-        PostMessage(Handle(), WM_USER_OPEN_FILES, WPARAM(paths.size()), 0);
-    };
-    m_panePanel->SetPaneHost(paneHost);
-    m_paneLink = std::make_unique<CVideoPaneLink>(*m_panePanel->Pane(0), m_searchPanel->Manager().Index());
-    m_searchPanel->Manager().SetPane(0, m_paneLink.get());
-    m_searchPanel->SetPanePanel(Handle());
-
-    m_mainPanel = new CPanelMain(this, m_searchPanel, m_panePanel);
+    m_mainPanel = new CPanelMain(this, m_playback.SearchPanel(), m_playback.PanePanel());
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
     m_mainPanel->setGeometry(rect());
     WatchMouse(m_mainPanel);
@@ -182,32 +114,9 @@ bool CMainFrame::LoadFrame()
     SetProgressDisplay(m_progress.get());
     setFocus();
 
-    // The side windows by the layout setting: the last layout, the default one, or none.
-    if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
-        m_mapWindow = new CDlgInfo(this);
-        m_externalWindow = new CDlgExternal(this);
-        m_gsensorWindow = new CDlgGsensor(this);
-        // With the layout interlock the G-sensor window stands left of the map window.
-        m_mapWindow->SetGsensorWindow(m_gsensorWindow);
-        m_gsensorWindow->SetMapWindow(m_mapWindow);
-    }
-    if (m_settings.layoutType == 0) {
-        if (m_settings.mapVisible) {
-            m_mapWindow->setGeometry(m_settings.mapRect.ToQRect());
-            m_mapWindow->show();
-        }
-        if (m_settings.gsensorVisible) {
-            m_gsensorWindow->setGeometry(m_settings.gsensorRect.ToQRect());
-            m_gsensorWindow->show();
-        }
-    } else if (m_settings.layoutType == 1) {
-        const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
-        setGeometry(layout.app.ToQRect());
-        m_mapWindow->setGeometry(layout.map.ToQRect());
-        m_mapWindow->setVisible(layout.mapVisible);
-        m_gsensorWindow->setGeometry(layout.gsensor.ToQRect());
-        m_gsensorWindow->setVisible(layout.gsensorVisible);
-    }
+    // The side windows by the layout setting; the manager hands each frame on to them.
+    m_sideWindows.Create(*this);
+    m_sideWindows.Feed(m_playback.SearchPanel()->Manager());
     return true;
 }
 
@@ -227,12 +136,7 @@ void CMainFrame::ShowSinglePane()
 
 void CMainFrame::SetRecordIDs(const QString& vehicle, const QString& driver)
 {
-    vehicleId = vehicle;
-    driverId = driver;
-    if (m_searchPanel) {
-        m_searchPanel->InfoBar()->vehicleText = vehicle;
-        m_searchPanel->InfoBar()->driverText = driver;
-    }
+    m_playback.SetRecordIDs(vehicle, driver);
 }
 
 void CMainFrame::ShowProgress(bool show, const QString& text)
@@ -262,78 +166,24 @@ std::optional<int> CMainFrame::AskRecordingPassword(const std::function<bool(int
 
 ITimeRangeSink* CMainFrame::TimeRangeSink()
 {
-    return m_searchPanel;
+    return m_playback.SearchPanel();
 }
 
 void CMainFrame::ClearPanePicture(int channel)
 {
-    if (m_panePanel && m_panePanel->Pane(channel))
-        m_panePanel->Pane(channel)->Reset();
+    CPanelPane* panes = m_playback.PanePanel();
+    if (panes && panes->Pane(channel))
+        panes->Pane(channel)->Reset();
 }
 
 IRouteSink* CMainFrame::RouteSink()
 {
-    return m_mapWindow;
+    return m_sideWindows.Map();
 }
 
 ISensorSink* CMainFrame::SensorSink()
 {
-    return m_gsensorWindow;
-}
-
-void CMainFrame::ShowExternalRecord(quint8 deviceType, QByteArrayView record)
-{
-    if (!m_externalWindow)
-        return;
-    m_externalWindow->Painter()->SetRecord(deviceType, record);
-    SendMessage(m_externalWindow->CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
-}
-
-void CMainFrame::RedrawIndicators()
-{
-    if (m_gsensorWindow)
-        m_gsensorWindow->Strip()->DrawValues();
-}
-
-void CMainFrame::UpdateSensor(qint64 frameTime)
-{
-    // Posted: the graph follows once the interface thread is free.
-    if (m_gsensorWindow)
-        QMetaObject::invokeMethod(
-            m_gsensorWindow, [window = m_gsensorWindow, frameTime] { window->OnUpdateSensor(frameTime); },
-            Qt::QueuedConnection);
-}
-
-void CMainFrame::UpdateRecord(const QV_FrameIdx& record)
-{
-    if (!m_mapWindow)
-        return;
-    m_mapWindow->SetRecord(record);
-    PostMessage(m_mapWindow->CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
-}
-
-void CMainFrame::HideProgress()
-{
-    ::ShowProgress(0);
-}
-
-void CMainFrame::ShowMessage(const QString& text)
-{
-    m_app.ShowMessage(text);
-}
-
-bool CMainFrame::OpenRecording(const QString& path)
-{
-    return SendMessage(Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&path), 0) != 0;
-}
-
-void CMainFrame::GoToRecordingEnd()
-{
-    if (!m_searchPanel)
-        return;
-    CMgrLocalSearch& manager = m_searchPanel->Manager();
-    manager.Index().ResetCursors(2);
-    manager.GotoVideoOffset(manager.Index().EndTimeCalendar(), 0);
+    return m_sideWindows.Gsensor();
 }
 
 void CMainFrame::OnPanelPress(QPoint framePoint)
@@ -343,47 +193,19 @@ void CMainFrame::OnPanelPress(QPoint framePoint)
         windowHandle()->startSystemResize(EdgesOfBand(band));
 }
 
-void CMainFrame::CloseRecording()
-{
-    if (!m_searchPanel)
-        return;
-    m_searchPanel->OnStop();
-    m_searchPanel->Manager().CloseRecording();
-    m_searchPanel->ClearTimeline();
-    SetSourceMode(0);
-}
-
-void CMainFrame::SetSourceMode(int mode)
-{
-    if (!m_searchPanel)
-        return;
-    m_searchPanel->Manager().SetSourceMode(mode);
-    SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, WPARAM(mode), 0);
-    if (m_panePanel)
-        m_panePanel->OnSourceMode();
-}
-
-LRESULT CMainFrame::OnCapture(WPARAM what, LPARAM start)
-{
-    if (!m_panePanel)
-        return 0;
-    QString error;
-    if (!m_panePanel->OnCapture(int(what), int(start), &error))
-        m_app.ShowMessage(error);
-    return 0;
-}
-
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    // Playback
     case WM_USER_OPEN_FILES:
-        return OnOpenFiles();
+        return m_playback.OnOpenFiles();
     case WM_USER_OPEN_RECORDING:
         if (wParam == 0)
             return 0;
-        return OnOpenRecording(*reinterpret_cast<const QString*>(wParam), lParam);
+        return m_playback.OnOpenRecording(*reinterpret_cast<const QString*>(wParam), lParam);
     case WM_USER_CAPTURE:
-        return OnCapture(wParam, lParam);
+        return m_playback.OnCapture(wParam, lParam);
+    // The frame's own
     case WM_CLOSE:
         close();
         return 0;
@@ -392,72 +214,12 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CMainFrame::OnOpenFiles()
-{
-    OnCloseData();
-    const QStringList files = m_recordingList.filePaths;
-    if (files.isEmpty()) {
-        m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"));
-        return 0;
-    }
-    recordingFolder = files.front();
-    // Recordings are now played from the lists: the file list shows the queued files with the
-    // first one selected, which opens it.
-    SetSourceMode(2);
-    m_lists->SetFileArray(files);
-    m_lists->OpenQueuedFiles(int(files.size()));
-    return 0;
-}
-
-LRESULT CMainFrame::OnOpenRecording(const QString& path, LPARAM withMask)
-{
-    deviceKind = 0;
-    openWithMask = static_cast<int>(withMask);
-    const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
-    if (!opened) {
-        CloseRecording();
-        OnCloseData();
-        return 0;
-    }
-    if (withMask != 0)
-        return 1;  // the sender has loaded the recording's mask already
-    companionMask = LoadCompanionMask(path, m_settings.backupMosaic) ? 1 : 0;
-    return 1;
-}
-
-void CMainFrame::OnCloseData()
-{
-    recorderFirmware.clear();
-    SetRecordIDs(QString(), QString());
-    recordingFolder.clear();
-    chosenRoot.clear();
-    loadedRoot.clear();
-    // The next protected recording asks for its password again.
-    m_app.lastRecordingPassword = 0;
-}
-
 void CMainFrame::ReadCardTitles(const QString& root)
 {
     const CardTitles titles = ::ReadCardTitles(root);
     StoreCardTitles(titles, m_settings);
-    eventPreRecordSeconds = titles.eventPreRecordSeconds;
-    if (m_gsensorWindow)
-        m_gsensorWindow->update();
-}
-
-void CMainFrame::SnapSideWindows()
-{
-    const int bottom = m_settings.mainWindowRect.bottom;
-    for (QWidget* side : {static_cast<QWidget*>(m_gsensorWindow), static_cast<QWidget*>(m_mapWindow)}) {
-        if (!side || !side->isVisible())
-            continue;
-        QRect r = side->geometry();
-        const int sideBottom = r.y() + r.height();
-        if (sideBottom > bottom - 30 && r.y() != bottom) {
-            r.setTop(bottom);
-            side->setGeometry(r);
-        }
-    }
+    m_media.eventPreRecordSeconds = titles.eventPreRecordSeconds;
+    m_sideWindows.TitlesChanged();
 }
 
 int CMainFrame::HitTestBorder(const QRect& client, const QPoint& p, bool maximised)
@@ -490,17 +252,7 @@ int CMainFrame::HitTestBorder(const QRect& client, const QPoint& p, bool maximis
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (IsNormal()) {
-        const bool mapShown = m_mapWindow && m_mapWindow->isVisible();
-        const bool gsensorShown = m_gsensorWindow && m_gsensorWindow->isVisible();
-        if (mapShown) {
-            m_settings.mapRect = RECT::FromQRect(m_mapWindow->geometry());
-            m_settings.SaveMapRect(true);
-        }
-        if (gsensorShown) {
-            m_settings.gsensorRect = RECT::FromQRect(m_gsensorWindow->geometry());
-            m_settings.SaveGSensorRect(true);
-        }
-        m_settings.SaveWindowVisibility(mapShown, gsensorShown);
+        m_sideWindows.SaveLayout();
         m_settings.SaveWindowRect();
     }
     event->accept();
@@ -508,14 +260,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::resizeEvent(QResizeEvent*)
 {
-    // A recording keeps the panel's size it started with; a new size ends it.
-    if (m_panePanel && m_panePanel->IsRecording())
-        m_panePanel->StopRecording();
+    m_playback.EndScreenRecording();
     if (m_mainPanel)
         m_mainPanel->setGeometry(rect());
     KeepWindowRect();
     if (m_settings.layoutInterlock)
-        SnapSideWindows();
+        m_sideWindows.Snap();
 }
 
 void CMainFrame::moveEvent(QMoveEvent*)
@@ -558,7 +308,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // The search panel hands presses on its background on itself (OnPanelPress).
-    if (widget == m_searchPanel)
+    if (widget == m_playback.SearchPanel())
         return false;
     if (mouse->button() == Qt::LeftButton && band != 0 && windowHandle()) {
         windowHandle()->startSystemResize(EdgesOfBand(band));

@@ -1,5 +1,5 @@
 #pragma once
-// The main frame's link to the recording lists, which are built later: the recording files
+// Playback's link to the recording lists, which are built later: the recording files
 // queued to open (by the command line or a drop), and what plays one of them.
 
 #include <QString>

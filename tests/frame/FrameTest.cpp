@@ -53,6 +53,7 @@ void FrameTest::openingARecording()
     Shell shell;
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
+    COpenMedia& media = frame->Media();
     CInfoSetting& settings = shell.App().settings;
 
     const QString folder = shell.Folder() + QStringLiteral("/Card [1]");
@@ -70,25 +71,25 @@ void FrameTest::openingARecording()
         asked << path;
         return opens;
     };
-    frame->companionMask = 7;  // left from an earlier recording
-    frame->deviceKind = 4;
-    frame->recordingFolder = folder;
+    media.companionMask = 7;  // left from an earlier recording
+    media.deviceKind = 4;
+    media.recordingFolder = folder;
     shell.App().lastRecordingPassword = 1234;
     settings.backupMosaic.fill(0xEE);
 
     SendMessage(frame->Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&recording), withMask);
 
     QCOMPARE(asked, QStringList{recording});
-    QCOMPARE(frame->deviceKind, uint8_t(0));
-    QCOMPARE(frame->openWithMask, withMask);
-    QCOMPARE(frame->companionMask, companionFlag);
-    QCOMPARE(frame->UseBackupMask(), withMask != 0 || companionFlag != 0);
+    QCOMPARE(media.deviceKind, uint8_t(0));
+    QCOMPARE(media.openWithMask, withMask);
+    QCOMPARE(media.companionMask, companionFlag);
+    QCOMPARE(media.UseBackupMask(), withMask != 0 || companionFlag != 0);
     if (maskFromFile)
         QVERIFY(settings.backupMosaic == fileMask);
     else if (opens && withMask == 0)
         QCOMPARE(settings.backupMosaic[5], uint8_t(0xEE));
     // A recording that cannot be opened closes the data.
-    QCOMPARE(frame->recordingFolder.isEmpty(), !opens);
+    QCOMPARE(media.recordingFolder.isEmpty(), !opens);
     QCOMPARE(shell.App().lastRecordingPassword, opens ? 1234 : 0);
 }
 

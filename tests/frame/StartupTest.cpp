@@ -256,7 +256,7 @@ void StartupTest::commandLineQueuesTheRecording()
     };
     QCoreApplication::processEvents();
     QTRY_COMPARE(opened, expected.isEmpty() ? QStringList() : QStringList{expected});
-    QCOMPARE(frame->recordingFolder, expected);
+    QCOMPARE(frame->Media().recordingFolder, expected);
 }
 
 void StartupTest::closingStoresTheWindows()

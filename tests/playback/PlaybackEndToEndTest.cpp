@@ -144,7 +144,7 @@ void PlaybackEndToEndTest::playsACardFromTheCommandLine()
     QVERIFY(button(CPanelSearch::ID_SPEED)->isEnabled());
 
     // Closing the recording disables the transport.
-    frame->CloseRecording();
+    frame->Playback().CloseRecording();
     QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
     QCOMPARE(manager.SourceMode(), 0);
     for (int id : {CPanelSearch::ID_PLAY_FORWARD, CPanelSearch::ID_PLAY_BACKWARD, CPanelSearch::ID_STOP,

@@ -26,6 +26,12 @@ void CDlgExternal::SetTitle()
     setWindowTitle(GetLangString("ToolTip", "EXTERNALDEVICE", "EXTERNALDEVICE"));
 }
 
+void CDlgExternal::ShowExternalRecord(quint8 deviceType, QByteArrayView record)
+{
+    m_painter->SetRecord(deviceType, record);
+    platform::SendMessage(CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
+}
+
 void CDlgExternal::OnInfoUpdate()
 {
     m_painter->update();

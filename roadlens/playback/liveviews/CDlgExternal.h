@@ -5,16 +5,19 @@
 
 #include "CWndExternal.h"
 #include "platform/MessageWindow.h"
+#include "roadlens/playback/search/IExternalDataSink.h"
 
 #include <QDialog>
 
-class CDlgExternal : public QDialog, public platform::CMessageWindow {
+class CDlgExternal : public QDialog, public platform::CMessageWindow, public IExternalDataSink {
     Q_OBJECT
 public:
     explicit CDlgExternal(QWidget* owner = nullptr);
     ~CDlgExternal() override;
 
     CWndExternal* Painter() const { return m_painter; }
+    // IExternalDataSink: the painter takes the record, then repaints at once.
+    void ShowExternalRecord(quint8 deviceType, QByteArrayView record) override;
     // Repaints with the record the painter holds.
     void OnInfoUpdate();
 

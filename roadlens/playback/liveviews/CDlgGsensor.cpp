@@ -48,6 +48,16 @@ LRESULT CDlgGsensor::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     }
 }
 
+void CDlgGsensor::RedrawIndicators()
+{
+    m_strip->DrawValues();
+}
+
+void CDlgGsensor::UpdateSensor(qint64 frameTime)
+{
+    QMetaObject::invokeMethod(this, [this, frameTime] { OnUpdateSensor(frameTime); }, Qt::QueuedConnection);
+}
+
 void CDlgGsensor::OnUpdateSensor(qint64 cursorMs)
 {
     if (!isVisible())

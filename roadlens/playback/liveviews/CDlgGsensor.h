@@ -6,11 +6,12 @@
 #include "CWndInfo.h"
 #include "CWndSensorInfo.h"
 #include "platform/MessageWindow.h"
+#include "roadlens/playback/search/ISensorWindowSink.h"
 #include "roadlens/store/ISensorSink.h"
 
 #include <QDialog>
 
-class CDlgGsensor : public QDialog, public platform::CMessageWindow, public ISensorSink {
+class CDlgGsensor : public QDialog, public platform::CMessageWindow, public ISensorSink, public ISensorWindowSink {
     Q_OBJECT
 public:
     static constexpr QSize kMinimumSize{306, 435};
@@ -27,6 +28,11 @@ public:
     void ClearSamples() override { m_graph->ClearSamples(); }
     void AddSample(const QV_FrameIdx& entry) override { m_graph->AddSample(entry); }
     void SmoothPulseSpeed() override { m_graph->SmoothPulseSpeed(); }
+
+    // ISensorWindowSink, interface thread: the strip redraws its values; the graph follows
+    // the frame time once the interface thread is free (posted).
+    void RedrawIndicators() override;
+    void UpdateSensor(qint64 frameTime) override;
 
     // The cursor moved: reads the boxes, finds the sample at the new cursor and hands its
     // numbers to the strip; the graph repaints. Nothing while the window is hidden.

@@ -98,6 +98,12 @@ void CDlgInfo::DrawRoute()
     m_keptDraw = true;
 }
 
+void CDlgInfo::UpdateRecord(const QV_FrameIdx& record)
+{
+    SetRecord(record);
+    platform::PostMessage(CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
+}
+
 void CDlgInfo::OnInfoUpdate(const QV_FrameIdx& record)
 {
     m_record = record;

@@ -10,6 +10,7 @@
 #include "CWndMapInfo.h"
 #include "platform/MessageWindow.h"
 
+#include "roadlens/playback/search/IMapWindowSink.h"
 #include "roadlens/store/IRouteSink.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@
 class CQVHtmlView;
 class QLabel;
 
-class CDlgInfo : public QDialog, public platform::CMessageWindow, public IRouteSink {
+class CDlgInfo : public QDialog, public platform::CMessageWindow, public IRouteSink, public IMapWindowSink {
     Q_OBJECT
 public:
     static constexpr int kStripHeight = 20;
@@ -41,6 +42,8 @@ public:
     void SetGsensorWindow(QWidget* gsensor) { m_gsensor = gsensor; }
 
     void SetRecord(const QV_FrameIdx& record) { m_record = record; }
+    // IMapWindowSink: SetRecord, then the redraw posted.
+    void UpdateRecord(const QV_FrameIdx& record) override;
     // The current record was set: move the marker (valid fix) and repaint the strip.
     void OnInfoUpdate(const QV_FrameIdx& record);
     void OnInfoUpdate();

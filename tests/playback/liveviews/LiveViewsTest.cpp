@@ -6,6 +6,9 @@
 #include "LiveViewSupport.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
+#include "roadlens/playback/search/IExternalDataSink.h"
+#include "roadlens/playback/search/IMapWindowSink.h"
+#include "roadlens/playback/search/ISensorWindowSink.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/store/QV_FrameIdx.h"
 #include "roadlens/store/QV_TachoRecordA.h"
@@ -196,6 +199,41 @@ private slots:
         QTest::keyClick(dlg.Painter(), Qt::Key_Escape);
         QTest::keyClick(dlg.Painter(), Qt::Key_Return);
         QVERIFY(dlg.isVisible());
+    }
+
+    // Each window is the local search manager's sink itself: the external record is drawn at
+    // once, the map record and the graph's cursor follow once the interface thread is free.
+    void windowsAreTheManagersSinks()
+    {
+        m_settings->gsensorCheck = 0x10000;  // X only
+        CDlgExternal external;
+        CDlgInfo map;
+        CDlgGsensor gsensor;
+        map.show();
+        gsensor.show();
+        gsensor.ClearSamples();
+        for (int i = 0; i < 5; ++i)
+            gsensor.AddSample(Entry(kStart + 200 * i, 100 * i, 60));
+        gsensor.SmoothPulseSpeed();
+        IExternalDataSink& externalSink = external;
+        IMapWindowSink& mapSink = map;
+        ISensorWindowSink& sensorSink = gsensor;
+
+        QV_TachoRecordB b;
+        b.speed = 88;
+        externalSink.ShowExternalRecord(4, b.ToBytes().left(39));
+        QCOMPARE(external.Painter()->RecordB(), b);
+
+        const QV_FrameIdx record = Entry(kStart + 600, 0, 77);
+        mapSink.UpdateRecord(record);
+        sensorSink.UpdateSensor(kStart + 400);
+        QCOMPARE(map.Strip()->Record().header.gpsSpeed, quint16(0));
+        QCOMPARE(gsensor.Graph()->Cursor(), qint64(0));
+        QCoreApplication::processEvents();
+        QCOMPARE(map.Strip()->Record().header.gpsSpeed, quint16(77));
+        QCOMPARE(gsensor.Graph()->CurrentSample().accelX, 300);
+        sensorSink.RedrawIndicators();
+        QCOMPARE(gsensor.Strip()->ShownValues()[0], QStringLiteral("0.300"));
     }
 
     void layoutInterlockKeepsTheWindowsTogether()

@@ -1,0 +1,89 @@
+#pragma once
+// Playback under the main frame: builds the search panel with its sound output, speed menu and
+// master volume, and the pane panel the local search manager feeds; handles the frame's
+// messages that open recording files and recordings and that capture the panes; switches the
+// recording source; closes the loaded data. What is open it keeps in the frame's COpenMedia.
+// Interface thread only.
+
+#include "RecordingListLink.h"
+#include "roadlens/codec/CG711Codec.h"
+#include "roadlens/media/IRecordingOpener.h"
+#include "roadlens/playback/search/ILocalSearchHost.h"
+#include "platform/MessageWindow.h"
+
+#include <QString>
+#include <memory>
+
+class COpenMedia;
+class CPanelPane;
+class CPanelSearch;
+class CQVImageList;
+class CRecordingLists;
+class CRoadlensApp;
+class CVideoPaneLink;
+class CVolumeOutMaster;
+class CWaveOutSound;
+class IFrameIndexHost;
+class ISearchPanelOwner;
+class QWidget;
+
+class CPlaybackHandler : public ILocalSearchHost, public IRecordingOpener {
+public:
+    CPlaybackHandler(CRoadlensApp& app, COpenMedia& media);
+    ~CPlaybackHandler() override;
+
+    // Builds the panels; the frame places them. `frame` receives WM_USER_OPEN_RECORDING and
+    // WM_USER_OPEN_FILES and owns the speed menu; the recording lists are where playback goes
+    // on after a recording's end.
+    void Create(QWidget& frame, platform::HWND frameHandle, IFrameIndexHost& indexHost, ISearchPanelOwner& owner,
+                CRecordingLists& lists);
+    // The panels went with the main panel that held them.
+    void ForgetPanels();
+
+    // WM_USER_OPEN_FILES: closes the data and lists the queued files, which opens the first.
+    platform::LRESULT OnOpenFiles();
+    // WM_USER_OPEN_RECORDING: plays the recording from its start; non-zero when it opened.
+    platform::LRESULT OnOpenRecording(const QString& path, platform::LPARAM withMask);
+    // WM_USER_CAPTURE: a still or the start or end of a screen recording of the panes.
+    platform::LRESULT OnCapture(platform::WPARAM what, platform::LPARAM start);
+
+    // Closes the played recording: no source, empty timeline.
+    void CloseRecording();
+    // Forgets the loaded data: roots, folder, firmware text, record IDs and the accepted
+    // recording password.
+    void CloseData();
+    // A screen recording keeps the panel's size it started with; a new size ends it.
+    void EndScreenRecording();
+
+    // ILocalSearchHost
+    void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
+    void HideProgress() override;
+    void ShowMessage(const QString& text) override;
+    void ClearEventSearchResults() override {}
+    // IRecordingOpener: the recording lists open a recording as a selection does.
+    bool OpenRecording(const QString& path) override;
+    void GoToRecordingEnd() override;
+
+    RecordingListLink& RecordingList() { return m_recordingList; }
+    CPanelSearch* SearchPanel() const { return m_searchPanel; }
+    CPanelPane* PanePanel() const { return m_panePanel; }
+    CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
+    CWaveOutSound* Sound() const { return m_sound.get(); }
+
+private:
+    // The recording source changed: the search panel and the pane panel follow.
+    void SetSourceMode(int mode);
+
+    CRoadlensApp& m_app;
+    COpenMedia& m_media;
+    platform::HWND m_frame = 0;
+    CG711Codec m_g711;
+    RecordingListLink m_recordingList;
+    std::unique_ptr<CWaveOutSound> m_sound;
+    std::unique_ptr<CVolumeOutMaster> m_volume;
+    CPanelSearch* m_searchPanel = nullptr;
+    CPanelPane* m_panePanel = nullptr;
+    std::unique_ptr<CVideoPaneLink> m_paneLink;
+    CQVImageList* m_speedMenu = nullptr;
+    CRecordingLists* m_lists = nullptr;
+};

@@ -1,0 +1,79 @@
+#include "CSideWindows.h"
+
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/playback/liveviews/CDlgExternal.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
+
+void CSideWindows::Create(QWidget& frame)
+{
+    if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
+        m_map = new CDlgInfo(&frame);
+        m_external = new CDlgExternal(&frame);
+        m_gsensor = new CDlgGsensor(&frame);
+        // With the layout interlock the G-sensor window stands left of the map window.
+        m_map->SetGsensorWindow(m_gsensor);
+        m_gsensor->SetMapWindow(m_map);
+    }
+    if (m_settings.layoutType == 0) {
+        if (m_settings.mapVisible) {
+            m_map->setGeometry(m_settings.mapRect.ToQRect());
+            m_map->show();
+        }
+        if (m_settings.gsensorVisible) {
+            m_gsensor->setGeometry(m_settings.gsensorRect.ToQRect());
+            m_gsensor->show();
+        }
+    } else if (m_settings.layoutType == 1) {
+        const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
+        frame.setGeometry(layout.app.ToQRect());
+        m_map->setGeometry(layout.map.ToQRect());
+        m_map->setVisible(layout.mapVisible);
+        m_gsensor->setGeometry(layout.gsensor.ToQRect());
+        m_gsensor->setVisible(layout.gsensorVisible);
+    }
+}
+
+void CSideWindows::Feed(CMgrLocalSearch& manager) const
+{
+    manager.SetExternalWindow(m_external);
+    manager.SetSensorWindow(m_gsensor);
+    manager.SetMapWindow(m_map);
+}
+
+void CSideWindows::Snap()
+{
+    const int bottom = m_settings.mainWindowRect.bottom;
+    for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map)}) {
+        if (!side || !side->isVisible())
+            continue;
+        QRect r = side->geometry();
+        const int sideBottom = r.y() + r.height();
+        if (sideBottom > bottom - 30 && r.y() != bottom) {
+            r.setTop(bottom);
+            side->setGeometry(r);
+        }
+    }
+}
+
+void CSideWindows::SaveLayout()
+{
+    const bool mapShown = m_map && m_map->isVisible();
+    const bool gsensorShown = m_gsensor && m_gsensor->isVisible();
+    if (mapShown) {
+        m_settings.mapRect = RECT::FromQRect(m_map->geometry());
+        m_settings.SaveMapRect(true);
+    }
+    if (gsensorShown) {
+        m_settings.gsensorRect = RECT::FromQRect(m_gsensor->geometry());
+        m_settings.SaveGSensorRect(true);
+    }
+    m_settings.SaveWindowVisibility(mapShown, gsensorShown);
+}
+
+void CSideWindows::TitlesChanged()
+{
+    if (m_gsensor)
+        m_gsensor->update();
+}

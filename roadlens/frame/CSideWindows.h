@@ -1,0 +1,41 @@
+#pragma once
+// The map, G-sensor and external-data windows beside the main window: made once by the layout
+// setting, placed, kept below the main window with the layout interlock, fed by the local
+// search manager (each window is its own sink) and their places stored at close. Interface
+// thread only.
+
+class CDlgExternal;
+class CDlgGsensor;
+class CDlgInfo;
+class CInfoSetting;
+class CMgrLocalSearch;
+class QWidget;
+
+class CSideWindows {
+public:
+    explicit CSideWindows(CInfoSetting& settings) : m_settings(settings) {}
+
+    // [GUI] LAYOUTTYPE 0: the windows where they were, shown as they were; 1: the default
+    // layout, which places the main window too; any other value: no side windows. The windows
+    // belong to `frame`.
+    void Create(QWidget& frame);
+    // The manager hands each frame on to the windows that exist.
+    void Feed(CMgrLocalSearch& manager) const;
+    // With the layout interlock: a visible window reaching more than 30 pixels below the main
+    // window's stored bottom edge gets its top edge moved to it.
+    void Snap();
+    // The visible windows' rectangles and the visibility of both into the settings.
+    void SaveLayout();
+    // The card's titles changed: the G-sensor window shows the new ones.
+    void TitlesChanged();
+
+    CDlgInfo* Map() const { return m_map; }
+    CDlgGsensor* Gsensor() const { return m_gsensor; }
+    CDlgExternal* External() const { return m_external; }
+
+private:
+    CInfoSetting& m_settings;
+    CDlgInfo* m_map = nullptr;
+    CDlgGsensor* m_gsensor = nullptr;
+    CDlgExternal* m_external = nullptr;
+};
