@@ -67,7 +67,8 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     if (usable)
         *usable = false;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe under the name is refused by the check below, not waited on.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (usable)
             *usable = errno == ENOENT;

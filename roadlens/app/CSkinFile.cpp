@@ -2,6 +2,7 @@
 
 #include "common/core/LogLocation.h"
 #include "common/core/TraceLog.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -36,9 +37,12 @@ bool CSkinFile::Open(const QString& indexPath)
     m_bitmapPath = BitmapPathFor(indexPath);
 
     // Read-only: a missing index stays missing.
-    QFile file(indexPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString why;
+    if (!platform::OpenRegularFile(file, indexPath, &why)) {
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "skin index: %s", qUtf8Printable(why));
         return false;
+    }
 
     unsigned char countBytes[4];
     if (file.read(reinterpret_cast<char*>(countBytes), 4) != 4)
@@ -114,9 +118,9 @@ QImage CSkinFile::ReadImage(const SkinControl_Info& record, int* width, int* hei
         return QImage();
     };
 
-    QFile file(m_bitmapPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("bitmap file cannot be opened");
+    QFile file;
+    if (!platform::OpenRegularFile(file, m_bitmapPath, nullptr))
+        return fail("bitmap file cannot be opened or is not a regular file");
     const qint64 fileSize = file.size();
     const qint64 start = record.offset;
     if (start + kFileHeaderSize + kInfoHeaderSize > fileSize)

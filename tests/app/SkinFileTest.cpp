@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,6 +190,23 @@ TEST(SkinFile, MissingOrShortIndexKeepsRecordsAndCreatesNothing)
 
     EXPECT_TRUE(skin.Open(shortIndex.index()));
     EXPECT_EQ(skin.Count(), 3);
+}
+
+// Named pipes under the package's names would block an ordinary open for ever.
+TEST(SkinFile, NamedPipesAreRefused)
+{
+    testenv::ScratchDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("Roadlens.dsc")).constData(), 0600), 0);
+    CSkinFile skin;
+    EXPECT_FALSE(skin.Open(dir.File("Roadlens.dsc")));
+
+    testenv::ScratchDir other;
+    ASSERT_TRUE(testenv::WriteAll(other.File("Roadlens.dsc"), ThreeImages().IndexBytes()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(other.File("Roadlens.chk")).constData(), 0600), 0);
+    ASSERT_TRUE(skin.Open(other.File("Roadlens.dsc")));
+    CBmpCtrl holder;
+    EXPECT_FALSE(skin.LoadBitmap(1, holder));
+    EXPECT_TRUE(holder.bitmap.isNull());
 }
 
 TEST(SkinFile, BitmapPathFollowsIndexPath)

@@ -228,6 +228,20 @@ TEST(PrivateProfile, AFileAboveTheLimitReadsAsMissingAndIsNeverRewritten)
     EXPECT_EQ(ReadAll(file), bytes);
 }
 
+// A named pipe under a settings file's name would block an ordinary open for ever.
+TEST(PrivateProfile, ANamedPipeReadsAsMissingAndIsNeverReplaced)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_EQ(Str("S", "K", file), QStringLiteral("<default>"));
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList());
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", file));
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(PrivateProfile, UpdateKeepsCommentsOrderAndUnknownLines)
 {
     testenv::ScratchDir dir;
