@@ -32,14 +32,15 @@ constexpr int kTitleSpan = 70;
 
 constexpr int kIconY = 26;
 
-
 } // namespace
 
 CQVInfobar::CQVInfobar(QWidget* parent)
     : QWidget(parent),
       CMessageWindow(this),
       m_idFont(ControlFont(16, false)),
-      m_valueFont(ControlFont(16, false)),
+      // Until the panel's fonts come, the narrow form: "rpm" and a speed such as "62.1" then
+      // share the 55 pixels between x = 355 and 410 without moving.
+      m_valueFont(NarrowFont(ControlFont(16, false))),
       m_titleFont(ControlFont(13, true))
 {
     setObjectName(QStringLiteral("InfoBar"));
