@@ -222,6 +222,7 @@ void PlaybackEndToEndTest::playsACutRecordingUpToTheCut()
              GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR")));
     QVERIFY(pane->HasPicture());
     QCOMPARE(Ms(clock.Position()), lastWhole);
+    QCOMPARE(slider->value(), int((lastWhole - manager.Index().StartTime()) / 1000));
     const QString shots = testenv::ArtifactsFolder();
     if (!shots.isEmpty() && QDir().mkpath(shots))
         frame->grab().save(shots + QStringLiteral("/playback-cut-recording.png"));

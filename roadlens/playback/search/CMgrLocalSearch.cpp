@@ -167,6 +167,9 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
             for (int c = 0; c < PlayedChannels(); ++c)
                 m_index.SetVideoCursor(c, shownCursors[size_t(c)]);
         }
+        // The slider goes back to the picture that stays.
+        if (m_panel && m_currentFrameTime != 0)
+            m_panel->SetCurrentFrame(m_currentRecord);
         if (m_host) {
             m_host->HideProgress();
             m_host->ShowMessage(

@@ -612,6 +612,8 @@ TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
         EXPECT_EQ(r.pane.resets, resets);
         EXPECT_FALSE(r.pane.cleared);
         EXPECT_EQ(r.pane.emptyPayloads, 0);
+        EXPECT_EQ(r.PositionMs(), m_lastWhole);
+        EXPECT_EQ(r.panelFrames.back(), m_lastWhole); // the slider comes back to the picture
     }
     // Before the cut all plays as usual.
     r.messages.clear();
