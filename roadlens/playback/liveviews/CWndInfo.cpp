@@ -83,11 +83,17 @@ SensorStripLayout CWndInfo::Layout() const
     return LayOutSensorStrip(width(), Labels(LiveViewSettings()), TitleFont(), LabelFont());
 }
 
-void CWndInfo::resizeEvent(QResizeEvent*)
+void CWndInfo::Relayout()
 {
     const SensorStripLayout layout = Layout();
     for (int i = 0; i < kSensorBoxCount; ++i)
         m_boxes[size_t(i)]->move(layout.boxes[size_t(i)]);
+    update();
+}
+
+void CWndInfo::resizeEvent(QResizeEvent*)
+{
+    Relayout();
 }
 
 SensorBoxes CWndInfo::Boxes() const
@@ -122,7 +128,6 @@ void CWndInfo::DrawValues()
 
 void CWndInfo::paintEvent(QPaintEvent*)
 {
-    const CInfoSetting& settings = LiveViewSettings();
     QImage image(size(), QImage::Format_RGB32);
     image.fill(kBackground);
     QPainter p(&image);

@@ -22,6 +22,8 @@ public:
 
     // What the strip writes with these settings: box labels, titles, unit, longest time.
     static SensorStripLabels Labels(const CInfoSetting& settings);
+    // Lays the strip out again for its texts as they stand now (the boxes follow) and repaints.
+    void Relayout();
 
     SensorBoxes Boxes() const;
     // Ticks every box that `boxes` holds; never unticks.
