@@ -16,6 +16,7 @@ const QColor kIdBoxEdge(150, 150, 160);
 const QColor kIdText(171, 171, 181);
 const QColor kValueText(103, 210, 254);
 const QColor kTitleText(50, 50, 50);
+const QColor kNoticeText(255, 190, 90);
 
 // Signal input bit i: lamp bitmap and x.
 constexpr struct {
@@ -31,22 +32,15 @@ constexpr int kTitleSpan = 70;
 
 constexpr int kIconY = 26;
 
-// "rpm" and a speed such as "62.1" share the 55 pixels between x = 355 and 410: the narrow
-// form of the face, where there is one.
-QFont ValueFont()
-{
-    QFont font = ControlFont(16, false);
-    font.setStretch(QFont::Condensed);
-    return font;
-}
-
 } // namespace
 
 CQVInfobar::CQVInfobar(QWidget* parent)
     : QWidget(parent),
       CMessageWindow(this),
       m_idFont(ControlFont(16, false)),
-      m_valueFont(ValueFont()),
+      // Until the panel's fonts come, the narrow form: "rpm" and a speed such as "62.1" then
+      // share the 55 pixels between x = 355 and 410 without moving.
+      m_valueFont(NarrowFont(ControlFont(16, false))),
       m_titleFont(ControlFont(13, true))
 {
     setObjectName(QStringLiteral("InfoBar"));
@@ -98,12 +92,14 @@ void CQVInfobar::paintEvent(QPaintEvent*)
     TextOutAligned(p, 80, 5, TA_CENTER | TA_TOP, InfobarIdText(vehicleText));
     TextOutAligned(p, 231, 5, TA_CENTER | TA_TOP, InfobarIdText(driverText));
 
-    p.setFont(m_valueFont);
+    const InfobarLayout row = LayOutInfobarValues(
+        {QString::number(v.engineSpeed), QStringLiteral("rpm"), InfobarSpeedText(v, speedDisplay, useMile),
+         InfobarUnitText(useMile), notice},
+        width(), m_valueFont);
     p.setPen(kValueText);
-    TextOutAligned(p, 350, 6, TA_RIGHT | TA_TOP, QString::number(v.engineSpeed));
-    TextOutAligned(p, 355, 6, TA_LEFT | TA_TOP, QStringLiteral("rpm"));
-    TextOutAligned(p, 410, 6, TA_RIGHT | TA_TOP, InfobarSpeedText(v, speedDisplay, useMile));
-    TextOutAligned(p, 415, 6, TA_LEFT | TA_TOP, InfobarUnitText(useMile));
+    DrawPlacedTexts(p, row.values, m_valueFont, NarrowFont(m_valueFont));
+    p.setPen(kNoticeText);
+    DrawPlacedTexts(p, row.notice, m_valueFont, NarrowFont(m_valueFont));
 
     for (int i = 0; i < 4; ++i) {
         const bool on = v.signalBits & (1 << i);

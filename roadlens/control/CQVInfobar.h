@@ -31,6 +31,7 @@ public:
     QString vehicleText;
     QString driverText;
     FrameRecordBytes frame{};  // all zero: no frame
+    QString notice;            // a line about the recording after the values; empty: none
 
 protected:
     void paintEvent(QPaintEvent* event) override;

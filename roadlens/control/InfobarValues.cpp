@@ -6,6 +6,8 @@ namespace {
 
 constexpr double kMilesPerKm = 0.621371192237334;
 constexpr int kIdChars = 12;
+constexpr int kValuesLeft = 312;
+constexpr int kEdge = 2;
 
 int U8(const FrameRecordBytes& r, int at) { return r[at]; }
 int U16(const FrameRecordBytes& r, int at) { return r[at] | (r[at + 1] << 8); }
@@ -45,4 +47,18 @@ QString InfobarUnitText(int useMile)
 QString InfobarIdText(const QString& text)
 {
     return text.left(kIdChars);
+}
+
+InfobarLayout LayOutInfobarValues(const InfobarTexts& t, int width, const QFont& font)
+{
+    const QFont narrow = NarrowFont(font);
+    const QList<RowText> values{{t.engineSpeed, 350, true},
+                                {t.rpm, 355, false, 3},
+                                {t.speed, 410, true},
+                                {t.unit, 415, false, 3}};
+    InfobarLayout out;
+    out.values = LayOutTextRow(values, 6, kValuesLeft, width - kEdge, font, narrow);
+    const int noticeLeft = out.values.isEmpty() ? kValuesLeft : out.values.last().box.right() + 1 + 12;
+    out.notice = LayOutTextRow({{t.notice, noticeLeft}}, 6, noticeLeft, width - kEdge, font, narrow);
+    return out;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // What the information bar shows of one frame record, and its texts.
 
+#include "roadlens/app/TextFit.h"
+
+#include <QFont>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,3 +34,21 @@ QString InfobarUnitText(int useMile);
 
 // The first 12 characters of an identification text.
 QString InfobarIdText(const QString& text);
+
+// The value texts of the bar's top row, and a notice about the recording after them.
+struct InfobarTexts {
+    QString engineSpeed;  // "2816"
+    QString rpm;          // "rpm"
+    QString speed;        // InfobarSpeedText
+    QString unit;         // InfobarUnitText
+    QString notice;       // empty: none
+};
+struct InfobarLayout {
+    QList<PlacedText> values;
+    QList<PlacedText> notice;  // empty when there is none or it has no room
+};
+// Where a bar `width` pixels wide writes them in `font`: the engine speed ending at 350, "rpm"
+// from 355, the speed ending at 410 and its unit from 415, each moved right as far as a long
+// value needs and never left of 312 (the identification box ends at 308); the condensed form
+// of the font where the row would not fit. The notice follows with the room that is left.
+InfobarLayout LayOutInfobarValues(const InfobarTexts& texts, int width, const QFont& font);

@@ -2,11 +2,13 @@
 // through the search panel: opened stopped with its first picture on the pane, forward at x1 with sound into
 // a PulseAudio null sink, x8 on key pictures, backward, a slider seek, frame steps, continuous
 // play into the next recording at the same speed and direction, and the transport following
-// the source. A screenshot of the window while it plays is kept as an artefact.
+// the source. A screenshot of the window while it plays is kept as an artefact. A recording
+// whose data file is cut plays up to the cut and says so.
 #include "codec/PulseServer.h"
 #include "frame/ShellFixture.h"
 #include "CCardGenerator.h"
 #include "platform/UserMessages.h"
+#include "common/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/control/CMacSliderCtrl.h"
 #include "roadlens/control/CQVButton.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 extern "C" {
@@ -37,6 +40,7 @@ class PlaybackEndToEndTest : public QObject {
 
 private slots:
     void playsACardFromTheCommandLine();
+    void playsACutRecordingUpToTheCut();
 };
 
 void PlaybackEndToEndTest::playsACardFromTheCommandLine()
@@ -150,6 +154,78 @@ void PlaybackEndToEndTest::playsACardFromTheCommandLine()
     for (int id : {CPanelSearch::ID_PLAY_FORWARD, CPanelSearch::ID_PLAY_BACKWARD, CPanelSearch::ID_STOP,
                    CPanelSearch::ID_NEXT_FRAME, CPanelSearch::ID_PREV_FRAME})
         QVERIFY(!button(id)->isEnabled());
+    frame->close();
+}
+
+void PlaybackEndToEndTest::playsACutRecordingUpToTheCut()
+{
+    av_log_set_level(AV_LOG_ERROR);
+    Shell shell;
+    cardgen::Scenario s;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 5;
+    s.gop = 5;
+    s.durationSeconds = 30;
+    s.eventCount = 0;
+    s.audio = false;
+    s.layout = cardgen::Layout::Flat;
+    s.variants.truncated = true;
+    cardgen::CardManifest manifest;
+    QString why;
+    QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card"), &why, &manifest), qPrintable(why));
+    const QString path = manifest.recordings.at(0).dataPath;
+
+    QVERIFY(shell.Start({path}));
+    CMainFrame* frame = shell.Frame();
+    CPanelSearch* panel = frame->SearchPanel();
+    CMgrPlayback& clock = panel->Playback();
+    CMgrLocalSearch& manager = panel->Manager();
+    QTRY_COMPARE(manager.Index().GetFilePath(), path);
+    // The last picture the cut file holds whole; the index goes on for seconds after it.
+    qint64 lastWhole = 0, cut = 0;
+    for (const QV_FrameIdx& e : manager.Index().Entries()) {
+        if (e.header.type != FRAME_VIDEO)
+            continue;
+        const qint64 t = qint64(e.header.seconds) * 1000 + e.header.milliseconds;
+        if (qint64(e.header.payloadOffset) + e.header.payloadSize > QFileInfo(path).size()) {
+            cut = t;
+            break;
+        }
+        lastWhole = t;
+    }
+    QVERIFY(cut > lastWhole && manager.Index().EndTime() > cut + 3000);
+
+    // Played at x1 from two seconds before the cut: stopped at the last whole picture, the
+    // clock and the texts with it, the transport reset, and the bar says why.
+    QVERIFY(manager.GotoVideo(0, 0, MsToSystemTime(lastWhole - 2000)));
+    QTest::mouseClick(panel->Button(CPanelSearch::ID_PLAY_FORWARD), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(clock.Mode(), int(CMgrPlayback::PLAY_STOP), 10000);
+    CPaneVideo* pane = frame->PanePanel()->Pane(0);
+    QTRY_VERIFY(pane->HasPicture());
+    const QV_FrameIdx shown = pane->CurrentRecord();
+    QCOMPARE(qint64(shown.header.seconds) * 1000 + shown.header.milliseconds, lastWhole);
+    QCOMPARE(Ms(clock.Position()), lastWhole);
+    QVERIFY(!panel->Button(CPanelSearch::ID_SPEED)->isEnabled());
+    const QString cutText = GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QString());
+    QVERIFY(!cutText.isEmpty());
+    QCOMPARE(panel->InfoBar()->notice, cutText);
+
+    // The slider let go past the cut: the message for a time that cannot be shown; the
+    // picture stays.
+    shell.messages.clear();
+    CMacSliderCtrl* slider = panel->FileSlider();
+    slider->setValue(int((cut - manager.Index().StartTime()) / 1000) + 3);
+    SendMessage(panel->CMessageWindow::Handle(), WM_USER_SLIDER_JUMP, 0, 0);
+    QCOMPARE(shell.messages.size(), 1);
+    QCOMPARE(shell.messages.first(),
+             GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR")));
+    QVERIFY(pane->HasPicture());
+    QCOMPARE(Ms(clock.Position()), lastWhole);
+    QCOMPARE(slider->value(), int((lastWhole - manager.Index().StartTime()) / 1000));
+    const QString shots = testenv::ArtifactsFolder();
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        frame->grab().save(shots + QStringLiteral("/playback-cut-recording.png"));
     frame->close();
 }
 

@@ -41,7 +41,7 @@ LRESULT CDlgGsensor::OnMessage(UINT msg, WPARAM wParam, LPARAM)
         return 0;
     case WM_USER_RELOAD_TEXT:
         SetTitle();
-        m_strip->update();
+        m_strip->Relayout();
         return 0;
     default:
         return 0;

@@ -15,27 +15,9 @@ const QColor kValueFrame(186, 186, 196);
 const QColor kLight(150, 150, 160);
 const QColor kDark(70, 70, 80);
 
-// Box positions in box order: event rows 0..11, then X, Y, Z, GPS, pulse, RPM.
-constexpr QPoint kBoxPos[kSensorBoxCount] = {
-    {528, 67}, {606, 67}, {684, 67}, {762, 67},  // signals 1..4
-    {528, 25}, {606, 25}, {684, 25}, {762, 25},  // event kinds 1..4
-    {8, 67},   {78, 67},  {148, 67}, {218, 67},  // alarm inputs 1..4
-    {8, 25},   {100, 25}, {192, 25}, {299, 25}, {403, 25}, {299, 67}};
-
-// Value boxes in text order X, Y, Z, GPS, pulse, RPM: frame, text point, box that shows it.
-struct ValueBox {
-    QRect frame;
-    QPoint text;
-    int box;
-};
-const ValueBox kValueBoxes[6] = {
-    {QRect(QPoint(30, 24), QPoint(77, 39)), {70, 26}, kEventBoxCount + kTraceX},
-    {QRect(QPoint(122, 24), QPoint(169, 39)), {162, 26}, kEventBoxCount + kTraceY},
-    {QRect(QPoint(214, 24), QPoint(261, 39)), {254, 26}, kEventBoxCount + kTraceZ},
-    {QRect(QPoint(336, 24), QPoint(383, 39)), {374, 26}, kEventBoxCount + kTraceGps},
-    {QRect(QPoint(444, 24), QPoint(491, 39)), {482, 26}, kEventBoxCount + kTracePulse},
-    {QRect(QPoint(336, 66), QPoint(383, 81)), {374, 68}, kEventBoxCount + kTraceRpm}};
-const QPoint kTimePoint(162, 10);
+// The value boxes' texts in trace order X, Y, Z, GPS, pulse, RPM, right-aligned this far
+// inside their frames.
+constexpr int kValueInset = 8;
 
 QString BoxLabel(const CInfoSetting& s, int box)
 {
@@ -62,6 +44,9 @@ void TextAt(QPainter& p, QPoint at, const QString& text, bool right = false)
     p.drawText(QPoint(x, at.y() + fm.ascent()), text);
 }
 
+QFont TitleFont() { return LiveViewFont(14, false); }
+QFont LabelFont() { return LiveViewFont(12, false); }
+
 } // namespace
 
 CWndInfo::CWndInfo(QWidget* parent) : QWidget(parent)
@@ -69,12 +54,46 @@ CWndInfo::CWndInfo(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int i = 0; i < kSensorBoxCount; ++i) {
         auto* box = new QCheckBox(this);
-        box->setGeometry(QRect(kBoxPos[i], QSize(13, 13)));
+        box->resize(SensorStripLayout::kBoxSize, SensorStripLayout::kBoxSize);
         box->setFocusPolicy(Qt::TabFocus);
         box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 11px; height: 11px; }"));
         connect(box, &QCheckBox::toggled, this, qOverload<>(&QWidget::update));
         m_boxes[i] = box;
     }
+}
+
+SensorStripLabels CWndInfo::Labels(const CInfoSetting& settings)
+{
+    SensorStripLabels l;
+    for (int i = 0; i < kSensorBoxCount; ++i)
+        l.boxes[size_t(i)] = BoxLabel(settings, i);
+    l.gsensor = GetLangString("GUI", "GSENSOR", "GSENSOR");
+    l.speed = GetLangString("GUI", "SPEED", "SPEED");
+    l.event = GetLangString("GUI", "EVENT", "EVENT");
+    l.alarm = GetLangString("GUI", "ALARM", "ALARM");
+    l.signal = GetLangString("GUI", "SIGNAL", "SIGNAL");
+    l.rpm = QStringLiteral("RPM");
+    l.unit = settings.useMile ? GetLangString("GUI", "MPH", "MPH") : GetLangString("GUI", "KMPH", "KMPH");
+    l.time = QStringLiteral("00:00:00.00");
+    return l;
+}
+
+SensorStripLayout CWndInfo::Layout() const
+{
+    return LayOutSensorStrip(width(), Labels(LiveViewSettings()), TitleFont(), LabelFont());
+}
+
+void CWndInfo::Relayout()
+{
+    const SensorStripLayout layout = Layout();
+    for (int i = 0; i < kSensorBoxCount; ++i)
+        m_boxes[size_t(i)]->move(layout.boxes[size_t(i)]);
+    update();
+}
+
+void CWndInfo::resizeEvent(QResizeEvent*)
+{
+    Relayout();
 }
 
 SensorBoxes CWndInfo::Boxes() const
@@ -100,8 +119,8 @@ void CWndInfo::SetValueTexts(const SensorValueTexts& v, const QString& time)
 void CWndInfo::DrawValues()
 {
     const SensorBoxes boxes = Boxes();
-    for (int i = 0; i < 6; ++i)
-        m_shown[i] = boxes[kValueBoxes[i].box] ? m_pending[i] : QString();
+    for (int i = 0; i < kTraceCount; ++i)
+        m_shown[i] = boxes[kEventBoxCount + i] ? m_pending[i] : QString();
     m_shown[6] = m_pending[6];
     m_pending = {};
     update();
@@ -109,7 +128,6 @@ void CWndInfo::DrawValues()
 
 void CWndInfo::paintEvent(QPaintEvent*)
 {
-    const CInfoSetting& settings = LiveViewSettings();
     QImage image(size(), QImage::Format_RGB32);
     image.fill(kBackground);
     QPainter p(&image);
@@ -126,28 +144,23 @@ void CWndInfo::paintEvent(QPaintEvent*)
     for (int x : {289, 519})
         p.drawLine(x, 0, x, h);
 
-    p.setFont(LiveViewFont(14, false));
+    const SensorStripLayout layout = Layout();
+    const QFont labelFont = LabelFont();
     p.setPen(QColor(105, 210, 255));
-    TextAt(p, {8, 3}, GetLangString("GUI", "GSENSOR", "GSENSOR"));
-    TextAt(p, {299, 3}, GetLangString("GUI", "SPEED", "SPEED"));
-    TextAt(p, {527, 3}, GetLangString("GUI", "EVENT", "EVENT"));
-    TextAt(p, {8, 47}, GetLangString("GUI", "ALARM", "ALARM"));
-    TextAt(p, {527, 47}, GetLangString("GUI", "SIGNAL", "SIGNAL"));
-    TextAt(p, {299, 47}, QStringLiteral("RPM"));
-
-    p.setFont(LiveViewFont(12, false));
+    DrawPlacedTexts(p, layout.titles, TitleFont(), TitleFont());
     p.setPen(Qt::white);
-    for (int i = 0; i < kSensorBoxCount; ++i)
-        TextAt(p, kBoxPos[i] + QPoint(15, 0), BoxLabel(settings, i));
-    TextAt(p, {495, 25}, settings.useMile ? GetLangString("GUI", "MPH", "MPH") : GetLangString("GUI", "KMPH", "KMPH"));
-    for (int i = 0; i < 6; ++i) {
+    DrawPlacedTexts(p, layout.labels, labelFont, NarrowFont(labelFont));
+    p.setFont(labelFont);
+    for (int i = 0; i < kTraceCount; ++i) {
+        const QRect& frame = layout.valueFrames[size_t(i)];
         p.setPen(kValueFrame);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(kValueBoxes[i].frame);
+        p.drawRect(frame);
         p.setPen(Qt::white);
-        TextAt(p, kValueBoxes[i].text, m_shown[i], true);
+        TextAt(p, QPoint(frame.right() - kValueInset, frame.top() + 2), m_shown[i], true);
     }
-    TextAt(p, kTimePoint, m_shown[6], true);
+    if (!layout.time.isEmpty())
+        TextAt(p, QPoint(layout.timeRight, layout.time.first().box.top()), m_shown[6], true);
     p.end();
     QPainter(this).drawImage(0, 0, image);
 }

@@ -3,20 +3,27 @@
 // check boxes choose the traces and event rows; its value boxes show the current sample's
 // numbers once DrawValues is called, which also empties them.
 
+#include "LiveViewLayout.h"
 #include "LiveViewTexts.h"
 #include "SensorGraph.h"
 
 #include <QWidget>
 #include <array>
 
+class CInfoSetting;
 class QCheckBox;
 
 class CWndInfo : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 86;
+    static constexpr int kHeight = SensorStripLayout::kHeight;
 
     explicit CWndInfo(QWidget* parent = nullptr);
+
+    // What the strip writes with these settings: box labels, titles, unit, longest time.
+    static SensorStripLabels Labels(const CInfoSetting& settings);
+    // Lays the strip out again for its texts as they stand now (the boxes follow) and repaints.
+    void Relayout();
 
     SensorBoxes Boxes() const;
     // Ticks every box that `boxes` holds; never unticks.
@@ -33,8 +40,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
+    SensorStripLayout Layout() const;
+
     std::array<QCheckBox*, kSensorBoxCount> m_boxes{};
     std::array<QString, 7> m_pending;
     std::array<QString, 7> m_shown;

@@ -158,3 +158,148 @@ SensorGraphLayout LayOutSensorGraph(const QRect& r, const SensorGraphLabels& in,
     KeepClear(out.legend, kept, r, &out.legendTraces);
     return out;
 }
+
+namespace {
+
+// A check box with its label and, for a value, the frame the value is written in; or (no box)
+// a text alone such as the speed unit.
+struct StripGroup {
+    int box = -1;       // index of the check box, -1 none
+    int x = 0;          // where the window puts it
+    QString label;
+    bool frame = false;
+    int gap = 8;        // least room after the group before it
+};
+constexpr int kLabelOffset = 15;  // label after its box's left edge
+constexpr int kFrameOffset = 22;  // value frame after its box's left edge, at the least
+constexpr QSize kFrameSize(48, 16);
+
+// Places the groups of one strip row at `top` from `left`: each keeps its own place when it
+// leaves its gap after the one before (packed: it follows at that gap). Returns where the row
+// ends.
+int PlaceGroups(const QList<StripGroup>& groups, int top, int left, const QFontMetrics& fm, bool packed,
+                SensorStripLayout& out, QList<PlacedText>& labels)
+{
+    int end = left;
+    bool first = true;
+    for (const StripGroup& g : groups) {
+        const int earliest = first ? left : end + g.gap;
+        const int x = packed ? earliest : std::max(g.x, earliest);
+        const int labelX = g.box >= 0 ? x + kLabelOffset : x;
+        if (g.box >= 0)
+            out.boxes[size_t(g.box)] = QPoint(x, top);
+        const QRect label = BoxAt(fm, labelX, top, g.label);
+        labels.append({g.label, label});
+        end = label.right() + 1;
+        if (g.frame) {
+            const QRect frame(QPoint(std::max(x + kFrameOffset, end + 3), top - 1), kFrameSize);
+            out.valueFrames[size_t(g.box - kEventBoxCount)] = frame;
+            end = frame.right() + 1;
+        }
+        first = false;
+    }
+    return end;
+}
+
+// The rows that share `right` laid out in the label font, packed, and in its condensed form,
+// whichever fits first.
+void PlaceRows(const QList<QList<StripGroup>>& rows, const QList<int>& tops, int left, int right,
+               const QFont& font, SensorStripLayout& out)
+{
+    const QFont narrow = NarrowFont(font);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const bool isNarrow = attempt >= 2, packed = attempt % 2 == 1;
+        const QFontMetrics fm(isNarrow ? narrow : font);
+        QList<PlacedText> labels;
+        bool fits = true;
+        for (int r = 0; r < rows.size(); ++r)
+            fits = PlaceGroups(rows[r], tops[r], left, fm, packed, out, labels) <= right && fits;
+        if (fits || attempt == 3) {
+            for (PlacedText& t : labels)
+                t.narrow = isNarrow;
+            out.labels.append(labels);
+            return;
+        }
+    }
+}
+
+// Columns of boxes over two rows from `left`, each as wide as its box and its wider label: at
+// the window's own pitch where there is room, closer where there is not, never nearer than
+// the least gap; the condensed font where they would not fit otherwise.
+void PlaceColumns(const QList<int>& topBoxes, const QList<int>& bottomBoxes, const SensorStripLabels& in,
+                  const QList<int>& tops, int left, int right, int pitch, const QFont& font, SensorStripLayout& out)
+{
+    constexpr int kGap = 8;
+    const QFont narrow = NarrowFont(font);
+    for (const bool isNarrow : {false, true}) {
+        const QFontMetrics fm(isNarrow ? narrow : font);
+        QList<int> widths;
+        int sum = 0;
+        for (int k = 0; k < topBoxes.size(); ++k) {
+            const int w = kLabelOffset + std::max(fm.horizontalAdvance(in.boxes[size_t(topBoxes[k])]),
+                                                  fm.horizontalAdvance(in.boxes[size_t(bottomBoxes[k])]));
+            widths.append(w);
+            sum += w;
+        }
+        const int gaps = std::max(1, int(widths.size()) - 1);
+        const int spare = (right - left - sum) / gaps;
+        int x = left, end = left;
+        QList<PlacedText> labels;
+        for (int k = 0; k < widths.size(); ++k) {
+            for (int row = 0; row < 2; ++row) {
+                const int box = row == 0 ? topBoxes[k] : bottomBoxes[k];
+                out.boxes[size_t(box)] = QPoint(x, tops[row]);
+                labels.append({in.boxes[size_t(box)], BoxAt(fm, x + kLabelOffset, tops[row], in.boxes[size_t(box)]),
+                               isNarrow});
+            }
+            end = x + widths[k];
+            x += std::max(widths[k] + kGap, std::min(pitch, widths[k] + spare));
+        }
+        if (end <= right || isNarrow) {
+            out.labels.append(labels);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+SensorStripLayout LayOutSensorStrip(int width, const SensorStripLabels& in, const QFont& titleFont,
+                                    const QFont& labelFont)
+{
+    const QFontMetrics tm(titleFont), lm(labelFont);
+    SensorStripLayout out;
+    // The strip's three columns end at its dividing lines (x = 289 and 519) and its edge.
+    const int right = width - kEdge;
+    const int firstEnd = std::min(287, right), secondEnd = std::min(517, right);
+    constexpr int kTop = 25, kBottom = 67;
+
+    out.titles = {{in.gsensor, BoxAt(tm, 8, 3, in.gsensor)}, {in.speed, BoxAt(tm, 299, 3, in.speed)},
+                  {in.event, BoxAt(tm, 527, 3, in.event)},   {in.alarm, BoxAt(tm, 8, 47, in.alarm)},
+                  {in.signal, BoxAt(tm, 527, 47, in.signal)}, {in.rpm, BoxAt(tm, 299, 47, in.rpm)}};
+    // The time of the current sample ends at 162, or further right past a long title.
+    const int timeWidth = lm.horizontalAdvance(in.time);
+    out.timeRight = std::max(162, out.titles.first().box.right() + 1 + 6 + timeWidth);
+    out.time = {{in.time, BoxAt(lm, out.timeRight, 10, in.time, true)}};
+
+    const auto trace = [&](int t, int x) {
+        const int box = kEventBoxCount + t;
+        return StripGroup{box, x, in.boxes[size_t(box)], true};
+    };
+    // G-sensor X, Y, Z and alarm inputs; speeds with the unit after the pulse value, and RPM.
+    PlaceRows({{trace(kTraceX, 8), trace(kTraceY, 100), trace(kTraceZ, 192)}}, {kTop}, 8, firstEnd, labelFont, out);
+    PlaceRows({{{8, 8, in.boxes[8]}, {9, 78, in.boxes[9]}, {10, 148, in.boxes[10]}, {11, 218, in.boxes[11]}}},
+              {kBottom}, 8, firstEnd, labelFont, out);
+    PlaceRows({{trace(kTraceGps, 299), trace(kTracePulse, 403), {-1, 495, in.unit, false, 4}}, {trace(kTraceRpm, 299)}},
+              {kTop, kBottom}, 299, secondEnd, labelFont, out);
+    // Event kinds over signal inputs.
+    PlaceColumns({4, 5, 6, 7}, {0, 1, 2, 3}, in, {kTop, kBottom}, 528, right, 78, labelFont, out);
+
+    // What the window is too narrow for is left out.
+    const QRect window(0, 0, width, SensorStripLayout::kHeight);
+    const auto outside = [&](const PlacedText& t) { return !window.contains(t.box); };
+    out.titles.removeIf(outside);
+    out.labels.removeIf(outside);
+    out.time.removeIf(outside);
+    return out;
+}

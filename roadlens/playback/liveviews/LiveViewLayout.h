@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QList>
 #include <QRect>
+#include <array>
 
 // The map window's GPS strip, `width` pixels wide, in `font` (narrowed when the row is long).
 QList<PlacedText> LayOutMapStrip(const MapStripTexts& texts, int width, const QFont& font);
@@ -30,3 +31,27 @@ struct SensorGraphLayout {
 };
 SensorGraphLayout LayOutSensorGraph(const QRect& client, const SensorGraphLabels& labels, const QFont& gridFont,
                                     const QFont& titleFont);
+
+// What the G-sensor window's top strip writes: each check box's label in box order (event
+// rows, then X, Y, Z, GPS, pulse, RPM), the group titles, the speed unit and the longest time.
+struct SensorStripLabels {
+    std::array<QString, kSensorBoxCount> boxes;
+    QString gsensor, speed, event, alarm, signal, rpm;
+    QString unit;  // "km/h"
+    QString time;  // "00:00:00.00"
+};
+struct SensorStripLayout {
+    static constexpr int kHeight = 86;
+    static constexpr int kBoxSize = 13;
+    std::array<QPoint, kSensorBoxCount> boxes{};    // each check box's top left
+    std::array<QRect, kTraceCount> valueFrames{};   // in trace order
+    int timeRight = 0;                              // the time ends here
+    QList<PlacedText> titles;                       // in the title font
+    QList<PlacedText> labels;                       // box labels and the unit, in the label font
+    QList<PlacedText> time;                         // the longest time where it goes
+};
+// The 86-pixel strip `width` pixels wide: titles in `titleFont`, labels in `labelFont` (its
+// condensed form where a group would not fit). Boxes keep their places where their labels fit
+// and close up where they would not; a text that would leave the window is left out.
+SensorStripLayout LayOutSensorStrip(int width, const SensorStripLabels& labels, const QFont& titleFont,
+                                    const QFont& labelFont);

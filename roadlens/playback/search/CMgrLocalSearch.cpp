@@ -127,6 +127,10 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
 {
     Q_UNUSED(serial); // recordings are found by path and time
     m_found = false;
+    const QString shownPath = m_index.GetFilePath();
+    std::array<int, kChannels> shownCursors{};
+    for (int ch = 0; ch < PlayedChannels(); ++ch)
+        shownCursors[size_t(ch)] = m_index.VideoCursor(ch);
     if (m_sourceMode == 2)
         m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1;
     TRACE("[GotoVideo()] %04d/%02d/%02d  %02d:%02d:%02d : %03d, %d", time.wYear, time.wMonth, time.wDay, time.wHour,
@@ -146,10 +150,39 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         return false;
     }
 
+    const qint64 target = Ms(time);
+    auto shownAt = [&](int cursor) { return cursor >= 0 && TimeOf(cursor) - target >= 0 && TimeOf(cursor) - target <= 1499; };
+    // Each channel's picture at the time, read before anything changes: a time past the cut of
+    // a data file is one the recording cannot show, and the picture shown before stays.
+    std::array<QByteArrayView, kChannels> payloads{};
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        if (!shownAt(cursor))
+            continue;
+        payloads[size_t(ch)] = m_index.ReadVideoFrame(cursor, ch);
+        if (!payloads[size_t(ch)].isNull())
+            continue;
+        TRACE("[GotoVideo()] the data file is cut before the picture at the time");
+        if (m_index.GetFilePath() == shownPath) {
+            for (int c = 0; c < PlayedChannels(); ++c)
+                m_index.SetVideoCursor(c, shownCursors[size_t(c)]);
+        }
+        // The slider goes back to the picture that stays.
+        if (m_panel && m_currentFrameTime != 0)
+            m_panel->SetCurrentFrame(m_currentRecord);
+        if (m_host) {
+            m_host->HideProgress();
+            m_host->ShowMessage(
+                GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR")));
+        }
+        return false;
+    }
+    if (m_index.GetFilePath() != m_cutNoticePath)
+        ClearCutNotice();
+
     if (m_host)
         m_host->SetRecordIDs(m_index.GetVehicleId(), m_index.GetUserId());
     SetPosition(time);
-    const qint64 target = Ms(time);
     int earliest = -1;
     for (int ch = 0; ch < PlayedChannels(); ++ch) {
         IVideoPaneSink* pane = m_panes[size_t(ch)];
@@ -163,9 +196,9 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
             continue;
         }
         const qint64 t = TimeOf(cursor);
-        if (t - target >= 0 && t - target <= 1499) {
+        if (shownAt(cursor)) {
             if (m_index.Entries()[size_t(cursor)].header.pictureKind == FRAME_KIND_I)
-                ShowChannelFrame(ch, cursor, m_index.ReadVideoFrame(cursor, ch));
+                ShowChannelFrame(ch, cursor, payloads[size_t(ch)]);
             else if (pane)
                 pane->Reset();
             if (earliest < 0 || t < TimeOf(earliest))
@@ -182,10 +215,33 @@ bool CMgrLocalSearch::GotoVideoOffset(const SYSTEMTIME& time, int seconds)
     return GotoVideo(0, 0, MsToSystemTime(Ms(time) + qint64(seconds) * 1000));
 }
 
-void CMgrLocalSearch::ShowEntry(int channel, int entry)
+bool CMgrLocalSearch::ShowEntry(int channel, int entry)
 {
+    const QByteArrayView payload = m_index.ReadVideoFrame(entry, channel);
+    if (payload.isNull())
+        return false;
     m_index.SetVideoCursor(channel, entry);
-    ShowChannelFrame(channel, entry, m_index.ReadVideoFrame(entry, channel));
+    ShowChannelFrame(channel, entry, payload);
+    return true;
+}
+
+bool CMgrLocalSearch::StopAtCut()
+{
+    TRACE("[StopAtCut()] the data file ends inside a picture: playback ends at the last whole one");
+    m_cutNoticePath = m_index.GetFilePath();
+    if (m_infoBar)
+        m_infoBar->ShowNotice(
+            GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT")));
+    return false;
+}
+
+void CMgrLocalSearch::ClearCutNotice()
+{
+    if (m_cutNoticePath.isEmpty())
+        return;
+    m_cutNoticePath.clear();
+    if (m_infoBar)
+        m_infoBar->ShowNotice(QString());
 }
 
 void CMgrLocalSearch::ShowChannelFrame(int channel, int entry, QByteArrayView payload)
@@ -208,7 +264,8 @@ bool CMgrLocalSearch::NextVideoInCurFile()
         const int next = m_index.FindNextOfType(cursor, FRAME_VIDEO, ch);
         if (next < 0 || std::llabs(p - TimeOf(next)) > 1000)
             continue;
-        ShowEntry(ch, next);
+        if (!ShowEntry(ch, next))
+            return StopAtCut();
         if (earliest < 0 || TimeOf(next) < TimeOf(earliest))
             earliest = next;
     }
@@ -228,7 +285,8 @@ bool CMgrLocalSearch::NextVideoInCurFile()
         TRACE("[NextVideoInCurFile()] 더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 .");
         return false;
     }
-    ShowEntry(bestChannel, best);
+    if (!ShowEntry(bestChannel, best))
+        return StopAtCut();
     UpdateFrameInfo(best);
     return true;
 }
@@ -244,7 +302,8 @@ bool CMgrLocalSearch::PrevVideoInCurFile()
         const int prev = m_index.FindPrevVideo(cursor, ch);
         if (prev < 0 || std::llabs(p - TimeOf(prev)) > 1100)
             continue;
-        ShowEntry(ch, prev);
+        if (!ShowEntry(ch, prev))
+            return StopAtCut();
         if (latest < 0 || TimeOf(prev) > TimeOf(latest))
             latest = prev;
     }
@@ -258,7 +317,8 @@ bool CMgrLocalSearch::PrevVideoInCurFile()
         TRACE("[PrevVideoInCurFile()] 더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 .");
         return false;
     }
-    ShowEntry(bestChannel, best);
+    if (!ShowEntry(bestChannel, best))
+        return StopAtCut();
     UpdateFrameInfo(best);
     return true;
 }
@@ -303,7 +363,8 @@ bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const
         const qint64 t = TimeOf(next);
         const qint64 distance = keyOnly ? 1000 : std::llabs(p - t);
         if (distance <= window && t <= clock) {
-            ShowEntry(ch, next);
+            if (!ShowEntry(ch, next))
+                return StopAtCut();
             if (earliest < 0 || t < TimeOf(earliest))
                 earliest = next;
         }
@@ -342,7 +403,8 @@ bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const
     }
     const int shown =
         fallback ? best : m_index.FindNextOfType(m_index.VideoCursor(bestChannel), FRAME_VIDEO, bestChannel);
-    ShowEntry(bestChannel, shown);
+    if (!ShowEntry(bestChannel, shown))
+        return StopAtCut();
     if (m_playback)
         m_playback->SetClock(TimeOf(shown));
     UpdateFrameInfo(shown);
@@ -363,7 +425,8 @@ bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const
             const int prev = m_index.FindPrevVideoNear(ch, cursor, clock);
             if (prev < 0)
                 continue;
-            ShowEntry(ch, prev);
+            if (!ShowEntry(ch, prev))
+                return StopAtCut();
             if (latest < 0 || TimeOf(prev) > TimeOf(latest))
                 latest = prev;
         }
@@ -383,7 +446,8 @@ bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const
               position.wMilliseconds / 10);
         return false;
     }
-    ShowEntry(bestChannel, best);
+    if (!ShowEntry(bestChannel, best))
+        return StopAtCut();
     UpdateFrameInfo(best);
     return true;
 }
@@ -482,6 +546,7 @@ int CMgrLocalSearch::FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* o
 void CMgrLocalSearch::CloseRecording()
 {
     m_index.Reset();
+    ClearCutNotice();
     if (m_host) {
         m_host->SetRecordIDs(QString(), QString());
         m_host->ClearEventSearchResults();

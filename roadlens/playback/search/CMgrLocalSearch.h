@@ -94,8 +94,13 @@ private:
     bool PrevVideoInCurFile();
     bool NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
     bool PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
-    // Moves the channel's cursor onto the entry, reads its payload and shows it.
-    void ShowEntry(int channel, int entry);
+    // Moves the channel's cursor onto the entry, reads its payload and shows it. False, with
+    // nothing moved or shown, when the data file does not hold the payload whole (it is cut).
+    bool ShowEntry(int channel, int entry);
+    // Playback met a picture past the cut of the data file: the bar says so; returns false.
+    bool StopAtCut();
+    // Clears the bar's notice of a cut when another recording (or none) is open.
+    void ClearCutNotice();
     void ShowChannelFrame(int channel, int entry, QByteArrayView payload);
     // Hands the shown entry (-1: none) to the windows that follow the frame.
     void UpdateFrameInfo(int entry);
@@ -111,6 +116,7 @@ private:
     std::array<qint64, kChannels> m_channelTimes{};
     QV_FrameIdx m_currentRecord;
     bool m_found = false;
+    QString m_cutNoticePath; // the recording the bar says is cut short, empty when none
     CInfoFrameIdx m_index;
     const CInfoSetting* m_settings = nullptr;
 

@@ -315,6 +315,14 @@ void CPanelSearch::ShowFrameInfo(const QV_FrameIdx& record)
     SendMessage(m_infoBar->CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
 }
 
+void CPanelSearch::ShowNotice(const QString& text)
+{
+    if (m_infoBar->notice == text)
+        return;
+    m_infoBar->notice = text;
+    m_infoBar->update();
+}
+
 void CPanelSearch::ShowSpeed(float speed)
 {
     SetSpeedEnabled(true);

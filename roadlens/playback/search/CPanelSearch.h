@@ -99,6 +99,7 @@ public:
     // ISearchPanelFrameSink, IInfoBarSink, ITransportSink, ITimeRangeSink
     void SetCurrentFrame(const QV_FrameIdx& record) override;
     void ShowFrameInfo(const QV_FrameIdx& record) override;
+    void ShowNotice(const QString& text) override;
     void ShowSpeed(float speed) override;
     void ResetTransport() override;
     void SetTimeRange(qint64 startMs, qint64 endMs) override;

@@ -1,15 +1,19 @@
-// The live views' texts with long values, in the fonts the program uses: no two texts' boxes
+// The live views' texts and the search panel's information bar with long values, in the fonts the program uses: no two texts' boxes
 // meet at any window size, and at the default layout's sizes every text is whole inside its
 // window. Screenshots of each window go to the artefacts folder.
 #include "CDlgGsensor.h"
+#include "CWndInfo.h"
 #include "CWndMapInfo.h"
 #include "LiveViewLayout.h"
 #include "LiveViewSupport.h"
 #include "common/Language.h"
 #include "roadlens/app/CInfoSetting.h"
+#include "roadlens/control/CQVInfobar.h"
+#include "roadlens/control/InfobarValues.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QTest>
 #include <memory>
@@ -84,6 +88,10 @@ private slots:
     void mapStrip();
     void sensorGraph_data();
     void sensorGraph();
+    void sensorStrip_data();
+    void sensorStrip();
+    void infoBar_data();
+    void infoBar();
 
 private:
     std::unique_ptr<CInfoSetting> m_settings;
@@ -173,6 +181,128 @@ void TextLayoutTest::sensorGraph()
         dialog.Strip()->TickBoxes(boxes);
         dialog.OnUpdateSensor(0);
         SaveShot(dialog, QStringLiteral("gsensor-%1x%2.png").arg(dialog.width()).arg(dialog.height()));
+    }
+}
+
+void TextLayoutTest::sensorStrip_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("mile");
+    // The default layout on a 1600-wide work area, wider, and the narrower windows.
+    QTest::addRow("801") << 801 << true << false;
+    QTest::addRow("801 mph") << 801 << true << true;
+    QTest::addRow("1280") << 1280 << true << false;
+    for (int w : {641, 537, 306})
+        QTest::addRow("%d", w) << w << false << false;
+}
+
+void TextLayoutTest::sensorStrip()
+{
+    QFETCH(int, width);
+    QFETCH(bool, whole);
+    QFETCH(bool, mile);
+    m_settings->useMile = mile;
+    const SensorStripLabels labels = CWndInfo::Labels(*m_settings);
+    const SensorStripLayout layout = LayOutSensorStrip(width, labels, LiveViewFont(14, false), LiveViewFont(12, false));
+
+    // Texts, check boxes, value frames and the strip's dividing lines may not meet.
+    QList<PlacedText> all = layout.titles + layout.labels + layout.time;
+    const QRect window(0, 0, width, CWndInfo::kHeight);
+    for (int i = 0; i < kSensorBoxCount; ++i) {
+        const QRect box(layout.boxes[size_t(i)], QSize(SensorStripLayout::kBoxSize, SensorStripLayout::kBoxSize));
+        if (window.contains(box))
+            all.append({QStringLiteral("box %1").arg(i), box});
+    }
+    for (int i = 0; i < kTraceCount; ++i)
+        if (window.contains(layout.valueFrames[size_t(i)]))
+            all.append({QStringLiteral("frame %1").arg(i), layout.valueFrames[size_t(i)]});
+    const QString faults = Faults(all, window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    for (const QRect& line : {QRect(289, 0, 2, CWndInfo::kHeight), QRect(519, 0, 2, CWndInfo::kHeight),
+                              QRect(0, CWndInfo::kHeight / 2, width, 2)})
+        for (const PlacedText& t : all)
+            QVERIFY2(!line.intersects(t.box), qPrintable(QStringLiteral("'%1' crosses a dividing line: %2").arg(t.text, Describe(all))));
+    if (whole) {
+        // Every label, the unit, six titles, the time and all boxes.
+        QVERIFY2(layout.labels.size() == kSensorBoxCount + 1 && layout.titles.size() == 6 && layout.time.size() == 1,
+                 qPrintable(Describe(layout.titles + layout.labels)));
+        for (const QPoint& b : layout.boxes)
+            QVERIFY(b.x() + SensorStripLayout::kBoxSize <= width - 2);
+    }
+
+    CWndInfo strip;
+    strip.resize(width, CWndInfo::kHeight);
+    strip.show();
+    SensorBoxes boxes{};
+    boxes.fill(true);
+    strip.TickBoxes(boxes);
+    // The check boxes stand where the layout puts them.
+    for (int i = 0; i < kSensorBoxCount; ++i)
+        QCOMPARE(strip.Box(i)->pos(), layout.boxes[size_t(i)]);
+    strip.SetValueTexts({QStringLiteral("-1.98"), QStringLiteral("+1.23"), QStringLiteral("-0.57"),
+                         QStringLiteral("188"), QStringLiteral("188"), QStringLiteral("2816")},
+                        QStringLiteral("23:59:59.99"));
+    strip.DrawValues();
+    if (width == 801 || width == 641)
+        SaveShot(strip, QStringLiteral("gsensor-strip-%1%2.png").arg(width).arg(mile ? "-mph" : ""));
+}
+
+void TextLayoutTest::infoBar_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("rpm");
+    QTest::addColumn<bool>("mile");
+    QTest::addColumn<bool>("notice");
+    // Bar widths: the panel less 293 pixels, for main windows 1600, 1024 and narrower.
+    for (int w : {1307, 731})
+        for (int rpm : {2816, 65535})
+            for (bool mile : {false, true})
+                for (bool notice : {false, true})
+                    QTest::addRow("%d, %d rpm%s%s", w, rpm, mile ? ", mph" : "", notice ? ", notice" : "")
+                        << w << true << rpm << mile << notice;
+    for (int w : {460, 360})
+        QTest::addRow("%d", w) << w << false << 2816 << false << true;
+}
+
+void TextLayoutTest::infoBar()
+{
+    QFETCH(int, width);
+    QFETCH(bool, whole);
+    QFETCH(int, rpm);
+    QFETCH(bool, mile);
+    QFETCH(bool, notice);
+    m_settings->useMile = mile;
+    InfobarValues v;
+    v.pulseSpeed = 188;
+    v.engineSpeed = rpm;
+    const QString noticeText = notice ? GetLangString("Message", "CUTSHORT", "CUTSHORT") : QString();
+    const InfobarTexts texts{QString::number(v.engineSpeed), QStringLiteral("rpm"), InfobarSpeedText(v, 0, mile),
+                             InfobarUnitText(mile), noticeText};
+    const QFont font = LiveViewFont(16, false, FontFace::Status);
+    const InfobarLayout layout = LayOutInfobarValues(texts, width, font);
+    // The values and the notice stay clear of the identification box (to x = 308) and each other.
+    const QList<PlacedText> all =
+        QList<PlacedText>{{QStringLiteral("plate box"), QRect(QPoint(5, 5), QPoint(308, 21))}} + layout.values + layout.notice;
+    const QString faults = Faults(all, QRect(0, 0, width, 47));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    if (whole)
+        QVERIFY2(layout.values.size() == 4 && layout.notice.size() == (notice ? 1 : 0), qPrintable(Describe(all)));
+
+    if (rpm == 2816 && !mile && (width == 731 || width == 460)) {
+        CQVInfobar bar;
+        bar.SetFonts(LiveViewFont(16, false, FontFace::Dotum), font, LiveViewFont(13, true, FontFace::Dotum));
+        bar.resize(width, 47);
+        bar.vehicleText = QStringLiteral("B-RL 2024");
+        bar.driverText = QStringLiteral("K. M\u00fcller");
+        bar.frame[45] = 1;    // GPS fix
+        bar.frame[62] = 188;  // GPS speed
+        bar.frame[95] = 188;  // pulse speed
+        bar.frame[105] = rpm & 0xFF;
+        bar.frame[106] = rpm >> 8;
+        bar.notice = noticeText;
+        SaveShot(bar, QStringLiteral("infobar-%1%2.png").arg(width).arg(notice ? "-notice" : ""));
     }
 }
 

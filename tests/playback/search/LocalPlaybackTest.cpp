@@ -2,12 +2,15 @@
 // time, playing both ways at every speed, gaps, the jump rule, frame steps and jumps, the end
 // of a recording with and without continuous play, sound and the hand-off throttles, and the
 // recorded segments of an hour table.
+#include "CCardGenerator.h"
 #include "PlaybackRig.h"
+#include "common/Language.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -469,6 +472,154 @@ TEST_F(HourTable, MissingOrForeignTablesGiveNothing)
     f.write(QByteArray(40, '\0'));
     f.close();
     EXPECT_EQ(Find(5), 0); // shorter than its headers
+}
+
+// --- Data files cut short
+
+// Two generated recordings of 5 pictures a second whose data files are cut inside a picture
+// about two thirds in; their indexes are whole, so the index's times run on past the cut:
+//
+//   index   |P P P P P P P P P P P P P P P P P|
+//   data    |P P P P P P P P P P P|p
+//                               ^ last whole picture, then the cut one
+class CutRecording : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new testenv::ScratchDir;
+        cardgen::Scenario s;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 5;
+        s.gop = 5;
+        s.durationSeconds = 80; // two recordings
+        s.eventCount = 0;
+        s.audio = false;
+        s.layout = cardgen::Layout::Flat;
+        s.variants.truncated = true;
+        cardgen::CardManifest manifest;
+        QString error;
+        ASSERT_TRUE(cardgen::GenerateCard(s, s_dir->Path() + QStringLiteral("/card"), &error, &manifest))
+            << error.toStdString();
+        ASSERT_EQ(manifest.recordings.size(), 2u);
+        s_paths = {manifest.recordings[0].dataPath, manifest.recordings[1].dataPath};
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.OpenCard(s_paths));
+        // The last picture whose payload the cut file still holds whole, and the first it does not.
+        const qint64 size = QFileInfo(s_paths[0]).size();
+        for (const QV_FrameIdx& e : r.mgr.Index().Entries()) {
+            if (e.header.type != FRAME_VIDEO || e.header.channel != 0)
+                continue;
+            if (qint64(e.header.payloadOffset) + e.header.payloadSize > size) {
+                m_cut = rig::TimeOf(e);
+                break;
+            }
+            m_lastWhole = rig::TimeOf(e);
+        }
+        ASSERT_GT(m_cut, m_lastWhole);
+        ASSERT_GT(r.mgr.Index().EndTime(), m_cut + 5000); // the index's times run on
+        m_cutText = GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT"));
+    }
+    void Play(float speed, qint64 from)
+    {
+        r.clock.Stop();
+        ASSERT_TRUE(r.mgr.GotoVideo(0, 0, MsToSystemTime(from)));
+        r.pane.shown.clear();
+        r.pane.emptyPayloads = 0;
+        r.infoFrames.clear();
+        r.transport.clear();
+        r.clock.PlayForward();
+        r.clock.SetSpeed(speed);
+    }
+
+    static testenv::ScratchDir* s_dir;
+    static QStringList s_paths;
+    Rig r;
+    qint64 m_lastWhole = 0, m_cut = 0;
+    QString m_cutText;
+};
+testenv::ScratchDir* CutRecording::s_dir = nullptr;
+QStringList CutRecording::s_paths;
+
+TEST_F(CutRecording, PlayEndsAtTheLastWholePictureAsAtTheEnd)
+{
+    for (const bool continuous : {false, true}) {
+        for (const float speed : {1.0f, 8.0f}) {
+            SCOPED_TRACE(testing::Message() << "x" << speed << (continuous ? " continuous" : ""));
+            r.lists.SetContinuousPlay(continuous);
+            ASSERT_TRUE(r.lists.Select(0));
+            r.notices.clear();
+            Play(speed, m_cut - 4000);
+            r.Run(60000);
+            // Stopped at the cut: no picture without its payload reached the pane, and the
+            // position, clock and windows stay on the last picture shown.
+            ASSERT_FALSE(r.clock.TimerActive());
+            ASSERT_FALSE(r.pane.shown.empty());
+            EXPECT_EQ(r.pane.emptyPayloads, 0);
+            EXPECT_LE(r.pane.shown.back().time, m_lastWhole);
+            EXPECT_GT(r.pane.shown.back().time, m_lastWhole - 1000);
+            EXPECT_EQ(r.PositionMs(), r.pane.shown.back().time);
+            EXPECT_EQ(r.infoFrames.back(), r.pane.shown.back().time);
+            EXPECT_EQ(r.notices, QStringList{m_cutText});
+            EXPECT_TRUE(r.messages.isEmpty());
+            // The end of play as at any end: the transport resets, or the next recording plays.
+            r.DeliverPosted();
+            if (!continuous) {
+                EXPECT_EQ(r.transport, std::vector<float>{-1});
+                EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[0]);
+                continue;
+            }
+            EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[1]);
+            EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_FORWARD);
+            EXPECT_EQ(r.transport, std::vector<float>{speed});
+            EXPECT_EQ(r.notices.back(), QString()); // the next recording is not the cut one
+            r.clock.Stop();
+            r.DeliverPosted();
+        }
+    }
+}
+
+TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
+{
+    // Frame steps stop at the last whole picture.
+    ASSERT_TRUE(r.mgr.GotoVideo(0, 0, MsToSystemTime(m_lastWhole - 1000)));
+    for (int i = 0; i < 10; ++i)
+        r.clock.StepForward();
+    EXPECT_EQ(r.pane.emptyPayloads, 0);
+    EXPECT_EQ(r.pane.shown.back().time, m_lastWhole);
+    EXPECT_EQ(r.PositionMs(), m_lastWhole);
+    EXPECT_FALSE(r.mgr.NextVideo());
+    ASSERT_FALSE(r.notices.isEmpty());
+    EXPECT_EQ(r.notices.back(), m_cutText);
+
+    // A seek to a time past the cut: the message for a time that cannot be shown, the picture
+    // shown before stays.
+    for (const qint64 at : {m_cut + 1000, m_cut + 5000, r.mgr.Index().EndTime() - 500}) {
+        SCOPED_TRACE(at - m_cut);
+        r.messages.clear();
+        const auto shown = r.pane.shown.size();
+        const int resets = r.pane.resets;
+        EXPECT_FALSE(r.mgr.GotoVideo(0, 0, MsToSystemTime(at)));
+        EXPECT_EQ(r.messages, QStringList{QStringLiteral("DATAERROR")});
+        EXPECT_EQ(r.pane.shown.size(), shown);
+        EXPECT_EQ(r.pane.resets, resets);
+        EXPECT_FALSE(r.pane.cleared);
+        EXPECT_EQ(r.pane.emptyPayloads, 0);
+        EXPECT_EQ(r.PositionMs(), m_lastWhole);
+        EXPECT_EQ(r.panelFrames.back(), m_lastWhole); // the slider comes back to the picture
+    }
+    // Before the cut all plays as usual.
+    r.messages.clear();
+    EXPECT_TRUE(r.mgr.GotoVideo(0, 0, MsToSystemTime(m_cut - 3000)));
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(r.pane.emptyPayloads, 0);
 }
 
 } // namespace

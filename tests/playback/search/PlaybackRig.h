@@ -39,6 +39,8 @@ public:
     {
         shown.push_back({TimeOf(entry), entry.header.pictureKind});
         lastPayloadSize = int(payload.size());
+        if (payload.isEmpty())
+            ++emptyPayloads;
         lastTotal = total;
         cleared = false;
     }
@@ -53,7 +55,7 @@ public:
         cleared = true;
     }
     std::vector<Shown> shown;
-    int resets = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1;
+    int resets = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1, emptyPayloads = 0;
     bool cleared = true;
 };
 
@@ -148,6 +150,7 @@ public:
     // Views
     void SetCurrentFrame(const QV_FrameIdx& r) override { panelFrames.push_back(TimeOf(r)); }
     void ShowFrameInfo(const QV_FrameIdx& r) override { infoFrames.push_back(TimeOf(r)); }
+    void ShowNotice(const QString& text) override { notices.push_back(text); }
     void ShowExternalRecord(quint8 type, QByteArrayView record) override
     {
         externalUpdates.push_back(mono);
@@ -173,6 +176,7 @@ public:
     std::pair<QString, QString> ids;
     int progressHidden = 0, eventResultsCleared = 0, indicatorRedraws = 0, externalType = -1, externalSize = -1;
     QStringList messages;
+    QStringList notices; // every notice the information bar was given, cleared ones as empty texts
     std::vector<qint64> panelFrames, infoFrames, externalUpdates, mapUpdates;
     std::vector<std::pair<qint64, qint64>> sensorUpdates;
     std::vector<float> transport; // speeds shown; -1 for a reset
