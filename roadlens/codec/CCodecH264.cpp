@@ -20,8 +20,6 @@ static_assert(CCodecH264::kFormatBgr24 == AV_PIX_FMT_BGR24, "the picture format 
 namespace {
 
 // A record's size comes from the file: refuse what no recorder writes before allocating for it.
-constexpr int kMaxSide = 8192;
-constexpr std::int64_t kMaxPixels = 8192 * 4320;
 
 // Slice threading keeps one picture per packet (frame threading would hold pictures back) and
 // speeds up streams that carry several slices a picture; one-slice streams decode as before.
@@ -74,8 +72,7 @@ bool CCodecH264::IsOpenLocked() const
 int CCodecH264::Open(int width, int height, int format)
 {
     CloseLocked();
-    if (format != kFormatBgr24 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
-        || std::int64_t(width) * height > kMaxPixels)
+    if (format != kFormatBgr24 || !SizeAllowed(width, height))
         return 0;
 
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);

@@ -148,6 +148,16 @@ public:
     int CollectedAudioBytes() const { return m_collected; }
     static constexpr int kAudioCollectSize = 8000;
 
+    // A copy of one entry taken under the index's shared lock, so a worker thread never keeps
+    // a reference into entries that a load or Reset replaces. False when there is no such entry.
+    bool EntryAt(int index, QV_FrameIdx& out) const
+    {
+        std::shared_lock lock(m_lock);
+        if (index < 0 || index >= int(m_entries.size()))
+            return false;
+        out = m_entries[size_t(index)];
+        return true;
+    }
     const std::vector<QV_FrameIdx>& Entries() const { return m_entries; }
     std::vector<QV_FrameIdx>& Entries() { return m_entries; }
     const std::vector<QV_FrameIdxLite>& LiteEntries() const { return m_lite; }

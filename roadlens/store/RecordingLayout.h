@@ -18,6 +18,9 @@ enum QV_FrameType : quint8 {
     FRAME_GPS = 4,
 };
 
+// Channels a record may name (0..CHANNEL_SLOTS-1); per-channel settings and cursors hold this many.
+constexpr int CHANNEL_SLOTS = 8;
+
 // Picture kind of a video record.
 constexpr quint8 FRAME_KIND_P = 1;
 constexpr quint8 FRAME_KIND_I = 2;

@@ -1,8 +1,7 @@
 #pragma once
 // The arithmetic of a video pane, kept apart from the window: resolution labels, letterbox
 // and zoom geometry, the on-screen text as a list of items, the privacy-mask cells, the pane
-// order of the panel, dropped-file classification, output names and the picture groups that
-// backward play decodes.
+// order of the panel, dropped-file classification and output names.
 
 #include "QV_FrameIdx.h"
 #include "QV_PrivacyMask.h"
@@ -121,15 +120,3 @@ DropResult ClassifyDroppedFiles(const QStringList& paths, const std::function<bo
 QString UniqueOutputPath(const QString& folder, const QDateTime& when, const QString& suffix, const QString& ext);
 // The file of split `part` of a screen recording: "x_rec.avi" -> "x_rec-1.avi".
 QString SplitRecordingName(const QString& first, int part);
-
-// A picture group: the channel's pictures from an I-frame to the next I-frame, to the next
-// change of the event-phase word between 0 and non-0, or to the next change of picture size.
-// Indexes into the entries.
-struct PictureGroup {
-    std::vector<int> entries; // in index order
-    bool decodable = false;   // starts with an I-frame
-};
-// The group that holds the picture at `index`, whole.
-PictureGroup PictureGroupOf(const std::vector<QV_FrameIdx>& entries, int index);
-// True when the picture at `b` starts a new group after the picture `a` of the same channel.
-bool StartsGroup(const QV_FrameHeader& a, const QV_FrameHeader& b);

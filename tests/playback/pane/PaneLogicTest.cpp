@@ -1,6 +1,7 @@
 // Pane arithmetic as data: labels, letterbox, zoom geometry, overlay items, masks, pane order,
 // dropped files, output names and picture groups.
 #include "PaneLogic.h"
+#include "PictureGroup.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
