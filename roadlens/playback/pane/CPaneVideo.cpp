@@ -1,10 +1,12 @@
 #include "CPaneVideo.h"
 
+#include "ApplyPrivacyMask.h"
 #include "CFontTable.h"
 #include "CInfoFrameIdx.h"
 #include "CInfoSetting.h"
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
+#include "DroppedFiles.h"
 #include "QV_PrivacyMask.h"
 #include "RecordingLayout.h"
 #include "TimeBase.h"
@@ -185,7 +187,7 @@ void CPaneVideo::OnSequenceReady()
 void CPaneVideo::Trace(const QV_FrameIdx& entry) const
 {
     const SYSTEMTIME t = MsToSystemTime(qint64(entry.header.seconds) * 1000 + entry.header.milliseconds);
-    const QString when = FormatDate(t) + QString::asprintf("%.2d:%.2d:%.2d.%0.2d", t.wHour, t.wMinute, t.wSecond,
+    const QString when = FormatDate(t) + QString::asprintf("%.2d:%.2d:%.2d.%.2d", t.wHour, t.wMinute, t.wSecond,
                                                             t.wMilliseconds / 10);
     TraceLog(LogLocation(__LINE__, "PaneVideo"), "*******Decode Error!!(FATAL) ch: %d time: %s ", m_channel,
              when.toUtf8().constData());

@@ -6,7 +6,8 @@
 // picture and on-screen text into a surface the window then shows.
 
 #include "CSequenceDecoder.h"
-#include "PaneLogic.h"
+#include "PaneGeometry.h"
+#include "PaneOverlay.h"
 #include "QV_FrameIdx.h"
 
 #include <QByteArrayView>

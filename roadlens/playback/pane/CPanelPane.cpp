@@ -1,6 +1,8 @@
 #include "CPanelPane.h"
 
 #include "CInfoSetting.h"
+#include "PaneLogic.h"
+#include "PanePositions.h"
 #include "SaveFolder.h"
 
 #include <QDateTime>

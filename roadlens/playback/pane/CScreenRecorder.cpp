@@ -9,6 +9,13 @@
 #include <chrono>
 #include <vector>
 
+QString SplitRecordingName(const QString& first, int part)
+{
+    const int dot = first.lastIndexOf(QLatin1Char('.'));
+    const QString head = dot > first.lastIndexOf(QLatin1Char('/')) ? first.left(dot) : first;
+    return head + QStringLiteral("-%1.avi").arg(part);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

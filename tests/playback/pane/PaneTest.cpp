@@ -5,6 +5,7 @@
 #include "CInfoSetting.h"
 #include "CPaneVideo.h"
 #include "CPanelPane.h"
+#include "QV_PrivacyMask.h"
 #include "CCardGenerator.h"
 #include "support/TestEnv.h"
 
