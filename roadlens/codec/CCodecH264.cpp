@@ -59,6 +59,11 @@ int CCodecH264::DecodeThreadCount()
     return std::min(CpuCount(), kMaxDecodeThreads);
 }
 
+int CCodecH264::ConvertThreadCount(int width, int height)
+{
+    return std::clamp(width * height / kPixelsPerConvertThread, 1, std::min(CpuCount(), kMaxConvertThreads));
+}
+
 CCodecH264::~CCodecH264()
 {
     Close();
@@ -140,8 +145,7 @@ bool CCodecH264::CreateScaler(int sourceFormat)
     m_scaler = sws_alloc_context();
     if (!m_scaler)
         return false;
-    const int threads = std::clamp(m_width * m_height / kPixelsPerConvertThread, 1,
-                                   std::min(CpuCount(), kMaxConvertThreads));
+    const int threads = ConvertThreadCount(m_width, m_height);
     av_opt_set_int(m_scaler, "srcw", m_width, 0);
     av_opt_set_int(m_scaler, "srch", m_height, 0);
     av_opt_set_int(m_scaler, "src_format", sourceFormat, 0);

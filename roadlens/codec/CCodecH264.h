@@ -90,6 +90,8 @@ public:
 
     // Threads the decoder gives FFmpeg's slice threading (the same for every decoder).
     static int DecodeThreadCount();
+    // Threads the conversion to BGR24 uses for a picture of that size.
+    static int ConvertThreadCount(int width, int height);
 
     int Width() const;
     int Height() const;
