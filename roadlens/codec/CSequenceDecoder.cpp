@@ -95,6 +95,7 @@ bool CSequenceDecoder::Decodable(int position) const
 CSequenceDecoder::Outcome CSequenceDecoder::Accept(QByteArrayView, const QV_FrameIdx& entry, int& position)
 {
     const QV_FrameHeader& h = entry.header;
+    m_pendingPosition = -1; // a newer record supersedes a picture still on the worker
     // Checked before anything is sized from the record.
     if (!CCodecH264::SizeAllowed(h.width, h.height))
         return Outcome::Failed;

@@ -83,8 +83,9 @@ public:
     // The true picture of the record whatever came before (kept, or decoded from its group's
     // I-frame); a shown picture ends the wait for an I-frame.
     Outcome Seek(QByteArrayView payload, const QV_FrameIdx& entry);
-    // After the ready callback: Shown when the picture of the last Pending call is ready (it is
-    // then Picture()), Pending while the worker still decodes it, Waiting when there is none.
+    // After the ready callback: Shown when the picture of the last Decode or Seek, which answered
+    // Pending, is ready (it is then Picture()); Pending while the worker still decodes it;
+    // Waiting when a later call superseded it or the worker gave it up.
     Outcome TakeReady();
 
     // The picture of the last Shown outcome; null when there is none or after ReleasePicture.
