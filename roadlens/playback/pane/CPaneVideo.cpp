@@ -390,7 +390,7 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, const std::vector<uint8_t>& pictureBytes) const
+QImage CPaneVideo::Compose(const RenderInput& in, std::vector<uint8_t>& pictureBytes) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
     if (W <= 0 || H <= 0)
@@ -405,8 +405,8 @@ QImage CPaneVideo::Compose(const RenderInput& in, const std::vector<uint8_t>& pi
             p.drawImage((W - ph.width()) / 2, (H - ph.height()) / 2, ph);
         return surface;
     }
-    // Masks go on a copy made for display; the picture record stays clean.
-    std::vector<uint8_t> shown = pictureBytes;
+    // Masks go on the pass's own copy; the picture record stays clean.
+    std::vector<uint8_t>& shown = pictureBytes;
     if (in.pcMask)
         ApplyPrivacyMask(shown.data(), in.width, in.height, in.mask, in.mirrored);
     if (in.recordingMask)

@@ -125,7 +125,8 @@ private:
     PaneRect DestinationFor(int cw, int ch, int ratioMode) const;
     void FillRenderInput(RenderInput& in) const;
     void RenderLoop();
-    QImage Compose(const RenderInput& in, const std::vector<uint8_t>& picture) const;
+    // Draws one pass; the masks go onto `picture`, the pass's own copy of the picture record.
+    QImage Compose(const RenderInput& in, std::vector<uint8_t>& picture) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;
