@@ -411,12 +411,6 @@ void CSequenceDecoder::SubmitLocked(Job job)
     m_wake.notify_all();
 }
 
-bool CSequenceDecoder::WaitIdle(int timeoutMs)
-{
-    std::unique_lock lock(m_lock);
-    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_jobQueued && !m_workerBusy; });
-}
-
 void CSequenceDecoder::StopWorker()
 {
     {

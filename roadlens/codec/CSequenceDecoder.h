@@ -117,8 +117,6 @@ public:
     int CachedPictures() const;
     bool IsCached(int position) const;
     std::size_t CacheBudget() const { return m_options.cacheBudget; }
-    // Waits until the worker has no job; false on timeout.
-    bool WaitIdle(int timeoutMs);
 
 private:
     // What the decoder keeps of each picture of the channel, in index order.
