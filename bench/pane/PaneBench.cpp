@@ -4,15 +4,23 @@
 // (forward: every picture up to it, in order). Figures: the share of ticks whose due picture is
 // shown when the tick returns, and the longest time one tick keeps the interface thread. The
 // recording is generated into a temporary folder (RL_BENCH_DIR chooses another parent).
+//
+// Then a backward step in a 3,000-picture group (one key picture, 1280x720) through the sequence
+// decoder: the time the interface thread spends in the step, and the time until the worker has
+// the true picture when the step lies past the kept pictures, against the forward decode of
+// the whole group in the same run.
 #include "CCardGenerator.h"
 #include "CInfoFrameIdx.h"
 #include "CPaneVideo.h"
+#include "CSequenceDecoder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <thread>
@@ -129,6 +137,96 @@ void BM_BackwardX1(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_ForwardX1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackwardX1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double MsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void LongGroupBackwardStep()
+{
+    QTemporaryDir dir;
+    cardgen::Scenario s;
+    s.durationSeconds = 101;
+    s.width = 1280;
+    s.height = 720;
+    s.fps = kFps;
+    s.gop = 36000;
+    s.picture = cardgen::PictureSource::Plain;
+    s.audio = false;
+    s.eventCount = 0;
+    s.externalType = 0;
+    s.gpsRate = 1;
+    s.layout = cardgen::Layout::Flat;
+    s.splitMinutes = 60;
+    cardgen::CardManifest manifest;
+    QString error;
+    CInfoFrameIdx idx;
+    if (!cardgen::GenerateCard(s, dir.path(), &error, &manifest) || manifest.recordings.empty()
+        || idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0) != 1) {
+        std::fprintf(stderr, "long group: generation failed %s\n", qPrintable(error));
+        return;
+    }
+    std::vector<int> pics;
+    for (int i = 0; i < idx.Count(); ++i)
+        if (idx.Entries()[size_t(i)].header.type == 1 && idx.Entries()[size_t(i)].header.channel == 0)
+            pics.push_back(i);
+    const int n = std::min<int>(3001, int(pics.size()));
+    std::mutex lock;
+    std::condition_variable wake;
+    bool ready = false;
+    CSequenceDecoder d(0);
+    d.SetReadyCallback([&] {
+        std::lock_guard l(lock);
+        ready = true;
+        wake.notify_all();
+    });
+    d.SetIndex(&idx);
+    auto step = [&](int p, double& callMs, double& readyMs) {
+        QByteArray payload;
+        idx.ReadPayloadCopy(pics[size_t(p)], payload);
+        {
+            std::lock_guard l(lock);
+            ready = false;
+        }
+        const auto t0 = Clock::now();
+        CSequenceDecoder::Outcome o = d.Decode(payload, idx.Entries()[size_t(pics[size_t(p)])]);
+        callMs = MsSince(t0);
+        while (o == CSequenceDecoder::Outcome::Pending) {
+            std::unique_lock l(lock);
+            wake.wait_for(l, std::chrono::milliseconds(20), [&] { return ready; });
+            ready = false;
+            l.unlock();
+            o = d.TakeReady();
+        }
+        readyMs = MsSince(t0);
+        return o == CSequenceDecoder::Outcome::Shown;
+    };
+    double call = 0, done = 0;
+    const auto f0 = Clock::now();
+    for (int p = 0; p < n; ++p)
+        step(p, call, done);
+    const double forwardMs = MsSince(f0);
+    const int kept = d.CachedPictures();
+    double hitReady = 0, missCall = 0, missReady = 0, longestCall = 0;
+    int shown = 0;
+    for (int p = n - 2; p >= n - 2 - kept - 2 && p >= 0; --p) {
+        shown += step(p, call, done);
+        longestCall = std::max(longestCall, call);
+        if (p == n - 2) {
+            hitReady = done;
+        } else if (done > 10 * std::max(hitReady, 0.1)) {
+            missCall = call;
+            missReady = done;
+        }
+    }
+    std::printf("backward step in a %d-picture group at 1280x720 (%d pictures kept, peak cache %.0f MB of %.0f):\n"
+                "  kept picture: %.2f ms; past the kept pictures: interface thread %.2f ms, true picture after %.0f ms;"
+                " longest interface-thread step %.2f ms (target under 50 ms); %d of %d steps shown\n"
+                "  ratio picture past the kept ones / forward decode of the whole group (%.0f ms): %.2f\n",
+                n, kept, d.PeakCacheBytes() / 1048576.0, d.CacheBudget() / 1048576.0, hitReady, missCall, missReady,
+                longestCall, shown, kept + 3, forwardMs, forwardMs > 0 ? missReady / forwardMs : 0.0);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -163,6 +261,7 @@ int main(int argc, char** argv)
     std::printf("ticks showing their due picture: backward x1 %.3f, forward x1 %.3f (target 1.000)\n", bs, fs);
     std::printf("longest interface-thread tick: backward x1 %.1f ms, forward x1 %.1f ms, backward/forward %.2f (target under 50 ms)\n",
                 bt, ft, ft > 0 ? bt / ft : 0.0);
+    LongGroupBackwardStep();
     benchmark::Shutdown();
     return 0;
 }

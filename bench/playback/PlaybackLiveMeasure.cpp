@@ -1,7 +1,10 @@
 // Live playback figures: plays a recording at x1 for a minute with the real video pane (run it
 // under Xvfb, QT_QPA_PLATFORM=xcb) and prints the share of pictures shown on time and the
 // process's CPU use, against the recording's frame rate. A picture is on time when the clock
-// has run less than one picture interval past its time when it reaches the pane.
+// has run less than one picture interval past its time when it reaches the pane. Beside them:
+// the resident memory every few seconds, its peak and its final value, and, measured in the same
+// run after playing, the CPU that decoding and converting the same pictures costs without
+// showing them (the least any player must do), with the ratio of the two.
 //
 //   playback_live_measure <recording.mdt> [seconds]
 #include "CMgrLocalSearch.h"
@@ -11,12 +14,15 @@
 #include "IVideoPaneSink.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"
+#include "roadlens/codec/CCodecH264.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QFile>
 #include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,18 @@ double CpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Resident memory in MB ("VmRSS"), or its peak ("VmHWM").
+double ResidentMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
 class MeasuredPane : public IVideoPaneSink {
 public:
     MeasuredPane(CPaneVideo& pane, CMgrPlayback& clock) : m_pane(pane), m_clock(clock) {}
@@ -35,6 +53,7 @@ public:
         const qint64 t = qint64(e.header.seconds) * 1000 + e.header.milliseconds;
         if (m_clock.Mode() == CMgrPlayback::PLAY_FORWARD) {
             ++shown;
+            entries.push_back(int(&e - entriesBase));
             if (m_clock.Clock() - t < interval)
                 ++onTime;
         }
@@ -44,6 +63,8 @@ public:
     void ShowNoPicture() override { m_pane.OnFrameDecoded(0); }
     qint64 interval = 1000;
     int shown = 0, onTime = 0;
+    std::vector<int> entries; // index entries of the pictures handed over in play
+    const QV_FrameIdx* entriesBase = nullptr;
 
 private:
     CPaneVideo& m_pane;
@@ -81,21 +102,62 @@ int main(int argc, char** argv)
         return 1;
     }
     panes.Pane(0)->SetIndex(&manager.Index());
+    measured.entriesBase = manager.Index().Entries().data();
     const int fps = manager.Index().DataHeader().ChannelFrameRate(0);
     measured.interval = fps > 0 ? 1000 / fps : 1000;
 
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
+    std::vector<double> rss;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { rss.push_back(ResidentMb("VmRSS:")); });
+    sampler.start(5000);
     clock.PlayForward();
     QTimer::singleShot(seconds * 1000, &app, [&] { clock.Stop(); app.quit(); });
     app.exec();
     const double elapsed = wall.elapsed() / 1000.0;
     const double cpu = CpuSeconds() - cpu0;
+    sampler.stop();
+    const double finalRss = ResidentMb("VmRSS:");
+    const double peakRss = ResidentMb("VmHWM:");
+
+    // The same pictures decoded and converted, nothing shown; in order from the first one
+    // played, as the pane's decoder met them.
+    std::vector<int> pictures;
+    if (!measured.entries.empty()) {
+        const auto& all = manager.Index().Entries();
+        for (int i = measured.entries.front(); i <= measured.entries.back(); ++i)
+            if (all[size_t(i)].header.type == 1 && all[size_t(i)].header.channel == 0)
+                pictures.push_back(i);
+    }
+    CCodecH264 bare;
+    std::vector<std::uint8_t> bgr;
+    int decoded = 0;
+    const double bare0 = CpuSeconds();
+    for (int entry : pictures) {
+        QByteArray payload;
+        if (!manager.Index().ReadPayloadCopy(entry, payload))
+            continue;
+        const QV_FrameHeader& h = manager.Index().Entries()[size_t(entry)].header;
+        bgr.resize(size_t(h.width) * h.height * 3);
+        if (bare.Decode(0, h.width, h.height, reinterpret_cast<const std::uint8_t*>(payload.constData()),
+                        int(payload.size()))
+            && bare.ConvertPicture(0, bgr.data(), bgr.size()))
+            ++decoded;
+    }
+    const double bareCpu = CpuSeconds() - bare0;
     std::printf("recording frame rate: %d pictures/s; played %.1f s at x1\n", fps, elapsed);
     std::printf("pictures shown: %d (%.1f/s), on time: %d\n", measured.shown, measured.shown / elapsed, measured.onTime);
     std::printf("ratio pictures shown / recorded in the time: %.3f\n", measured.shown / (elapsed * fps));
     std::printf("ratio on time / shown: %.3f\n", measured.shown ? double(measured.onTime) / measured.shown : 0.0);
     std::printf("cpu use: %.1f %% of one core\n", 100.0 * cpu / elapsed);
+    std::printf("resident memory every 5 s (MB):");
+    for (double r : rss)
+        std::printf(" %.0f", r);
+    std::printf("\nresident memory: peak %.0f MB, final %.0f MB\n", peakRss, finalRss);
+    std::printf("bare decode+BGR24 of the same %d pictures (%d decoded): %.2f s of CPU; playing: %.2f s\n",
+                int(pictures.size()), decoded, bareCpu, cpu);
+    std::printf("ratio cpu playing / bare decode+BGR24: %.2f\n", bareCpu > 0 ? cpu / bareCpu : 0.0);
     return 0;
 }

@@ -20,8 +20,6 @@ static_assert(CCodecH264::kFormatBgr24 == AV_PIX_FMT_BGR24, "the picture format 
 namespace {
 
 // A record's size comes from the file: refuse what no recorder writes before allocating for it.
-constexpr int kMaxSide = 8192;
-constexpr std::int64_t kMaxPixels = 8192 * 4320;
 
 // Slice threading keeps one picture per packet (frame threading would hold pictures back) and
 // speeds up streams that carry several slices a picture; one-slice streams decode as before.
@@ -61,6 +59,11 @@ int CCodecH264::DecodeThreadCount()
     return std::min(CpuCount(), kMaxDecodeThreads);
 }
 
+int CCodecH264::ConvertThreadCount(int width, int height)
+{
+    return std::clamp(width * height / kPixelsPerConvertThread, 1, std::min(CpuCount(), kMaxConvertThreads));
+}
+
 CCodecH264::~CCodecH264()
 {
     Close();
@@ -74,8 +77,7 @@ bool CCodecH264::IsOpenLocked() const
 int CCodecH264::Open(int width, int height, int format)
 {
     CloseLocked();
-    if (format != kFormatBgr24 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
-        || std::int64_t(width) * height > kMaxPixels)
+    if (format != kFormatBgr24 || !SizeAllowed(width, height))
         return 0;
 
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
@@ -143,8 +145,7 @@ bool CCodecH264::CreateScaler(int sourceFormat)
     m_scaler = sws_alloc_context();
     if (!m_scaler)
         return false;
-    const int threads = std::clamp(m_width * m_height / kPixelsPerConvertThread, 1,
-                                   std::min(CpuCount(), kMaxConvertThreads));
+    const int threads = ConvertThreadCount(m_width, m_height);
     av_opt_set_int(m_scaler, "srcw", m_width, 0);
     av_opt_set_int(m_scaler, "srch", m_height, 0);
     av_opt_set_int(m_scaler, "src_format", sourceFormat, 0);

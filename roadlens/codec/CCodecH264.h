@@ -26,6 +26,15 @@ public:
     static constexpr int kNoChannel = 255;
     // The setting's value that picks the mode from the playback clock.
     static constexpr int kDeinterlaceAutomatic = 99;
+    // The largest picture the decoder opens for: a side, and the pixels of the whole.
+    static constexpr int kMaxSide = 8192;
+    static constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 4320;
+    // True when a picture of that size lies within the limits above.
+    static bool SizeAllowed(int width, int height)
+    {
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
+            && std::int64_t(width) * height <= kMaxPixels;
+    }
 
     // What the playback clock is doing, as the automatic deinterlace mode needs it.
     enum class ClockMode { Stopped, Playing };
@@ -81,6 +90,8 @@ public:
 
     // Threads the decoder gives FFmpeg's slice threading (the same for every decoder).
     static int DecodeThreadCount();
+    // Threads the conversion to BGR24 uses for a picture of that size.
+    static int ConvertThreadCount(int width, int height);
 
     int Width() const;
     int Height() const;

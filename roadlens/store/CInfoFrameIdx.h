@@ -48,7 +48,7 @@ class CInfoFrameIdx : public IAudioFrameSource {
 public:
     // Channels the per-channel members hold; a channel at or above this (or above the
     // channel count) is no channel of this index.
-    static constexpr int kChannelSlots = RECORD_CHANNEL_SLOTS;
+    static constexpr int kChannelSlots = CHANNEL_SLOTS;
     // A short read of the .mdx restarts the raw load at most this often.
     static constexpr int kIndexReadAttempts = 3;
 

@@ -10,7 +10,7 @@
 void CInfoFrameIdx::ApplyLoadChanges(std::vector<QV_FrameIdx>& entries) const
 {
     // A GPS record carries the events of the pictures since the previous GPS record.
-    std::array<quint16, RECORD_CHANNEL_SLOTS> channelEvents{};
+    std::array<quint16, CHANNEL_SLOTS> channelEvents{};
     for (QV_FrameIdx& e : entries) {
         QV_FrameHeader& h = e.header;
         if (h.IsVideo()) {

@@ -18,13 +18,12 @@ enum QV_FrameType : quint8 {
     FRAME_GPS = 4,
 };
 
+// Channels a record may name (0..CHANNEL_SLOTS-1); per-channel settings and cursors hold this many.
+constexpr int CHANNEL_SLOTS = 8;
+
 // Picture kind of a video record.
 constexpr quint8 FRAME_KIND_P = 1;
 constexpr quint8 FRAME_KIND_I = 2;
-
-// Channels a record's channel byte can name in the program's per-channel tables; a channel
-// at or above this is no channel of a recording.
-constexpr int RECORD_CHANNEL_SLOTS = 8;
 
 // Event phase of a record.
 constexpr quint16 EVENT_PHASE_NORMAL = 0;

@@ -31,6 +31,8 @@ TestStream MakeStream(const StreamOptions& o)
     s.layout = cardgen::Layout::Flat;
     s.variants.sizeChange = o.sizeChange;
     s.variants.recorderBlock = o.block;
+    s.picture = o.picture;
+    s.bitrateKbps = o.bitrateKbps;
 
     TestStream stream;
     QTemporaryDir dir;

@@ -26,6 +26,8 @@ struct StreamOptions {
     int skipSeconds = 0;
     bool sizeChange = false; // halfway the recording switches to the generator's other size
     cardgen::RecorderBlock block = cardgen::RecorderBlock::None;
+    cardgen::PictureSource picture = cardgen::PictureSource::Drive;
+    int bitrateKbps = 0; // 0: the generator's constant quality
 };
 
 struct TestStream {

@@ -61,6 +61,31 @@ struct Slot {
     bool operator<(const Slot& o) const { return t != o.t ? t < o.t : kind < o.kind; }
 };
 
+// A camera sensor's noise: every channel of every pixel moves by up to about 8 levels, new in
+// each picture (seeded, so the same scenario gives the same bytes).
+void AddSensorNoise(QImage& picture, quint64 seed)
+{
+    quint64 x = seed | 1;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int row = 0; row < picture.height(); ++row) {
+        auto* p = picture.scanLine(row);
+        const int bytes = picture.width() * 4;
+        for (int i = 0; i < bytes; i += 4) {
+            const quint64 r = next();
+            for (int c = 0; c < 3; ++c) {
+                // Sum of two small uniforms: most changes are small, as a sensor's are.
+                const int delta = int((r >> (c * 16)) & 7) + int((r >> (c * 16 + 8)) & 7) - 7;
+                p[i + c] = quint8(std::clamp(int(p[i + c]) + delta, 0, 255));
+            }
+        }
+    }
+}
+
 double ToNmea(double degrees)
 {
     const double a = std::abs(degrees);
@@ -88,7 +113,25 @@ struct RecordingJob {
         return false;
     }
 
+    // A flat grey picture with a mark that moves one step a picture, so every picture differs.
+    const QImage& Plain(int width, int height, int frame)
+    {
+        if (plain.width() != width || plain.height() != height)
+            plain = QImage(width, height, QImage::Format_RGB32);
+        plain.fill(QColor(96, 104, 112));
+        const int side = 32;
+        const int steps = std::max(1, (width - side) / 4);
+        const int x = (frame % steps) * 4;
+        const int y = (frame / steps * side) % std::max(1, height - side);
+        for (int row = y; row < y + side; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(plain.scanLine(row));
+            std::fill(line + x, line + x + side, qRgb(230, 200, 40));
+        }
+        return plain;
+    }
+
     std::map<std::tuple<int, int, bool>, std::unique_ptr<CSceneRenderer>> renderers;
+    QImage plain;
     CEngineSound sound;
     QString error;
 };
@@ -359,15 +402,19 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                 }
                 if (w != st.width || hgt != st.height) {
                     QString err;
-                    if (!st.encoder.Open(w, hgt, m_s.fps, m_s.gop, std::min(m_s.slices, hgt / 16), m_s.crf, &err))
+                    if (!st.encoder.Open(w, hgt, m_s.fps, m_s.gop, std::min(m_s.slices, hgt / 16), m_s.crf, &err,
+                                         m_s.bitrateKbps))
                         return job.Fail(err);
                     st.width = w;
                     st.height = hgt;
                 }
                 const DriveSample& d = m_drive.At(slot.t);
                 const SYSTEMTIME local = FromMs(m_startLocalMs + slot.t);
-                const QImage& picture =
-                    job.Renderer(w, hgt, c == 1).Render(d, TimeText(local), CSceneRenderer::Caption(c, d.speedKmh));
+                QImage picture = m_s.picture == PictureSource::Plain
+                    ? job.Plain(w, hgt, st.frames)
+                    : job.Renderer(w, hgt, c == 1).Render(d, TimeText(local), CSceneRenderer::Caption(c, d.speedKmh));
+                if (m_s.picture == PictureSource::Camera)
+                    AddSensorNoise(picture, m_s.seed * 1000003u + quint64(slot.t) * 2 + quint64(c));
                 bool key = false;
                 QString err;
                 if (!st.encoder.Encode(picture, payload, key, &err))

@@ -39,7 +39,7 @@ void CH264Encoder::Close()
     m_pts = 0;
 }
 
-bool CH264Encoder::Open(int width, int height, int fps, int gop, int slices, int crf, QString* error)
+bool CH264Encoder::Open(int width, int height, int fps, int gop, int slices, int crf, QString* error, int bitrateKbps)
 {
     Close();
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
@@ -63,7 +63,15 @@ bool CH264Encoder::Open(int width, int height, int fps, int gop, int slices, int
     av_opt_set(m_ctx->priv_data, "preset", "ultrafast", 0);
     av_opt_set(m_ctx->priv_data, "tune", "zerolatency", 0);
     av_opt_set(m_ctx->priv_data, "profile", "baseline", 0);
-    av_opt_set_double(m_ctx->priv_data, "crf", crf, 0);
+    if (bitrateKbps > 0) {
+        // A recorder's constant bitrate: the rate buffer holds one second.
+        m_ctx->bit_rate = qint64(bitrateKbps) * 1000;
+        m_ctx->rc_max_rate = m_ctx->bit_rate;
+        m_ctx->rc_min_rate = m_ctx->bit_rate;
+        m_ctx->rc_buffer_size = int(m_ctx->bit_rate);
+    } else {
+        av_opt_set_double(m_ctx->priv_data, "crf", crf, 0);
+    }
     const QByteArray params = QStringLiteral("annexb=1:repeat-headers=1:scenecut=0:keyint=%1:min-keyint=%1:slices=%2")
                                   .arg(gop)
                                   .arg(slices)

@@ -21,7 +21,8 @@ public:
     CH264Encoder(const CH264Encoder&) = delete;
     CH264Encoder& operator=(const CH264Encoder&) = delete;
 
-    bool Open(int width, int height, int fps, int gop, int slices, int crf, QString* error);
+    // bitrateKbps 0: constant quality `crf`; else the encoder holds that bitrate.
+    bool Open(int width, int height, int fps, int gop, int slices, int crf, QString* error, int bitrateKbps = 0);
     // Encodes one picture of the opened size (QImage::Format_RGB32) into `picture` (Annex B).
     bool Encode(const QImage& rgb, QByteArray& picture, bool& keyFrame, QString* error);
     void Close();

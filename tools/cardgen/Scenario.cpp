@@ -32,12 +32,14 @@ QString ValidateScenario(const Scenario& s)
         return QStringLiteral("The picture size must be even and lie between 352x240 and 1920x1080");
     if (s.fps < 1 || s.fps > 60)
         return QStringLiteral("The frame rate must lie between 1 and 60");
-    if (s.gop < 1 || s.gop > 600)
-        return QStringLiteral("The I-frame interval must lie between 1 and 600 pictures");
+    if (s.gop < 1 || s.gop > 36000)
+        return QStringLiteral("The I-frame interval must lie between 1 and 36000 pictures");
     if (s.slices < 1 || s.slices > s.height / 16)
         return QStringLiteral("A picture holds 1 to %1 slices at this height").arg(s.height / 16);
     if (s.crf < 0 || s.crf > 51)
         return QStringLiteral("The quality setting must lie between 0 and 51");
+    if (s.bitrateKbps < 0 || s.bitrateKbps > 100000)
+        return QStringLiteral("The bitrate must lie between 0 (constant quality) and 100000 kbit/s");
     if (s.channels < 1 || s.channels > 2)
         return QStringLiteral("One or two channels can be written");
     if (s.variants.channel1Only && s.channels != 2)
@@ -90,6 +92,18 @@ bool ApplyVariant(Variants& v, const QString& name)
     for (const VariantEntry& e : kVariants)
         if (name == QLatin1String(e.name)) {
             e.apply(v);
+            return true;
+        }
+    return false;
+}
+
+bool ParsePictureSource(const QString& name, PictureSource& out)
+{
+    const std::pair<const char*, PictureSource> names[] = {
+        {"drive", PictureSource::Drive}, {"plain", PictureSource::Plain}, {"camera", PictureSource::Camera}};
+    for (const auto& [n, source] : names)
+        if (name == QLatin1String(n)) {
+            out = source;
             return true;
         }
     return false;

@@ -15,6 +15,13 @@ enum class Layout {
     Flat,  // media/YYYYMMDD/HH for every recording
 };
 
+// What the pictures show.
+enum class PictureSource {
+    Drive,  // the drawn drive
+    Plain,  // a flat picture with a moving mark: quick to make and to encode, for long streams
+    Camera, // the drawn drive with a sensor's noise in every picture, as a camera records it
+};
+
 enum class WrongMagic { None, DataFile, IndexFile, Record };
 enum class RecorderBlock { None, Valid, Invalid };
 
@@ -60,6 +67,8 @@ struct Scenario {
     int gop = 30;         // pictures from one I-frame to the next
     int slices = 1;       // slices per picture
     int crf = 26;         // x264 constant-quality setting
+    int bitrateKbps = 0;  // 0: constant quality (crf); else x264 holds this bitrate
+    PictureSource picture = PictureSource::Drive;
     int channels = 1;     // 1 or 2 cameras
     int gpsRate = 10;     // GPS and G-sensor records a second
     bool audio = true;    // G.711 mu-law, 800 bytes every 100 ms
@@ -89,5 +98,8 @@ QString ValidateScenario(const Scenario& s);
 // Turns on the variant of that name (as the command line spells it); false for an unknown name.
 bool ApplyVariant(Variants& v, const QString& name);
 QStringList VariantNames();
+
+// The picture source of that name ("drive", "plain", "camera"); false for an unknown name.
+bool ParsePictureSource(const QString& name, PictureSource& out);
 
 } // namespace cardgen

@@ -75,6 +75,9 @@ int main(int argc, char** argv)
     opt("gop", "Pictures from one I-frame to the next.", "n");
     opt("slices", "Slices per picture.", "n");
     opt("crf", "x264 quality (0..51, lower is better).", "n");
+    opt("bitrate", "Hold this bitrate in kbit/s instead of a quality (0: use --crf).", "kbps");
+    opt("picture", "What the pictures show: drive (default), plain (flat, quick to make) or camera "
+                   "(the drive with sensor noise; give --bitrate for a recorder's stream).", "kind");
     opt("channels", "Cameras: 1 or 2.", "n");
     opt("gps-rate", "GPS and G-sensor records a second (1..10).", "n");
     opt("no-audio", "Write no sound records.");
@@ -122,6 +125,7 @@ int main(int argc, char** argv)
         {"utc-offset", &s.utcOffsetMinutes}, {"duration", &s.durationSeconds}, {"split", &s.splitMinutes},
         {"first-sequence", &firstSequence},  {"fps", &s.fps},                  {"gop", &s.gop},
         {"slices", &s.slices},               {"crf", &s.crf},                  {"channels", &s.channels},
+        {"bitrate", &s.bitrateKbps},
         {"gps-rate", &s.gpsRate},            {"external", &s.externalType},    {"device-type", &s.deviceType},
         {"password", &s.password},           {"events", &s.eventCount},        {"event-pre", &s.eventPreSeconds},
         {"event-post", &s.eventPostSeconds}, {"power-type", &s.titles.powerType},
@@ -140,6 +144,8 @@ int main(int argc, char** argv)
         if (!okW || !okH)
             return fail(QStringLiteral("--size takes WxH, for example 1280x720"));
     }
+    if (p.isSet(QStringLiteral("picture")) && !ParsePictureSource(p.value(QStringLiteral("picture")), s.picture))
+        return fail(QStringLiteral("--picture is drive, plain or camera"));
     if (p.isSet(QStringLiteral("no-audio")))
         s.audio = false;
     if (p.isSet(QStringLiteral("master")))

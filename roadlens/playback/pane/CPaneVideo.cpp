@@ -1,11 +1,14 @@
 #include "CPaneVideo.h"
 
+#include "ApplyPrivacyMask.h"
 #include "CFontTable.h"
 #include "CInfoFrameIdx.h"
 #include "CInfoSetting.h"
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
+#include "DroppedFiles.h"
 #include "QV_PrivacyMask.h"
+#include "RecordingLayout.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
 #include "common/Language.h"
@@ -58,7 +61,7 @@ struct CPaneVideo::RenderInput {
 
 CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
     : QWidget(parent), m_channel(channel), m_settings(settings ? settings : CInfoSetting::Current()),
-      m_input(std::make_unique<RenderInput>())
+      m_sequence(channel), m_input(std::make_unique<RenderInput>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
@@ -74,18 +77,20 @@ CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
             label = std::max(label, fm.horizontalAdvance(QString::fromLatin1(name)));
         std::tie(m_valueRight, m_secondRight) = SensorColumns(label, fm.horizontalAdvance(QStringLiteral("-0.000")));
     }
-    if (m_settings && channel >= 0 && channel < 8)
+    if (m_settings && channel >= 0 && channel < CHANNEL_SLOTS)
         m_mirror = m_settings->mirror[size_t(channel)] != 0;
     if (m_settings)
-        m_decoder.SetDeinterlaceSetting(m_settings->deinterlace);
+        m_sequence.Codec().SetDeinterlaceSetting(m_settings->deinterlace);
+    // The worker's pictures are taken on the interface thread; a call queued to a deleted pane
+    // is dropped by Qt.
+    m_sequence.SetReadyCallback([this] { QMetaObject::invokeMethod(this, [this] { OnSequenceReady(); }, Qt::QueuedConnection); });
     m_run = true;
     m_render = std::thread([this] { RenderLoop(); });
-    m_worker = std::thread([this] { WorkerLoop(); });
 }
 
 CPaneVideo::~CPaneVideo()
 {
-    StopWorker();
+    m_sequence.SetIndex(nullptr);
     {
         std::lock_guard lock(m_lock);
         m_run = false;
@@ -99,7 +104,7 @@ CPaneVideo::~CPaneVideo()
 void CPaneVideo::SetHost(Host host)
 {
     m_host = std::move(host);
-    m_decoder.SetClockModeQuery(m_host.clockMode);
+    m_sequence.Codec().SetClockModeQuery(m_host.clockMode);
 }
 
 void CPaneVideo::SetPlaceholder(const QImage& image)
@@ -110,30 +115,7 @@ void CPaneVideo::SetPlaceholder(const QImage& image)
 
 void CPaneVideo::SetIndex(CInfoFrameIdx* index)
 {
-    DropCache();
-    m_index = index;
-    m_positions.clear();
-    m_decodedPosition = m_lastShownPosition = -1;
-    if (!index)
-        return;
-    const auto& entries = index->Entries();
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const QV_FrameHeader& h = entries[size_t(i)].header;
-        if (h.type == 1 && h.channel == m_channel && entries[size_t(i)].videoOrdinal > 0)
-            m_positions.push_back(i);
-    }
-}
-
-int CPaneVideo::PositionOf(const QV_FrameIdx& entry) const
-{
-    const int p = entry.videoOrdinal - 1;
-    if (!m_index || p < 0 || p >= int(m_positions.size()))
-        return -1;
-    const QV_FrameIdx& e = m_index->Entries()[size_t(m_positions[size_t(p)])];
-    // The record must be the one the index holds at that place.
-    if (e.header.payloadOffset != entry.header.payloadOffset || e.header.channel != entry.header.channel)
-        return -1;
-    return p;
+    m_sequence.SetIndex(index);
 }
 
 int CPaneVideo::RatioMode() const
@@ -156,254 +138,59 @@ void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
         return;
     m_record = *entry;
     const QV_FrameHeader& h = entry->header;
-    m_channelTotal = m_index ? int(m_positions.size()) : std::max(m_channelTotal, entry->videoOrdinal);
+    m_channelTotal = m_sequence.HasIndex() ? m_sequence.PictureCount() : std::max(m_channelTotal, entry->videoOrdinal);
 
     const double speed = m_host.speed ? m_host.speed() : 1.0;
-    if (speed > 2.0 && h.pictureKind != 2)
+    if (speed > 2.0 && h.pictureKind != FRAME_KIND_I)
         return;
-    const bool phase = h.eventPhase != 0;
-    if (phase != m_lastPhase)
-        m_waitI = true;
-    m_lastPhase = phase;
+    // Nothing is sized from a record the decoder would refuse.
+    if (!CCodecH264::SizeAllowed(h.width, h.height)) {
+        Trace(*entry);
+        Reset();
+        return;
+    }
     {
         std::lock_guard lock(m_lock);
         m_noPicture = false;
     }
     if (h.width != m_width || h.height != m_height) {
-        DropCache();
-        m_decodedPosition = -1;
         ResizeBuffer(h.width, h.height);
         m_resolution = ResolutionLabel(h.width, h.height);
         if ((m_host.debug && m_host.debug()))
             m_resolution += QString::asprintf(" Original : %d X %d ", int(h.width), int(h.height));
     }
-    const int position = PositionOf(*entry);
-    const bool backward = position >= 0 && m_lastShownPosition >= 0 && position < m_lastShownPosition;
-    if (!backward && m_waitI) {
-        if (h.pictureKind != 2)
-            return;
-        m_waitI = false;
-    }
-    switch (Decode(payload, *entry, position, backward)) {
-    case DecodeOutcome::Shown:
-        m_pendingBackward = backward;
-        if (position >= 0)
-            m_lastShownPosition = position;
-        if (backward)
-            m_waitI = false; // every picture of a backward move is decoded in order
+    switch (m_sequence.Decode(payload, *entry)) {
+    case CSequenceDecoder::Outcome::Shown:
+        m_pendingBackward = m_sequence.ShownOutOfOrder();
         OnFrameDecoded(h.pictureKind);
-        m_pending.reset();
+        m_sequence.ReleasePicture();
         break;
-    case DecodeOutcome::Skipped:
+    case CSequenceDecoder::Outcome::Waiting:
+    case CSequenceDecoder::Outcome::Pending:
         break;
-    case DecodeOutcome::Failed:
+    case CSequenceDecoder::Outcome::Failed:
         Trace(*entry);
         Reset();
         break;
     }
 }
 
+void CPaneVideo::OnSequenceReady()
+{
+    if (m_sequence.TakeReady() != CSequenceDecoder::Outcome::Shown)
+        return;
+    m_pendingBackward = true;
+    OnFrameDecoded(FRAME_KIND_P);
+    m_sequence.ReleasePicture();
+}
+
 void CPaneVideo::Trace(const QV_FrameIdx& entry) const
 {
     const SYSTEMTIME t = MsToSystemTime(qint64(entry.header.seconds) * 1000 + entry.header.milliseconds);
-    const QString when = FormatDate(t) + QString::asprintf("%.2d:%.2d:%.2d.%0.2d", t.wHour, t.wMinute, t.wSecond,
+    const QString when = FormatDate(t) + QString::asprintf("%.2d:%.2d:%.2d.%.2d", t.wHour, t.wMinute, t.wSecond,
                                                             t.wMilliseconds / 10);
     TraceLog(LogLocation(__LINE__, "PaneVideo"), "*******Decode Error!!(FATAL) ch: %d time: %s ", m_channel,
              when.toUtf8().constData());
-}
-
-CPaneVideo::DecodeOutcome CPaneVideo::Decode(QByteArrayView payload, const QV_FrameIdx& entry, int position,
-                                             bool backward)
-{
-    const QV_FrameHeader& h = entry.header;
-    auto direct = [&]() {
-        if (!m_decoder.Decode(m_channel, h.width, h.height, reinterpret_cast<const uint8_t*>(payload.data()),
-                              int(payload.size()))) {
-            m_decodedPosition = -1;
-            return DecodeOutcome::Failed;
-        }
-        m_decodedPosition = position;
-        m_pending = m_decoder.TakeDecodedPicture();
-        if (position >= 0)
-            StoreInCache(position, m_pending);
-        return DecodeOutcome::Shown;
-    };
-    const bool inOrder = position >= 0 && m_decodedPosition >= 0 && position == m_decodedPosition + 1
-        && !StartsGroup(m_index->Entries()[size_t(m_positions[size_t(position - 1)])].header, h);
-    if (h.pictureKind == 2 || position < 0 || (!backward && inOrder)) {
-        const DecodeOutcome out = direct();
-        if (out == DecodeOutcome::Shown && position >= 0 && backward)
-            StartPrefetch(m_positions[size_t(position)]);
-        return out;
-    }
-    {
-        std::lock_guard lock(m_cacheLock);
-        const auto it = m_cache.find(position);
-        if (it != m_cache.end())
-            m_pending = it->second;
-    }
-    const int entryIndex = m_positions[size_t(position)];
-    if (!m_pending && !DecodeGroupUpTo(entryIndex, position, payload))
-        return DecodeOutcome::Skipped;
-    if (backward)
-        StartPrefetch(entryIndex);
-    TrimCache(position);
-    return m_pending ? DecodeOutcome::Shown : DecodeOutcome::Skipped;
-}
-
-bool CPaneVideo::DecodeGroupUpTo(int entryIndex, int position, QByteArrayView payload)
-{
-    const PictureGroup group = PictureGroupOf(m_index->Entries(), entryIndex);
-    if (!group.decodable)
-        return false; // never a P-frame decoded out of order
-    const QByteArray target(payload.data(), payload.size());
-    QByteArray bytes;
-    const auto& entries = m_index->Entries();
-    int p = position - int(std::find(group.entries.begin(), group.entries.end(), entryIndex) - group.entries.begin());
-    for (int e : group.entries) {
-        const QV_FrameHeader& h = entries[size_t(e)].header;
-        const bool last = e == entryIndex;
-        if (!last && !m_index->ReadPayloadCopy(e, bytes))
-            return false;
-        const QByteArray& data = last ? target : bytes;
-        if (!m_decoder.Decode(m_channel, h.width, h.height, reinterpret_cast<const uint8_t*>(data.constData()),
-                              int(data.size()))) {
-            m_decodedPosition = -1;
-            return false;
-        }
-        m_decodedPosition = p;
-        const CCodecH264::DecodedPicture picture = m_decoder.TakeDecodedPicture();
-        StoreInCache(p, picture);
-        if (last) {
-            m_pending = picture;
-            return true;
-        }
-        ++p;
-    }
-    return false;
-}
-
-void CPaneVideo::StoreInCache(int position, const CCodecH264::DecodedPicture& picture)
-{
-    if (!picture)
-        return;
-    std::lock_guard lock(m_cacheLock);
-    auto [it, added] = m_cache.emplace(position, picture);
-    if (added)
-        m_cacheBytes += CCodecH264::DecodedPictureBytes(picture);
-}
-
-void CPaneVideo::TrimCache(int around)
-{
-    std::lock_guard lock(m_cacheLock);
-    while (m_cacheBytes > kCacheBudget && m_cache.size() > 1) {
-        // Drop the picture farthest from where the pane stands.
-        auto first = m_cache.begin();
-        auto last = std::prev(m_cache.end());
-        auto victim = (around - first->first) > (last->first - around) ? first : last;
-        m_cacheBytes -= CCodecH264::DecodedPictureBytes(victim->second);
-        m_cache.erase(victim);
-    }
-}
-
-void CPaneVideo::DropCache()
-{
-    std::unique_lock lock(m_cacheLock);
-    ++m_generation;
-    m_workerJob.clear();
-    m_workerGroupFirst = -1;
-    // Wait for a decode in progress so nothing of the old recording comes in later.
-    m_workerWake.notify_all();
-    m_workerWake.wait(lock, [&] { return !m_workerBusy; });
-    m_cache.clear();
-    m_cacheBytes = 0;
-}
-
-void CPaneVideo::StartPrefetch(int entryIndex)
-{
-    if (!m_index)
-        return;
-    const auto& entries = m_index->Entries();
-    const PictureGroup current = PictureGroupOf(entries, entryIndex);
-    if (current.entries.empty())
-        return;
-    // The picture just before the current group starts the previous one.
-    int before = -1;
-    for (int i = current.entries.front() - 1; i >= 0; --i) {
-        const QV_FrameHeader& h = entries[size_t(i)].header;
-        if (h.type == 1 && h.channel == m_channel && (h.pictureKind == 1 || h.pictureKind == 2)) {
-            before = i;
-            break;
-        }
-    }
-    if (before < 0)
-        return;
-    const PictureGroup previous = PictureGroupOf(entries, before);
-    if (!previous.decodable)
-        return;
-    const int firstPosition = entries[size_t(previous.entries.front())].videoOrdinal - 1;
-    std::lock_guard lock(m_cacheLock);
-    if (m_workerGroupFirst == previous.entries.front())
-        return;
-    if (m_cache.count(firstPosition) && m_cache.count(firstPosition + int(previous.entries.size()) - 1))
-        return;
-    m_workerGroupFirst = previous.entries.front();
-    m_workerJob.clear();
-    int p = firstPosition;
-    for (int e : previous.entries)
-        m_workerJob.emplace_back(p++, e);
-    m_workerWake.notify_all();
-}
-
-void CPaneVideo::StopWorker()
-{
-    {
-        std::lock_guard lock(m_cacheLock);
-        m_workerStop = true;
-        m_workerJob.clear();
-    }
-    m_workerWake.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
-void CPaneVideo::WorkerLoop()
-{
-    CCodecH264 decoder;
-    QByteArray bytes;
-    std::unique_lock lock(m_cacheLock);
-    for (;;) {
-        m_workerWake.wait(lock, [&] { return m_workerStop || !m_workerJob.empty(); });
-        if (m_workerStop)
-            break;
-        const auto job = std::move(m_workerJob);
-        m_workerJob.clear();
-        const unsigned generation = m_generation;
-        CInfoFrameIdx* index = m_index;
-        m_workerBusy = true;
-        decoder.Close();
-        for (const auto& [position, entry] : job) {
-            if (m_workerStop || generation != m_generation || !m_workerJob.empty())
-                break;
-            const QV_FrameHeader h = index->Entries()[size_t(entry)].header;
-            lock.unlock();
-            const bool read = index->ReadPayloadCopy(entry, bytes);
-            const bool ok = read
-                && decoder.Decode(m_channel, h.width, h.height, reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                  int(bytes.size()));
-            CCodecH264::DecodedPicture picture = ok ? decoder.TakeDecodedPicture() : nullptr;
-            lock.lock();
-            if (!picture || generation != m_generation)
-                break;
-            if (m_cache.emplace(position, picture).second)
-                m_cacheBytes += CCodecH264::DecodedPictureBytes(picture);
-        }
-        m_workerBusy = false;
-        m_workerGroupFirst = -1;
-        m_workerWake.notify_all();
-    }
-    m_workerBusy = false;
-    m_workerWake.notify_all();
 }
 
 int CPaneVideo::OnFrameDecoded(int kind)
@@ -421,24 +208,19 @@ int CPaneVideo::OnFrameDecoded(int kind)
         return 1;
     std::unique_lock lock(m_lock);
     if (m_state == 1 && !m_pendingBackward) {
-        if (kind == 2)
+        if (kind == FRAME_KIND_I)
             m_skipCount = 0;
         ++m_skipCount;
         return 1;
     }
-    if (!m_buffer.empty()) {
-        const int mirror = m_mirror ? 1 : 0;
-        if (m_pending)
-            m_decoder.ConvertDecodedPicture(m_pending, mirror, m_buffer.data(), m_buffer.size());
-        else
-            m_decoder.ConvertPicture(mirror, m_buffer.data(), m_buffer.size());
-    }
+    if (!m_buffer.empty())
+        m_sequence.ConvertPicture(m_mirror ? 1 : 0, m_buffer.data(), m_buffer.size());
     if (m_state == 1)
         m_redrawAfterPass = true; // the pass draws its own copy; this picture comes next
     else
         m_state = 2;
     lock.unlock();
-    if (kind == 2)
+    if (kind == FRAME_KIND_I)
         m_skipCount = 0;
     RequestRedraw();
     return 1;
@@ -446,9 +228,7 @@ int CPaneVideo::OnFrameDecoded(int kind)
 
 void CPaneVideo::Reset()
 {
-    DropCache();
-    m_lastPhase = false;
-    m_decoder.Close();
+    m_sequence.Reset();
     {
         std::lock_guard lock(m_lock);
         m_state = 0;
@@ -458,8 +238,6 @@ void CPaneVideo::Reset()
         m_buffer.clear();
         m_noPicture = true;
     }
-    m_waitI = true;
-    m_decodedPosition = m_lastShownPosition = -1;
     m_brightnessShown = m_contrastShown = false;
     ResetZoom();
     RequestRedraw();
@@ -467,16 +245,13 @@ void CPaneVideo::Reset()
 
 void CPaneVideo::ClearPicture()
 {
-    DropCache();
+    m_sequence.Clear();
     {
         std::lock_guard lock(m_lock);
         m_state = 0;
         std::fill(m_buffer.begin(), m_buffer.end(), 0);
         m_noPicture = true;
     }
-    m_waitI = true;
-    m_lastPhase = false;
-    m_decodedPosition = m_lastShownPosition = -1;
     RequestRedraw();
 }
 
@@ -518,7 +293,7 @@ void CPaneVideo::FillRenderInput(RenderInput& in) const
     in.mirrored = m_mirror != 0;
     in.zoom = m_zoom;
     in.soften = m_settings && m_settings->imagesOften;
-    const bool maskable = m_channel >= 0 && m_channel < 8 && m_settings;
+    const bool maskable = m_channel >= 0 && m_channel < CHANNEL_SLOTS && m_settings;
     in.pcMask = maskable && m_settings->mosaicPcSetting;
     in.recordingMask = maskable && m_settings->mosaicBackup && m_host.recordingMask && m_host.recordingMask();
     if (maskable) {
@@ -528,7 +303,7 @@ void CPaneVideo::FillRenderInput(RenderInput& in) const
     OverlayInput& o = in.overlay;
     o.entry = m_record;
     o.channelTotal = m_channelTotal;
-    if (m_settings && m_channel >= 0 && m_channel < 8)
+    if (m_settings && m_channel >= 0 && m_channel < CHANNEL_SLOTS)
         o.cameraTitle = m_settings->cameraTitles[size_t(m_channel)];
     if (o.cameraTitle.isEmpty())
         o.cameraTitle = QStringLiteral("CAM%1").arg(m_channel + 1);
@@ -541,7 +316,7 @@ void CPaneVideo::FillRenderInput(RenderInput& in) const
     o.zoomFactor = m_zoom.factor;
     o.valueRight = m_valueRight;
     o.secondRight = m_secondRight;
-    CCodecH264& decoder = const_cast<CCodecH264&>(m_decoder);
+    CCodecH264& decoder = const_cast<CSequenceDecoder&>(m_sequence).Codec();
     o.brightness = decoder.GetBrightness();
     o.contrast = decoder.GetContrast();
     o.brightnessShown = m_brightnessShown;
@@ -615,7 +390,7 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, const std::vector<uint8_t>& pictureBytes) const
+QImage CPaneVideo::Compose(const RenderInput& in, std::vector<uint8_t>& pictureBytes) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
     if (W <= 0 || H <= 0)
@@ -630,8 +405,8 @@ QImage CPaneVideo::Compose(const RenderInput& in, const std::vector<uint8_t>& pi
             p.drawImage((W - ph.width()) / 2, (H - ph.height()) / 2, ph);
         return surface;
     }
-    // Masks go on a copy made for display; the picture record stays clean.
-    std::vector<uint8_t> shown = pictureBytes;
+    // Masks go on the pass's own copy; the picture record stays clean.
+    std::vector<uint8_t>& shown = pictureBytes;
     if (in.pcMask)
         ApplyPrivacyMask(shown.data(), in.width, in.height, in.mask, in.mirrored);
     if (in.recordingMask)
@@ -728,12 +503,12 @@ QMenu* CPaneVideo::BuildMenu(QWidget* parent)
     menu->addSeparator();
     QMenu* bright = menu->addMenu(GetLangString("PullDownMenu", "BRIGHTNESS", "Brightness"));
     item(bright, QStringLiteral("+2     Alt+B"), kCmdBrightUp, false, false);
-    item(bright, QStringLiteral("%1 : %2").arg(m_texts.brightness).arg(m_decoder.GetBrightness()), 32817, false, false)
+    item(bright, QStringLiteral("%1 : %2").arg(m_texts.brightness).arg(m_sequence.Codec().GetBrightness()), 32817, false, false)
         ->setEnabled(false);
     item(bright, QStringLiteral("-2      Alt+V"), kCmdBrightDown, false, false);
     QMenu* contrast = menu->addMenu(GetLangString("PullDownMenu", "CONTRAST", "Contrast"));
     item(contrast, QStringLiteral("+2     Alt+C"), kCmdContrastUp, false, false);
-    item(contrast, QStringLiteral("%1 : %2").arg(m_texts.contrast).arg(m_decoder.GetContrast()), 32820, false, false)
+    item(contrast, QStringLiteral("%1 : %2").arg(m_texts.contrast).arg(m_sequence.Codec().GetContrast()), 32820, false, false)
         ->setEnabled(false);
     item(contrast, QStringLiteral("-2      Alt+X"), kCmdContrastDown, false, false);
     return menu;
@@ -760,7 +535,7 @@ void CPaneVideo::ResetZoom()
 void CPaneVideo::OnMirror()
 {
     m_mirror = !m_mirror;
-    if (m_settings && m_channel >= 0 && m_channel < 8)
+    if (m_settings && m_channel >= 0 && m_channel < CHANNEL_SLOTS)
         m_settings->SaveMirror(m_channel, m_mirror);
     {
         std::lock_guard lock(m_lock);
@@ -817,15 +592,15 @@ void CPaneVideo::OnCommand(int command)
         break;
     case kCmdBrightUp:
     case kCmdBrightDown: {
-        const int v = std::clamp(m_decoder.GetBrightness() + (command == kCmdBrightUp ? 2 : -2), -50, 50);
-        m_decoder.SetBrightness(v);
+        const int v = std::clamp(m_sequence.Codec().GetBrightness() + (command == kCmdBrightUp ? 2 : -2), -50, 50);
+        m_sequence.Codec().SetBrightness(v);
         m_brightnessShown = v != 0;
         break;
     }
     case kCmdContrastUp:
     case kCmdContrastDown: {
-        const int v = std::clamp(m_decoder.GetContrast() + (command == kCmdContrastUp ? 2 : -2), -50, 50);
-        m_decoder.SetContrast(v);
+        const int v = std::clamp(m_sequence.Codec().GetContrast() + (command == kCmdContrastUp ? 2 : -2), -50, 50);
+        m_sequence.Codec().SetContrast(v);
         m_contrastShown = v != 0;
         break;
     }

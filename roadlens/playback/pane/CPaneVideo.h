@@ -1,16 +1,13 @@
 #pragma once
 // One recorder channel on screen. The player hands it stored video records through ShowFrame;
-// the pane decodes them on the interface thread with its own decoder and keeps the converted
-// picture (the picture record: clean, mirrored as shown). Its render thread copies the ready
-// picture under the lock, applies the privacy masks and draws picture and on-screen text into
-// a surface the window then shows.
-//
-// Backward moves decode each P-frame only after the earlier pictures of its group, using a
-// cache of decoded pictures and a worker that decodes the previous group ahead, so that every
-// picture shown is the one recorded.
+// the pane's sequence decoder decodes them (true pictures backward too, see CSequenceDecoder)
+// and the pane keeps the converted picture (the picture record: clean, mirrored as shown). Its
+// render thread copies the ready picture under the lock, applies the privacy masks and draws
+// picture and on-screen text into a surface the window then shows.
 
-#include "CCodecH264.h"
-#include "PaneLogic.h"
+#include "CSequenceDecoder.h"
+#include "PaneGeometry.h"
+#include "PaneOverlay.h"
 #include "QV_FrameIdx.h"
 
 #include <QByteArrayView>
@@ -54,7 +51,7 @@ public:
     };
 
     // Decoded pictures kept for backward moves.
-    static constexpr std::size_t kCacheBudget = std::size_t(256) << 20;
+    static constexpr std::size_t kCacheBudget = CSequenceDecoder::kCacheBudget;
 
     explicit CPaneVideo(int channel, QWidget* parent = nullptr, CInfoSetting* settings = nullptr);
     ~CPaneVideo() override;
@@ -64,10 +61,12 @@ public:
     static void SetPlaceholder(const QImage& image);
 
     // The recording the records come from, for group decoding and the channel's total; null
-    // when there is none. Drops the cache.
+    // when there is none. Stops the decoder's worker and drops its cache: give null before the
+    // index is reset or loaded again.
     void SetIndex(CInfoFrameIdx* index);
 
-    // One stored record (payload as stored, entry its index entry). Interface thread only.
+    // One stored record (payload as stored, entry its index entry). Interface thread only. A
+    // record whose size lies outside the decoder's limits is a picture that does not decode.
     void ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry);
     // kind 0 resets the pane; else takes the decoded picture. Returns 1.
     int OnFrameDecoded(int kind);
@@ -82,13 +81,14 @@ public:
     QV_FrameIdx CurrentRecord() const { return m_record; }
 
     // Place among the channel's pictures of the picture shown last (0-based), -1 none.
-    int ShownPosition() const { return m_lastShownPosition; }
+    int ShownPosition() const { return m_sequence.ShownPosition(); }
     int SkipCount() const { return m_skipCount; }
-    bool WaitingForIFrame() const { return m_waitI; }
+    bool WaitingForIFrame() const { return m_sequence.WaitingForKey(); }
     QString ResolutionText() const { return m_resolution; }
     const PaneZoom& Zoom() const { return m_zoom; }
-    int Brightness() { return m_decoder.GetBrightness(); }
-    int Contrast() { return m_decoder.GetContrast(); }
+    int Brightness() { return m_sequence.Codec().GetBrightness(); }
+    int Contrast() { return m_sequence.Codec().GetContrast(); }
+    const CSequenceDecoder& Sequence() const { return m_sequence; }
 
     // Menu and commands.
     QMenu* BuildMenu(QWidget* parent);
@@ -116,51 +116,35 @@ protected:
     void dropEvent(QDropEvent*) override;
 
 private:
-    enum class DecodeOutcome { Shown, Skipped, Failed };
     struct RenderInput;
 
-    DecodeOutcome Decode(QByteArrayView payload, const QV_FrameIdx& entry, int position, bool backward);
-    bool DecodeGroupUpTo(int entryIndex, int position, QByteArrayView payload);
-    void StoreInCache(int position, const CCodecH264::DecodedPicture& picture);
-    void TrimCache(int around);
-    void DropCache();
-    void StartPrefetch(int groupFirstEntry);
-    void StopWorker();
-    void WorkerLoop();
-    int PositionOf(const QV_FrameIdx& entry) const;
+    // A picture the sequence decoder's worker finished.
+    void OnSequenceReady();
     void ResizeBuffer(int width, int height);
     int RatioMode() const;
     PaneRect DestinationFor(int cw, int ch, int ratioMode) const;
     void FillRenderInput(RenderInput& in) const;
     void RenderLoop();
-    QImage Compose(const RenderInput& in, const std::vector<uint8_t>& picture) const;
+    // Draws one pass; the masks go onto `picture`, the pass's own copy of the picture record.
+    QImage Compose(const RenderInput& in, std::vector<uint8_t>& picture) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;
     CInfoSetting* m_settings;
     Host m_host;
-    CInfoFrameIdx* m_index = nullptr;
-    std::vector<int> m_positions; // entry index of each picture of the channel, by ordinal - 1
     PaneTexts m_texts;
     QFont m_fontA, m_fontB;
     int m_valueRight = 60, m_secondRight = 104; // sensor value columns for m_fontB
 
-    CCodecH264 m_decoder;
+    CSequenceDecoder m_sequence;
     QV_FrameIdx m_record;
     int m_mirror = 0;
     int m_channelTotal = 0;
     bool m_brightnessShown = false, m_contrastShown = false;
-    bool m_lastPhase = false;
-    bool m_waitI = true;
     int m_skipCount = 0;
     QString m_resolution;
     PaneZoom m_zoom;
-
-    // Decoding position: the picture the decoder's references hold, -1 when unknown.
-    int m_decodedPosition = -1;
-    int m_lastShownPosition = -1;
-    // Source of the picture OnFrameDecoded converts: the decoder's last, or a kept one.
-    CCodecH264::DecodedPicture m_pending;
+    // The picture OnFrameDecoded converts is a backward step's: shown even while a pass draws.
     bool m_pendingBackward = false;
 
     // Picture state, shared with the render thread under m_lock.
@@ -176,16 +160,4 @@ private:
     bool m_hold = false;
     std::atomic<bool> m_run{false};
     std::thread m_render;
-
-    // Decoded-picture cache and the worker that fills it with the previous group.
-    std::mutex m_cacheLock;
-    std::condition_variable m_workerWake;
-    std::map<int, CCodecH264::DecodedPicture> m_cache;
-    std::size_t m_cacheBytes = 0;
-    unsigned m_generation = 0; // bumped by every drop; stale worker results are thrown away
-    std::vector<std::pair<int, int>> m_workerJob; // (position, entry index)
-    int m_workerGroupFirst = -1;
-    bool m_workerBusy = false;
-    bool m_workerStop = false;
-    std::thread m_worker;
 };

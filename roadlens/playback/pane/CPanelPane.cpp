@@ -1,6 +1,8 @@
 #include "CPanelPane.h"
 
 #include "CInfoSetting.h"
+#include "common/core/UniqueOutputPath.h"
+#include "PanePositions.h"
 #include "SaveFolder.h"
 #include "common/core/UniqueOutputPath.h"
 

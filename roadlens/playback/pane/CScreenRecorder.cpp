@@ -1,7 +1,7 @@
 #include "CScreenRecorder.h"
 
 #include "IPcmDevice.h"
-#include "PaneLogic.h"
+#include "common/core/UniqueOutputPath.h"
 #include "common/core/UniqueOutputPath.h"
 
 #include <QDateTime>
@@ -9,6 +9,13 @@
 #include <QFileInfo>
 #include <chrono>
 #include <vector>
+
+QString SplitRecordingName(const QString& first, int part)
+{
+    const int dot = first.lastIndexOf(QLatin1Char('.'));
+    const QString head = dot > first.lastIndexOf(QLatin1Char('/')) ? first.left(dot) : first;
+    return head + QStringLiteral("-%1.avi").arg(part);
+}
 
 namespace {
 

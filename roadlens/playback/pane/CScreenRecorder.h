@@ -24,6 +24,9 @@
 
 class IPcmDevice;
 
+// The file of split `part` of a screen recording: "x_rec.avi" -> "x_rec-1.avi".
+QString SplitRecordingName(const QString& first, int part);
+
 class CScreenRecorder {
 public:
     using Grabber = std::function<QImage()>;

@@ -1,6 +1,12 @@
 // Pane arithmetic as data: labels, letterbox, zoom geometry, overlay items, masks, pane order,
 // dropped files, output names and picture groups.
-#include "PaneLogic.h"
+#include "ApplyPrivacyMask.h"
+#include "CScreenRecorder.h"
+#include "DroppedFiles.h"
+#include "PaneGeometry.h"
+#include "PaneOverlay.h"
+#include "PanePositions.h"
+#include "PictureGroup.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,10 +1,11 @@
 // Video panes and the pane panel on recordings made by the card generator: the speed filter,
-// the wait for an I-frame, the skip counter, backward steps against the forward decode,
-// mirror, masks, and stills.
+// the wait for an I-frame, the skip counter, backward steps against the forward decode, an
+// oversized record, mirror, masks, and stills.
 #include "CInfoFrameIdx.h"
 #include "CInfoSetting.h"
 #include "CPaneVideo.h"
 #include "CPanelPane.h"
+#include "QV_PrivacyMask.h"
 #include "CCardGenerator.h"
 #include "support/TestEnv.h"
 
@@ -228,6 +229,24 @@ private slots:
             Show(pane, idx, m_pics[size_t(p)]);
             QVERIFY2(pane.Picture() == forward[p], qPrintable(QStringLiteral("forward picture %1").arg(p)));
         }
+    }
+
+    void oversizedRecordSizesNothing()
+    {
+        auto pane = MakePane();
+        Show(*pane, m_idx, m_pics[0]);
+        QVERIFY(pane->HasPicture());
+        // A record that claims 65535 x 65535 is a picture that does not decode: the pane resets
+        // and no buffer is sized from it.
+        QV_FrameIdx e = m_idx.Entries()[size_t(m_pics[10])];
+        e.header.width = e.header.height = 65535;
+        pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[10], 0), &e);
+        QVERIFY(!pane->HasPicture());
+        QCOMPARE(pane->PictureSize(), QSize(0, 0));
+        QVERIFY(pane->WaitingForIFrame());
+        Show(*pane, m_idx, m_pics[10]);
+        QVERIFY(pane->HasPicture());
+        QCOMPARE(pane->PictureSize(), QSize(352, 240));
     }
 
     void mirrorIsSavedAndMasksStayOffTheRecord()

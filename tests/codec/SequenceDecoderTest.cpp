@@ -1,0 +1,417 @@
+// The sequence decoder without a window, on recordings made by the card generator.
+//
+// The small recording (352x240, 10 pictures a second, an I-frame every 10 pictures), with its
+// event phases rewritten as an event recording's:
+//
+//   position  0 ....... 9 | 10 ..... 19 | 20 .. 24 | 25 .. 29 | 30 ..... 39 | 40 .. 44 | 45 ...
+//   kind      I  P .... P | I  P ..... P | I  P . P | P  .. P  | I  P ..... P | I  P . P | P ...
+//   phase     0           | 0            | 0        | 1        | 1            | 1        | 2
+//                                                     ^ a group without an I-frame: never shown
+//                                                                          1 -> 2 starts no group ^
+//
+// Backward steps show, picture for picture, what forward play showed; the sizes-change
+// recording and both ways of decoding out of order (on the caller's thread, on the worker) run
+// the same table. The long recording has one I-frame and 3,000 P-frames at 1280x720.
+#include "CCardGenerator.h"
+#include "CInfoFrameIdx.h"
+#include "CSequenceDecoder.h"
+#include "RecordingLayout.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+}
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace {
+
+using Outcome = CSequenceDecoder::Outcome;
+
+struct Recording {
+    testenv::ScratchDir dir;
+    QString dataPath;
+};
+
+cardgen::Scenario Base(int width, int height, int fps, int gop, int seconds)
+{
+    cardgen::Scenario s;
+    s.durationSeconds = seconds;
+    s.width = width;
+    s.height = height;
+    s.fps = fps;
+    s.gop = gop;
+    s.audio = false;
+    s.eventCount = 0;
+    s.externalType = 0;
+    s.gpsRate = 1;
+    s.layout = cardgen::Layout::Flat;
+    s.splitMinutes = 60;
+    return s;
+}
+
+const Recording& Generated(const std::string& name, const cardgen::Scenario& s)
+{
+    static std::map<std::string, std::unique_ptr<Recording>> made;
+    auto& rec = made[name];
+    if (!rec) {
+        av_log_set_level(AV_LOG_ERROR);
+        rec = std::make_unique<Recording>();
+        cardgen::CardManifest manifest;
+        QString error;
+        if (cardgen::GenerateCard(s, rec->dir.Path(), &error, &manifest) && !manifest.recordings.empty())
+            rec->dataPath = manifest.recordings.front().dataPath;
+        else
+            ADD_FAILURE() << "card generation failed: " << qPrintable(error);
+    }
+    return *rec;
+}
+
+const Recording& Small()
+{
+    return Generated("small", Base(352, 240, 10, 10, 8));
+}
+
+const Recording& SizeChange()
+{
+    cardgen::Scenario s = Base(352, 240, 10, 10, 8);
+    s.variants.sizeChange = true;
+    return Generated("size-change", s);
+}
+
+const Recording& LongGroup()
+{
+    cardgen::Scenario s = Base(1280, 720, 30, 36000, 101);
+    s.picture = cardgen::PictureSource::Plain;
+    return Generated("long-group", s);
+}
+
+// The channel-0 pictures of a loaded index, by position.
+std::vector<int> Pictures(const CInfoFrameIdx& idx)
+{
+    std::vector<int> out;
+    for (int i = 0; i < idx.Count(); ++i)
+        if (idx.Entries()[size_t(i)].header.type == FRAME_VIDEO && idx.Entries()[size_t(i)].header.channel == 0)
+            out.push_back(i);
+    return out;
+}
+
+// The event phases of the timeline above.
+void RewritePhases(CInfoFrameIdx& idx, const std::vector<int>& pictures)
+{
+    for (size_t p = 25; p < pictures.size(); ++p)
+        idx.Entries()[size_t(pictures[p])].header.eventPhase = p < 45 ? EVENT_PHASE_PRE : EVENT_PHASE_POST;
+}
+
+// A decoded picture's planes as one number: equal pictures, equal numbers.
+quint64 Hash(const CCodecH264::DecodedPicture& picture)
+{
+    if (!picture)
+        return 0;
+    quint64 h = 0xCBF29CE484222325ULL ^ quint64(picture->width) << 20 ^ quint64(picture->height);
+    for (int plane = 0; plane < 3 && picture->data[plane]; ++plane) {
+        const int w = plane ? (picture->width + 1) / 2 : picture->width;
+        const int rows = plane ? (picture->height + 1) / 2 : picture->height;
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* row = picture->data[plane] + std::ptrdiff_t(y) * picture->linesize[plane];
+            int x = 0;
+            for (; x + 8 <= w; x += 8) {
+                quint64 v;
+                std::memcpy(&v, row + x, 8);
+                h = (h ^ v) * 0x100000001B3ULL;
+            }
+            for (; x < w; ++x)
+                h = (h ^ row[x]) * 0x100000001B3ULL;
+        }
+    }
+    return h;
+}
+
+// Drives a decoder as the pane does: a Pending answer is followed by TakeReady once the ready
+// callback came.
+class Player {
+public:
+    Player(CInfoFrameIdx& idx, CSequenceDecoder::Options options = {}) : m_idx(idx), m_decoder(0, options)
+    {
+        m_decoder.SetReadyCallback([this] {
+            std::lock_guard lock(m_lock);
+            ++m_readies;
+            m_wake.notify_all();
+        });
+        m_decoder.SetIndex(&idx);
+    }
+
+    Outcome Show(int entry, bool seek = false, bool* pending = nullptr)
+    {
+        QByteArray payload;
+        if (!m_idx.ReadPayloadCopy(entry, payload))
+            return Outcome::Failed;
+        const QV_FrameIdx& e = m_idx.Entries()[size_t(entry)];
+        Outcome o = seek ? m_decoder.Seek(payload, e) : m_decoder.Decode(payload, e);
+        if (pending)
+            *pending = o == Outcome::Pending;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (o == Outcome::Pending && std::chrono::steady_clock::now() < deadline) {
+            std::unique_lock lock(m_lock);
+            m_wake.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_readies > 0; });
+            m_readies = 0;
+            lock.unlock();
+            o = m_decoder.TakeReady();
+        }
+        return o;
+    }
+    quint64 Shown() const { return Hash(m_decoder.Picture()); }
+    int ShownWidth() const { return m_decoder.Picture() ? m_decoder.Picture()->width : 0; }
+    CSequenceDecoder& Decoder() { return m_decoder; }
+
+private:
+    CInfoFrameIdx& m_idx;
+    CSequenceDecoder m_decoder;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_readies = 0;
+};
+
+CSequenceDecoder::Options WorkerOnly()
+{
+    CSequenceDecoder::Options o;
+    o.syncDecodeMs = 0;
+    return o;
+}
+
+} // namespace
+
+TEST(SequenceDecoder, BackwardEqualsForwardPictureForPicture)
+{
+    const struct {
+        const char* name;
+        const Recording& recording;
+        bool phases;
+        CSequenceDecoder::Options options;
+    } cases[] = {
+        {"phases, caller's thread", Small(), true, {}},
+        {"phases, worker", Small(), true, WorkerOnly()},
+        {"size change, caller's thread", SizeChange(), false, {}},
+        {"size change, worker", SizeChange(), false, WorkerOnly()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInfoFrameIdx idx;
+        ASSERT_EQ(idx.LoadIndex(c.recording.dataPath, 1, 0), 1);
+        const std::vector<int> pics = Pictures(idx);
+        ASSERT_GE(pics.size(), 60u);
+        if (c.phases)
+            RewritePhases(idx, pics);
+        const int n = int(pics.size());
+
+        std::map<int, quint64> forward;
+        std::set<int> widths;
+        {
+            Player ref(idx, c.options);
+            for (int p = 0; p < n; ++p)
+                if (ref.Show(pics[size_t(p)]) == Outcome::Shown) {
+                    EXPECT_EQ(ref.Decoder().ShownPosition(), p);
+                    forward[p] = ref.Shown();
+                    widths.insert(ref.ShownWidth());
+                }
+        }
+        if (c.phases) {
+            for (int p = 25; p < 30; ++p)
+                EXPECT_FALSE(forward.count(p)) << "after the phase change forward waits for an I-frame: " << p;
+            EXPECT_EQ(int(forward.size()), n - 5);
+        } else {
+            EXPECT_EQ(widths, (std::set<int>{352, 704}));
+            EXPECT_GT(int(forward.size()), n - 10);
+        }
+
+        Player player(idx, c.options);
+        const int lastKey = (n - 1) / 10 * 10;
+        for (int p = lastKey; p < n; ++p)
+            ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
+        int compared = 0;
+        for (int p = n - 2; p >= 0; --p) {
+            const Outcome o = player.Show(pics[size_t(p)]);
+            if (forward.count(p)) {
+                ASSERT_EQ(o, Outcome::Shown) << "backward " << p;
+                EXPECT_EQ(player.Shown(), forward[p]) << "backward " << p;
+                ++compared;
+            } else {
+                EXPECT_EQ(o, Outcome::Waiting) << "a group without its I-frame shows nothing: " << p;
+            }
+        }
+        EXPECT_EQ(compared, int(forward.size()) - 1);
+        EXPECT_LE(player.Decoder().PeakCacheBytes(), player.Decoder().CacheBudget());
+        // Forward again after the backward steps: the true next pictures.
+        for (int p = 1; p < 24; ++p) {
+            ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
+            EXPECT_EQ(player.Shown(), forward[p]) << "forward " << p;
+        }
+    }
+}
+
+TEST(SequenceDecoder, SeekIntoTheMiddleOfAGroup)
+{
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0), 1);
+    const std::vector<int> pics = Pictures(idx);
+    std::map<int, quint64> forward;
+    {
+        Player ref(idx);
+        for (int p = 0; p < 30; ++p) {
+            ASSERT_EQ(ref.Show(pics[size_t(p)]), Outcome::Shown);
+            forward[p] = ref.Shown();
+        }
+    }
+    for (const CSequenceDecoder::Options& options : {CSequenceDecoder::Options(), WorkerOnly()}) {
+        Player player(idx, options);
+        // Playing from a P-frame waits for an I-frame; a seek shows the true picture.
+        EXPECT_EQ(player.Show(pics[15]), Outcome::Waiting);
+        EXPECT_TRUE(player.Decoder().WaitingForKey());
+        ASSERT_EQ(player.Show(pics[15], true), Outcome::Shown);
+        EXPECT_EQ(player.Shown(), forward[15]);
+        EXPECT_FALSE(player.Decoder().WaitingForKey());
+        for (int p = 16; p < 23; ++p) {
+            ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
+            EXPECT_EQ(player.Shown(), forward[p]) << p;
+        }
+        // Back into an earlier group, then on from there.
+        ASSERT_EQ(player.Show(pics[4], true), Outcome::Shown);
+        EXPECT_EQ(player.Shown(), forward[4]);
+        ASSERT_EQ(player.Show(pics[5]), Outcome::Shown);
+        EXPECT_EQ(player.Shown(), forward[5]);
+    }
+}
+
+TEST(SequenceDecoder, ForwardPlayKeepsTheCurrentGroupWithinTheBudget)
+{
+    // 1280x720, an I-frame a second, several hundred pictures played forward.
+    cardgen::Scenario s = Base(1280, 720, 30, 30, 14);
+    s.picture = cardgen::PictureSource::Plain;
+    const Recording& rec = Generated("720p", s);
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0), 1);
+    const std::vector<int> pics = Pictures(idx);
+    ASSERT_GE(pics.size(), 400u);
+    Player player(idx);
+    CSequenceDecoder& d = player.Decoder();
+    for (int p = 0; p < int(pics.size()); ++p) {
+        ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
+        ASSERT_LE(d.CacheBytes(), d.CacheBudget()) << p;
+        ASSERT_LE(d.CachedPictures(), p % 30 + 1) << "only the current group, from its I-frame: " << p;
+    }
+    EXPECT_LE(d.PeakCacheBytes(), d.CacheBudget());
+}
+
+TEST(SequenceDecoder, OneKeyPictureAnd3000PFrames)
+{
+    const Recording& rec = LongGroup();
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0), 1);
+    const std::vector<int> pics = Pictures(idx);
+    ASSERT_GE(pics.size(), 3001u);
+    const int n = 3001;
+    ASSERT_EQ(idx.Entries()[size_t(pics[0])].header.pictureKind, FRAME_KIND_I);
+    for (int p = 1; p < n; ++p)
+        ASSERT_EQ(idx.Entries()[size_t(pics[size_t(p)])].header.pictureKind, FRAME_KIND_P) << p;
+
+    // Forward play through the whole group: the cache stays within its budget and ends with the
+    // latest pictures.
+    std::set<int> checked;
+    for (int p = n - 1; p >= n - 300; --p)
+        checked.insert(p);
+    checked.insert({0, 1, 1499, 1500, 2000});
+    std::map<int, quint64> forward;
+    Player player(idx);
+    CSequenceDecoder& d = player.Decoder();
+    for (int p = 0; p < n; ++p) {
+        ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
+        if (checked.count(p))
+            forward[p] = player.Shown();
+        ASSERT_LE(d.CacheBytes(), d.CacheBudget()) << p;
+    }
+    EXPECT_TRUE(d.IsCached(n - 2));
+    EXPECT_FALSE(d.IsCached(0));
+    const int kept = d.CachedPictures();
+    EXPECT_LT(kept, n / 2);
+
+    // Backward steps past the kept pictures: the worker decodes from the I-frame again, and
+    // every step shows the true picture.
+    int pending = 0;
+    for (int p = n - 2; p >= n - 300; --p) {
+        bool wasPending = false;
+        ASSERT_EQ(player.Show(pics[size_t(p)], false, &wasPending), Outcome::Shown) << p;
+        pending += wasPending;
+        EXPECT_EQ(player.Shown(), forward[p]) << p;
+        ASSERT_LE(d.CacheBytes(), d.CacheBudget()) << p;
+    }
+    EXPECT_GE(pending, 1) << "a step past the " << kept << " kept pictures goes to the worker";
+    // Seeks far back, and a step before them.
+    for (int p : {2000, 1500, 1499, 1, 0}) {
+        ASSERT_EQ(player.Show(pics[size_t(p)], true), Outcome::Shown) << p;
+        EXPECT_EQ(player.Shown(), forward[p]) << p;
+    }
+    EXPECT_LE(d.PeakCacheBytes(), d.CacheBudget());
+}
+
+TEST(SequenceDecoder, OversizedRecordIsAPictureThatDoesNotDecode)
+{
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0), 1);
+    const std::vector<int> pics = Pictures(idx);
+    Player player(idx);
+    ASSERT_EQ(player.Show(pics[0]), Outcome::Shown);
+    QByteArray payload;
+    ASSERT_TRUE(idx.ReadPayloadCopy(pics[10], payload));
+    const struct {
+        int width, height;
+    } sizes[] = {{65535, 65535}, {8193, 16}, {8192, 4321}, {0, 240}};
+    for (const auto& size : sizes) {
+        QV_FrameIdx e = idx.Entries()[size_t(pics[10])];
+        e.header.width = quint16(size.width);
+        e.header.height = quint16(size.height);
+        EXPECT_EQ(player.Decoder().Decode(payload, e), Outcome::Failed) << size.width << "x" << size.height;
+        EXPECT_EQ(player.Decoder().Seek(payload, e), Outcome::Failed) << size.width << "x" << size.height;
+    }
+    // Nothing was dropped or sized for them; the next true record decodes.
+    EXPECT_EQ(player.Decoder().CachedPictures(), 1);
+    player.Decoder().Reset();
+    EXPECT_EQ(player.Decoder().CacheBytes(), 0u);
+    EXPECT_EQ(player.Show(pics[10]), Outcome::Shown);
+}
+
+TEST(SequenceDecoder, BackwardStepThenReloadManyTimes)
+{
+    const QString paths[] = {Small().dataPath, SizeChange().dataPath};
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(paths[0], 1, 0), 1);
+    Player player(idx, WorkerOnly());
+    CSequenceDecoder& d = player.Decoder();
+    for (int round = 0; round < 40; ++round) {
+        const std::vector<int> pics = Pictures(idx);
+        ASSERT_GE(pics.size(), 30u);
+        for (int p = 0; p < 16; ++p)
+            player.Show(pics[size_t(p)]);
+        // A step back into the previous group starts the worker; the reload comes at once.
+        QByteArray payload;
+        ASSERT_TRUE(idx.ReadPayloadCopy(pics[8], payload));
+        const Outcome o = d.Decode(payload, idx.Entries()[size_t(pics[8])]);
+        EXPECT_TRUE(o == Outcome::Pending || o == Outcome::Shown);
+        d.SetIndex(nullptr);
+        idx.Reset();
+        ASSERT_EQ(idx.LoadIndex(paths[(round + 1) % 2], 1, 0), 1);
+        d.SetIndex(&idx);
+        d.Reset();
+        EXPECT_EQ(d.TakeReady(), Outcome::Waiting) << "nothing of the old recording comes in";
+    }
+    const std::vector<int> pics = Pictures(idx);
+    EXPECT_EQ(player.Show(pics[0]), Outcome::Shown);
+}
