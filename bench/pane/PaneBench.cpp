@@ -162,7 +162,7 @@ void LongGroupBackwardStep()
     QString error;
     CInfoFrameIdx idx;
     if (!cardgen::GenerateCard(s, dir.path(), &error, &manifest) || manifest.recordings.empty()
-        || idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0) != 1) {
+        || idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0, FrameIndexOptions{}) != 1) {
         std::fprintf(stderr, "long group: generation failed %s\n", qPrintable(error));
         return;
     }

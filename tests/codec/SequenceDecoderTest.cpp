@@ -206,7 +206,7 @@ TEST(SequenceDecoder, BackwardEqualsForwardPictureForPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CInfoFrameIdx idx;
-        ASSERT_EQ(idx.LoadIndex(c.recording.dataPath, 1, 0), 1);
+        ASSERT_EQ(idx.LoadIndex(c.recording.dataPath, 1, 0, FrameIndexOptions{}), 1);
         const std::vector<int> pics = Pictures(idx);
         ASSERT_GE(pics.size(), 60u);
         if (c.phases)
@@ -261,7 +261,7 @@ TEST(SequenceDecoder, BackwardEqualsForwardPictureForPicture)
 TEST(SequenceDecoder, SeekIntoTheMiddleOfAGroup)
 {
     CInfoFrameIdx idx;
-    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0), 1);
+    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0, FrameIndexOptions{}), 1);
     const std::vector<int> pics = Pictures(idx);
     std::map<int, quint64> forward;
     {
@@ -298,7 +298,7 @@ TEST(SequenceDecoder, ForwardPlayKeepsTheCurrentGroupWithinTheBudget)
     s.picture = cardgen::PictureSource::Plain;
     const Recording& rec = Generated("720p", s);
     CInfoFrameIdx idx;
-    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0), 1);
+    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0, FrameIndexOptions{}), 1);
     const std::vector<int> pics = Pictures(idx);
     ASSERT_GE(pics.size(), 400u);
     Player player(idx);
@@ -315,7 +315,7 @@ TEST(SequenceDecoder, OneKeyPictureAnd3000PFrames)
 {
     const Recording& rec = LongGroup();
     CInfoFrameIdx idx;
-    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0), 1);
+    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0, FrameIndexOptions{}), 1);
     const std::vector<int> pics = Pictures(idx);
     ASSERT_GE(pics.size(), 3001u);
     const int n = 3001;
@@ -365,7 +365,7 @@ TEST(SequenceDecoder, OneKeyPictureAnd3000PFrames)
 TEST(SequenceDecoder, OversizedRecordIsAPictureThatDoesNotDecode)
 {
     CInfoFrameIdx idx;
-    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0), 1);
+    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0, FrameIndexOptions{}), 1);
     const std::vector<int> pics = Pictures(idx);
     Player player(idx);
     ASSERT_EQ(player.Show(pics[0]), Outcome::Shown);
@@ -392,7 +392,7 @@ TEST(SequenceDecoder, BackwardStepThenReloadManyTimes)
 {
     const QString paths[] = {Small().dataPath, SizeChange().dataPath};
     CInfoFrameIdx idx;
-    ASSERT_EQ(idx.LoadIndex(paths[0], 1, 0), 1);
+    ASSERT_EQ(idx.LoadIndex(paths[0], 1, 0, FrameIndexOptions{}), 1);
     Player player(idx, WorkerOnly());
     CSequenceDecoder& d = player.Decoder();
     for (int round = 0; round < 40; ++round) {
@@ -407,7 +407,7 @@ TEST(SequenceDecoder, BackwardStepThenReloadManyTimes)
         EXPECT_TRUE(o == Outcome::Pending || o == Outcome::Shown);
         d.SetIndex(nullptr);
         idx.Reset();
-        ASSERT_EQ(idx.LoadIndex(paths[(round + 1) % 2], 1, 0), 1);
+        ASSERT_EQ(idx.LoadIndex(paths[(round + 1) % 2], 1, 0, FrameIndexOptions{}), 1);
         d.SetIndex(&idx);
         d.Reset();
         EXPECT_EQ(d.TakeReady(), Outcome::Waiting) << "nothing of the old recording comes in";
