@@ -816,22 +816,33 @@ void CPaneVideo::OnCommand(int command)
         RequestRedraw();
         break;
     case kCmdBrightUp:
-    case kCmdBrightDown: {
-        const int v = std::clamp(m_decoder.GetBrightness() + (command == kCmdBrightUp ? 2 : -2), -50, 50);
-        m_decoder.SetBrightness(v);
-        m_brightnessShown = v != 0;
+    case kCmdBrightDown:
+        SetBrightness(PictureStep(m_decoder.GetBrightness(), command == kCmdBrightUp));
         break;
-    }
     case kCmdContrastUp:
-    case kCmdContrastDown: {
-        const int v = std::clamp(m_decoder.GetContrast() + (command == kCmdContrastUp ? 2 : -2), -50, 50);
-        m_decoder.SetContrast(v);
-        m_contrastShown = v != 0;
+    case kCmdContrastDown:
+        SetContrast(PictureStep(m_decoder.GetContrast(), command == kCmdContrastUp));
         break;
-    }
     default:
         break;
     }
+}
+
+int CPaneVideo::PictureStep(int value, bool up)
+{
+    return std::clamp(value + (up ? 2 : -2), -50, 50);
+}
+
+void CPaneVideo::SetBrightness(int value)
+{
+    m_decoder.SetBrightness(value);
+    m_brightnessShown = value != 0;
+}
+
+void CPaneVideo::SetContrast(int value)
+{
+    m_decoder.SetContrast(value);
+    m_contrastShown = value != 0;
 }
 
 void CPaneVideo::DropFiles(const QStringList& paths)
