@@ -11,8 +11,12 @@
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTest>
+#include <QToolTip>
 
 using namespace platform;
 
@@ -75,6 +79,7 @@ private slots:
     void eachButtonReachesItsCommand();
     void exitClosesDataAndWindow();
     void toolTipsFollowTheLanguage();
+    void screenshots();
 };
 
 void ToolMenuTest::buttonsAtTheirPlaces()
@@ -306,6 +311,42 @@ void ToolMenuTest::toolTipsFollowTheLanguage()
     for (const Place& p : kWindowPlaces)
         after << menu->Button(p.id)->toolTip();
     QCOMPARE(after, windowTips);
+}
+
+// The main window with the strip in both source modes, and with a tool tip shown, for people
+// to look at.
+void ToolMenuTest::screenshots()
+{
+    Shell shell;
+    StartedBefore(shell);
+    shell.SetKey("LAYOUTTYPE", 2);
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    frame->setGeometry(100, 100, 1100, 640);
+    CPanelToolMenu* menu = frame->ToolMenu();
+    const QDir out(testenv::ArtifactsFolder());
+    for (int mode : {0, 2}) {
+        frame->Playback().SetSourceMode(mode);
+        QVERIFY(frame->grab().save(out.filePath(QStringLiteral("mainwindow-toolstrip-mode%1.png").arg(mode))));
+    }
+    // A tool tip is a window of its own: drawn onto the grab where it stands.
+    CQVButton* button = menu->Button(T::ID_SAVEAVI);
+    QTest::mouseMove(button, QPoint(20, 15));
+    QToolTip::showText(button->mapToGlobal(QPoint(20, 34)), button->toolTip(), button);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    QVERIFY(tip);
+    QCOMPARE(tip->font().pixelSize(), 16);
+    QPixmap shot = frame->grab();
+    {
+        QPainter p(&shot);
+        p.drawPixmap(tip->pos() - frame->pos(), tip->grab());
+    }
+    QVERIFY(shot.save(out.filePath(QStringLiteral("mainwindow-tooltip.png"))));
+    QToolTip::hideText();
 }
 
 int RunToolMenuTests(int argc, char** argv)

@@ -125,6 +125,9 @@ void StripBackground(QPainter& p, const QRect& r, int)
     p.fillRect(r, StripShade(0));
     p.setPen(QColor(255, 255, 255, 30));
     p.drawLine(r.left(), 0, r.right(), 0);
+    // The bar's top line and the strip's bottom edge, so the bar's picture ends unseen.
+    p.setPen(QColor(255, 255, 255, 22));
+    p.drawLine(r.left(), kBarTop, r.right(), kBarTop);
     p.setPen(QColor(30, 31, 38));
     p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
 }
@@ -162,6 +165,8 @@ void ButtonBar(QPainter& p, const QRect& r, int)
     p.fillRect(r, StripShade(kBarTop));
     p.setPen(QColor(255, 255, 255, 22));
     p.drawLine(r.left(), 0, r.right(), 0);
+    p.setPen(QColor(30, 31, 38));
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     for (int x : {166, 328, 490, 572}) {
         p.fillRect(QRect(x - 1, 2, 1, 26), QColor(40, 42, 50));
         p.fillRect(QRect(x, 2, 1, 26), QColor(255, 255, 255, 28));
