@@ -498,6 +498,32 @@ bool CInfoSetting::SaveMirror(int channel, int value)
         [&](const Profile& p) { return p.WriteInt(kGui, QStringLiteral("MIRRORVAL%1").arg(channel + 1), value); });
 }
 
+bool CInfoSetting::SaveChannelOrder(int a, int b)
+{
+    if (a < 0 || a >= int(paneOrder.size()) || b < 0 || b >= int(paneOrder.size()))
+        return false;
+    // The panes stand in the stored order only when it names every position once; otherwise
+    // they stand in channel order, and that is the order the exchange starts from.
+    std::array<bool, 9> used{};
+    bool valid = true;
+    for (int position : paneOrder) {
+        if (position < 0 || position >= int(used.size()) || used[size_t(position)])
+            valid = false;
+        else
+            used[size_t(position)] = true;
+    }
+    if (!valid)
+        for (int i = 0; i < int(paneOrder.size()); ++i)
+            paneOrder[size_t(i)] = i;
+    std::swap(paneOrder[size_t(a)], paneOrder[size_t(b)]);
+    return Profile(userFile).Batch([&](const Profile& p) {
+        bool ok = true;
+        for (int i = 0; i < int(paneOrder.size()); ++i)
+            ok = p.WriteInt(kGui, QStringLiteral("POSCHANNEL%1").arg(i), paneOrder[size_t(i)]) && ok;
+        return ok;
+    });
+}
+
 bool CInfoSetting::SaveZoom(int channel, const std::array<int, 12>& values)
 {
     if (channel < 0 || channel >= int(zoom.size()))

@@ -64,6 +64,8 @@ public:
     bool SaveAudioChannel();
     bool SaveMirror(int channel, int value);                     // channel 0..7
     bool SaveZoom(int channel, const std::array<int, 12>& zoom); // channel 0..8
+    // The panes of channels a and b exchanged their places: POSCHANNEL0..8.
+    bool SaveChannelOrder(int a, int b);
     bool SaveWindowRect();                                       // from mainWindowRect
     bool SaveMapRect(bool mainWindowNormal);                     // skipped (true) unless normal
     bool SaveGSensorRect(bool mainWindowNormal);                 // the rectangle only when normal

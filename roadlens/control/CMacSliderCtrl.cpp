@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -90,14 +91,17 @@ void CMacSliderCtrl::mousePressEvent(QMouseEvent* event)
     setSliderDown(true);
     if (SetFromPointer(event->position().toPoint().x()))
         Post(platform::WM_USER_SLIDER_JUMP);
+    ShowPositionTip();
     event->accept();
 }
 
 void CMacSliderCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     // Posted on every move with the button held, also when the position stays.
-    if ((event->buttons() & Qt::LeftButton) && SetFromPointer(event->position().toPoint().x()))
+    if ((event->buttons() & Qt::LeftButton) && SetFromPointer(event->position().toPoint().x())) {
         Post(platform::WM_USER_SLIDER_DRAG);
+        ShowPositionTip();
+    }
     event->accept();
 }
 
@@ -105,9 +109,19 @@ void CMacSliderCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && isSliderDown()) {
         setSliderDown(false);
+        if (m_positionTip)
+            QToolTip::hideText();
         update();
     }
     event->accept();
+}
+
+void CMacSliderCtrl::ShowPositionTip()
+{
+    if (!m_positionTip || !isSliderDown())
+        return;
+    const QRect thumb = ThumbRect();
+    QToolTip::showText(mapToGlobal(QPoint(thumb.center().x(), thumb.top() - 4)), QString::number(value()), this);
 }
 
 void CMacSliderCtrl::keyPressEvent(QKeyEvent* event)

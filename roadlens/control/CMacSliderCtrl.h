@@ -20,6 +20,10 @@ public:
     void SetFaceColour(const QColor& face);
     const SliderShades& Shades() const { return m_shades; }
 
+    // While the thumb is held, a tool tip above it shows the position.
+    void SetPositionTip(bool on) { m_positionTip = on; }
+    bool PositionTip() const { return m_positionTip; }
+
     // Who is told: by default the parent, when it is a message window.
     void SetNotifyWindow(platform::HWND target) { m_target = target; }
 
@@ -38,7 +42,9 @@ protected:
 private:
     bool SetFromPointer(int x);
     void Post(platform::UINT msg) const;
+    void ShowPositionTip();
 
     SliderShades m_shades;
     platform::HWND m_target = 0;
+    bool m_positionTip = false;
 };

@@ -2,6 +2,7 @@
 
 #include "CDlgProgress.h"
 #include "CPanelMain.h"
+#include "CPanelToolMenu.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/pane/CPanelPane.h"
@@ -75,6 +76,8 @@ CMainFrame::~CMainFrame()
     // The panel's playback uses the sound output and the lists: it goes first.
     delete m_mainPanel;
     m_mainPanel = nullptr;
+    m_toolMenu = nullptr;
+    m_playback.SetToolMenu(0);
     m_playback.ForgetPanels();
     SetProgressDisplay(nullptr);
     m_progress.reset();
@@ -103,7 +106,25 @@ bool CMainFrame::LoadFrame()
     m_lists = std::make_unique<CRecordingLists>(&m_playback);
     m_playback.Create(*this, Handle(), *this, *this, *m_lists);
 
-    m_mainPanel = new CPanelMain(this, m_playback.SearchPanel(), m_playback.PanePanel());
+    // The tool menu: its buttons reach the commands, the source mode reaches it with the
+    // search panel's.
+    CPanelToolMenu::Host toolHost;
+    toolHost.defaultLayout = [this] { ApplyDefaultLayout(); };
+    toolHost.showRecordingList = [this] {
+        if (m_commands.Dialogs().showRecordingList)
+            m_commands.Dialogs().showRecordingList();
+    };
+    toolHost.initSearchRange = [this] {
+        if (m_commands.Dialogs().initSearchRange)
+            m_commands.Dialogs().initSearchRange();
+    };
+    toolHost.about = [this] { m_commands.OnAbout(); };
+    m_toolMenu = new CPanelToolMenu(nullptr, &m_app.skin, m_app.fonts.Get(FontFace::Dotum, 16, false), m_settings,
+                                    Handle(), std::move(toolHost));
+    m_playback.SetToolMenu(m_toolMenu->CMessageWindow::Handle());
+    m_commands.Create(*this, Handle(), m_toolMenu, m_lists.get());
+
+    m_mainPanel = new CPanelMain(this, m_playback.SearchPanel(), m_playback.PanePanel(), m_toolMenu);
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
     m_mainPanel->setGeometry(rect());
     WatchMouse(m_mainPanel);
@@ -205,6 +226,13 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return m_playback.OnOpenRecording(*reinterpret_cast<const QString*>(wParam), lParam);
     case WM_USER_CAPTURE:
         return m_playback.OnCapture(wParam, lParam);
+    // Commands, keys and pane messages
+    case WM_COMMAND:
+        return m_commands.OnCommand(int(wParam));
+    case WM_USER_VIEWER_SETTING:
+        return m_commands.OnViewerSetting();
+    case WM_USER_SWAP_PANE:
+        return m_commands.OnSwapPane(wParam);
     // The frame's own
     case WM_CLOSE:
         close();

@@ -7,8 +7,9 @@
 //
 // Its window messages arrive in OnMessage, which reads like its message map and hands each
 // group to the object of that feature: playback (CPlaybackHandler), the side windows
-// (CSideWindows). A new feature adds its own handler object here, not state of its own.
+// (CSideWindows), the commands, keys and pane messages (CCommandHandler). A new feature adds its own handler object here, not state of its own.
 
+#include "CCommandHandler.h"
 #include "COpenMedia.h"
 #include "CPlaybackHandler.h"
 #include "CSideWindows.h"
@@ -23,6 +24,7 @@
 
 class CDlgProgress;
 class CPanelMain;
+class CPanelToolMenu;
 class CPanelPane;
 class CPanelSearch;
 class CRecordingLists;
@@ -82,6 +84,8 @@ public:
     COpenMedia& Media() { return m_media; }
     CPlaybackHandler& Playback() { return m_playback; }
     CSideWindows& SideWindows() { return m_sideWindows; }
+    CCommandHandler& Commands() { return m_commands; }
+    CPanelToolMenu* ToolMenu() const { return m_toolMenu; }
     CPanelSearch* SearchPanel() const { return m_playback.SearchPanel(); }
     CPanelPane* PanePanel() const { return m_playback.PanePanel(); }
     CRecordingLists* RecordingLists() const { return m_lists.get(); }
@@ -95,7 +99,11 @@ public:
     void ReadCardTitles(const QString& root);
     // Forgets the loaded data: roots, folder, firmware text, record IDs and the accepted
     // recording password.
-    void OnCloseData() { m_playback.CloseData(); }
+    void OnCloseData() { m_commands.CloseData(); }
+    // The main window, the map and the G-sensor window to their default places (start-up with
+    // the default layout and the tool menu's default-layout button).
+    void ApplyDefaultLayout() { m_sideWindows.ApplyDefaultLayout(*this); }
+    void ShowSideWindows() { m_commands.ShowSideWindows(); }
 
     // Which border band of a client rectangle a point lies in: 3 left, 4 right, 5 top, 6 bottom,
     // 7 top-left, 8 top-right, 9 bottom-left, 10 bottom-right; 0 elsewhere and when maximised.
@@ -129,6 +137,8 @@ private:
     CSideWindows m_sideWindows;
     std::unique_ptr<CDlgProgress> m_progress;
     CPlaybackHandler m_playback;
+    CCommandHandler m_commands{m_app, m_media, m_playback, m_sideWindows};
+    CPanelToolMenu* m_toolMenu = nullptr;
     CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
     std::unique_ptr<CRecordingLists> m_lists;
 };

@@ -2,25 +2,29 @@
 
 #include "CPlaceholderPanel.h"
 
-CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel, QWidget* panePanel) : QWidget(parent)
+namespace {
+
+// The panel given, made a child; else a stand-in with its name and look.
+QWidget* Adopt(QWidget* panel, const QString& name, CPlaceholderPanel::Look look, QWidget* parent)
+{
+    if (!panel)
+        return new CPlaceholderPanel(name, look, parent);
+    panel->setParent(parent);
+    panel->show();
+    return panel;
+}
+
+} // namespace
+
+CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel, QWidget* panePanel, QWidget* toolMenu)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainPanel"));
-    m_toolMenu = new CPlaceholderPanel(QStringLiteral("PanelTool"), CPlaceholderPanel::Look::ToolStrip, this);
-    if (searchPanel) {
-        searchPanel->setParent(this);
-        searchPanel->show();
-        m_searchPanel = searchPanel;
-    } else {
-        m_searchPanel = new CPlaceholderPanel(QStringLiteral("PanelSearch"), CPlaceholderPanel::Look::Transport, this);
-    }
-    if (panePanel) {
-        panePanel->setParent(this);
-        panePanel->show();
-        m_panePanel = panePanel;
-    } else {
-        m_panePlaceholder = new CPlaceholderPanel(QStringLiteral("PanelPane"), CPlaceholderPanel::Look::Panes, this);
-        m_panePanel = m_panePlaceholder;
-    }
+    m_toolMenu = Adopt(toolMenu, QStringLiteral("PanelTool"), CPlaceholderPanel::Look::ToolStrip, this);
+    m_searchPanel = Adopt(searchPanel, QStringLiteral("PanelSearch"), CPlaceholderPanel::Look::Transport, this);
+    m_panePanel = Adopt(panePanel, QStringLiteral("PanelPane"), CPlaceholderPanel::Look::Panes, this);
+    if (!panePanel)
+        m_panePlaceholder = static_cast<CPlaceholderPanel*>(m_panePanel);
 }
 
 QWidget* CPanelMain::ToolMenu() const

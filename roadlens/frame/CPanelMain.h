@@ -1,7 +1,6 @@
 #pragma once
 // The main frame's content: the tool menu strip at the top (76 pixels), the search panel at the
-// bottom (100 pixels) and the pane panel between them. The tool menu is a stand-in until its
-// panel is built.
+// bottom (100 pixels) and the pane panel between them.
 
 #include <QWidget>
 
@@ -13,8 +12,9 @@ public:
     static constexpr int kToolMenuHeight = 76;
     static constexpr int kSearchPanelHeight = 100;
 
-    // `searchPanel` and `panePanel`, when given, take their places; else stand-ins do.
-    explicit CPanelMain(QWidget* parent, QWidget* searchPanel = nullptr, QWidget* panePanel = nullptr);
+    // The panels given take their places; stand-ins take the places of those not given.
+    explicit CPanelMain(QWidget* parent, QWidget* searchPanel = nullptr, QWidget* panePanel = nullptr,
+                        QWidget* toolMenu = nullptr);
 
     QWidget* ToolMenu() const;
     QWidget* PanePanel() const;
@@ -28,7 +28,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CPlaceholderPanel* m_toolMenu = nullptr;
+    QWidget* m_toolMenu = nullptr;
     QWidget* m_searchPanel = nullptr;
     QWidget* m_panePanel = nullptr;
     CPlaceholderPanel* m_panePlaceholder = nullptr;

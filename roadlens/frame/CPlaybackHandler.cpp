@@ -169,9 +169,11 @@ void CPlaybackHandler::SetSourceMode(int mode)
     if (!m_searchPanel)
         return;
     m_searchPanel->Manager().SetSourceMode(mode);
-    SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, WPARAM(mode), 0);
     if (m_panePanel)
         m_panePanel->OnSourceMode();
+    if (m_toolMenu)
+        SendMessage(m_toolMenu, WM_USER_SOURCE_MODE, WPARAM(mode), 0);
+    SendMessage(m_searchPanel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, WPARAM(mode), 0);
 }
 
 void CPlaybackHandler::SetRecordIDs(const QString& vehicle, const QString& driver)

@@ -70,13 +70,19 @@ public:
     CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
     CWaveOutSound* Sound() const { return m_sound.get(); }
 
-private:
-    // The recording source changed: the search panel and the pane panel follow.
+    // The recording source changed: the local search manager takes the mode, the search panel
+    // and the tool menu get it, the pane panel shows the placeholder. The one place these
+    // messages go out from.
     void SetSourceMode(int mode);
+    // The tool menu that follows the source mode; 0 for none.
+    void SetToolMenu(platform::HWND toolMenu) { m_toolMenu = toolMenu; }
+
+private:
 
     CRoadlensApp& m_app;
     COpenMedia& m_media;
     platform::HWND m_frame = 0;
+    platform::HWND m_toolMenu = 0;
     CG711Codec m_g711;
     RecordingListLink m_recordingList;
     std::unique_ptr<CWaveOutSound> m_sound;

@@ -26,13 +26,54 @@ void CSideWindows::Create(QWidget& frame)
             m_gsensor->show();
         }
     } else if (m_settings.layoutType == 1) {
-        const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
-        frame.setGeometry(layout.app.ToQRect());
+        ApplyDefaultLayout(frame);
+    }
+}
+
+void CSideWindows::ApplyDefaultLayout(QWidget& frame)
+{
+    const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
+    frame.setGeometry(layout.app.ToQRect());
+    if (m_map) {
         m_map->setGeometry(layout.map.ToQRect());
         m_map->setVisible(layout.mapVisible);
+    }
+    if (m_gsensor) {
         m_gsensor->setGeometry(layout.gsensor.ToQRect());
         m_gsensor->setVisible(layout.gsensorVisible);
     }
+}
+
+void CSideWindows::Show()
+{
+    if (m_gsensor)
+        m_gsensor->show();
+    if (m_map)
+        m_map->show();
+}
+
+namespace {
+
+void OpenAt(QWidget* window, const RECT& stored)
+{
+    if (!window)
+        return;
+    window->setGeometry(stored.ToQRect());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void CSideWindows::OpenGsensor()
+{
+    OpenAt(m_gsensor, m_settings.gsensorRect);
+}
+
+void CSideWindows::OpenMap()
+{
+    OpenAt(m_map, m_settings.mapRect);
 }
 
 void CSideWindows::Feed(CMgrLocalSearch& manager) const

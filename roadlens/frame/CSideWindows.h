@@ -19,6 +19,14 @@ public:
     // layout, which places the main window too; any other value: no side windows. The windows
     // belong to `frame`.
     void Create(QWidget& frame);
+    // The main window, the map and the G-sensor window to the stored default rectangles and
+    // visibility; start-up with the default layout and the default-layout button come here.
+    void ApplyDefaultLayout(QWidget& frame);
+    // Shows the G-sensor window, then the map window, those that exist.
+    void Show();
+    // The window at its stored rectangle ([GUI] GSENSORRECT, MAPRECT), shown and active.
+    void OpenGsensor();
+    void OpenMap();
     // The manager hands each frame on to the windows that exist.
     void Feed(CMgrLocalSearch& manager) const;
     // With the layout interlock: a visible window reaching more than 30 pixels below the main

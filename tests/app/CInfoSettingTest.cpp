@@ -457,6 +457,33 @@ TEST_F(Settings, WindowKeysWaitForANormalWindow)
     EXPECT_TRUE(keys.contains(QStringLiteral("GSENSORCHECK")));
 }
 
+// Two panes exchanged: the stored positions of their channels swap. A stored order that does
+// not name every position once was shown in channel order, and the exchange starts from that.
+TEST_F(Settings, ChannelOrderExchangesTwoPositions)
+{
+    const struct {
+        const char* what;
+        std::array<int, 9> before;
+        int a, b;
+        std::array<int, 9> after;
+    } cases[] = {
+        {"in order", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2, 5, {0, 1, 5, 3, 4, 2, 6, 7, 8}},
+        {"already exchanged", {8, 1, 2, 3, 4, 5, 6, 7, 0}, 0, 3, {3, 1, 2, 8, 4, 5, 6, 7, 0}},
+        {"one channel with itself", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 4, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"a position used twice", {0, 0, 2, 3, 4, 5, 6, 7, 8}, 1, 2, {0, 2, 1, 3, 4, 5, 6, 7, 8}},
+        {"a position out of range", {0, 1, 2, 3, 4, 5, 6, 7, 12}, 8, 0, {8, 1, 2, 3, 4, 5, 6, 7, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInfoSetting s = Loaded();
+        s.paneOrder = c.before;
+        ASSERT_TRUE(s.SaveChannelOrder(c.a, c.b));
+        EXPECT_EQ(s.paneOrder, c.after);
+        CInfoSetting again = Loaded();
+        EXPECT_EQ(again.paneOrder, c.after);
+    }
+}
+
 TEST_F(Settings, EveryWriterReportsAFailedWrite)
 {
     CInfoSetting s = Loaded();
@@ -482,11 +509,13 @@ TEST_F(Settings, EveryWriterReportsAFailedWrite)
         {"DefaultLayout", [&] { return s.SaveDefaultLayout({}); }},
         {"EDR", [&] { return s.SaveEDRSettings(); }},
         {"ViewerPassword", [&] { return s.SaveViewerPassword(0); }},
+        {"ChannelOrder", [&] { return s.SaveChannelOrder(2, 5); }},
     };
     for (const auto& [name, write] : writers)
         EXPECT_FALSE(write()) << name;
     EXPECT_FALSE(s.SaveMirror(8, 1)) << "channel out of range";
     EXPECT_FALSE(s.SaveZoom(9, {})) << "channel out of range";
+    EXPECT_FALSE(s.SaveChannelOrder(0, 9)) << "channel out of range";
 
     CInfoSetting nowhere({m_dir.File(QStringLiteral("program")), QString(), QString()});
     nowhere.Load();

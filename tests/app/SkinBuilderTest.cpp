@@ -101,6 +101,9 @@ TEST(SkinBuild, ImagesFitTheirControls)
         {27, 36, 30, 4, true}, {28, 46, 30, 4, true}, {29, 46, 30, 4, true}, {30, 46, 30, 4, false},
         {31, 72, 22, 4, true}, {38, 30, 20, 3, true}, {40, 15, 15, 4, true}, {50, 15, 15, 4, true},
         {58, 59, 30, 4, true},
+        // The tool strip: its pictures, the window buttons and the tool buttons.
+        {1, 180, 34, 1, true}, {6, 8, 76, 1, true}, {7, 660, 38, 1, true},
+        {2, 15, 15, 4, true}, {3, 15, 15, 4, true}, {4, 15, 15, 4, true}, {5, 15, 15, 4, true},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(testing::Message() << "image " << e.id);
@@ -109,6 +112,12 @@ TEST(SkinBuild, ImagesFitTheirControls)
         EXPECT_EQ(holder.width, e.frameWidth * e.frames);
         EXPECT_EQ(holder.height, e.frameHeight);
         EXPECT_EQ(skin.Find(e.id)->visible != 0, e.visible);
+    }
+    for (int id : {8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 22, 44, 47, 51}) {
+        CBmpCtrl holder;
+        ASSERT_TRUE(skin.LoadBitmap(id, holder)) << "image " << id;
+        EXPECT_EQ(holder.width, 40 * 4) << "image " << id;
+        EXPECT_EQ(holder.height, 30) << "image " << id;
     }
     // The speed menu: eight equal rows, as wide as the speed button.
     CBmpCtrl menu;

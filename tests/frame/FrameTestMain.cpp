@@ -6,6 +6,8 @@
 int RunPasswordPromptTests(int argc, char** argv);
 int RunStartupTests(int argc, char** argv);
 int RunFrameTests(int argc, char** argv);
+int RunToolMenuTests(int argc, char** argv);
+int RunCommandTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     int failed = 0;
-    for (auto run : {&RunPasswordPromptTests, &RunStartupTests, &RunFrameTests})
+    for (auto run : {&RunPasswordPromptTests, &RunStartupTests, &RunFrameTests, &RunToolMenuTests, &RunCommandTests})
         failed += run(argc, argv) != 0;
     return failed;
 }

@@ -1,6 +1,7 @@
 #include "SkinArt.h"
 
 #include "SkinPainter.h"
+#include "ToolMenuArt.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -8,18 +9,12 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+using skin::ButtonFace;
 using skin::Face;
 
 namespace {
 
 // ---- states --------------------------------------------------------------------------
-
-// Push buttons: normal, pressed, hover (or selected), disabled.
-Face ButtonFace(int index)
-{
-    static const Face faces[] = {Face::Normal, Face::Pressed, Face::Hover, Face::Disabled};
-    return faces[index & 3];
-}
 
 // Check buttons: off, off under the cursor, on, on under the cursor.
 Face ToggleFace(int index)
@@ -509,6 +504,26 @@ void HandCursorArt(QPainter& p, const QRect&, int)
 
 const std::vector<SkinImageArt> kSkinImages = {
     {0, 256, 144, 1, true, Placeholder, "video pane without a picture"},
+    {1, 180, 34, 1, true, toolart::StripPicture, "tool strip: top-left picture"},
+    {2, 15, 15, 4, true, toolart::Minimise, "window button: minimise"},
+    {3, 15, 15, 4, true, toolart::Maximise, "window button: maximise"},
+    {4, 15, 15, 4, true, toolart::Restore, "window button: restore"},
+    {5, 15, 15, 4, true, toolart::Exit, "window button: exit"},
+    {6, 8, 76, 1, true, toolart::StripBackground, "tool strip background, stretched"},
+    {7, 660, 38, 1, true, toolart::ButtonBar, "tool strip: button bar"},
+    {8, 40, 30, 4, true, toolart::LoadCard, "tool: load a card"},
+    {9, 40, 30, 4, true, toolart::OpenFiles, "tool: open recording files"},
+    {10, 40, 30, 4, true, toolart::CloseData, "tool: close the data"},
+    {11, 40, 30, 4, true, toolart::Gsensor, "tool: G-sensor window"},
+    {12, 40, 30, 4, true, toolart::RecordingList, "tool: recording list"},
+    {14, 40, 30, 4, true, toolart::EventSearch, "tool: event search"},
+    {15, 40, 30, 4, true, toolart::Privacy, "tool: privacy regions"},
+    {16, 40, 30, 4, true, toolart::SaveStill, "tool: still export"},
+    {17, 40, 30, 4, true, toolart::SaveVideo, "tool: video export"},
+    {18, 40, 30, 4, true, toolart::Print, "tool: print"},
+    {19, 40, 30, 4, true, toolart::Backup, "tool: backup"},
+    {20, 40, 30, 4, true, toolart::BackupBrowser, "tool: backup browser"},
+    {22, 40, 30, 4, true, toolart::About, "tool: about"},
     {23, 36, 30, 4, true, BUTTON(PrevFrameGlyph), "previous frame"},
     {24, 36, 30, 4, true, BUTTON(BackGlyph), "play backward"},
     {25, 36, 30, 4, true, BUTTON(StopGlyph), "stop"},
@@ -524,7 +539,10 @@ const std::vector<SkinImageArt> kSkinImages = {
     {40, 15, 15, 4, true, DefaultLayoutButton, "default layout window button"},
     {41, 288, 30, 1, true, PaneTypes, "pane-type popup, 8 layouts of 36"},
     {42, 16, 16, 1, true, NeutralTile, "shared image, not drawn"},
+    {44, 40, 30, 4, true, toolart::Map, "tool: map window"},
+    {47, 40, 30, 4, true, toolart::EjectCard, "tool: eject a card"},
     {50, 15, 15, 4, true, SmallCheck, "list check"},
+    {51, 40, 30, 4, true, toolart::ViewerSettings, "tool: viewer settings"},
     {58, 59, 30, 4, true, RepeatToggle, "continuous play toggle"},
 };
 

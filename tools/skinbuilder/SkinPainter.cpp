@@ -35,6 +35,12 @@ FaceColours ColoursOf(Face face)
 
 } // namespace
 
+Face ButtonFace(int index)
+{
+    static const Face faces[] = {Face::Normal, Face::Pressed, Face::Hover, Face::Disabled};
+    return faces[index & 3];
+}
+
 void DrawFace(QPainter& p, const QRectF& r, Face face, qreal radius)
 {
     const FaceColours c = ColoursOf(face);

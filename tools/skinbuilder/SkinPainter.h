@@ -27,6 +27,9 @@ inline const QColor kMagenta(255, 0, 255);  // colour key of keyed bitmaps
 // States of a face. Buttons use Normal, Pressed, Hover and Disabled; toggles add On.
 enum class Face { Normal, Pressed, Hover, Disabled, On, OnHover };
 
+// Push buttons' four frames: normal, pressed, hover (or selected), disabled.
+Face ButtonFace(int index);
+
 // A rounded graphite face filling r (integer pixel rectangle) with a one-pixel border.
 void DrawFace(QPainter& p, const QRectF& r, Face face, qreal radius = 3.0);
 

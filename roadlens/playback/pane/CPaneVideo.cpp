@@ -591,22 +591,33 @@ void CPaneVideo::OnCommand(int command)
         RequestRedraw();
         break;
     case kCmdBrightUp:
-    case kCmdBrightDown: {
-        const int v = std::clamp(m_sequence.Codec().GetBrightness() + (command == kCmdBrightUp ? 2 : -2), -50, 50);
-        m_sequence.Codec().SetBrightness(v);
-        m_brightnessShown = v != 0;
+    case kCmdBrightDown:
+        SetBrightness(PictureStep(m_sequence.Codec().GetBrightness(), command == kCmdBrightUp));
         break;
-    }
     case kCmdContrastUp:
-    case kCmdContrastDown: {
-        const int v = std::clamp(m_sequence.Codec().GetContrast() + (command == kCmdContrastUp ? 2 : -2), -50, 50);
-        m_sequence.Codec().SetContrast(v);
-        m_contrastShown = v != 0;
+    case kCmdContrastDown:
+        SetContrast(PictureStep(m_sequence.Codec().GetContrast(), command == kCmdContrastUp));
         break;
-    }
     default:
         break;
     }
+}
+
+int CPaneVideo::PictureStep(int value, bool up)
+{
+    return std::clamp(value + (up ? 2 : -2), -50, 50);
+}
+
+void CPaneVideo::SetBrightness(int value)
+{
+    m_sequence.Codec().SetBrightness(value);
+    m_brightnessShown = value != 0;
+}
+
+void CPaneVideo::SetContrast(int value)
+{
+    m_sequence.Codec().SetContrast(value);
+    m_contrastShown = value != 0;
 }
 
 void CPaneVideo::DropFiles(const QStringList& paths)

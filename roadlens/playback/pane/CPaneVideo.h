@@ -89,6 +89,13 @@ public:
     int Brightness() { return m_sequence.Codec().GetBrightness(); }
     int Contrast() { return m_sequence.Codec().GetContrast(); }
     const CSequenceDecoder& Sequence() const { return m_sequence; }
+    // The menu's picture step: 2 up or down within -50..50. Setting a value marks the pane's
+    // brightness or contrast as changed while it is not 0.
+    static int PictureStep(int value, bool up);
+    void SetBrightness(int value);
+    void SetContrast(int value);
+    bool BrightnessChanged() const { return m_brightnessShown; }
+    bool ContrastChanged() const { return m_contrastShown; }
 
     // Menu and commands.
     QMenu* BuildMenu(QWidget* parent);

@@ -53,6 +53,14 @@ CPaneVideo* CPanelPane::PaneAtPosition(int position) const
     return position >= 0 && position < kPaneCount ? m_positions[size_t(position)] : nullptr;
 }
 
+bool CPanelPane::SwapPositions(int a, int b)
+{
+    if (a < 0 || a >= kPaneCount || b < 0 || b >= kPaneCount)
+        return false;
+    std::swap(m_positions[size_t(a)], m_positions[size_t(b)]);
+    return true;
+}
+
 int CPanelPane::SetLayout(int selected, int type)
 {
     m_selected = selected;

@@ -33,6 +33,8 @@ public:
     int DisplayRatio() const { return m_ratioMode; }
     int LayoutType() const { return m_layoutType; }
     int SelectedPosition() const { return m_selected; }
+    // Exchanges the panes at two display positions (0..8); false when either is outside.
+    bool SwapPositions(int a, int b);
 
     // 1 when applied or the type is above 8; 0 when there are too few panes for the type.
     int SetLayout(int selectedPosition, int layoutType);

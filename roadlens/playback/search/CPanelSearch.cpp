@@ -88,6 +88,7 @@ CPanelSearch::CPanelSearch(QWidget* parent, const CSkinFile* skin, const CFontTa
         return s;
     };
     m_timelineSlider = makeSlider(ID_TIMELINE_SLIDER);
+    m_timelineSlider->SetPositionTip(true);
     m_fileSlider = makeSlider(ID_FILE_SLIDER);
     connect(m_fileSlider, &QAbstractSlider::sliderReleased, this, [this] { OnSliderSeek(true); });
     connect(m_timelineSlider, &QAbstractSlider::sliderReleased, this, [this] { OnSliderSeek(true); });

@@ -62,6 +62,7 @@ public:
     CQVInfobar* InfoBar() const { return m_infoBar; }
     CPanelSearchInfo* TimeStrip() const { return m_strip; }
     CMacSliderCtrl* FileSlider() const { return m_fileSlider; }
+    CMacSliderCtrl* TimelineSlider() const { return m_timelineSlider; }
     CQVSlideBar* VolumeBar() const { return m_volumeBar; }
     CQVCheckBox* SoundBox() const { return m_soundBox; }
     CQVButton* Button(int id) const;

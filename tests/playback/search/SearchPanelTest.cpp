@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QToolTip>
+#include <QMouseEvent>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -121,6 +123,7 @@ private slots:
     void transportFollowsTheSourceMode();
     void playCommandsAndTheSpeedMenu();
     void fileSliderSeeks();
+    void timelineSliderShowsItsPositionWhileDragged();
     void timeStripShowsTheRangeOnceComplete();
     void volumeSoundBoxAndCaptureButtons();
     void pressOnTheBackgroundReachesTheFrame();
@@ -304,6 +307,34 @@ void SearchPanelTest::fileSliderSeeks()
     slider->setValue(25);
     SendMessage(panel, WM_USER_SLIDER_JUMP, 0, 0);
     QCOMPARE(Ms(m_panel->Playback().Position()), kept);
+}
+
+void SearchPanelTest::timelineSliderShowsItsPositionWhileDragged()
+{
+    auto send = [](QWidget* w, QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPoint local(x, w->height() / 2);
+        QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    for (CMacSliderCtrl* slider : {m_panel->TimelineSlider(), m_panel->FileSlider()}) {
+        const bool tips = slider == m_panel->TimelineSlider();
+        m_panel->FileSlider()->setVisible(!tips);
+        m_panel->TimelineSlider()->setVisible(tips);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QRect channel = slider->ChannelRect();
+        send(slider, QEvent::MouseButtonPress, channel.left() + channel.width() / 4, Qt::LeftButton);
+        for (int x : {channel.left() + channel.width() / 3, channel.left() + channel.width() * 2 / 3}) {
+            send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+            QCOMPARE(QToolTip::isVisible(), tips);
+            if (tips)
+                QCOMPARE(QToolTip::text(), QString::number(slider->value()));
+        }
+        QVERIFY(slider->value() > 0);
+        send(slider, QEvent::MouseButtonRelease, channel.left() + channel.width() * 2 / 3, Qt::NoButton);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
 }
 
 void SearchPanelTest::timeStripShowsTheRangeOnceComplete()
