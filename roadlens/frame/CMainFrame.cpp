@@ -1,7 +1,9 @@
 #include "CMainFrame.h"
 
 #include "CDlgProgress.h"
+#include "CMountNotices.h"
 #include "CPanelMain.h"
+#include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/pane/CPanelPane.h"
@@ -60,9 +62,13 @@ Qt::CursorShape CursorOfBand(int band)
 
 } // namespace
 
-CMainFrame::CMainFrame(CRoadlensApp& app)
+CMainFrame::CMainFrame(CRoadlensApp& app) : CMainFrame(app, Platform{}) {}
+
+CMainFrame::CMainFrame(CRoadlensApp& app, Platform platform)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), CMessageWindow(this), m_app(app), m_settings(app.settings),
-      m_sideWindows(app.settings), m_playback(app, m_media)
+      m_platform(platform), m_sideWindows(app.settings),
+      m_choosers(m_media, platform.volumes ? *platform.volumes : platform::SystemVolumeInfo()),
+      m_playback(app, m_media, m_longStep)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     CMainFrame* expected = nullptr;
@@ -72,6 +78,7 @@ CMainFrame::CMainFrame(CRoadlensApp& app)
 CMainFrame::~CMainFrame()
 {
     DetachMessages();
+    m_choosers.Unwatch();
     // The panel's playback uses the sound output and the lists: it goes first.
     delete m_mainPanel;
     m_mainPanel = nullptr;
@@ -98,8 +105,8 @@ bool CMainFrame::LoadFrame()
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    // Playback: the search panel and the pane panel, fed by the local search manager; the
-    // recording lists it continues in.
+    // Playback: the search panel and the pane panel, fed by the local search manager, the
+    // recording lists it continues in, the speed menu and the master volume.
     m_lists = std::make_unique<CRecordingLists>(&m_playback);
     m_playback.Create(*this, Handle(), *this, *this, *m_lists);
 
@@ -110,9 +117,21 @@ bool CMainFrame::LoadFrame()
     for (QWidget* child : {m_mainPanel->ToolMenu(), m_mainPanel->PanePanel(), m_mainPanel->SearchPanel()})
         WatchMouse(child);
 
+    m_choosers.Create(*this);
+    m_analysis.Create(*this);
+
     m_progress = std::make_unique<CDlgProgress>(this);
     SetProgressDisplay(m_progress.get());
+    m_longStep.Attach(m_progress.get(), Handle());
     setFocus();
+
+    // Media that go away while loaded close the data.
+    IMountNotices* notices = m_platform.mountNotices;
+    if (!notices) {
+        m_ownMountNotices = std::make_unique<CMountNotices>();
+        notices = m_ownMountNotices.get();
+    }
+    m_choosers.Watch(*notices, {[this] { OnCloseData(); }, [this](const QString& text) { m_app.ShowMessage(text); }});
 
     // The side windows by the layout setting; the manager hands each frame on to them.
     m_sideWindows.Create(*this);
@@ -195,6 +214,9 @@ void CMainFrame::OnPanelPress(QPoint framePoint)
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // While a long load holds the recording store, messages wait for its end.
+    if (m_longStep.Defer(msg, wParam, lParam, msg == WM_USER_OPEN_RECORDING))
+        return 0;
     switch (msg) {
     // Playback
     case WM_USER_OPEN_FILES:
@@ -251,11 +273,35 @@ int CMainFrame::HitTestBorder(const QRect& client, const QPoint& p, bool maximis
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // Not in the middle of a load: the close comes again when it has ended.
+    if (m_longStep.Defer(WM_CLOSE, 0, 0, false)) {
+        event->ignore();
+        return;
+    }
     if (IsNormal()) {
         m_sideWindows.SaveLayout();
         m_settings.SaveWindowRect();
     }
+    m_playback.ReleaseMasterVolume();
     event->accept();
+    DestroyWindow();
+}
+
+void CMainFrame::DestroyWindow()
+{
+    // There is no mailer to tell on this system.
+    if (m_mainPanel) {
+        delete m_mainPanel;
+        m_mainPanel = nullptr;
+        m_playback.ForgetPanels();
+    }
+    OnDestroy();
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (IsNormal())
+        m_settings.SaveWindowRect();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent*)
