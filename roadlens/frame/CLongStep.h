@@ -33,8 +33,10 @@ public:
     // carries a pointer (it cannot wait) is refused, also with true. False when no step runs.
     bool Defer(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam, bool carriesPointer);
 
-    // Called at each pass that let the window paint (tests count them).
+    // Called at each pass that let the window paint, and at each report of work (a test
+    // slows the step down there, as a slow card would).
     std::function<void()> onPass;
+    std::function<void()> onWorking;
 
 private:
     struct Message {

@@ -73,6 +73,14 @@ CMainFrame::CMainFrame(CRoadlensApp& app, Platform platform)
     setObjectName(QStringLiteral("CMainFrame"));
     CMainFrame* expected = nullptr;
     g_frame.compare_exchange_strong(expected, this);
+    startSystemResize = [this](Qt::Edges edges) {
+        if (windowHandle())
+            windowHandle()->startSystemResize(edges);
+    };
+    startSystemMove = [this] {
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+    };
 }
 
 CMainFrame::~CMainFrame()
@@ -208,8 +216,8 @@ ISensorSink* CMainFrame::SensorSink()
 void CMainFrame::OnPanelPress(QPoint framePoint)
 {
     const int band = HitTestBorder(rect(), framePoint, isMaximized());
-    if (band != 0 && windowHandle())
-        windowHandle()->startSystemResize(EdgesOfBand(band));
+    if (band != 0)
+        startSystemResize(EdgesOfBand(band));
 }
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -347,8 +355,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         else
             widget->unsetCursor();
         const bool dragStrip = m_mainPanel && widget == m_mainPanel->ToolMenu() && local.y() <= kDragStripHeight;
-        if (dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized() && windowHandle()) {
-            windowHandle()->startSystemMove();
+        if (dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
+            startSystemMove();
             return true;
         }
         return false;
@@ -356,8 +364,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     // The search panel hands presses on its background on itself (OnPanelPress).
     if (widget == m_playback.SearchPanel())
         return false;
-    if (mouse->button() == Qt::LeftButton && band != 0 && windowHandle()) {
-        windowHandle()->startSystemResize(EdgesOfBand(band));
+    if (mouse->button() == Qt::LeftButton && band != 0) {
+        startSystemResize(EdgesOfBand(band));
         return true;
     }
     return false;

@@ -24,6 +24,7 @@
 #include "platform/MessageWindow.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class CDlgProgress;
@@ -123,6 +124,10 @@ public:
     CDlgGsensor* GsensorWindow() const { return m_sideWindows.Gsensor(); }
     CDlgExternal* ExternalWindow() const { return m_sideWindows.External(); }
     CDlgProgress* ProgressWindow() const { return m_progress.get(); }
+
+    // The window manager's resize from an edge and move; a test without one records them.
+    std::function<void(Qt::Edges)> startSystemResize;
+    std::function<void()> startSystemMove;
 
     // Closing: destroys the main panel's window (with the panels it holds), then the frame's.
     void DestroyWindow();

@@ -102,6 +102,7 @@ void CPlaybackHandler::BindMasterVolume()
     m_volume->SetMuteCallback([](int notMuted, void* user) { static_cast<CPlaybackHandler*>(user)->OnMasterMute(notMuted); },
                               this);
     const int volume = m_volume->GetVolumePercent();
+    m_app.masterVolume = volume;
     if (volume != bar->GetPos())
         bar->SetPos(std::clamp(volume, bar->minimum, bar->maximum));
     m_searchPanel->SoundBox()->SetCheck(!muted);
