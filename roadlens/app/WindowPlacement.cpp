@@ -63,10 +63,11 @@ DefaultLayout ComputeDefaultLayout(const RECT& w, QSize mainMin, QSize gsensorMi
         column = std::max(w.right - columnMin, w.left);
     int row = w.top + std::max(gsensorMin.height(), (w.Height() / 5) * 3);
     if (w.bottom - row < mapMin.height())
-        row = w.bottom - mapMin.height();
-    row = std::max(row, w.top);
+        row = std::max(w.bottom - mapMin.height(), w.top + gsensorMin.height());
     out.app = RECT{w.left, w.top, column, w.bottom};
     out.gsensor = RECT{column, w.top, w.right, row};
-    out.map = RECT{column, row, w.right, w.bottom};
+    // On a work area lower than both together the map window overlaps the G-sensor window
+    // rather than leave the screen.
+    out.map = RECT{column, std::max(std::min(row, w.bottom - mapMin.height()), w.top), w.right, w.bottom};
     return out;
 }

@@ -37,7 +37,8 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in);
 // G-sensor and map windows side by side below, the split moved up where the side windows
 // would be shorter than their minimum. Where the main window would then be shorter than its
 // own, the side windows stand one above the other in a column right of the main window. Every
-// window stays on the work area.
+// window stays on the work area (the map window overlapping the G-sensor window when the area
+// is lower than both).
 struct DefaultLayout {
     RECT app, gsensor, map;
 };
