@@ -26,14 +26,10 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
         out.gsensorRect = RECT{x, y + 300, x + 537, y + 600};
         out.mapRect = RECT{x + 512, y + 300, x + kFirstWidth, y + 600};
 
-        // Default layout: the main window over the top three fifths of the work area, the
-        // G-sensor and map windows side by side below it.
-        const RECT& w = in.workArea;
-        const int half = w.Width() / 2;
-        const int split = w.top + (w.Height() / 5) * 3;
-        out.defaultApp = RECT{w.left, w.top, w.right, split};
-        out.defaultGsensor = RECT{w.left, split, w.right - half + 1, w.bottom};
-        out.defaultMap = RECT{w.right - half + 1, split, w.right, w.bottom};
+        const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, in.gsensorMinimum, in.mapMinimum);
+        out.defaultApp = layout.app;
+        out.defaultGsensor = layout.gsensor;
+        out.defaultMap = layout.map;
         return out;
     }
     if (in.layoutType == 1) {
@@ -41,5 +37,37 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
         return out;
     }
     out.window = QRect(left, top, in.appWidth, in.appHeight);
+    return out;
+}
+
+DefaultLayout ComputeDefaultLayout(const RECT& w, QSize mainMin, QSize gsensorMin, QSize mapMin)
+{
+    DefaultLayout out;
+    const int sideMin = std::max(gsensorMin.height(), mapMin.height());
+    // Stacked: the main window over the top three fifths, the side windows below it.
+    int split = w.top + (w.Height() / 5) * 3;
+    if (w.bottom - split < sideMin)
+        split = w.bottom - sideMin;
+    if (split - w.top >= mainMin.height()) {
+        const int half = w.Width() / 2;
+        out.app = RECT{w.left, w.top, w.right, split};
+        out.gsensor = RECT{w.left, split, w.right - half + 1, w.bottom};
+        out.map = RECT{w.right - half + 1, split, w.right, w.bottom};
+        return out;
+    }
+    // Side by side: the main window on the left three fifths (at least its minimum width), the
+    // G-sensor window over the map window in the column to its right.
+    const int columnMin = std::max(gsensorMin.width(), mapMin.width());
+    int column = w.left + std::max(mainMin.width(), (w.Width() / 5) * 3);
+    if (w.right - column < columnMin)
+        column = std::max(w.right - columnMin, w.left);
+    int row = w.top + std::max(gsensorMin.height(), (w.Height() / 5) * 3);
+    if (w.bottom - row < mapMin.height())
+        row = std::max(w.bottom - mapMin.height(), w.top + gsensorMin.height());
+    out.app = RECT{w.left, w.top, column, w.bottom};
+    out.gsensor = RECT{column, w.top, w.right, row};
+    // On a work area lower than both together the map window overlaps the G-sensor window
+    // rather than leave the screen.
+    out.map = RECT{column, std::max(std::min(row, w.bottom - mapMin.height()), w.top), w.right, w.bottom};
     return out;
 }

@@ -6,6 +6,7 @@
 #include "common/core/WinTypes.h"
 
 #include <QRect>
+#include <QSize>
 
 struct PlacementInput {
     // [GUI] APPWIDTH, APPHEIGHT, APPTOP, APPLEFT as loaded (defaults 1024, 600, 1024, 600).
@@ -14,6 +15,10 @@ struct PlacementInput {
     RECT defaultAppRect;  // [GUI] DEFAULTAPPRECT, all zero when absent
     RECT monitor;         // monitor 0
     RECT workArea;        // monitor 0 less the desktop's panels
+    // The windows' minimum sizes, which the default layout respects.
+    QSize mainMinimum{750, 480};
+    QSize gsensorMinimum{306, 435};
+    QSize mapMinimum{260, 260};
 };
 
 struct WindowPlacement {
@@ -27,3 +32,14 @@ struct WindowPlacement {
 // The main window is 1024 x 600 on a first run: all four keys still at their defaults, or a
 // stored width or height of 10 or less. A stored top or left below 0 becomes 0.
 WindowPlacement ComputeWindowPlacement(const PlacementInput& in);
+
+// The default layout on a work area: the main window over its top three fifths and the
+// G-sensor and map windows side by side below, the split moved up where the side windows
+// would be shorter than their minimum. Where the main window would then be shorter than its
+// own, the side windows stand one above the other in a column right of the main window. Every
+// window stays on the work area (the map window overlapping the G-sensor window when the area
+// is lower than both).
+struct DefaultLayout {
+    RECT app, gsensor, map;
+};
+DefaultLayout ComputeDefaultLayout(const RECT& workArea, QSize mainMinimum, QSize gsensorMinimum, QSize mapMinimum);

@@ -60,6 +60,12 @@ void CQVCheckBox::paintEvent(QPaintEvent*)
     TextOutAligned(p, at.x(), at.y(), TA_CENTER | TA_BOTTOM, caption);
 }
 
+void CQVCheckBox::SetCheck(bool checked)
+{
+    m_checked = checked;
+    update();
+}
+
 void CQVCheckBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {

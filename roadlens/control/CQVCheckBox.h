@@ -25,6 +25,8 @@ public:
     void SetNotifyWindow(platform::HWND target) { m_target = target; }
 
     bool GetCheck() const { return m_checked; }
+    // Sets the state without telling anyone and repaints.
+    void SetCheck(bool checked);
     int ControlId() const { return m_controlId; }
     void SetControlId(int id) { m_controlId = id; }
 

@@ -2,9 +2,9 @@
 // The shared progress window: a small top-most window whose caption says what is being done and
 // whose bar shows how far it got (0..100).
 //
-// It lives on the interface thread like every window. Work that takes long runs on workers,
-// which reach the window only through queued messages (see ShowProgress.h), so the window keeps
-// painting and moving while they work and no caller ever waits for it.
+// It lives on the interface thread like every window and is reached only through queued
+// messages (see ShowProgress.h), from any thread; no caller ever waits for it. A long step that
+// holds the interface thread goes through CLongStep, which lets the window paint meanwhile.
 
 #include "roadlens/app/ShowProgress.h"
 #include "platform/MessageWindow.h"

@@ -1,8 +1,10 @@
 #include "CMainFrame.h"
 
 #include "CDlgProgress.h"
+#include "CMountNotices.h"
 #include "CPanelMain.h"
 #include "CPanelToolMenu.h"
+#include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/pane/CPanelPane.h"
@@ -61,18 +63,31 @@ Qt::CursorShape CursorOfBand(int band)
 
 } // namespace
 
-CMainFrame::CMainFrame(CRoadlensApp& app)
+CMainFrame::CMainFrame(CRoadlensApp& app) : CMainFrame(app, Platform{}) {}
+
+CMainFrame::CMainFrame(CRoadlensApp& app, Platform platform)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), CMessageWindow(this), m_app(app), m_settings(app.settings),
-      m_sideWindows(app.settings), m_playback(app, m_media)
+      m_platform(platform), m_sideWindows(app.settings),
+      m_choosers(m_media, platform.volumes ? *platform.volumes : platform::SystemVolumeInfo()),
+      m_playback(app, m_media, m_longStep)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     CMainFrame* expected = nullptr;
     g_frame.compare_exchange_strong(expected, this);
+    startSystemResize = [this](Qt::Edges edges) {
+        if (windowHandle())
+            windowHandle()->startSystemResize(edges);
+    };
+    startSystemMove = [this] {
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+    };
 }
 
 CMainFrame::~CMainFrame()
 {
     DetachMessages();
+    m_choosers.Unwatch();
     // The panel's playback uses the sound output and the lists: it goes first.
     delete m_mainPanel;
     m_mainPanel = nullptr;
@@ -101,8 +116,8 @@ bool CMainFrame::LoadFrame()
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    // Playback: the search panel and the pane panel, fed by the local search manager; the
-    // recording lists it continues in.
+    // Playback: the search panel and the pane panel, fed by the local search manager, the
+    // recording lists it continues in, the speed menu and the master volume.
     m_lists = std::make_unique<CRecordingLists>(&m_playback);
     m_playback.Create(*this, Handle(), *this, *this, *m_lists);
 
@@ -131,9 +146,21 @@ bool CMainFrame::LoadFrame()
     for (QWidget* child : {m_mainPanel->ToolMenu(), m_mainPanel->PanePanel(), m_mainPanel->SearchPanel()})
         WatchMouse(child);
 
+    m_choosers.Create(*this);
+    m_analysis.Create(*this);
+
     m_progress = std::make_unique<CDlgProgress>(this);
     SetProgressDisplay(m_progress.get());
+    m_longStep.Attach(m_progress.get(), Handle());
     setFocus();
+
+    // Media that go away while loaded close the data.
+    IMountNotices* notices = m_platform.mountNotices;
+    if (!notices) {
+        m_ownMountNotices = std::make_unique<CMountNotices>();
+        notices = m_ownMountNotices.get();
+    }
+    m_choosers.Watch(*notices, {[this] { OnCloseData(); }, [this](const QString& text) { m_app.ShowMessage(text); }});
 
     // The side windows by the layout setting; the manager hands each frame on to them.
     m_sideWindows.Create(*this);
@@ -210,12 +237,15 @@ ISensorSink* CMainFrame::SensorSink()
 void CMainFrame::OnPanelPress(QPoint framePoint)
 {
     const int band = HitTestBorder(rect(), framePoint, isMaximized());
-    if (band != 0 && windowHandle())
-        windowHandle()->startSystemResize(EdgesOfBand(band));
+    if (band != 0)
+        startSystemResize(EdgesOfBand(band));
 }
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // While a long load holds the recording store, messages wait for its end.
+    if (m_longStep.Defer(msg, wParam, lParam, msg == WM_USER_OPEN_RECORDING))
+        return 0;
     switch (msg) {
     // Playback
     case WM_USER_OPEN_FILES:
@@ -279,11 +309,35 @@ int CMainFrame::HitTestBorder(const QRect& client, const QPoint& p, bool maximis
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // Not in the middle of a load: the close comes again when it has ended.
+    if (m_longStep.Defer(WM_CLOSE, 0, 0, false)) {
+        event->ignore();
+        return;
+    }
     if (IsNormal()) {
         m_sideWindows.SaveLayout();
         m_settings.SaveWindowRect();
     }
+    m_playback.ReleaseMasterVolume();
     event->accept();
+    DestroyWindow();
+}
+
+void CMainFrame::DestroyWindow()
+{
+    // There is no mailer to tell on this system.
+    if (m_mainPanel) {
+        delete m_mainPanel;
+        m_mainPanel = nullptr;
+        m_playback.ForgetPanels();
+    }
+    OnDestroy();
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (IsNormal())
+        m_settings.SaveWindowRect();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent*)
@@ -329,8 +383,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         else
             widget->unsetCursor();
         const bool dragStrip = m_mainPanel && widget == m_mainPanel->ToolMenu() && local.y() <= kDragStripHeight;
-        if (dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized() && windowHandle()) {
-            windowHandle()->startSystemMove();
+        if (dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
+            startSystemMove();
             return true;
         }
         return false;
@@ -338,8 +392,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     // The search panel hands presses on its background on itself (OnPanelPress).
     if (widget == m_playback.SearchPanel())
         return false;
-    if (mouse->button() == Qt::LeftButton && band != 0 && windowHandle()) {
-        windowHandle()->startSystemResize(EdgesOfBand(band));
+    if (mouse->button() == Qt::LeftButton && band != 0) {
+        startSystemResize(EdgesOfBand(band));
         return true;
     }
     return false;

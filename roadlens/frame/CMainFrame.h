@@ -7,9 +7,15 @@
 //
 // Its window messages arrive in OnMessage, which reads like its message map and hands each
 // group to the object of that feature: playback (CPlaybackHandler), the side windows
-// (CSideWindows), the commands, keys and pane messages (CCommandHandler). A new feature adds its own handler object here, not state of its own.
+// (CSideWindows), the commands, keys and pane messages (CCommandHandler), the card choosers
+// and mount notices (CMediaChoosers), the driving-analysis windows (CAnalysisWindows), long
+// loads with the progress window (CLongStep). A new feature adds its own handler object here,
+// not state of its own.
 
+#include "CAnalysisWindows.h"
 #include "CCommandHandler.h"
+#include "CLongStep.h"
+#include "CMediaChoosers.h"
 #include "COpenMedia.h"
 #include "CPlaybackHandler.h"
 #include "CSideWindows.h"
@@ -20,6 +26,7 @@
 #include "platform/MessageWindow.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class CDlgProgress;
@@ -48,7 +55,14 @@ public:
     static constexpr int kBorderBand = 5;
     static constexpr int kDragStripHeight = 28;  // top of the tool strip, where a drag moves the window
 
+    // Where the frame learns of volumes; null: the running system's.
+    struct Platform {
+        const platform::IVolumeInfo* volumes = nullptr;
+        IMountNotices* mountNotices = nullptr;
+    };
+
     explicit CMainFrame(CRoadlensApp& app);
+    CMainFrame(CRoadlensApp& app, Platform platform);
     ~CMainFrame() override;
 
     // The frame of the running program; null before and after it.
@@ -67,6 +81,7 @@ public:
     // IFrameIndexHost: what a recording load reports (loads run on this thread).
     void ShowProgress(bool show, const QString& text) override;
     void SetProgress(int percent) override;
+    void Working() override { m_longStep.Working(); }
     std::optional<int> AskRecordingPassword(const std::function<bool(int)>& check) override;
     void SetRecorderType(quint8 type) override { m_media.deviceKind = type; }
     void ClearExternalRecord() override { m_media.externalRecord = {}; }
@@ -86,6 +101,9 @@ public:
     CSideWindows& SideWindows() { return m_sideWindows; }
     CCommandHandler& Commands() { return m_commands; }
     CPanelToolMenu* ToolMenu() const { return m_toolMenu; }
+    CMediaChoosers& Choosers() { return m_choosers; }
+    CAnalysisWindows& Analysis() { return m_analysis; }
+    CLongStep& LongStep() { return m_longStep; }
     CPanelSearch* SearchPanel() const { return m_playback.SearchPanel(); }
     CPanelPane* PanePanel() const { return m_playback.PanePanel(); }
     CRecordingLists* RecordingLists() const { return m_lists.get(); }
@@ -116,6 +134,13 @@ public:
     CDlgExternal* ExternalWindow() const { return m_sideWindows.External(); }
     CDlgProgress* ProgressWindow() const { return m_progress.get(); }
 
+    // The window manager's resize from an edge and move; a test without one records them.
+    std::function<void(Qt::Edges)> startSystemResize;
+    std::function<void()> startSystemMove;
+
+    // Closing: destroys the main panel's window (with the panels it holds), then the frame's.
+    void DestroyWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -123,22 +148,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnDestroy();
     void KeepWindowRect();
     void WatchMouse(QWidget* widget);
     bool IsNormal() const { return !isMaximized() && !isMinimized(); }
 
     CRoadlensApp& m_app;
     CInfoSetting& m_settings;
+    Platform m_platform;
+    std::unique_ptr<IMountNotices> m_ownMountNotices;
     // What is open: first, so every handler below can keep it current to the end.
     COpenMedia m_media;
+    // Long loads: before every handler that starts one.
+    CLongStep m_longStep;
     // The members in the order they are made; a later feature's window or handler object takes
     // its place among them. The recording lists hold playback as their opener: they go first.
     CPanelMain* m_mainPanel = nullptr;
     CSideWindows m_sideWindows;
+    CMediaChoosers m_choosers;
     std::unique_ptr<CDlgProgress> m_progress;
     CPlaybackHandler m_playback;
     CCommandHandler m_commands{m_app, m_media, m_playback, m_sideWindows};
     CPanelToolMenu* m_toolMenu = nullptr;
     CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
     std::unique_ptr<CRecordingLists> m_lists;
+    CAnalysisWindows m_analysis;
 };

@@ -1,5 +1,6 @@
 #include "CPlaybackHandler.h"
 
+#include "CLongStep.h"
 #include "COpenMedia.h"
 #include "CVideoPaneLink.h"
 #include "common/Language.h"
@@ -21,7 +22,10 @@
 
 using namespace platform;
 
-CPlaybackHandler::CPlaybackHandler(CRoadlensApp& app, COpenMedia& media) : m_app(app), m_media(media) {}
+CPlaybackHandler::CPlaybackHandler(CRoadlensApp& app, COpenMedia& media, CLongStep& longStep)
+    : m_app(app), m_media(media), m_longStep(longStep)
+{
+}
 
 CPlaybackHandler::~CPlaybackHandler() = default;
 
@@ -44,23 +48,7 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
     m_searchPanel->SetSpeedMenu(m_speedMenu);
     m_volume = std::make_unique<CVolumeOutMaster>();
-    m_volume->SetVolumeCallback(
-        [](int percent, void* user) {
-            auto* handler = static_cast<CPlaybackHandler*>(user);
-            CQVSlideBar* bar = handler->m_searchPanel ? handler->m_searchPanel->VolumeBar() : nullptr;
-            if (bar)
-                bar->SetPos(std::clamp(percent, bar->minimum, bar->maximum));
-        },
-        this);
-    m_volume->SetMuteCallback(
-        [](int, void* user) {
-            auto* handler = static_cast<CPlaybackHandler*>(user);
-            if (handler->m_searchPanel)
-                handler->m_searchPanel->SoundBox()->update();
-        },
-        this);
-    if (m_volume->IsAvailable())
-        m_searchPanel->VolumeBar()->SetPos(m_volume->GetVolumePercent());
+    BindMasterVolume();
     m_searchPanel->SetVolume(m_volume.get());
     m_recordingList.openRecording = [this](const QString& path) {
         m_searchPanel->ResetTransport();
@@ -81,6 +69,7 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     };
     paneHost.recordingMask = [this] { return m_media.UseBackupMask(); };
     paneHost.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
+    paneHost.recordingFailed = [this] { ScreenRecordingFailed(); };
     paneHost.debug = [this] { return m_app.debug; };
     paneHost.openFiles = [this](const QStringList& paths) {
         m_recordingList.filePaths = paths;
@@ -90,6 +79,49 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     m_paneLink = std::make_unique<CVideoPaneLink>(*m_panePanel->Pane(0), m_searchPanel->Manager().Index());
     m_searchPanel->Manager().SetPane(0, m_paneLink.get());
     m_searchPanel->SetPanePanel(frameHandle);
+}
+
+void CPlaybackHandler::BindMasterVolume()
+{
+    CQVSlideBar* bar = m_searchPanel->VolumeBar();
+    if (!m_volume->IsAvailable()) {
+        // Disabling the bar ends a press on it and releases the mouse.
+        bar->setEnabled(false);
+        bar->update();
+        m_searchPanel->SoundBox()->SetCheck(false);
+        return;
+    }
+    bool muted = false;
+    m_volume->GetMute(muted);
+    if (muted)
+        m_volume->DisableLine();
+    else
+        m_volume->EnableLine();
+    m_volume->SetVolumeCallback([](int percent, void* user) { static_cast<CPlaybackHandler*>(user)->OnMasterVolume(percent); },
+                                this);
+    m_volume->SetMuteCallback([](int notMuted, void* user) { static_cast<CPlaybackHandler*>(user)->OnMasterMute(notMuted); },
+                              this);
+    const int volume = m_volume->GetVolumePercent();
+    m_app.masterVolume = volume;
+    if (volume != bar->GetPos())
+        bar->SetPos(std::clamp(volume, bar->minimum, bar->maximum));
+    m_searchPanel->SoundBox()->SetCheck(!muted);
+}
+
+void CPlaybackHandler::OnMasterVolume(int percent)
+{
+    if (percent == m_app.masterVolume)
+        return;
+    m_app.masterVolume = percent;
+    CQVSlideBar* bar = m_searchPanel ? m_searchPanel->VolumeBar() : nullptr;
+    if (bar && percent != bar->GetPos())
+        bar->SetPos(std::clamp(percent, bar->minimum, bar->maximum));
+}
+
+void CPlaybackHandler::OnMasterMute(int notMuted)
+{
+    if (m_searchPanel)
+        m_searchPanel->SoundBox()->SetCheck(notMuted != 0);
 }
 
 void CPlaybackHandler::ForgetPanels()
@@ -160,8 +192,22 @@ void CPlaybackHandler::CloseData()
 
 void CPlaybackHandler::EndScreenRecording()
 {
-    if (m_panePanel && m_panePanel->IsRecording())
-        m_panePanel->StopRecording();
+    // As the stop-recording button does: the record button shows again.
+    if (m_panePanel && m_panePanel->IsRecording() && m_searchPanel)
+        m_searchPanel->OnRecordStop();
+}
+
+void CPlaybackHandler::ReleaseMasterVolume()
+{
+    if (m_searchPanel)
+        m_searchPanel->SetVolume(nullptr);
+    m_volume.reset();
+}
+
+void CPlaybackHandler::ScreenRecordingFailed()
+{
+    if (m_searchPanel)
+        m_searchPanel->OnRecordStop();
 }
 
 void CPlaybackHandler::SetSourceMode(int mode)
@@ -184,6 +230,11 @@ void CPlaybackHandler::SetRecordIDs(const QString& vehicle, const QString& drive
         m_searchPanel->InfoBar()->vehicleText = vehicle;
         m_searchPanel->InfoBar()->driverText = driver;
     }
+}
+
+void CPlaybackHandler::RunLongStep(const std::function<void()>& step)
+{
+    m_longStep.Run(step);
 }
 
 void CPlaybackHandler::HideProgress()

@@ -14,6 +14,7 @@
 #include <QString>
 #include <memory>
 
+class CLongStep;
 class COpenMedia;
 class CPanelPane;
 class CPanelSearch;
@@ -29,7 +30,8 @@ class QWidget;
 
 class CPlaybackHandler : public ILocalSearchHost, public IRecordingOpener {
 public:
-    CPlaybackHandler(CRoadlensApp& app, COpenMedia& media);
+    // Long loads go through `longStep`.
+    CPlaybackHandler(CRoadlensApp& app, COpenMedia& media, CLongStep& longStep);
     ~CPlaybackHandler() override;
 
     // Builds the panels; the frame places them. `frame` receives WM_USER_OPEN_RECORDING and
@@ -54,10 +56,16 @@ public:
     void CloseData();
     // A screen recording keeps the panel's size it started with; a new size ends it.
     void EndScreenRecording();
+    // The master volume goes with the closing frame.
+    void ReleaseMasterVolume();
+    // A screen recording ended by a failure (its message is shown apart): the record button
+    // shows again.
+    void ScreenRecordingFailed();
 
     // ILocalSearchHost
     void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
     void HideProgress() override;
+    void RunLongStep(const std::function<void()>& step) override;
     void ShowMessage(const QString& text) override;
     void ClearEventSearchResults() override {}
     // IRecordingOpener: the recording lists open a recording as a selection does.
@@ -78,9 +86,15 @@ public:
     void SetToolMenu(platform::HWND toolMenu) { m_toolMenu = toolMenu; }
 
 private:
+    // The master volume drives the search panel's volume bar and speaker state; without a
+    // master line the bar is disabled and the speaker is off.
+    void BindMasterVolume();
+    void OnMasterVolume(int percent);
+    void OnMasterMute(int notMuted);
 
     CRoadlensApp& m_app;
     COpenMedia& m_media;
+    CLongStep& m_longStep;
     platform::HWND m_frame = 0;
     platform::HWND m_toolMenu = 0;
     CG711Codec m_g711;

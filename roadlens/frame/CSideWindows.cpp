@@ -1,5 +1,7 @@
 #include "CSideWindows.h"
 
+#include <algorithm>
+
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
@@ -92,7 +94,12 @@ void CSideWindows::Snap()
         QRect r = side->geometry();
         const int sideBottom = r.y() + r.height();
         if (sideBottom > bottom - 30 && r.y() != bottom) {
-            r.setTop(bottom);
+            // A window the rule would leave shorter than it can be moves down whole instead.
+            const int minimum = std::max(side->minimumHeight(), side->minimumSizeHint().height());
+            if (sideBottom - bottom < minimum)
+                r.moveTop(bottom);
+            else
+                r.setTop(bottom);
             side->setGeometry(r);
         }
     }
@@ -107,6 +114,8 @@ void CSideWindows::SaveLayout()
         m_settings.SaveMapRect(true);
     }
     if (gsensorShown) {
+        // GSENSORCHECK goes with GSENSORRECT: the boxes as they are now.
+        m_gsensor->SaveCheckFlags();
         m_settings.gsensorRect = RECT::FromQRect(m_gsensor->geometry());
         m_settings.SaveGSensorRect(true);
     }

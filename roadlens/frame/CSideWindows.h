@@ -30,7 +30,8 @@ public:
     // The manager hands each frame on to the windows that exist.
     void Feed(CMgrLocalSearch& manager) const;
     // With the layout interlock: a visible window reaching more than 30 pixels below the main
-    // window's stored bottom edge gets its top edge moved to it.
+    // window's stored bottom edge gets its top edge moved to it; one that would then be
+    // shorter than its minimum height is moved there whole.
     void Snap();
     // The visible windows' rectangles and the visibility of both into the settings.
     void SaveLayout();

@@ -199,6 +199,7 @@ void CInfoFrameIdx::ReportProgress(qint64 done, qint64 total, int& last) const
     IFrameIndexHost* host = Host();
     if (!host || total <= 0)
         return;
+    host->Working();
     const int percent = int(std::clamp<qint64>(done * 100 / total, 0, 100));
     if (percent != last) {
         last = percent;
@@ -380,6 +381,9 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         }
         ReportProgress(first, n, lastPercent);
         for (qint64 i = 0; i < count; ++i) {
+            // A rebuilt index comes in one piece: report along the way.
+            if (i != 0 && i % 4096 == 0)
+                ReportProgress(first + i, n, lastPercent);
             const uchar* r = records + i * QV_FrameHeader::kSize;
             if (QV_FrameHeader::ChannelOf(r) != 0)
                 continue; // this build plays channel 0

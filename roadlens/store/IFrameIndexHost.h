@@ -18,6 +18,10 @@ public:
     virtual void ShowProgress(bool show, const QString& text) = 0;
     // Progress of the running load or rebuild, 0..100.
     virtual void SetProgress(int percent) = 0;
+    // The load is still working: called on the loading thread at short intervals of its work
+    // (a few milliseconds at most), whether or not the percentage moved. A host whose loads
+    // hold its interface thread lets its windows paint here.
+    virtual void Working() {}
 
     // Asks the user for a recording's password. `check` tells whether a typed number is the
     // recording's, so the prompt can refuse a wrong one and stay open. Returns the accepted

@@ -111,11 +111,12 @@ void StartupTest::firstStartWritesTheDefaultLayout()
     QCOMPARE(shell.Rect("MAPRECT"), (RECT{840, 580, 1352, 880}));
     QVERIFY(!shell.Key("GSENSORCHECK").isEmpty());
 
-    // The default layout fills monitor 0's work area: the main window over its top three
-    // fifths, the G-sensor and map windows side by side below.
-    QCOMPARE(shell.Rect("DEFAULTAPPRECT"), (RECT{200, 100, 1480, 652}));
-    QCOMPARE(shell.Rect("DEFAULTGSENSORRECT"), (RECT{200, 652, 841, 1020}));
-    QCOMPARE(shell.Rect("DEFAULTMAPRECT"), (RECT{841, 652, 1480, 1020}));
+    // The default layout fills monitor 0's work area: the main window over its top part, the
+    // G-sensor and map windows side by side below, as high as the G-sensor window's minimum
+    // (three fifths would leave them 368 pixels).
+    QCOMPARE(shell.Rect("DEFAULTAPPRECT"), (RECT{200, 100, 1480, 585}));
+    QCOMPARE(shell.Rect("DEFAULTGSENSORRECT"), (RECT{200, 585, 841, 1020}));
+    QCOMPARE(shell.Rect("DEFAULTMAPRECT"), (RECT{841, 585, 1480, 1020}));
     QCOMPARE(shell.Key("DEFAULTGSENSORVISIBLE"), QStringLiteral("1"));
     QCOMPARE(shell.Key("DEFAULTMAPVISIBLE"), QStringLiteral("1"));
     QCOMPARE(shell.App().workRect, Shell::kWorkArea0);

@@ -40,6 +40,7 @@ public:
         std::function<void(int)> displayRatio; // asks the panel for another ratio mode
         std::function<void(const QStringList&)> openFiles; // dropped recordings, queued
         std::function<void(const QString&)> showMessage;
+        std::function<void()> recordingFailed; // a screen recording ended early (after its message)
         std::function<bool()> debug;           // the application's debug flag
     };
 

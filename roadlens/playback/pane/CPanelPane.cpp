@@ -200,6 +200,8 @@ bool CPanelPane::StartRecording(QString* error)
         QMetaObject::invokeMethod(self, [self, why] {
             if (self && self->m_host.showMessage)
                 self->m_host.showMessage(why);
+            if (self && self->m_host.recordingFailed)
+                self->m_host.recordingFailed();
         }, Qt::QueuedConnection);
     };
     return m_recorder.Start(RecordingFolder(), size(), [this] { return ComposeShown(); }, failed, error);

@@ -131,8 +131,13 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     std::array<int, kChannels> shownCursors{};
     for (int ch = 0; ch < PlayedChannels(); ++ch)
         shownCursors[size_t(ch)] = m_index.VideoCursor(ch);
-    if (m_sourceMode == 2)
-        m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1;
+    if (m_sourceMode == 2) {
+        auto load = [&] { m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1; };
+        if (m_host)
+            m_host->RunLongStep(load);
+        else
+            load();
+    }
     TRACE("[GotoVideo()] %04d/%02d/%02d  %02d:%02d:%02d : %03d, %d", time.wYear, time.wMonth, time.wDay, time.wHour,
           time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
 

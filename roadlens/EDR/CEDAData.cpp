@@ -1,0 +1,1 @@
+#include "CEDAData.h"

@@ -1,0 +1,33 @@
+#pragma once
+// The driving-analysis data and its windows under the main frame: made once, hidden, filled
+// in by the analysis. Interface thread only.
+
+#include "roadlens/EDR/CEDAData.h"
+
+class CDlgManual;
+class CDlgMapInfo;
+class CDlgPrintDaily;
+class CDlgPrintZoom;
+class CDlgZoomGraph;
+class QWidget;
+
+class CAnalysisWindows {
+public:
+    // The windows, owned by `frame`, hidden.
+    void Create(QWidget& frame);
+
+    CEDAData& Data() { return m_data; }
+    CDlgPrintZoom* PrintZoom() const { return m_printZoom; }
+    CDlgManual* Manual() const { return m_manual; }
+    CDlgMapInfo* MapInfo() const { return m_mapInfo; }
+    CDlgZoomGraph* ZoomGraph() const { return m_zoomGraph; }
+    CDlgPrintDaily* PrintDaily() const { return m_printDaily; }
+
+private:
+    CEDAData m_data;
+    CDlgPrintZoom* m_printZoom = nullptr;
+    CDlgManual* m_manual = nullptr;
+    CDlgMapInfo* m_mapInfo = nullptr;
+    CDlgZoomGraph* m_zoomGraph = nullptr;
+    CDlgPrintDaily* m_printDaily = nullptr;
+};
