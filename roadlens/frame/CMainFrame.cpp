@@ -12,7 +12,7 @@
 #include "roadlens/app/ShowProgress.h"
 #include "common/CDlgPassword.h"
 #include "platform/UserMessages.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 
 #include <QCloseEvent>
@@ -76,6 +76,7 @@ CMainFrame::~CMainFrame()
     delete m_mainPanel;
     m_mainPanel = nullptr;
     m_playback.ForgetPanels();
+    m_listWindows.Destroy();
     SetProgressDisplay(nullptr);
     m_progress.reset();
     CMainFrame* expected = this;
@@ -98,10 +99,10 @@ bool CMainFrame::LoadFrame()
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    // Playback: the search panel and the pane panel, fed by the local search manager; the
-    // recording lists it continues in.
-    m_lists = std::make_unique<CRecordingLists>(&m_playback);
-    m_playback.Create(*this, Handle(), *this, *this, *m_lists);
+    // The recording list panel and the event list window; then playback: the search panel and
+    // the pane panel, fed by the local search manager, which continues in the panel's lists.
+    m_listWindows.Create(*this);
+    m_playback.Create(*this, Handle(), *this, *this, m_listWindows);
 
     m_mainPanel = new CPanelMain(this, m_playback.SearchPanel(), m_playback.PanePanel());
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
@@ -132,6 +133,18 @@ void CMainFrame::ShowAt(const QRect& rect)
 void CMainFrame::ShowSinglePane()
 {
     // The pane panel shows one pane until a layout is chosen; nothing to do until it exists.
+}
+
+void CMainFrame::QueueFilesToOpen(const QStringList& paths)
+{
+    if (CDlgSDList* panel = m_listWindows.Panel())
+        panel->SetFileArray(paths);
+}
+
+QStringList CMainFrame::FilesToOpen() const
+{
+    const CDlgSDList* panel = m_listWindows.Panel();
+    return panel ? panel->FileArray() : QStringList();
 }
 
 void CMainFrame::SetRecordIDs(const QString& vehicle, const QString& driver)

@@ -10,6 +10,7 @@
 // (CSideWindows). A new feature adds its own handler object here, not state of its own.
 
 #include "COpenMedia.h"
+#include "CListWindows.h"
 #include "CPlaybackHandler.h"
 #include "CSideWindows.h"
 #include "roadlens/app/IMainFrame.h"
@@ -25,7 +26,8 @@ class CDlgProgress;
 class CPanelMain;
 class CPanelPane;
 class CPanelSearch;
-class CRecordingLists;
+class CDlgEventList;
+class CDlgSDList;
 class CVolumeOutMaster;
 class CWaveOutSound;
 class CRoadlensApp;
@@ -60,7 +62,8 @@ public:
     void ShowAt(const QRect& rect) override;
     void ShowSinglePane() override;
     void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
-    QStringList& FilesToOpen() override { return m_playback.RecordingList().filePaths; }
+    void QueueFilesToOpen(const QStringList& paths) override;
+    QStringList FilesToOpen() const override;
 
     // IFrameIndexHost: what a recording load reports (loads run on this thread).
     void ShowProgress(bool show, const QString& text) override;
@@ -84,7 +87,9 @@ public:
     CSideWindows& SideWindows() { return m_sideWindows; }
     CPanelSearch* SearchPanel() const { return m_playback.SearchPanel(); }
     CPanelPane* PanePanel() const { return m_playback.PanePanel(); }
-    CRecordingLists* RecordingLists() const { return m_lists.get(); }
+    CListWindows& ListWindows() { return m_listWindows; }
+    CDlgSDList* RecordingListPanel() const { return m_listWindows.Panel(); }
+    CDlgEventList* EventListWindow() const { return m_listWindows.EventList(); }
     CVolumeOutMaster* MasterVolume() const { return m_playback.MasterVolume(); }
     CWaveOutSound* Sound() const { return m_playback.Sound(); }
 
@@ -124,11 +129,12 @@ private:
     // What is open: first, so every handler below can keep it current to the end.
     COpenMedia m_media;
     // The members in the order they are made; a later feature's window or handler object takes
-    // its place among them. The recording lists hold playback as their opener: they go first.
+    // its place among them. The recording list panel and the event list window hold playback
+    // as their opener and the player as their host: they go first.
     CPanelMain* m_mainPanel = nullptr;
     CSideWindows m_sideWindows;
     std::unique_ptr<CDlgProgress> m_progress;
     CPlaybackHandler m_playback;
     CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
-    std::unique_ptr<CRecordingLists> m_lists;
+    CListWindows m_listWindows{m_app, m_media, m_playback};
 };

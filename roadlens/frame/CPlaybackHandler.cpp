@@ -12,7 +12,8 @@
 #include "roadlens/control/CQVImageList.h"
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/control/CQVSlideBar.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "CListWindows.h"
+#include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/playback/search/CWaveOutSound.h"
@@ -26,9 +27,10 @@ CPlaybackHandler::CPlaybackHandler(CRoadlensApp& app, COpenMedia& media) : m_app
 CPlaybackHandler::~CPlaybackHandler() = default;
 
 void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost& indexHost, ISearchPanelOwner& owner,
-                              CRecordingLists& lists)
+                              CListWindows& lists)
 {
     m_frame = frameHandle;
+    m_frameWidget = &frame;
     m_lists = &lists;
     CInfoSetting& settings = m_app.settings;
     m_g711.SetGain(static_cast<float>(settings.audioGain) * 0.1f);
@@ -39,7 +41,7 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     m_searchPanel = new CPanelSearch(nullptr, &m_app.skin, &m_app.fonts, m_sound.get(), &indexHost, &settings);
     m_searchPanel->SetOwner(&owner);
     m_searchPanel->Manager().SetHost(this);
-    m_searchPanel->Playback().SetRecordingLists(&lists);
+    m_searchPanel->Playback().SetRecordingLists(lists.Panel());
     m_speedMenu = new CQVImageList(&frame);
     m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
     m_searchPanel->SetSpeedMenu(m_speedMenu);
@@ -83,7 +85,7 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     paneHost.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
     paneHost.debug = [this] { return m_app.debug; };
     paneHost.openFiles = [this](const QStringList& paths) {
-        m_recordingList.filePaths = paths;
+        m_lists->Panel()->SetFileArray(paths);
         PostMessage(m_frame, WM_USER_OPEN_FILES, WPARAM(paths.size()), 0);
     };
     m_panePanel->SetPaneHost(paneHost);
@@ -101,17 +103,22 @@ void CPlaybackHandler::ForgetPanels()
 LRESULT CPlaybackHandler::OnOpenFiles()
 {
     CloseData();
-    const QStringList files = m_recordingList.filePaths;
-    if (files.isEmpty()) {
+    CDlgSDList* panel = m_lists->Panel();
+    SetSourceMode(2);
+    m_media.recordingFolder = panel->FileArray().value(0);
+    panel->SetMemoMode(0);
+    if (panel->FillFileList() == 0) {
+        CloseData();
         m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"));
         return 0;
     }
-    m_media.recordingFolder = files.front();
-    // Recordings are now played from the lists: the file list shows the queued files with the
-    // first one selected, which opens it.
-    SetSourceMode(2);
-    m_lists->SetFileArray(files);
-    m_lists->OpenQueuedFiles(int(files.size()));
+    // Showing the file list opens its first recording; when it was shown already, the pick
+    // handler opens it.
+    m_lists->ShowPanel(m_frameWidget->geometry());
+    const bool shown = panel->ShownList() == IRecordingLists::LIST_FILES;
+    panel->ShowFileList();
+    if (shown)
+        panel->OnSelChangeFileList();
     return 0;
 }
 
@@ -194,9 +201,9 @@ void CPlaybackHandler::ShowMessage(const QString& text)
     m_app.ShowMessage(text);
 }
 
-bool CPlaybackHandler::OpenRecording(const QString& path)
+bool CPlaybackHandler::OpenRecording(const QString& path, int withMask)
 {
-    return SendMessage(m_frame, WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&path), 0) != 0;
+    return SendMessage(m_frame, WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&path), LPARAM(withMask)) != 0;
 }
 
 void CPlaybackHandler::GoToRecordingEnd()

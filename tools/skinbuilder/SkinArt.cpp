@@ -247,6 +247,44 @@ void RepeatToggle(QPainter& p, const QRect& r, int index)
     RepeatGlyph(p, QRectF(r).center() + QPointF(0, -1), f);
 }
 
+// Tab of the recording list panel (normal, event and file list): a flat tab whose caption the
+// button draws; hover and selected share the lit face.
+void ListTab(QPainter& p, const QRect& r, int index)
+{
+    const Face f = ButtonFace(index);
+    skin::DrawFace(p, r, f, 2.0);
+    if (f == Face::Hover)
+        p.fillRect(QRect(r.left() + 3, r.bottom() - 2, r.width() - 6, 2), skin::kAccent);
+}
+
+// Event list button: a list of three lines, the middle one marked with a flag.
+void EventListGlyph(QPainter& p, QPointF c, Face f)
+{
+    const QColor col = skin::GlyphColour(f);
+    for (int row = -1; row <= 1; ++row)
+        skin::FillPath(p, Box(c, -4, row * 5 - 1, 14, 2), col);
+    QPainterPath flag;
+    flag.moveTo(c + QPointF(-11, -7));
+    flag.lineTo(c + QPointF(-11, 7));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(col, 1.6));
+    p.drawPath(flag);
+    p.restore();
+    skin::FillPath(p, Polygon(c, {{-10.5, -7}, {-5, -4.5}, {-10.5, -2}}), f == Face::Disabled ? col : skin::kAccent);
+}
+
+// Small close button of the tool windows: a cross.
+void CloseGlyph(QPainter& p, QPointF c, Face f)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(skin::GlyphColour(f), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
+    p.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
+    p.restore();
+}
+
 // Window button "default layout": the main window above, the two side windows below.
 void DefaultLayoutButton(QPainter& p, const QRect& r, int index)
 {
@@ -509,6 +547,8 @@ void HandCursorArt(QPainter& p, const QRect&, int)
 
 const std::vector<SkinImageArt> kSkinImages = {
     {0, 256, 144, 1, true, Placeholder, "video pane without a picture"},
+    {5, 15, 15, 4, true, [](QPainter& p, const QRect& r, int i) { GlyphButton(p, r, ButtonFace(i), CloseGlyph, 2.0); },
+     "close button of the tool windows"},
     {23, 36, 30, 4, true, BUTTON(PrevFrameGlyph), "previous frame"},
     {24, 36, 30, 4, true, BUTTON(BackGlyph), "play backward"},
     {25, 36, 30, 4, true, BUTTON(StopGlyph), "stop"},
@@ -524,8 +564,10 @@ const std::vector<SkinImageArt> kSkinImages = {
     {40, 15, 15, 4, true, DefaultLayoutButton, "default layout window button"},
     {41, 288, 30, 1, true, PaneTypes, "pane-type popup, 8 layouts of 36"},
     {42, 16, 16, 1, true, NeutralTile, "shared image, not drawn"},
+    {43, 74, 19, 4, true, ListTab, "recording list tab"},
     {50, 15, 15, 4, true, SmallCheck, "list check"},
     {58, 59, 30, 4, true, RepeatToggle, "continuous play toggle"},
+    {59, 59, 30, 4, true, BUTTON(EventListGlyph), "event list button"},
 };
 
 #undef BUTTON

@@ -314,7 +314,7 @@ TEST_F(Playback, EndOfRecordingStopsAndContinuousPlayGoesOnAtTheSameSpeed)
         const bool forward = c.mode == CMgrPlayback::PLAY_FORWARD;
         r.lists.SetContinuousPlay(c.continuous);
         // Forward from near A's end; backward from near B's start (B selected).
-        ASSERT_TRUE(r.lists.Select(forward ? 0 : 1));
+        ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, forward ? 0 : 1));
         r.mgr.GotoVideo(0, 0, At(forward ? 78950 : 80950));
         r.transport.clear();
         Play(c.mode, c.speed);
