@@ -37,13 +37,16 @@ bool IsValidNameTime(const SYSTEMTIME& t)
 void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time)
 {
     *number = GetFileSequence(path);
+    // With DISPLAYTIME 1 the header's time replaces whatever the name holds.
+    if (options.displayTime == 1) {
+        *time = UtcToLocalSystemTime(ReadRecordStartTime(path));
+        return;
+    }
     *time = FileNameToSystemTime(path);
     // The number stays the name's: the header field that comes with the local start time
     // holds its milliseconds, not a number of the recording.
     if (!IsValidNameTime(*time))
         *time = ReadRecordStartTimeLocal(path);
-    if (options.displayTime == 1)
-        *time = UtcToLocalSystemTime(ReadRecordStartTime(path));
 }
 
 QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)
