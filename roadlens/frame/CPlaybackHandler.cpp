@@ -13,6 +13,7 @@
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/control/CQVSlideBar.h"
 #include "CListWindows.h"
+#include "roadlens/media/lists/CDlgEventList.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
@@ -155,6 +156,9 @@ void CPlaybackHandler::CloseRecording()
     m_searchPanel->Manager().CloseRecording();
     m_searchPanel->ClearTimeline();
     SetSourceMode(0);
+    // Its events are no longer the ones on screen.
+    if (m_lists && m_lists->EventList())
+        m_lists->EventList()->hide();
 }
 
 void CPlaybackHandler::CloseData()

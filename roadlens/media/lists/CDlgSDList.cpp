@@ -253,7 +253,7 @@ void CDlgSDList::OnReloadText()
     m_normal->setText(GetLangString("GUI", "NORMAL", "NORMAL"));
     m_files->setText(GetLangString("GUI", "FILELIST", "FILELIST"));
     m_event->setText(GetLangString("GUI", "EVENT", "EVENT"));
-    if (m_eventList && m_eventList->isVisible())
+    if (m_eventList)
         m_eventList->FillEvents();
     update();
 }
