@@ -180,7 +180,7 @@ void CDlgSDList::Apply(const PanelVisibility& v)
     if (v.memo)
         m_memo->setVisible(*v.memo);
     // The lists make room for the memo box while it shows.
-    resizeEvent(nullptr);
+    Layout();
 }
 
 void CDlgSDList::ListsCleared()
@@ -274,8 +274,12 @@ void CDlgSDList::PlaceMemo()
 
 void CDlgSDList::resizeEvent(QResizeEvent* event)
 {
-    if (event)
-        CListToolWindow::resizeEvent(event);
+    CListToolWindow::resizeEvent(event);
+    Layout();
+}
+
+void CDlgSDList::Layout()
+{
     const int r = width(), b = height();
     const bool memo = m_model.MemoMode() == 1 && m_memo->isVisible();
     const int bottom = memo ? b - 40 - m_memo->PreferredHeight() : b - 44;

@@ -124,6 +124,8 @@ private:
     void Apply(const PanelVisibility& visibility);
     ListTextOptions TextOptions() const;
     CQVButton* MakeButton(int id, int image, int x, int y, int w, int h);
+    // The lists, the memo box and the bottom buttons for the current size.
+    void Layout();
     void PlaceMemo();
     void FreeLists();
 
