@@ -8,7 +8,8 @@
 // exporters reach it.
 //
 // Public operations for other windows (tool menu, event search, backup browser): the arrays
-// (SetPaths, SetMemoPaths, SetMemoMode), FillNormalList/FillEventList/FillFileList,
+// (NormalPaths, EventPaths, FilePaths, MemoPaths and their setters, SetMemoMode), ListBox and
+// Model().Select/ClearSelection for a list's selection, FillNormalList/FillEventList/FillFileList,
 // ShowNormalList/ShowEventList/ShowFileList, OnSelChange*, ResetLists, OnShowTriggerList,
 // OnClosePanel, OnReloadText (also WM_USER_RELOAD_TEXT). Interface thread, except the
 // IRecordingLists reads that interface names.
@@ -65,8 +66,14 @@ public:
     CRecordingLists& Model() { return m_model; }
     const CRecordingLists& Model() const { return m_model; }
 
-    // The arrays the owner fills before a fill operation.
-    void SetPaths(int list, const QStringList& paths) { m_model.SetPaths(list, paths); }
+    // The arrays the owner fills before a fill operation (the fills sort them).
+    QStringList NormalPaths() const { return m_model.List(LIST_NORMAL); }
+    QStringList EventPaths() const { return m_model.List(LIST_EVENT); }
+    QStringList FilePaths() const { return m_model.List(LIST_FILES); }
+    QStringList MemoPaths() const { return m_model.MemoPaths(); }
+    void SetNormalPaths(const QStringList& paths) { m_model.SetPaths(LIST_NORMAL, paths); }
+    void SetEventPaths(const QStringList& paths) { m_model.SetPaths(LIST_EVENT, paths); }
+    void SetFilePaths(const QStringList& paths) { m_model.SetPaths(LIST_FILES, paths); }
     void SetMemoPaths(const QStringList& paths) { m_model.SetMemoPaths(paths); }
     int MemoMode() const { return m_model.MemoMode(); }
     void SetMemoMode(int mode) { m_model.SetMemoMode(mode); }

@@ -115,8 +115,8 @@ void ListWindowsTest::cleanup()
 void ListWindowsTest::LoadCard()
 {
     m_frame->Media().eventPreRecordSeconds = 10;
-    m_panel->SetPaths(L::LIST_NORMAL, m_card.normal);
-    m_panel->SetPaths(L::LIST_EVENT, m_card.event);
+    m_panel->SetNormalPaths(m_card.normal);
+    m_panel->SetEventPaths(m_card.event);
     CMgrLocalSearch& manager = m_frame->SearchPanel()->Manager();
     manager.SetSourceMode(2);
     SendMessage(m_frame->SearchPanel()->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 2, 0);
@@ -147,9 +147,9 @@ void ListWindowsTest::fillsAndButtonsShowAndHideTheirControls()
     QCOMPARE(m_panel->FillNormalList(), 0);
     QCOMPARE(shown(), QStringLiteral("11100001"));
 
-    m_panel->SetPaths(L::LIST_NORMAL, m_card.normal);
-    m_panel->SetPaths(L::LIST_EVENT, m_card.event);
-    m_panel->SetPaths(L::LIST_FILES, m_card.normal.mid(0, 2));
+    m_panel->SetNormalPaths(m_card.normal);
+    m_panel->SetEventPaths(m_card.event);
+    m_panel->SetFilePaths(m_card.normal.mid(0, 2));
     m_panel->SetMemoPaths({m_dir.File("a.txt"), m_dir.File("b.txt")});
     QStringList asked;
     m_frame->RecordingList().openRecording = [&](const QString& path) {
