@@ -182,7 +182,7 @@ bool CRoadlensApp::InitInstance(const StartupOptions& options)
     }
 
     if (!commandLine.recordingPath.isEmpty()) {
-        m_frame->FilesToOpen() = QStringList{commandLine.recordingPath};
+        m_frame->QueueFilesToOpen(QStringList{commandLine.recordingPath});
         platform::PostMessage(m_frame->Handle(), platform::WM_USER_OPEN_FILES, 1, 0);
     }
     return true;

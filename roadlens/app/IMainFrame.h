@@ -27,6 +27,7 @@ public:
     virtual void ShowSinglePane() = 0;
     // The vehicle and driver IDs of the opened recording; empty texts when none is open.
     virtual void SetRecordIDs(const QString& vehicleId, const QString& driverId) = 0;
-    // The recording files queued for WM_USER_OPEN_FILES.
-    virtual QStringList& FilesToOpen() = 0;
+    // The recording files queued for WM_USER_OPEN_FILES: the recording list panel's file array.
+    virtual void QueueFilesToOpen(const QStringList& paths) = 0;
+    virtual QStringList FilesToOpen() const = 0;
 };

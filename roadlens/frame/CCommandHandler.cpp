@@ -7,7 +7,7 @@
 #include "common/core/TraceLog.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CRoadlensApp.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "roadlens/media/lists/CRecordingLists.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 

@@ -15,7 +15,7 @@
 #include "roadlens/app/ShowProgress.h"
 #include "common/CDlgPassword.h"
 #include "platform/UserMessages.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 
 #include <QCloseEvent>
@@ -94,6 +94,7 @@ CMainFrame::~CMainFrame()
     m_toolMenu = nullptr;
     m_playback.SetToolMenu(0);
     m_playback.ForgetPanels();
+    m_listWindows.Destroy();
     SetProgressDisplay(nullptr);
     m_progress.reset();
     CMainFrame* expected = this;
@@ -116,10 +117,10 @@ bool CMainFrame::LoadFrame()
     setMinimumSize(kMinWidth, kMinHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    // Playback: the search panel and the pane panel, fed by the local search manager, the
-    // recording lists it continues in, the speed menu and the master volume.
-    m_lists = std::make_unique<CRecordingLists>(&m_playback);
-    m_playback.Create(*this, Handle(), *this, *this, *m_lists);
+    // The recording list panel and the event list window; then playback: the search panel and
+    // the pane panel, fed by the local search manager, which continues in the panel's lists.
+    m_listWindows.Create(*this);
+    m_playback.Create(*this, Handle(), *this, *this, m_listWindows);
 
     // The tool menu: its buttons reach the commands, the source mode reaches it with the
     // search panel's.
@@ -129,6 +130,11 @@ bool CMainFrame::LoadFrame()
         if (m_commands.Dialogs().showRecordingList)
             m_commands.Dialogs().showRecordingList();
     };
+    // The list button only shows the panel where it stands.
+    m_commands.Dialogs().showRecordingList = [this] {
+        if (CDlgSDList* panel = m_listWindows.Panel())
+            panel->show();
+    };
     toolHost.initSearchRange = [this] {
         if (m_commands.Dialogs().initSearchRange)
             m_commands.Dialogs().initSearchRange();
@@ -137,7 +143,7 @@ bool CMainFrame::LoadFrame()
     m_toolMenu = new CPanelToolMenu(nullptr, &m_app.skin, m_app.fonts.Get(FontFace::Dotum, 16, false), m_settings,
                                     Handle(), std::move(toolHost));
     m_playback.SetToolMenu(m_toolMenu->CMessageWindow::Handle());
-    m_commands.Create(*this, Handle(), m_toolMenu, m_lists.get());
+    m_commands.Create(*this, Handle(), m_toolMenu, &m_listWindows.Panel()->Model());
 
     m_mainPanel = new CPanelMain(this, m_playback.SearchPanel(), m_playback.PanePanel(), m_toolMenu);
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
@@ -180,6 +186,18 @@ void CMainFrame::ShowAt(const QRect& rect)
 void CMainFrame::ShowSinglePane()
 {
     // The pane panel shows one pane until a layout is chosen; nothing to do until it exists.
+}
+
+void CMainFrame::QueueFilesToOpen(const QStringList& paths)
+{
+    if (CDlgSDList* panel = m_listWindows.Panel())
+        panel->SetFileArray(paths);
+}
+
+QStringList CMainFrame::FilesToOpen() const
+{
+    const CDlgSDList* panel = m_listWindows.Panel();
+    return panel ? panel->FileArray() : QStringList();
 }
 
 void CMainFrame::SetRecordIDs(const QString& vehicle, const QString& driver)

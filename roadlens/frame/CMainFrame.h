@@ -17,6 +17,7 @@
 #include "CLongStep.h"
 #include "CMediaChoosers.h"
 #include "COpenMedia.h"
+#include "CListWindows.h"
 #include "CPlaybackHandler.h"
 #include "CSideWindows.h"
 #include "roadlens/app/IMainFrame.h"
@@ -34,7 +35,8 @@ class CPanelMain;
 class CPanelToolMenu;
 class CPanelPane;
 class CPanelSearch;
-class CRecordingLists;
+class CDlgEventList;
+class CDlgSDList;
 class CVolumeOutMaster;
 class CWaveOutSound;
 class CRoadlensApp;
@@ -76,7 +78,8 @@ public:
     void ShowAt(const QRect& rect) override;
     void ShowSinglePane() override;
     void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
-    QStringList& FilesToOpen() override { return m_playback.RecordingList().filePaths; }
+    void QueueFilesToOpen(const QStringList& paths) override;
+    QStringList FilesToOpen() const override;
 
     // IFrameIndexHost: what a recording load reports (loads run on this thread).
     void ShowProgress(bool show, const QString& text) override;
@@ -106,7 +109,9 @@ public:
     CLongStep& LongStep() { return m_longStep; }
     CPanelSearch* SearchPanel() const { return m_playback.SearchPanel(); }
     CPanelPane* PanePanel() const { return m_playback.PanePanel(); }
-    CRecordingLists* RecordingLists() const { return m_lists.get(); }
+    CListWindows& ListWindows() { return m_listWindows; }
+    CDlgSDList* RecordingListPanel() const { return m_listWindows.Panel(); }
+    CDlgEventList* EventListWindow() const { return m_listWindows.EventList(); }
     CVolumeOutMaster* MasterVolume() const { return m_playback.MasterVolume(); }
     CWaveOutSound* Sound() const { return m_playback.Sound(); }
 
@@ -162,7 +167,8 @@ private:
     // Long loads: before every handler that starts one.
     CLongStep m_longStep;
     // The members in the order they are made; a later feature's window or handler object takes
-    // its place among them. The recording lists hold playback as their opener: they go first.
+    // its place among them. The recording list panel and the event list window hold playback
+    // as their opener and the player as their host: they go first.
     CPanelMain* m_mainPanel = nullptr;
     CSideWindows m_sideWindows;
     CMediaChoosers m_choosers;
@@ -171,6 +177,6 @@ private:
     CCommandHandler m_commands{m_app, m_media, m_playback, m_sideWindows};
     CPanelToolMenu* m_toolMenu = nullptr;
     CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
-    std::unique_ptr<CRecordingLists> m_lists;
+    CListWindows m_listWindows{m_app, m_media, m_playback};
     CAnalysisWindows m_analysis;
 };

@@ -13,7 +13,9 @@
 #include "roadlens/control/CQVImageList.h"
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/control/CQVSlideBar.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "CListWindows.h"
+#include "roadlens/media/lists/CDlgEventList.h"
+#include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/playback/search/CWaveOutSound.h"
@@ -30,9 +32,10 @@ CPlaybackHandler::CPlaybackHandler(CRoadlensApp& app, COpenMedia& media, CLongSt
 CPlaybackHandler::~CPlaybackHandler() = default;
 
 void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost& indexHost, ISearchPanelOwner& owner,
-                              CRecordingLists& lists)
+                              CListWindows& lists)
 {
     m_frame = frameHandle;
+    m_frameWidget = &frame;
     m_lists = &lists;
     CInfoSetting& settings = m_app.settings;
     m_g711.SetGain(static_cast<float>(settings.audioGain) * 0.1f);
@@ -43,7 +46,7 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     m_searchPanel = new CPanelSearch(nullptr, &m_app.skin, &m_app.fonts, m_sound.get(), &indexHost, &settings);
     m_searchPanel->SetOwner(&owner);
     m_searchPanel->Manager().SetHost(this);
-    m_searchPanel->Playback().SetRecordingLists(&lists);
+    m_searchPanel->Playback().SetRecordingLists(lists.Panel());
     m_speedMenu = new CQVImageList(&frame);
     m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
     m_searchPanel->SetSpeedMenu(m_speedMenu);
@@ -72,7 +75,7 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     paneHost.recordingFailed = [this] { ScreenRecordingFailed(); };
     paneHost.debug = [this] { return m_app.debug; };
     paneHost.openFiles = [this](const QStringList& paths) {
-        m_recordingList.filePaths = paths;
+        m_lists->Panel()->SetFileArray(paths);
         PostMessage(m_frame, WM_USER_OPEN_FILES, WPARAM(paths.size()), 0);
     };
     m_panePanel->SetPaneHost(paneHost);
@@ -133,17 +136,22 @@ void CPlaybackHandler::ForgetPanels()
 LRESULT CPlaybackHandler::OnOpenFiles()
 {
     CloseData();
-    const QStringList files = m_recordingList.filePaths;
-    if (files.isEmpty()) {
+    CDlgSDList* panel = m_lists->Panel();
+    SetSourceMode(2);
+    m_media.recordingFolder = panel->FileArray().value(0);
+    panel->SetMemoMode(0);
+    if (panel->FillFileList() == 0) {
+        CloseData();
         m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"));
         return 0;
     }
-    m_media.recordingFolder = files.front();
-    // Recordings are now played from the lists: the file list shows the queued files with the
-    // first one selected, which opens it.
-    SetSourceMode(2);
-    m_lists->SetFileArray(files);
-    m_lists->OpenQueuedFiles(int(files.size()));
+    // Showing the file list opens its first recording; when it was shown already, the pick
+    // handler opens it.
+    m_lists->ShowPanel(m_frameWidget->geometry());
+    const bool shown = panel->ShownList() == IRecordingLists::LIST_FILES;
+    panel->ShowFileList();
+    if (shown)
+        panel->OnSelChangeFileList();
     return 0;
 }
 
@@ -180,6 +188,9 @@ void CPlaybackHandler::CloseRecording()
     m_searchPanel->Manager().CloseRecording();
     m_searchPanel->ClearTimeline();
     SetSourceMode(0);
+    // Its events are no longer the ones on screen.
+    if (m_lists && m_lists->EventList())
+        m_lists->EventList()->hide();
 }
 
 void CPlaybackHandler::CloseData()
@@ -247,9 +258,9 @@ void CPlaybackHandler::ShowMessage(const QString& text)
     m_app.ShowMessage(text);
 }
 
-bool CPlaybackHandler::OpenRecording(const QString& path)
+bool CPlaybackHandler::OpenRecording(const QString& path, int withMask)
 {
-    return SendMessage(m_frame, WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&path), 0) != 0;
+    return SendMessage(m_frame, WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&path), LPARAM(withMask)) != 0;
 }
 
 void CPlaybackHandler::GoToRecordingEnd()

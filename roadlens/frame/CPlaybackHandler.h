@@ -7,7 +7,7 @@
 
 #include "RecordingListLink.h"
 #include "roadlens/codec/CG711Codec.h"
-#include "roadlens/media/IRecordingOpener.h"
+#include "roadlens/media/lists/IRecordingOpener.h"
 #include "roadlens/playback/search/ILocalSearchHost.h"
 #include "platform/MessageWindow.h"
 
@@ -19,7 +19,7 @@ class COpenMedia;
 class CPanelPane;
 class CPanelSearch;
 class CQVImageList;
-class CRecordingLists;
+class CListWindows;
 class CRoadlensApp;
 class CVideoPaneLink;
 class CVolumeOutMaster;
@@ -35,14 +35,15 @@ public:
     ~CPlaybackHandler() override;
 
     // Builds the panels; the frame places them. `frame` receives WM_USER_OPEN_RECORDING and
-    // WM_USER_OPEN_FILES and owns the speed menu; the recording lists are where playback goes
-    // on after a recording's end.
+    // WM_USER_OPEN_FILES and owns the speed menu; the recording list panel (made before) is
+    // where playback goes on after a recording's end and where queued files are listed.
     void Create(QWidget& frame, platform::HWND frameHandle, IFrameIndexHost& indexHost, ISearchPanelOwner& owner,
-                CRecordingLists& lists);
+                CListWindows& lists);
     // The panels went with the main panel that held them.
     void ForgetPanels();
 
-    // WM_USER_OPEN_FILES: closes the data and lists the queued files, which opens the first.
+    // WM_USER_OPEN_FILES: closes the data, lists the files queued in the panel's file array,
+    // shows the panel and opens the first; with none listed, closes the data again and says so.
     platform::LRESULT OnOpenFiles();
     // WM_USER_OPEN_RECORDING: plays the recording from its start; non-zero when it opened.
     platform::LRESULT OnOpenRecording(const QString& path, platform::LPARAM withMask);
@@ -69,7 +70,7 @@ public:
     void ShowMessage(const QString& text) override;
     void ClearEventSearchResults() override {}
     // IRecordingOpener: the recording lists open a recording as a selection does.
-    bool OpenRecording(const QString& path) override;
+    bool OpenRecording(const QString& path, int withMask) override;
     void GoToRecordingEnd() override;
 
     RecordingListLink& RecordingList() { return m_recordingList; }
@@ -105,5 +106,6 @@ private:
     CPanelPane* m_panePanel = nullptr;
     std::unique_ptr<CVideoPaneLink> m_paneLink;
     CQVImageList* m_speedMenu = nullptr;
-    CRecordingLists* m_lists = nullptr;
+    QWidget* m_frameWidget = nullptr;
+    CListWindows* m_lists = nullptr;
 };

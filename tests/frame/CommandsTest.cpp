@@ -6,7 +6,7 @@
 #include "platform/UserMessages.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/frame/CPanelToolMenu.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -391,7 +391,7 @@ void CommandsTest::backupBrowserClosesTheDataAround()
                 QCOMPARE(search->Manager().Index().Count(), 0);
                 QCOMPARE(frame->Media().recorderFirmware, QString());
                 QCOMPARE(frame->Media().loadedRoot, QString());
-                QVERIFY(frame->RecordingLists()->List(CRecordingLists::LIST_FILES).isEmpty());
+                QVERIFY(frame->RecordingListPanel()->Model().List(CRecordingLists::LIST_FILES).isEmpty());
                 QCOMPARE(search->Manager().SourceMode(), 2);
                 QCOMPARE(search->SourceMode(), 2);
                 QVERIFY(frame->ToolMenu()->Button(CPanelToolMenu::ID_BACKUP)->isEnabled());

@@ -78,7 +78,7 @@ void SettleAlsaDefault()
 
 void OpenFiles(CMainFrame* frame, const QStringList& files)
 {
-    frame->FilesToOpen() = files;
+    frame->QueueFilesToOpen(files);
     SendMessage(frame->Handle(), WM_USER_OPEN_FILES, WPARAM(files.size()), 0);
 }
 

@@ -14,7 +14,7 @@
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/frame/CMainFrame.h"
-#include "roadlens/media/CRecordingLists.h"
+#include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/playback/search/CWaveOutSound.h"
@@ -132,11 +132,11 @@ void PlaybackEndToEndTest::playsACardFromTheCommandLine()
 
     // Both recordings in the list, continuous play on: x2 forward from near the end of the
     // first goes on in the second at x2 forward.
-    frame->FilesToOpen() = QStringList{first, second};
+    frame->QueueFilesToOpen(QStringList{first, second});
     PostMessage(frame->Handle(), WM_USER_OPEN_FILES, 2, 0);
-    QTRY_COMPARE(frame->RecordingLists()->List(IRecordingLists::LIST_FILES).size(), 2);
+    QTRY_COMPARE(int(frame->RecordingListPanel()->Model().Items(IRecordingLists::LIST_FILES).size()), 2);
     QTRY_COMPARE(manager.Index().GetFilePath(), first);
-    frame->RecordingLists()->SetContinuousPlay(true);
+    frame->RecordingListPanel()->OnContinuousPlay();
     slider->setValue(slider->maximum() - 2);
     SendMessage(panel->CMessageWindow::Handle(), WM_USER_SLIDER_JUMP, 0, 0);
     QTest::mouseClick(button(CPanelSearch::ID_PLAY_FORWARD), Qt::LeftButton);

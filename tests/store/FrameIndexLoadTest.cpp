@@ -146,6 +146,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"oversized-audio", true, true, true},
         {"truncated", true, true, true},            // the index is whole; payload reads say the rest
         {"upper-case-extensions", true, true, true},
+        {"loose-names", true, true, true},          // the names hold no date or time
     };
     ASSERT_EQ(std::size(cases), size_t(cardgen::VariantNames().size() + 1)) << "a generator variant has no case";
     FrameIndexOptions settings;

@@ -273,7 +273,8 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
     folder += RecordingDayFolder(start) + QLatin1Char('/') + RecordingHourFolder(start);
     if (!QDir().mkpath(folder))
         return job.Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
-    const QString title = MakeRecordingTitle(plan.sequence, start, 1);
+    const QString title = var.looseNames ? QStringLiteral("%1_clip").arg(plan.sequence, 10, 10, QLatin1Char('0'))
+                                         : MakeRecordingTitle(plan.sequence, start, 1);
     const QString dataPath = folder + QLatin1Char('/') + title + QLatin1Char('.') + DataExtension();
     const QString indexPath = folder + QLatin1Char('/') + title + QLatin1Char('.') + IndexExtension();
 

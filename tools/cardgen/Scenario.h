@@ -41,6 +41,7 @@ struct Variants {
     bool oversizedAudio = false;      // the first audio record of each file holds 1200 bytes
     bool truncated = false;           // data files cut inside a payload (their index stays whole)
     bool upperCaseExtensions = false; // ".MDT"/".MDD"/".MDX"
+    bool looseNames = false;          // titles "<sequence>_clip": no date and time in the name
 };
 
 struct CardTitles {

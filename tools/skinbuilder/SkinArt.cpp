@@ -242,6 +242,44 @@ void RepeatToggle(QPainter& p, const QRect& r, int index)
     RepeatGlyph(p, QRectF(r).center() + QPointF(0, -1), f);
 }
 
+// Tab of the recording list panel (normal, event and file list): a flat tab whose caption the
+// button draws; hover and selected share the lit face.
+void ListTab(QPainter& p, const QRect& r, int index)
+{
+    const Face f = ButtonFace(index);
+    skin::DrawFace(p, r, f, 2.0);
+    if (f == Face::Hover)
+        p.fillRect(QRect(r.left() + 3, r.bottom() - 2, r.width() - 6, 2), skin::kAccent);
+}
+
+// Event list button: a list of three lines, the middle one marked with a flag.
+void EventListGlyph(QPainter& p, QPointF c, Face f)
+{
+    const QColor col = skin::GlyphColour(f);
+    for (int row = -1; row <= 1; ++row)
+        skin::FillPath(p, Box(c, -4, row * 5 - 1, 14, 2), col);
+    QPainterPath flag;
+    flag.moveTo(c + QPointF(-11, -7));
+    flag.lineTo(c + QPointF(-11, 7));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(col, 1.6));
+    p.drawPath(flag);
+    p.restore();
+    skin::FillPath(p, Polygon(c, {{-10.5, -7}, {-5, -4.5}, {-10.5, -2}}), f == Face::Disabled ? col : skin::kAccent);
+}
+
+// Small close button of the tool windows: a cross.
+void CloseGlyph(QPainter& p, QPointF c, Face f)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(skin::GlyphColour(f), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
+    p.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
+    p.restore();
+}
+
 // Window button "default layout": the main window above, the two side windows below.
 void DefaultLayoutButton(QPainter& p, const QRect& r, int index)
 {
@@ -539,11 +577,13 @@ const std::vector<SkinImageArt> kSkinImages = {
     {40, 15, 15, 4, true, DefaultLayoutButton, "default layout window button"},
     {41, 288, 30, 1, true, PaneTypes, "pane-type popup, 8 layouts of 36"},
     {42, 16, 16, 1, true, NeutralTile, "shared image, not drawn"},
+    {43, 74, 19, 4, true, ListTab, "recording list tab"},
     {44, 40, 30, 4, true, toolart::Map, "tool: map window"},
     {47, 40, 30, 4, true, toolart::EjectCard, "tool: eject a card"},
     {50, 15, 15, 4, true, SmallCheck, "list check"},
     {51, 40, 30, 4, true, toolart::ViewerSettings, "tool: viewer settings"},
     {58, 59, 30, 4, true, RepeatToggle, "continuous play toggle"},
+    {59, 59, 30, 4, true, BUTTON(EventListGlyph), "event list button"},
 };
 
 #undef BUTTON

@@ -317,7 +317,7 @@ TEST_F(Playback, EndOfRecordingStopsAndContinuousPlayGoesOnAtTheSameSpeed)
         const bool forward = c.mode == CMgrPlayback::PLAY_FORWARD;
         r.lists.SetContinuousPlay(c.continuous);
         // Forward from near A's end; backward from near B's start (B selected).
-        ASSERT_TRUE(r.lists.Select(forward ? 0 : 1));
+        ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, forward ? 0 : 1));
         r.mgr.GotoVideo(0, 0, At(forward ? 78950 : 80950));
         r.transport.clear();
         Play(c.mode, c.speed);
@@ -554,7 +554,7 @@ TEST_F(CutRecording, PlayEndsAtTheLastWholePictureAsAtTheEnd)
         for (const float speed : {1.0f, 8.0f}) {
             SCOPED_TRACE(testing::Message() << "x" << speed << (continuous ? " continuous" : ""));
             r.lists.SetContinuousPlay(continuous);
-            ASSERT_TRUE(r.lists.Select(0));
+            ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 0));
             r.notices.clear();
             Play(speed, m_cut - 4000);
             r.Run(60000);

@@ -16,8 +16,8 @@
 #include "ITransportSink.h"
 #include "IVideoPaneSink.h"
 #include "common/core/TimeBase.h"
-#include "roadlens/media/CRecordingLists.h"
-#include "roadlens/media/IRecordingOpener.h"
+#include "roadlens/media/lists/CRecordingLists.h"
+#include "roadlens/media/lists/IRecordingOpener.h"
 #include "store/FrameIndexTestKit.h"
 
 #include <QCoreApplication>
@@ -108,10 +108,9 @@ public:
     // Plays the listed recordings as a card's normal recordings, opening the first.
     bool OpenCard(const QStringList& paths)
     {
-        lists.SetCardLists(paths, {});
-        lists.SetSourceMode(2);
+        lists.SetPaths(IRecordingLists::LIST_NORMAL, paths);
         mgr.SetSourceMode(2);
-        return lists.Select(0);
+        return lists.FillNormalList({}) == paths.size() && lists.Select(IRecordingLists::LIST_NORMAL, 0);
     }
     // One timer tick `ms` after the previous one; the monotonic clock moves as much.
     void Tick(int ms)
@@ -131,7 +130,7 @@ public:
     qint64 PositionMs() const { return SystemTimeToMs(clock.Position()).value_or(0); }
 
     // IRecordingOpener: as the main frame's open handler.
-    bool OpenRecording(const QString& path) override
+    bool OpenRecording(const QString& path, int) override
     {
         clock.Stop();
         mgr.SetListPath(path);
@@ -170,7 +169,7 @@ public:
     CMgrLocalSearch mgr{&indexHost, &settings, [this] { return mono; }};
     FakeSound sound;
     CMgrPlayback clock{mgr, &sound, &settings, [this] { return ticks; }};
-    CRecordingLists lists{this};
+    CRecordingLists lists{this, [this] { return mgr.SourceMode(); }};
     FakePane pane;
 
     std::pair<QString, QString> ids;

@@ -16,8 +16,8 @@
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/CQVCheckBox.h"
 #include "roadlens/control/CQVSlideBar.h"
-#include "roadlens/media/CRecordingLists.h"
-#include "roadlens/media/IRecordingOpener.h"
+#include "roadlens/media/lists/CRecordingLists.h"
+#include "roadlens/media/lists/IRecordingOpener.h"
 #include "roadlens/store/IFrameIndexHost.h"
 #include "support/TestEnv.h"
 
@@ -92,7 +92,7 @@ class Frame : public ISearchPanelOwner, public IRecordingOpener, public CMessage
 public:
     int FrameClientHeight() const override { return 700; }
     void OnPanelPress(QPoint p) override { presses << p; }
-    bool OpenRecording(const QString& path) override
+    bool OpenRecording(const QString& path, int) override
     {
         panel->OnStop();
         panel->Manager().SetListPath(path);
@@ -175,7 +175,7 @@ void SearchPanelTest::init()
     m_panel->show();
     m_host.sink = m_panel.get();
     m_frame.panel = m_panel.get();
-    m_lists = std::make_unique<CRecordingLists>(&m_frame);
+    m_lists = std::make_unique<CRecordingLists>(&m_frame, [this] { return m_panel->Manager().SourceMode(); });
     m_panel->Playback().SetRecordingLists(m_lists.get());
 }
 
@@ -193,7 +193,8 @@ void SearchPanelTest::Open()
     m_panel->Manager().SetSourceMode(2);
     SendMessage(m_panel->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 2, 0);
     m_lists->SetFileArray(m_recordings);
-    QCOMPARE(m_lists->OpenQueuedFiles(2), 2);
+    QCOMPARE(m_lists->FillFileList({}), 2);
+    QVERIFY(m_lists->ShowList(IRecordingLists::LIST_FILES));
     QCOMPARE(m_host.vehicle, QStringLiteral("B-RL 2024"));
 }
 

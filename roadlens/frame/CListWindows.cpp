@@ -1,0 +1,117 @@
+#include "CListWindows.h"
+
+#include "COpenMedia.h"
+#include "CPlaybackHandler.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/media/lists/CDlgEventList.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+
+#include <QWidget>
+
+CListWindows::CListWindows(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback)
+    : m_app(app), m_media(media), m_playback(playback)
+{
+}
+
+CListWindows::~CListWindows() = default;
+
+void CListWindows::Create(QWidget& frame)
+{
+    CDlgSDList::Resources res;
+    res.skin = &m_app.skin;
+    res.fonts = &m_app.fonts;
+    res.settings = &m_app.settings;
+    res.backupMask = &m_app.settings.backupMosaic;
+    CPlaybackHandler* playback = &m_playback;
+    m_panel = new CDlgSDList(
+        m_playback,
+        [playback] { return playback->SearchPanel() ? playback->SearchPanel()->Manager().SourceMode() : 0; }, res,
+        &frame);
+    const CInfoSetting* settings = &m_app.settings;
+    m_eventList = new CDlgEventList(*this, &m_app.skin, &m_app.fonts, [settings] { return settings->dateFormat; }, &frame);
+    m_panel->SetEventList(m_eventList);
+    m_panel->hide();
+    m_eventList->hide();
+}
+
+void CListWindows::Place(const QRect& f)
+{
+    if (!m_panel)
+        return;
+    const int index = m_app.monitors.MonitorFromPoint(f.center().x(), f.center().y());
+    const QRect m = m_app.monitors.GetMonitorRect(index).ToQRect();
+    const int w = m_panel->width();
+    const int right = m.isValid() ? m.left() + m.width() : INT_MAX;
+    int x = f.left() + f.width();
+    if (x + w > right)
+        x = right - w;
+    m_panel->setGeometry(x, f.top(), w, f.height());
+    int x2 = x + w;
+    if (x2 + m_eventList->width() > right)
+        x2 = right - m_eventList->width();
+    m_eventList->setGeometry(x2, f.top(), m_eventList->width(), f.height());
+}
+
+void CListWindows::ShowPanel(const QRect& frame)
+{
+    Place(frame);
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+}
+
+void CListWindows::Destroy()
+{
+    delete m_eventList;
+    m_eventList = nullptr;
+    if (m_panel)
+        m_panel->SetEventList(nullptr);
+    delete m_panel;
+    m_panel = nullptr;
+}
+
+void CListWindows::Hide()
+{
+    if (m_panel)
+        m_panel->hide();
+    if (m_eventList)
+        m_eventList->hide();
+}
+
+const std::vector<QV_FrameIdx>& CListWindows::LoadedEntries() const
+{
+    static const std::vector<QV_FrameIdx> none;
+    CPanelSearch* search = m_playback.SearchPanel();
+    return search ? search->Manager().Index().Entries() : none;
+}
+
+int CListWindows::RecorderType() const
+{
+    return m_media.deviceKind;
+}
+
+qint64 CListWindows::RecordingStartMs() const
+{
+    CPanelSearch* search = m_playback.SearchPanel();
+    return search ? search->Manager().Index().StartTime() : 0;
+}
+
+qint64 CListWindows::EventPreRecordSeconds() const
+{
+    return m_media.eventPreRecordSeconds;
+}
+
+QString CListWindows::SelectedNormalItemText() const
+{
+    return m_panel ? m_panel->SelectedNormalItemText() : QString();
+}
+
+void CListWindows::StopAndGoTo(const SYSTEMTIME& time)
+{
+    CPanelSearch* search = m_playback.SearchPanel();
+    if (!search)
+        return;
+    search->OnStop();
+    search->Manager().GotoVideo(0, 0, time);
+}

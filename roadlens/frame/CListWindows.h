@@ -1,0 +1,52 @@
+#pragma once
+// The recording list panel and the event list window under the main frame: made once with the
+// frame, placed beside the main window, and the event list's view of the player (the loaded
+// recording, the card's pre-event time, the seek). Interface thread only.
+
+#include "roadlens/media/lists/IEventListHost.h"
+
+#include <QRect>
+
+class CDlgEventList;
+class CDlgSDList;
+class COpenMedia;
+class CPlaybackHandler;
+class CRoadlensApp;
+class QWidget;
+
+class CListWindows : public IEventListHost {
+public:
+    CListWindows(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback);
+    ~CListWindows() override;
+
+    // Makes both windows, hidden, owned by `frame`; the panel before the event list.
+    void Create(QWidget& frame);
+    // The panel right of the main window's screen rectangle, as high as it, kept on the monitor
+    // that holds the frame's centre; the event list window right of the panel (over it when
+    // the monitor ends). The event list is not shown here.
+    void Place(const QRect& frame);
+    // Places the panel, shows it and makes it active.
+    void ShowPanel(const QRect& frame);
+    // Destroys both windows, before the handlers they call go.
+    void Destroy();
+    // Hides both windows.
+    void Hide();
+
+    CDlgSDList* Panel() const { return m_panel; }
+    CDlgEventList* EventList() const { return m_eventList; }
+
+    // IEventListHost
+    const std::vector<QV_FrameIdx>& LoadedEntries() const override;
+    int RecorderType() const override;
+    qint64 RecordingStartMs() const override;
+    qint64 EventPreRecordSeconds() const override;
+    QString SelectedNormalItemText() const override;
+    void StopAndGoTo(const SYSTEMTIME& time) override;
+
+private:
+    CRoadlensApp& m_app;
+    COpenMedia& m_media;
+    CPlaybackHandler& m_playback;
+    CDlgSDList* m_panel = nullptr;
+    CDlgEventList* m_eventList = nullptr;
+};

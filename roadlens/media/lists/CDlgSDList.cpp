@@ -1,0 +1,298 @@
+#include "CDlgSDList.h"
+
+#include "CDlgEventList.h"
+#include "common/Language.h"
+#include "platform/UserMessages.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/control/CQVButton.h"
+#include "roadlens/control/CQVCheckButton.h"
+#include "roadlens/control/CQVListBox.h"
+#include "roadlens/control/CQVMemo.h"
+#include "roadlens/control/SkinControls.h"
+
+#include <QCloseEvent>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kSlotOf[] = {0, 0, 1, 2}; // list selector -> element of the list boxes
+
+} // namespace
+
+CDlgSDList::CDlgSDList(IRecordingOpener& opener, std::function<int()> sourceMode, const Resources& resources,
+                       QWidget* parent)
+    : CListToolWindow(parent), CMessageWindow(this), m_model(&opener, std::move(sourceMode)), m_res(resources)
+{
+    setObjectName(QStringLiteral("CDlgSDList"));
+    m_model.SetView(this);
+    m_model.SetBackupMask(resources.backupMask);
+    resize(264, kMinHeight);
+    const int r = width(), b = height();
+
+    m_normal = MakeButton(ID_NORMAL, 43, 3, 29, 74, 19);
+    m_files = MakeButton(ID_FILELIST, 43, 3, 29, 74, 19);
+    m_event = MakeButton(ID_EVENT, 43, 77, 29, 74, 19);
+    m_close = MakeButton(ID_CLOSE, 5, r - 22, 7, 15, 15);
+    m_trigger = MakeButton(ID_TRGLIST, 59, r - 69, b - 35, 59, 30);
+    m_contPlay = new CQVCheckButton(this);
+    if (!m_res.skin || !CreateCheckButton(*m_res.skin, 58, *m_contPlay, ID_CONTPLAY, 10, b - 35, 59, 30, this)) {
+        m_contPlay->setGeometry(10, b - 35, 59, 30);
+        m_contPlay->show();
+    }
+    connect(m_contPlay, &QAbstractButton::clicked, this, &CDlgSDList::OnContinuousPlay);
+
+    const QColor frames[] = {QColor(104, 209, 254), QColor(103, 96, 253), QColor(103, 96, 253)};
+    const int ids[] = {ID_NORMAL_LIST, ID_EVENT_LIST, ID_FILE_LIST};
+    const int selectors[] = {LIST_NORMAL, LIST_EVENT, LIST_FILES};
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        auto* list = new CQVListBox(this);
+        list->setObjectName(QStringLiteral("List%1").arg(ids[i]));
+        list->SetColors(frames[i]);
+        if (m_res.fonts)
+            list->SetItemFont(m_res.fonts->Get(FontFace::Status, 14, false));
+        list->hide();
+        const int selector = selectors[i];
+        connect(list, &QListWidget::currentRowChanged, this, [this, selector](int row) {
+            m_model.SetSelected(selector, row);
+            m_model.OnSelChange(selector);
+        });
+        m_lists[i] = list;
+    }
+
+    m_memo = new CQVMemo(this);
+    m_memo->setObjectName(QStringLiteral("MemoBox"));
+    if (m_res.fonts)
+        m_memo->SetFonts(m_res.fonts->Get(FontFace::Dotum, 18, true), m_res.fonts->Get(FontFace::Status, 14, false));
+    m_memo->hide();
+    OnReloadText();
+}
+
+CDlgSDList::~CDlgSDList()
+{
+    DetachMessages();
+    m_model.SetView(nullptr);
+}
+
+CQVButton* CDlgSDList::MakeButton(int id, int image, int x, int y, int w, int h)
+{
+    auto* b = new CQVButton(this);
+    b->SetControlId(id);
+    if (!m_res.skin || !CreateButton(*m_res.skin, image, *b, id, x, y, w, h, this)) {
+        b->setGeometry(x, y, w, h);
+        b->show();
+    }
+    if (m_res.fonts)
+        b->SetFonts(m_res.fonts->Get(FontFace::Dotum, 14, false), m_res.fonts->Get(FontFace::Status, 14, false));
+    connect(b, &QAbstractButton::clicked, this, [this, id] {
+        switch (id) {
+        case ID_NORMAL: ShowNormalList(); break;
+        case ID_EVENT: ShowEventList(); break;
+        case ID_FILELIST: ShowFileList(); break;
+        case ID_CLOSE: OnClosePanel(); break;
+        case ID_TRGLIST: OnShowTriggerList(); break;
+        default: break;
+        }
+    });
+    return b;
+}
+
+ListTextOptions CDlgSDList::TextOptions() const
+{
+    if (!m_res.settings)
+        return {};
+    return {m_res.settings->displayTime, m_res.settings->dateFormat};
+}
+
+int CDlgSDList::FillNormalList()
+{
+    return m_model.FillNormalList(TextOptions());
+}
+
+int CDlgSDList::FillEventList()
+{
+    return m_model.FillEventList(TextOptions());
+}
+
+int CDlgSDList::FillFileList()
+{
+    return m_model.FillFileList(TextOptions());
+}
+
+CQVListBox* CDlgSDList::ListBox(int list) const
+{
+    return list >= LIST_NORMAL && list <= LIST_FILES ? m_lists[size_t(kSlotOf[list])] : nullptr;
+}
+
+CQVButton* CDlgSDList::Button(int id) const
+{
+    switch (id) {
+    case ID_NORMAL: return m_normal;
+    case ID_FILELIST: return m_files;
+    case ID_EVENT: return m_event;
+    case ID_CLOSE: return m_close;
+    case ID_TRGLIST: return m_trigger;
+    default: return nullptr;
+    }
+}
+
+void CDlgSDList::ListFilled(int list, const PanelVisibility& visibility)
+{
+    CQVListBox* box = ListBox(list);
+    const QSignalBlocker quiet(box);
+    box->FreeItemData();
+    box->clear();
+    for (const CRecordingLists::Item& item : m_model.Items(list))
+        box->SetItemValue(box->AddItem(item.text), item.value);
+    box->setCurrentRow(m_model.Selected(list));
+    Apply(visibility);
+}
+
+void CDlgSDList::RowSelected(int list, int row)
+{
+    CQVListBox* box = ListBox(list);
+    const QSignalBlocker quiet(box);
+    box->setCurrentRow(row);
+}
+
+void CDlgSDList::ListShown(int list, const PanelVisibility& visibility)
+{
+    m_normal->SetSelected(list == LIST_NORMAL);
+    m_event->SetSelected(list == LIST_EVENT);
+    m_files->SetSelected(list == LIST_FILES);
+    Apply(visibility);
+}
+
+void CDlgSDList::Apply(const PanelVisibility& v)
+{
+    const auto set = [](QWidget* w, const std::optional<bool>& show) {
+        if (show)
+            w->setVisible(*show);
+    };
+    set(m_normal, v.normalButton);
+    set(m_event, v.eventButton);
+    set(m_files, v.fileButton);
+    set(ListBox(LIST_NORMAL), v.normalList);
+    set(ListBox(LIST_EVENT), v.eventList);
+    set(ListBox(LIST_FILES), v.fileList);
+    set(m_trigger, v.triggerButton);
+    if (v.memo)
+        m_memo->setVisible(*v.memo);
+    // The lists make room for the memo box while it shows.
+    Layout();
+}
+
+void CDlgSDList::ListsCleared()
+{
+    FreeLists();
+}
+
+void CDlgSDList::FreeLists()
+{
+    for (CQVListBox* box : m_lists) {
+        const QSignalBlocker quiet(box);
+        box->FreeItemData();
+        box->clear();
+    }
+}
+
+void CDlgSDList::ShowMemo(const QString& memoPath)
+{
+    m_memo->LoadMemoFile(memoPath);
+    PlaceMemo();
+    m_memo->update();
+}
+
+void CDlgSDList::HideEventList()
+{
+    if (m_eventList)
+        m_eventList->hide();
+}
+
+void CDlgSDList::RecordingOpened(int list)
+{
+    activateWindow();
+    if (list == LIST_NORMAL && m_eventList && m_eventList->isVisible())
+        OnShowTriggerList();
+}
+
+void CDlgSDList::OnClosePanel()
+{
+    hide();
+    HideEventList();
+}
+
+void CDlgSDList::OnContinuousPlay()
+{
+    m_model.SetContinuousPlay(!m_model.ContinuousPlay());
+    m_contPlay->SetCheck(m_model.ContinuousPlay());
+}
+
+void CDlgSDList::OnShowTriggerList()
+{
+    if (!m_eventList || m_model.Selected(LIST_NORMAL) < 0)
+        return;
+    m_eventList->FillEvents();
+    m_eventList->show();
+    m_eventList->raise();
+    m_eventList->activateWindow();
+}
+
+QString CDlgSDList::SelectedNormalItemText() const
+{
+    const int row = m_model.Selected(LIST_NORMAL);
+    const auto& items = m_model.Items(LIST_NORMAL);
+    return row >= 0 && row < int(items.size()) ? items[size_t(row)].text : QString();
+}
+
+void CDlgSDList::OnReloadText()
+{
+    m_contPlay->setToolTip(GetLangString("ToolTip", "CONTPLAY", "CONTPLAY"));
+    m_trigger->setToolTip(GetLangString("ToolTip", "TRGLIST", "TRGLIST"));
+    m_normal->setText(GetLangString("GUI", "NORMAL", "NORMAL"));
+    m_files->setText(GetLangString("GUI", "FILELIST", "FILELIST"));
+    m_event->setText(GetLangString("GUI", "EVENT", "EVENT"));
+    if (m_eventList)
+        m_eventList->FillEvents();
+    update();
+}
+
+LRESULT CDlgSDList::OnMessage(UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_USER_RELOAD_TEXT)
+        OnReloadText();
+    return 0;
+}
+
+void CDlgSDList::PlaceMemo()
+{
+    // The memo box is as high as its six rows need; its top 20 rows show the panel behind it.
+    const int h = m_memo->PreferredHeight();
+    m_memo->setGeometry(0, height() - 60 - h, width() - 4, h);
+}
+
+void CDlgSDList::resizeEvent(QResizeEvent* event)
+{
+    CListToolWindow::resizeEvent(event);
+    Layout();
+}
+
+void CDlgSDList::Layout()
+{
+    const int r = width(), b = height();
+    const bool memo = m_model.MemoMode() == 1 && m_memo->isVisible();
+    const int bottom = memo ? b - 40 - m_memo->PreferredHeight() : b - 44;
+    for (CQVListBox* box : m_lists)
+        box->setGeometry(4, 48, r - 8, std::max(0, bottom - 48));
+    if (memo)
+        PlaceMemo();
+    m_contPlay->move(10, b - 35);
+    m_trigger->move(r - 69, b - 35);
+}
+
+void CDlgSDList::closeEvent(QCloseEvent* event)
+{
+    FreeLists();
+    CListToolWindow::closeEvent(event);
+}

@@ -1,0 +1,217 @@
+#include "CRecordingLists.h"
+
+#include "BackupMemo.h"
+#include "IRecordingOpener.h"
+
+CRecordingLists::CRecordingLists(IRecordingOpener* opener, std::function<int()> sourceMode)
+    : m_opener(opener), m_sourceMode(std::move(sourceMode))
+{
+}
+
+int CRecordingLists::SourceMode() const
+{
+    return m_sourceMode ? m_sourceMode() : 0;
+}
+
+QStringList CRecordingLists::List(int selector) const
+{
+    if (!Known(selector))
+        return {};
+    std::lock_guard lock(m_mutex);
+    return m_paths[size_t(Slot(selector))];
+}
+
+void CRecordingLists::SetPaths(int list, const QStringList& paths)
+{
+    if (!Known(list))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_paths[size_t(Slot(list))] = paths;
+}
+
+void CRecordingLists::SetMemoPaths(const QStringList& paths)
+{
+    std::lock_guard lock(m_mutex);
+    m_memoPaths = paths;
+}
+
+QStringList CRecordingLists::MemoPaths() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_memoPaths;
+}
+
+void CRecordingLists::ResetLists()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (QStringList& paths : m_paths)
+            paths.clear();
+        m_memoPaths.clear();
+    }
+    for (auto& items : m_items)
+        items.clear();
+    m_selected.fill(-1);
+    m_shown = 0;
+    if (m_view) {
+        m_view->ListsCleared();
+        m_view->HideEventList();
+    }
+}
+
+int CRecordingLists::Fill(int list, const ListTextOptions& options)
+{
+    if (!Known(list))
+        return 0;
+    if (list != LIST_FILES)
+        m_memoMode = 0;
+    const size_t slot = size_t(Slot(list));
+    QStringList paths = List(list);
+    if (paths.isEmpty())
+        return 0;
+    QList<int> order;
+    SortRecordingPaths(paths, &order);
+    {
+        std::lock_guard lock(m_mutex);
+        m_paths[slot] = paths;
+        // A backup's memo belongs to the data file at the same index: it moves with it.
+        if (list == LIST_FILES && m_memoPaths.size() == order.size()) {
+            QStringList memos;
+            for (int i : order)
+                memos << m_memoPaths[i];
+            m_memoPaths = memos;
+        }
+    }
+    std::vector<Item>& items = m_items[slot];
+    items.clear();
+    items.reserve(size_t(paths.size()));
+    for (int i = 0; i < paths.size(); ++i)
+        items.push_back({RecordingItemText(paths[i], options), i});
+    m_selected[slot] = 0;
+    if (m_view)
+        m_view->ListFilled(list, FillVisibility(list, m_memoMode));
+    return int(items.size());
+}
+
+PanelVisibility CRecordingLists::FillVisibility(int list, int memoMode)
+{
+    PanelVisibility v;
+    const bool files = list == LIST_FILES;
+    v.normalButton = !files;
+    v.eventButton = !files;
+    v.fileButton = files;
+    v.normalList = list == LIST_NORMAL;
+    v.eventList = list == LIST_EVENT;
+    v.fileList = files;
+    if (files && memoMode == 1)
+        v.memo = true;
+    return v;
+}
+
+PanelVisibility CRecordingLists::ShowVisibility(int list, int memoMode)
+{
+    PanelVisibility v;
+    v.normalList = list == LIST_NORMAL;
+    v.eventList = list == LIST_EVENT;
+    v.fileList = list == LIST_FILES;
+    if (list != LIST_FILES)
+        v.memo = false;
+    else if (memoMode == 1)
+        v.memo = true;
+    v.triggerButton = list == LIST_NORMAL;
+    return v;
+}
+
+bool CRecordingLists::ShowList(int list)
+{
+    if (!Known(list))
+        return false;
+    if (m_shown != list && !m_items[size_t(Slot(list))].empty())
+        Select(list, 0);
+    m_shown = list;
+    if (m_view)
+        m_view->ListShown(list, ShowVisibility(list, m_memoMode));
+    return true;
+}
+
+bool CRecordingLists::Select(int list, int row)
+{
+    if (!Known(list))
+        return false;
+    const size_t slot = size_t(Slot(list));
+    if (row < 0 || row >= int(m_items[slot].size()))
+        return false;
+    m_selected[slot] = row;
+    if (m_view)
+        m_view->RowSelected(list, row);
+    return OnSelChange(list);
+}
+
+bool CRecordingLists::OnSelChange(int list)
+{
+    if (!Known(list))
+        return false;
+    const size_t slot = size_t(Slot(list));
+    const int row = m_selected[slot];
+    if (row < 0 || row >= int(m_items[slot].size()))
+        return false;
+    const int value = m_items[slot][size_t(row)].value;
+    const QString path = List(list).value(value);
+    if (list == LIST_FILES && m_memoMode == 1) {
+        const QString memo = MemoPaths().value(value);
+        if (m_view)
+            m_view->ShowMemo(memo);
+        if (m_backupMask)
+            LoadBackupMask(MemoSettingsPath(memo), *m_backupMask);
+    }
+    if (path.isEmpty())
+        return false;
+    if (list != LIST_NORMAL && m_view)
+        m_view->HideEventList();
+    const bool opened = m_opener && m_opener->OpenRecording(path, list == LIST_FILES ? m_memoMode : 0);
+    if (m_view)
+        m_view->RecordingOpened(list);
+    return opened;
+}
+
+const std::vector<CRecordingLists::Item>& CRecordingLists::Items(int list) const
+{
+    static const std::vector<Item> none;
+    return Known(list) ? m_items[size_t(Slot(list))] : none;
+}
+
+int CRecordingLists::Selected(int list) const
+{
+    return Known(list) ? m_selected[size_t(Slot(list))] : -1;
+}
+
+void CRecordingLists::SetSelected(int list, int row)
+{
+    if (Known(list))
+        m_selected[size_t(Slot(list))] = row >= 0 && row < int(Items(list).size()) ? row : -1;
+}
+
+void CRecordingLists::ClearSelection(int list)
+{
+    if (!Known(list))
+        return;
+    m_selected[size_t(Slot(list))] = -1;
+    if (m_view)
+        m_view->RowSelected(list, -1);
+}
+
+int CRecordingLists::PlayAdjacentFile(int forward)
+{
+    if (!m_continuousPlay)
+        return 0;
+    const int list = m_shown == LIST_EVENT || m_shown == LIST_FILES ? m_shown : LIST_NORMAL;
+    const int target = Selected(list) + (forward ? 1 : -1);
+    if (target < 0 || target >= int(Items(list).size()))
+        return 0;
+    // A recording that does not open ends playback rather than resuming on nothing.
+    if (!Select(list, target))
+        return 0;
+    if (!forward && m_opener)
+        m_opener->GoToRecordingEnd();
+    return 1;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The recording list panel without its window: the path arrays its owner fills (normal and
+// event recordings of a card, the files of a folder, a file selection or a backup, and the
+// backups' memo paths), the three lists made from them, the list shown, each list's selection,
+// memo mode and continuous play. A pick opens the recording through the opener; continuous play
+// moves to the adjacent item of the list shown. The panel (CDlgSDList) shows it through
+// IRecordingListsView.
+//
+// The arrays may be read from worker threads (List, SourceMode: the exporters follow a
+// recording into the next one) while the interface thread changes them; they are guarded.
+// Everything else is interface-thread only.
+
+#include "IRecordingListsView.h"
+#include "RecordingListText.h"
+#include "roadlens/store/IRecordingLists.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class IRecordingOpener;
+
+class CRecordingLists : public IRecordingLists {
+public:
+    struct Item {
+        QString text;
+        int value = 0; // index into the list's array
+    };
+
+    // `sourceMode` answers SourceMode() (the local search manager's mode); unset: 0.
+    explicit CRecordingLists(IRecordingOpener* opener, std::function<int()> sourceMode = {});
+
+    void SetView(IRecordingListsView* view) { m_view = view; }
+    // The backup privacy mask that memo mode loads (the one the panes use for backups).
+    void SetBackupMask(std::array<uint8_t, 1024>* mask) { m_backupMask = mask; }
+
+    // IRecordingLists
+    int SourceMode() const override;
+    int ShownList() const override { return m_shown; }
+    QStringList List(int selector) const override;
+    void SetFileArray(const QStringList& paths) override { SetPaths(LIST_FILES, paths); }
+    QStringList FileArray() const override { return List(LIST_FILES); }
+    void ResetLists() override;
+    int PlayAdjacentFile(int forward) override;
+
+    // The arrays, replaced whole by the owner before a fill.
+    void SetPaths(int list, const QStringList& paths);
+    void SetMemoPaths(const QStringList& paths);
+    QStringList MemoPaths() const;
+    int MemoMode() const { return m_memoMode; }
+    void SetMemoMode(int mode) { m_memoMode = mode; }
+
+    // Sorts the list's array by the time in its file names (the memo paths follow the file
+    // array when they pair up), makes one item per path and selects the first without opening
+    // it. Returns the number listed; an empty array shows and hides nothing. The normal and
+    // event fills set memo mode to 0.
+    int FillNormalList(const ListTextOptions& options) { return Fill(LIST_NORMAL, options); }
+    int FillEventList(const ListTextOptions& options) { return Fill(LIST_EVENT, options); }
+    int FillFileList(const ListTextOptions& options) { return Fill(LIST_FILES, options); }
+    int Fill(int list, const ListTextOptions& options);
+
+    // Makes `list` the one shown; when it was not already, its first item is selected and
+    // opened. False for an unknown list.
+    bool ShowList(int list);
+    // Selects `row` of `list` and opens its recording as a pick does; false when there is no
+    // such row or the recording did not open.
+    bool Select(int list, int row);
+    // The pick handler: opens the recording of the list's selected item (memo mode: with its
+    // memo and privacy mask). False when nothing was opened.
+    bool OnSelChange(int list);
+
+    const std::vector<Item>& Items(int list) const;
+    // The selected row of a list, -1 none.
+    int Selected(int list) const;
+    // Sets a list's selection (-1 none) without opening anything or telling the view: the
+    // view's own pick, before it runs OnSelChange.
+    void SetSelected(int list, int row);
+    // Clears a list's selection without opening anything.
+    void ClearSelection(int list);
+
+    void SetContinuousPlay(bool on) { m_continuousPlay = on; }
+    bool ContinuousPlay() const { return m_continuousPlay; }
+
+    // What a fill and a show operation show and hide.
+    static PanelVisibility FillVisibility(int list, int memoMode);
+    static PanelVisibility ShowVisibility(int list, int memoMode);
+
+private:
+    static int Slot(int list) { return list == LIST_EVENT ? 1 : list == LIST_FILES ? 2 : 0; }
+    static bool Known(int list) { return list == LIST_NORMAL || list == LIST_EVENT || list == LIST_FILES; }
+
+    IRecordingOpener* m_opener;
+    std::function<int()> m_sourceMode;
+    IRecordingListsView* m_view = nullptr;
+    std::array<uint8_t, 1024>* m_backupMask = nullptr;
+
+    mutable std::mutex m_mutex; // the arrays
+    std::array<QStringList, 3> m_paths;
+    QStringList m_memoPaths;
+
+    std::array<std::vector<Item>, 3> m_items;
+    std::array<int, 3> m_selected{-1, -1, -1};
+    int m_shown = 0;
+    int m_memoMode = 0;
+    bool m_continuousPlay = false;
+};

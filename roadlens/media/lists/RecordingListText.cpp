@@ -1,0 +1,65 @@
+#include "RecordingListText.h"
+
+#include "common/card/RecordingNames.h"
+#include "common/core/PathUtils.h"
+#include "common/core/TimeBase.h"
+#include "roadlens/store/RecordStartTime.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <numeric>
+
+void SortRecordingPaths(QStringList& paths, QList<int>* order)
+{
+    QStringList keys;
+    keys.reserve(paths.size());
+    for (const QString& path : paths)
+        keys << MakeTimeKeyFromName(QFileInfo(path).fileName());
+    QList<int> index(paths.size());
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(),
+                     [&](int a, int b) { return keys[a].compare(keys[b], Qt::CaseInsensitive) < 0; });
+    QStringList sorted;
+    sorted.reserve(paths.size());
+    for (int i : index)
+        sorted << paths[i];
+    paths = std::move(sorted);
+    if (order)
+        *order = std::move(index);
+}
+
+bool IsValidNameTime(const SYSTEMTIME& t)
+{
+    return t.wYear >= 1501 && t.wYear <= 2100 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 && t.wDay <= 31
+        && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+}
+
+void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time)
+{
+    *number = GetFileSequence(path);
+    // With DISPLAYTIME 1 the header's time replaces whatever the name holds.
+    if (options.displayTime == 1) {
+        *time = UtcToLocalSystemTime(ReadRecordStartTime(path));
+        return;
+    }
+    *time = FileNameToSystemTime(path);
+    // The number stays the name's: the header field that comes with the local start time
+    // holds its milliseconds, not a number of the recording.
+    if (!IsValidNameTime(*time))
+        *time = ReadRecordStartTimeLocal(path);
+}
+
+QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)
+{
+    switch (dateFormat) {
+    case 1:
+        return QString::asprintf(" %.0f,  %.2d.%.2d.%d %.2d:%.2d:%.2d", number, t.wMonth, t.wDay, t.wYear, t.wHour,
+                                 t.wMinute, t.wSecond);
+    case 2:
+        return QString::asprintf(" %.0f,  %.2d.%.2d.%d %.2d:%.2d:%.2d", number, t.wDay, t.wMonth, t.wYear, t.wHour,
+                                 t.wMinute, t.wSecond);
+    default:
+        return QString::asprintf(" %.0f,  %d.%.2d.%.2d %.2d:%.2d:%.2d", number, t.wYear, t.wMonth, t.wDay, t.wHour,
+                                 t.wMinute, t.wSecond);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What the recording lists show for a recording file: the lists keep their paths in the order
+// of the time in the file names, and each line reads " <number>,  <date> <time>" from the
+// name, or from the file's header where the name holds no valid time.
+
+#include "common/core/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+// [GUI] DISPLAYTIME and DATEFORMAT as they stand when a list is filled.
+struct ListTextOptions {
+    int displayTime = 0; // 1: the header's UTC start shown in the PC's local time
+    int dateFormat = 0;  // 1 month first, 2 day first, else year first
+};
+
+// Ascending by the time key of each path's file name (equal keys keep their order); a folder
+// named with "_20" cannot reorder the list. `order`, when given, receives the old index of
+// each element in its new place.
+void SortRecordingPaths(QStringList& paths, QList<int>* order = nullptr);
+
+// The year 1501..2100, month 1..12, day 1..31, hour, minute, second and milliseconds in range.
+bool IsValidNameTime(const SYSTEMTIME& t);
+
+// The number and start time of a line: the number in front of the name's first "_" (0 when
+// none), the time from the name, from the header (recorder's local time) when the name holds
+// none, or with DISPLAYTIME 1 the header's UTC start in the PC's local time. A header that
+// cannot be read gives an all-zero time.
+void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time);
+
+// " %.0f,  <date> hh:mm:ss" with the date as DATEFORMAT says.
+QString FormatRecordingItem(double number, const SYSTEMTIME& time, int dateFormat);
+
+inline QString RecordingItemText(const QString& path, const ListTextOptions& options)
+{
+    double number = 0;
+    SYSTEMTIME time{};
+    ReadRecordingListEntry(path, options, &number, &time);
+    return FormatRecordingItem(number, time, options.dateFormat);
+}
