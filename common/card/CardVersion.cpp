@@ -1,10 +1,13 @@
 #include "CardVersion.h"
 
 #include "platform/Folders.h"
+#include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 QString CardVersionPath(const QString& root)
 {
@@ -28,4 +31,26 @@ bool WriteCardVersion(const QString& root, const QString& firmware, QString* err
         return false;
     }
     return true;
+}
+
+QString ReadCardFirmware(const QString& root)
+{
+    // A text file of a few bytes; anything larger is not the recorder's.
+    constexpr qint64 kMaxBytes = 64 * 1024;
+    const QString path = CardVersionPath(root);
+    QString text;
+    QFile f;
+    if (platform::OpenRegularFile(f, path, nullptr)) {
+        QByteArray bytes = f.read(kMaxBytes);
+        const int eq = bytes.indexOf('=');
+        if (eq >= 0)
+            bytes = bytes.mid(eq + 1);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = QString::fromLatin1(bytes);
+    } else {
+        text = platform::GetPrivateProfileString(QStringLiteral("INFO"), QStringLiteral("VERSION"), QString(), path);
+    }
+    return text.remove(QStringLiteral("RQ5500_"));
 }

@@ -3,6 +3,8 @@
 #include "CDlgProgress.h"
 #include "CMountNotices.h"
 #include "CPanelMain.h"
+#include "common/Language.h"
+#include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
@@ -19,6 +21,8 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWindow>
@@ -129,6 +133,26 @@ bool CMainFrame::LoadFrame()
     toolHost.showRecordingList = [this] {
         if (m_commands.Dialogs().showRecordingList)
             m_commands.Dialogs().showRecordingList();
+    };
+    // Loading a card or files, and ejecting a card: every load begins with no data.
+    m_commands.Dialogs().loadCard = [this] {
+        m_playback.BeginLoad();
+        if (m_choosers.RunCardChooser() != QDialog::Accepted)
+            return;
+        const CDlgOpenSD* chooser = m_choosers.CardChooser();
+        ReadCardTitles(chooser->ChosenRoot());
+        m_playback.LoadCard(chooser->ChosenRoot(), chooser->NormalPaths(), chooser->EventPaths());
+    };
+    m_commands.Dialogs().loadFiles = [this] {
+        m_playback.BeginLoad();
+        const QStringList files = QFileDialog::getOpenFileNames(
+            this, GetLangString("ToolTip", "LOADFILE", "LOADFILE"), QString(), QStringLiteral("MDT Files (*.mdt *.MDT)"));
+        m_playback.LoadFiles(files);
+    };
+    m_commands.Dialogs().removeDrive = [this] {
+        m_commands.CloseData();
+        if (m_choosers.RunEjectChooser() == QDialog::Accepted)
+            m_app.ShowMessage(m_choosers.EjectChosen());
     };
     // The list button only shows the panel where it stands.
     m_commands.Dialogs().showRecordingList = [this] {

@@ -75,3 +75,14 @@ int CMediaChoosers::RunEjectChooser()
 {
     return m_ejectChooser ? m_ejectChooser->DoModal() : QDialog::Rejected;
 }
+
+QString CMediaChoosers::EjectChosen()
+{
+    const QString mount = m_ejectChooser ? m_ejectChooser->Result() : QString();
+    const platform::VolumeResult r = mount.isEmpty() ? platform::VolumeResult{false, QStringLiteral("no card chosen")}
+                                                     : m_volumes.Eject(mount);
+    if (!r.ok)
+        TRACE("Eject %s: %s", qUtf8Printable(mount), qUtf8Printable(r.error));
+    const QString key = r.ok ? QStringLiteral("REMOVEOK") : QStringLiteral("REMOVEFAIL");
+    return QStringLiteral("%1 %2 ").arg(mount, GetLangString(QStringLiteral("Message"), key, key));
+}

@@ -40,6 +40,9 @@ public:
     int RunCardChooser();
     // Runs the eject chooser; returns its result.
     int RunEjectChooser();
+    // Unmounts and ejects the card the eject chooser returned: "<mount point> <REMOVEOK> " or
+    // "<mount point> <REMOVEFAIL> " for the user (the reason of a failure goes to the trace).
+    QString EjectChosen();
 
     CDlgOpenSD* CardChooser() const { return m_cardChooser; }
     CDlgDisconnect* EjectChooser() const { return m_ejectChooser; }

@@ -1,5 +1,7 @@
 #include "CPlaybackHandler.h"
 
+#include "common/card/CardVersion.h"
+
 #include "CLongStep.h"
 #include "COpenMedia.h"
 #include "CVideoPaneLink.h"
@@ -20,6 +22,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/playback/search/CWaveOutSound.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 using namespace platform;
@@ -139,11 +142,17 @@ LRESULT CPlaybackHandler::OnOpenFiles()
     CDlgSDList* panel = m_lists->Panel();
     SetSourceMode(2);
     m_media.recordingFolder = panel->FileArray().value(0);
+    ShowFileList();
+    return 0;
+}
+
+void CPlaybackHandler::ShowFileList()
+{
+    CDlgSDList* panel = m_lists->Panel();
     panel->SetMemoMode(0);
     if (panel->FillFileList() == 0) {
-        CloseData();
-        m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"));
-        return 0;
+        NothingToList();
+        return;
     }
     // Showing the file list opens its first recording; when it was shown already, the pick
     // handler opens it.
@@ -152,7 +161,56 @@ LRESULT CPlaybackHandler::OnOpenFiles()
     panel->ShowFileList();
     if (shown)
         panel->OnSelChangeFileList();
-    return 0;
+}
+
+void CPlaybackHandler::NothingToList()
+{
+    CloseRecording();
+    CloseData();
+    SetSourceMode(0);
+    m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"));
+}
+
+void CPlaybackHandler::BeginLoad()
+{
+    CloseRecording();
+    CloseData();
+    SetSourceMode(0);
+    m_media.loadedRoot.clear();
+    m_lists->Panel()->ResetLists();
+}
+
+void CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event)
+{
+    CDlgSDList* panel = m_lists->Panel();
+    m_media.chosenRoot = root;
+    m_media.loadedRoot = root;
+    m_media.recorderFirmware = ReadCardFirmware(root);
+    SetSourceMode(2);
+    panel->SetNormalPaths(normal);
+    panel->SetEventPaths(event);
+    const int n = panel->FillNormalList();
+    const int e = panel->FillEventList();
+    if (n == 0 && e == 0) {
+        NothingToList();
+        return;
+    }
+    m_lists->ShowPanel(m_frameWidget->geometry());
+    if (n != 0)
+        panel->ShowNormalList();
+    else
+        panel->ShowEventList();
+}
+
+void CPlaybackHandler::LoadFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    SetSourceMode(2);
+    // The folder when several files were chosen, the file when one was.
+    m_media.recordingFolder = files.size() == 1 ? files.front() : QFileInfo(files.front()).path();
+    m_lists->Panel()->SetFileArray(files);
+    ShowFileList();
 }
 
 LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)

@@ -45,6 +45,14 @@ public:
     // WM_USER_OPEN_FILES: closes the data, lists the files queued in the panel's file array,
     // shows the panel and opens the first; with none listed, closes the data again and says so.
     platform::LRESULT OnOpenFiles();
+    // A card's recordings, as the card chooser found them under `root` (titles already read):
+    // the source becomes the card, both lists fill and the panel shows the first that holds
+    // any; with none, the data closes again and the user is told.
+    void LoadCard(const QString& root, const QStringList& normal, const QStringList& event);
+    // Recording files chosen by the user, listed and opened as queued files are.
+    void LoadFiles(const QStringList& files);
+    // What every load begins with: no data, no loaded root, empty lists.
+    void BeginLoad();
     // WM_USER_OPEN_RECORDING: plays the recording from its start; non-zero when it opened.
     platform::LRESULT OnOpenRecording(const QString& path, platform::LPARAM withMask);
     // WM_USER_CAPTURE: a still or the start or end of a screen recording of the panes.
@@ -87,6 +95,10 @@ public:
     void SetToolMenu(platform::HWND toolMenu) { m_toolMenu = toolMenu; }
 
 private:
+    // Lists the panel's file array, shows it and opens its first recording; with none, says so.
+    void ShowFileList();
+    // No recording in the chosen source: the data closes again and the user is told.
+    void NothingToList();
     // The master volume drives the search panel's volume bar and speaker state; without a
     // master line the bar is disabled and the speaker is off.
     void BindMasterVolume();

@@ -1,6 +1,8 @@
 // The main frame's members, its window-manager requests, the side-window interlock, screen
 // recordings ended by a resize or a failure, the master volume on a real sound device, the
 // close, media that go away, and long loads with the progress window.
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/media/chooser/ScanRecordings.h"
 #include "ShellFixture.h"
 #include "../codec/FileSizeLimit.h"
 #include "roadlens/EDR/CDlgManual.h"
@@ -174,6 +176,7 @@ private slots:
     void masterVolume();
     void closeWritesTheSensorBoxes();
     void removedCardClosesTheData();
+    void loadingACardListsItsRecordings();
     void progressDuringARebuild();
     void refusedPasswordHidesTheProgress();
     void exitDuringALoad();
@@ -448,6 +451,48 @@ void MainFrameTest::removedCardClosesTheData()
         }
     }
     QVERIFY(!notices.subscribed);
+}
+
+// What the card chooser hands over when it ends with OK: the root and its recordings.
+void MainFrameTest::loadingACardListsItsRecordings()
+{
+    cardgen::Scenario s;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 5;
+    s.gop = 5;
+    s.audio = false;
+    s.durationSeconds = 90;
+    s.eventCount = 1;
+    const QString root = m_data.File(QStringLiteral("card"));
+    QString error;
+    QVERIFY2(cardgen::GenerateCard(s, root, &error), qPrintable(error));
+    const QStringList normal = ScanRecordings(root, QStringLiteral("normal"));
+    const QStringList event = ScanRecordings(root, QStringLiteral("event"));
+    QVERIFY(!normal.isEmpty() && !event.isEmpty());
+
+    Shell shell;
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    CPlaybackHandler& playback = frame->Playback();
+    playback.BeginLoad();
+    frame->ReadCardTitles(root);
+    playback.LoadCard(root, normal, event);
+    QVERIFY(shell.messages.isEmpty());
+    QCOMPARE(frame->Media().loadedRoot, root);
+    QCOMPARE(frame->Media().recorderFirmware, QStringLiteral("V2.31.07"));
+    QCOMPARE(frame->SearchPanel()->Manager().SourceMode(), 2);
+    CDlgSDList* panel = frame->RecordingListPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->ShownList(), int(IRecordingLists::LIST_NORMAL));
+    QCOMPARE(panel->Model().List(IRecordingLists::LIST_NORMAL).size(), normal.size());
+
+    // A source without recordings closes the data again and says so.
+    playback.BeginLoad();
+    playback.LoadCard(root, {}, {});
+    QCOMPARE(shell.messages, QStringList{QStringLiteral("No recordings were found.")});
+    QVERIFY(frame->Media().loadedRoot.isEmpty());
+    QCOMPARE(frame->SearchPanel()->Manager().SourceMode(), 0);
 }
 
 void MainFrameTest::progressDuringARebuild()

@@ -120,4 +120,28 @@ TEST(CardVersion, WrittenOnceAndNeverReplaced)
     EXPECT_EQ(testenv::ReadAll(CardVersionPath(card.Path())), QByteArray("[INFO]\r\nVERSION=RQ5500_V2.31.07"));
 }
 
+TEST(CardVersion, FirmwareIsTheTextAfterTheFirstEqualsSign)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes; // empty: no file
+        QString firmware;
+    };
+    const Case cases[] = {
+        {"written by the generator", "[INFO]\r\nVERSION=RQ5500_V2.31.07", QStringLiteral("V2.31.07")},
+        {"no equals sign: the whole text", "RQ5500_V1.0", QStringLiteral("V1.0")},
+        {"every prefix removed, later signs kept", "A=RQ5500_x=RQ5500_y", QStringLiteral("x=y")},
+        {"not UTF-8: Latin-1", "V=\xe9t\xe9", QStringLiteral("\u00e9t\u00e9")},
+        {"no file", QByteArray(), QString()},
+    };
+    for (const Case& c : cases) {
+        const testenv::ScratchDir card;
+        if (!c.bytes.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(card.File(QStringLiteral("device_info"))));
+            ASSERT_TRUE(testenv::WriteAll(CardVersionPath(card.Path()), c.bytes));
+        }
+        EXPECT_EQ(ReadCardFirmware(card.Path()), c.firmware) << c.what;
+    }
+}
+
 } // namespace
