@@ -253,6 +253,9 @@ void CPlaybackHandler::CloseRecording()
 
 void CPlaybackHandler::CloseData()
 {
+    // Nothing is loaded: the lists of the old source go out of sight.
+    if (m_lists)
+        m_lists->Hide();
     m_media.Close();
     SetRecordIDs(QString(), QString());
     // The next protected recording asks for its password again.
