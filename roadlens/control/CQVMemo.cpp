@@ -13,7 +13,7 @@ namespace {
 // Far more than six rows can show; a larger file is read only this far.
 constexpr qint64 kMaxMemoBytes = 64 * 1024;
 
-const QColor kBack(50, 50, 50);
+const QColor kMemoBack(50, 50, 50);
 const QColor kText(243, 128, 4);
 
 } // namespace
@@ -73,7 +73,7 @@ void CQVMemo::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect picture(kPictureOrigin, QSize(width(), height() - kPictureOrigin.y()));
     p.setClipRect(picture);
-    p.fillRect(picture, kBack);
+    p.fillRect(picture, kMemoBack);
     p.translate(kPictureOrigin);
 
     DrawOutlineText(p, 4, TitleBaseline(), TA_LEFT | TA_BASELINE, m_titleFont, kText, TitleLine(), 0);

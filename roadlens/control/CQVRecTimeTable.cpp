@@ -8,7 +8,7 @@
 
 namespace {
 
-const QColor kBack(50, 50, 50);
+const QColor kTableBack(50, 50, 50);
 const QColor kHeader(79, 79, 79);
 const QColor kLabel(134, 134, 134);
 
@@ -227,7 +227,7 @@ void CQVRecTimeTable::PaintBarStack(QPainter& p, const std::array<CQVRecTimeBar*
 void CQVRecTimeTable::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBack);
+    p.fillRect(rect(), kTableBack);
     p.setFont(m_font);
     PaintBarStack(p, m_hourBars);
     PaintBarStack(p, m_minuteBars);

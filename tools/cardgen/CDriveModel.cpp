@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace cardgen {
 namespace {
 
 constexpr double kG = 9.80665;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDt = CDriveModel::kStepMs / 1000.0;
 
 enum class Manoeuvre { Idle, Cruise, Approach, Corner, Stop, Harsh, Knock };
@@ -171,9 +171,9 @@ CDriveModel::CDriveModel(const Scenario& s)
         v = std::max(0.0, v + a * kDt);
         const double realA = (v - prevV) / kDt;
         heading = std::fmod(heading + rate * kDt + 360.0, 360.0);
-        const double h = heading * kPi / 180;
+        const double h = heading * std::numbers::pi / 180;
         lat += v * std::cos(h) * kDt / 111320.0;
-        lon += v * std::sin(h) * kDt / (111320.0 * std::cos(lat * kPi / 180));
+        lon += v * std::sin(h) * kDt / (111320.0 * std::cos(lat * std::numbers::pi / 180));
         dist += v * kDt;
 
         DriveSample& d = m_samples[size_t(i)];
@@ -185,7 +185,7 @@ CDriveModel::CDriveModel(const Scenario& s)
         d.turnRate = v > 0.5 ? rate : 0;
         d.distance = dist;
 
-        const double lateral = v * (d.turnRate * kPi / 180);
+        const double lateral = v * (d.turnRate * std::numbers::pi / 180);
         const double vibration = 4 + 0.22 * d.speedKmh;
         double ax = realA / kG * 1000 + rnd.Noise() * 4;
         double ay = lateral / kG * 1000 + rnd.Noise() * 4;

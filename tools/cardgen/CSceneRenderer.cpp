@@ -4,11 +4,11 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace cardgen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCameraHeight = 1.3;
 constexpr double kLaneOffset = 1.8; // the camera sits in the right lane
 constexpr double kRoadHalf = 3.6;
@@ -70,7 +70,7 @@ CSceneRenderer::CSceneRenderer(int width, int height, bool rearView)
         const double base = layer == 0 ? 0.22 : 0.10;
         const double amp = layer == 0 ? 0.18 : 0.10;
         for (int x = 0; x < pw; ++x) {
-            const double u = 2 * kPi * x / pw;
+            const double u = 2 * std::numbers::pi * x / pw;
             const double hgt = base + amp * (0.5 + 0.3 * std::sin(3 * u + layer) + 0.2 * std::sin(7 * u + 2 * layer) +
                                              0.1 * std::sin(17 * u));
             const int top = std::clamp(int(m_horizon * (1 - hgt)), 0, m_horizon);
@@ -121,7 +121,7 @@ void CSceneRenderer::DrawGround(QPainter& p, const DriveSample& s)
     // Looking back, the world streams away instead of towards the camera.
     const double travel = m_rear ? -s.distance : s.distance;
     const double v = s.speedKmh / 3.6;
-    double bend = v > 1 ? (s.turnRate * kPi / 180) / v : 0; // curvature, 1/m
+    double bend = v > 1 ? (s.turnRate * std::numbers::pi / 180) / v : 0; // curvature, 1/m
     bend = std::clamp(bend, -0.02, 0.02);
     if (m_rear)
         bend = -bend;

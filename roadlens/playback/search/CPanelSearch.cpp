@@ -27,7 +27,6 @@
 using namespace platform;
 
 namespace {
-const QColor kBackground(100, 100, 110);
 const QColor kTopLine(150, 150, 160);
 const QColor kSliderFace(210, 210, 210);
 const QString kSpeedOne = QStringLiteral("x 1");
@@ -76,7 +75,7 @@ CPanelSearch::CPanelSearch(QWidget* parent, const CSkinFile* skin, const CFontTa
     m_volumeBar->maximum = 100;
     m_volumeBar->trackWidth = 60;
     m_volumeBar->trackHeight = 20;
-    m_volumeBar->backgroundColour = kBackground;
+    m_volumeBar->backgroundColour = kSearchPanelBackground;
     m_volumeBar->SetPos(50);
 
     auto makeSlider = [this](int id) {
@@ -400,7 +399,7 @@ LRESULT CPanelSearch::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void CPanelSearch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackground);
+    p.fillRect(rect(), kSearchPanelBackground);
     p.setPen(kTopLine);
     p.drawLine(0, 0, width() - 1, 0);
 }

@@ -6,7 +6,6 @@
 #include <QPainter>
 
 namespace {
-const QColor kBackground(100, 100, 110);
 const QColor kText(103, 210, 254);
 } // namespace
 
@@ -62,7 +61,7 @@ QString CPanelSearchInfo::RightText() const
 void CPanelSearchInfo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackground);
+    p.fillRect(rect(), kSearchPanelBackground);
     if (!Complete())
         return; // erased until the three times are known
     const SearchStripTexts texts = FormatSearchStrip(m_start, m_current, m_end, m_offsetSeconds, m_lengthSeconds);

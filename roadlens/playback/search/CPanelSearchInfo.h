@@ -3,8 +3,12 @@
 // of the frame shown in the middle and the end on the right, each with its distance from the
 // start. It draws nothing until all three are set.
 #include "common/core/WinTypes.h"
+#include <QColor>
 #include <QFont>
 #include <QWidget>
+
+// The search panel's background, which its time strip shares.
+inline const QColor kSearchPanelBackground(100, 100, 110);
 
 class CPanelSearchInfo : public QWidget {
     Q_OBJECT
