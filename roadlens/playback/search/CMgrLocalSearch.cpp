@@ -131,8 +131,11 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     std::array<int, kChannels> shownCursors{};
     for (int ch = 0; ch < PlayedChannels(); ++ch)
         shownCursors[size_t(ch)] = m_index.VideoCursor(ch);
-    if (m_sourceMode == 2)
+    if (m_sourceMode == 2) {
+        // The load may empty the index: no pane may read it meanwhile.
+        DetachPanes();
         m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1;
+    }
     TRACE("[GotoVideo()] %04d/%02d/%02d  %02d:%02d:%02d : %03d, %d", time.wYear, time.wMonth, time.wDay, time.wHour,
           time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
 
@@ -543,9 +546,22 @@ int CMgrLocalSearch::FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* o
     return copied;
 }
 
+void CMgrLocalSearch::DetachPanes()
+{
+    for (IVideoPaneSink* pane : m_panes)
+        if (pane)
+            pane->DetachIndex();
+}
+
+void CMgrLocalSearch::ResetIndex()
+{
+    DetachPanes();
+    m_index.Reset();
+}
+
 void CMgrLocalSearch::CloseRecording()
 {
-    m_index.Reset();
+    ResetIndex();
     ClearCutNotice();
     if (m_host) {
         m_host->SetRecordIDs(QString(), QString());

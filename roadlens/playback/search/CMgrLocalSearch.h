@@ -73,6 +73,8 @@ public:
     // the time, at most ten, in file order. 0 when the table is missing or not an hour table.
     int FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* out);
     void CloseRecording();
+    // Empties the index after every pane let go of it (nothing reads it any more).
+    void ResetIndex();
 
     // What a load of the index needs of the settings, as they stand now.
     static FrameIndexOptions IndexOptions(const CInfoSetting* settings);
@@ -86,6 +88,8 @@ public:
 
 private:
     int PlayedChannels() const;
+    // Before the index is reset or loaded: every pane stops reading it.
+    void DetachPanes();
     qint64 PositionMs() const;
     void SetPosition(const SYSTEMTIME& time);
     qint64 TimeOf(int entry) const;

@@ -54,6 +54,7 @@ public:
         ++noPicture;
         cleared = true;
     }
+    void DetachIndex() override {}
     std::vector<Shown> shown;
     int resets = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1, emptyPayloads = 0;
     bool cleared = true;
