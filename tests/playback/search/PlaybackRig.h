@@ -138,11 +138,7 @@ public:
         mgr.SetListPath(path);
         return mgr.GotoVideo(0, 0, SYSTEMTIME{});
     }
-    void GoToRecordingEnd() override
-    {
-        mgr.Index().ResetCursors(2);
-        mgr.GotoVideoOffset(mgr.Index().EndTimeCalendar(), 0);
-    }
+    void GoToRecordingEnd() override { mgr.GotoRecordingEnd(); }
     // ILocalSearchHost
     void SetRecordIDs(const QString& v, const QString& d) override { ids = {v, d}; }
     void HideProgress() override { ++progressHidden; }
