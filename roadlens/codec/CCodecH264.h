@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -72,6 +73,27 @@ public:
     // Bytes a kept picture holds, for memory budgets.
     static std::size_t DecodedPictureBytes(const DecodedPicture& picture);
 
+    // What the conversion of a kept picture applies, taken when the picture is shown, so that a
+    // later conversion gives the picture of that moment.
+    struct Conversion {
+        int mirror = 0;
+        int brightness = 0; // user units, as GetBrightness and GetContrast give them
+        int contrast = 0;
+        int deinterlace = 0; // the mode for the sizes that are deinterlaced, 0 none
+    };
+    // True when the kept picture is one of width x height.
+    static bool HasSize(const DecodedPicture& picture, int width, int height);
+    // The conversion ConvertPicture applies now (adjustments, deinterlace mode of the moment).
+    Conversion CurrentConversion(int mirror);
+    // Converts a kept picture as `conversion` says on this object's own conversion scaler (its
+    // decoder is untouched; safe from any thread): BGR24 of the picture's size, the bytes
+    // ConvertDecodedPicture gives with the same settings, into rows `stride` bytes apart.
+    bool ConvertKept(const DecodedPicture& picture, const Conversion& conversion, std::uint8_t* out, int stride);
+    // The same scaled in one pass to width x height 32-bit pixels (QImage::Format_RGB32 words),
+    // nearest-neighbour, or bilinear when `smooth`. False for a picture that is deinterlaced.
+    bool ScaleKept(const DecodedPicture& picture, const Conversion& conversion, int width, int height, bool smooth,
+                   std::uint8_t* out, int stride);
+
     // Frees every decoder resource; size 0 x 0, format -1. Adjustments return to neutral.
     void Close();
     void CloseIfOpen();
@@ -111,6 +133,11 @@ private:
     const std::uint8_t* ConvertLocked(int mirror);
     bool ReadColourDetails(ColourDetails& details) const;
     void WriteColourDetails(const ColourDetails& details);
+    // The conversion scaler for a kept picture to width x height in `format`.
+    SwsContext* KeptScaler(const AVFrame& picture, int width, int height, int format, int flags,
+                           const Conversion& conversion);
+    bool ScaleInto(const AVFrame& picture, SwsContext* scaler, int width, int height, int format,
+                   std::uint8_t* out, int stride);
 
     mutable std::mutex m_lock;
 
@@ -131,6 +158,14 @@ private:
     int m_scalerSourceFormat = -1;
 
     bool m_pictureValid = false;
+
+    // Conversions of kept pictures, apart from the decoder's own.
+    SwsContext* m_keptScaler = nullptr;
+    struct KeptKey {
+        int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1, width = 0, height = 0, format = -1, flags = 0;
+        bool operator==(const KeptKey&) const = default;
+    } m_keptKey;
+    std::vector<std::uint8_t> m_keptRows, m_keptDeinterlaced;
 
     std::atomic<int> m_deinterlaceSetting{kDeinterlaceAutomatic};
     ClockModeQuery m_clockMode;
