@@ -548,6 +548,79 @@ TEST_F(Streams, MirrorFlipsTheDecodedPicture)
     EXPECT_EQ(Converted(codec, 0), plain); // every conversion starts from the decoded picture
 }
 
+TEST_F(Streams, KeptPicturesConvertLaterAsTheyWouldHaveWhenShown)
+{
+    using Mode = CCodecH264::ClockMode;
+    const struct {
+        const char* name;
+        const TestStream* stream;
+        int mirror, brightness, contrast, deinterlace;
+    } cases[] = {
+        {"plain", &Small(), 0, 0, 0, 0},
+        {"mirrored and adjusted", &Small(), 1, 30, -20, 0},
+        {"deinterlaced while playing", &Interlaced(), 0, 0, 0, 99},
+        {"deinterlaced, mirrored, adjusted", &Interlaced(), 1, -40, 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestStream& s = *c.stream;
+        const int w = s.width, h = s.height;
+        CCodecH264 codec;
+        codec.SetDeinterlaceSetting(c.deinterlace);
+        codec.SetClockModeQuery([] { return Mode::Playing; });
+        ASSERT_EQ(Decode(codec, s, s.packets[0]), 1);
+        codec.SetBrightness(c.brightness);
+        codec.SetContrast(c.contrast);
+        const CCodecH264::DecodedPicture kept = codec.TakeDecodedPicture();
+        const CCodecH264::Conversion conversion = codec.CurrentConversion(c.mirror);
+        const Bytes expected = Converted(codec, c.mirror);
+        // What changes afterwards does not reach the kept conversion.
+        codec.SetBrightness(c.brightness + 10);
+        codec.SetDeinterlaceSetting(0);
+        ASSERT_TRUE(CCodecH264::HasSize(kept, w, h));
+
+        CCodecH264 converter;
+        const int stride = w * 3 + 8; // rows padded, as a QImage's are
+        Bytes rows(std::size_t(stride) * h, 0xee);
+        ASSERT_TRUE(converter.ConvertKept(kept, conversion, rows.data(), stride));
+        Bytes whole;
+        for (int y = 0; y < h; ++y)
+            whole.insert(whole.end(), rows.begin() + std::ptrdiff_t(y) * stride,
+                         rows.begin() + std::ptrdiff_t(y) * stride + w * 3);
+        EXPECT_EQ(whole, expected);
+        EXPECT_FALSE(converter.ConvertKept(kept, conversion, rows.data(), w * 3 - 1));
+
+        // Scaled straight to 32-bit pixels: at the picture's own size the same colours.
+        Bytes argb(std::size_t(w) * h * 4);
+        if (c.deinterlace) {
+            EXPECT_FALSE(converter.ScaleKept(kept, conversion, w, h, false, argb.data(), w * 4));
+            continue;
+        }
+        ASSERT_TRUE(converter.ScaleKept(kept, conversion, w, h, false, argb.data(), w * 4));
+        Bytes bgr;
+        for (std::size_t i = 0; i < argb.size(); i += 4) {
+            bgr.insert(bgr.end(), argb.begin() + std::ptrdiff_t(i), argb.begin() + std::ptrdiff_t(i) + 3);
+            ASSERT_EQ(argb[i + 3], 0xff);
+        }
+        EXPECT_EQ(bgr, expected);
+        // Scaled down, the mirrored picture is the plain one flipped.
+        CCodecH264::Conversion plain = conversion;
+        plain.mirror = 0;
+        CCodecH264::Conversion flipped = conversion;
+        flipped.mirror = 1;
+        const int sw = w / 2 + 1, sh = h / 2;
+        Bytes a(std::size_t(sw) * sh * 4), b(a.size());
+        for (const bool smooth : {false, true}) {
+            ASSERT_TRUE(converter.ScaleKept(kept, plain, sw, sh, smooth, a.data(), sw * 4));
+            ASSERT_TRUE(converter.ScaleKept(kept, flipped, sw, sh, smooth, b.data(), sw * 4));
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    ASSERT_EQ(std::memcmp(&a[(std::size_t(y) * sw + x) * 4], &b[(std::size_t(y) * sw + sw - 1 - x) * 4], 4), 0)
+                        << x << "," << y;
+        }
+    }
+}
+
 TEST_F(Streams, BrightnessAndContrastMapToTheScaler)
 {
     const TestStream& s = Small();
