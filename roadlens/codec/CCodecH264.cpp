@@ -339,34 +339,6 @@ CCodecH264::DecodedPicture CCodecH264::TakeDecodedPicture()
     });
 }
 
-bool CCodecH264::ConvertDecodedPicture(const DecodedPicture& source, int mirror, std::uint8_t* out,
-                                       std::size_t outSize)
-{
-    std::lock_guard lock(m_lock);
-    if (!source || !out || source->width <= 0 || source->height <= 0)
-        return false;
-    const std::size_t needed = std::size_t(source->width) * source->height * 3;
-    if (outSize < needed)
-        return false;
-    if (!m_context || !m_scaler || m_width != source->width || m_height != source->height
-        || m_format != kFormatBgr24) {
-        if (!Open(source->width, source->height, kFormatBgr24))
-            return false;
-    }
-    m_pictureValid = false;
-    av_frame_unref(m_decoded);
-    if (av_frame_ref(m_decoded, source.get()) < 0)
-        return false;
-    if (m_decoded->format != m_scalerSourceFormat && !CreateScaler(m_decoded->format))
-        return false;
-    m_pictureValid = true;
-    const std::uint8_t* picture = ConvertLocked(mirror);
-    if (!picture)
-        return false;
-    std::memcpy(out, picture, needed);
-    return true;
-}
-
 std::size_t CCodecH264::DecodedPictureBytes(const DecodedPicture& picture)
 {
     if (!picture)

@@ -66,10 +66,6 @@ public:
     using DecodedPicture = std::shared_ptr<const AVFrame>;
     // The picture of the last successful Decode; null when there is none.
     DecodedPicture TakeDecodedPicture();
-    // Converts a kept picture as ConvertPicture does (mirror, deinterlace mode of the moment,
-    // brightness and contrast) into `out`. A decoder that is closed or holds another size is
-    // opened for the picture's size first, which drops its reference pictures.
-    bool ConvertDecodedPicture(const DecodedPicture& picture, int mirror, std::uint8_t* out, std::size_t outSize);
     // Bytes a kept picture holds, for memory budgets.
     static std::size_t DecodedPictureBytes(const DecodedPicture& picture);
 
@@ -87,7 +83,7 @@ public:
     Conversion CurrentConversion(int mirror);
     // Converts a kept picture as `conversion` says on this object's own conversion scaler (its
     // decoder is untouched; safe from any thread): BGR24 of the picture's size, the bytes
-    // ConvertDecodedPicture gives with the same settings, into rows `stride` bytes apart.
+    // ConvertPicture gave for it with the same settings, into rows `stride` bytes apart.
     bool ConvertKept(const DecodedPicture& picture, const Conversion& conversion, std::uint8_t* out, int stride);
     // The same scaled in one pass to width x height 32-bit pixels (QImage::Format_RGB32 words),
     // nearest-neighbour, or bilinear when `smooth`. False for a picture that is deinterlaced.
