@@ -371,61 +371,57 @@ CCodecH264::Conversion CCodecH264::CurrentConversion(int mirror)
     return c;
 }
 
-SwsContext* CCodecH264::KeptScaler(const AVFrame& picture, int width, int height, int format, int flags,
-                                   const Conversion& conversion)
+SwsContext* CCodecH264::KeptScaler(const AVFrame& picture, int format, const Conversion& conversion)
 {
-    const KeptKey key{picture.width, picture.height, picture.format, width, height, format, flags};
-    if (m_keptScaler && key == m_keptKey) {
-        // The adjustments of this conversion, set only when they changed.
-        ColourDetails d;
-        if (!sws_getColorspaceDetails(m_keptScaler, &d.inverseTable, &d.sourceRange, &d.table,
-                                      &d.destinationRange, &d.brightness, &d.contrast, &d.saturation)) {
-            const int brightness = (conversion.brightness * 65536 + 50) / 100;
-            const int contrast = ((conversion.contrast + 100) * 65536 + 50) / 100;
-            if (d.brightness != brightness || d.contrast != contrast) {
-                d.brightness = brightness;
-                d.contrast = contrast;
-                sws_setColorspaceDetails(m_keptScaler, d.inverseTable, d.sourceRange, d.table, d.destinationRange,
-                                         d.brightness, d.contrast, d.saturation);
-            }
-        }
-        return m_keptScaler;
-    }
-    sws_freeContext(m_keptScaler);
-    m_keptKey = {};
-    m_keptScaler = sws_alloc_context();
-    if (!m_keptScaler)
-        return nullptr;
-    av_opt_set_int(m_keptScaler, "srcw", picture.width, 0);
-    av_opt_set_int(m_keptScaler, "srch", picture.height, 0);
-    av_opt_set_int(m_keptScaler, "src_format", picture.format, 0);
-    av_opt_set_int(m_keptScaler, "dstw", width, 0);
-    av_opt_set_int(m_keptScaler, "dsth", height, 0);
-    av_opt_set_int(m_keptScaler, "dst_format", format, 0);
-    av_opt_set_int(m_keptScaler, "sws_flags", flags, 0);
-    av_opt_set_int(m_keptScaler, "threads", ConvertThreadCount(picture.width, picture.height), 0);
-    if (sws_init_context(m_keptScaler, nullptr, nullptr) < 0) {
+    const KeptKey key{picture.width, picture.height, picture.format, format};
+    if (!m_keptScaler || !(key == m_keptKey)) {
         sws_freeContext(m_keptScaler);
-        m_keptScaler = nullptr;
-        return nullptr;
+        m_keptKey = {};
+        // Made as the decoder's own scaler is, so the bytes are the same.
+        m_keptScaler = sws_alloc_context();
+        if (!m_keptScaler)
+            return nullptr;
+        av_opt_set_int(m_keptScaler, "srcw", picture.width, 0);
+        av_opt_set_int(m_keptScaler, "srch", picture.height, 0);
+        av_opt_set_int(m_keptScaler, "src_format", picture.format, 0);
+        av_opt_set_int(m_keptScaler, "dstw", picture.width, 0);
+        av_opt_set_int(m_keptScaler, "dsth", picture.height, 0);
+        av_opt_set_int(m_keptScaler, "dst_format", format, 0);
+        av_opt_set_int(m_keptScaler, "sws_flags", SWS_FAST_BILINEAR, 0);
+        av_opt_set_int(m_keptScaler, "threads", ConvertThreadCount(picture.width, picture.height), 0);
+        if (sws_init_context(m_keptScaler, nullptr, nullptr) < 0) {
+            sws_freeContext(m_keptScaler);
+            m_keptScaler = nullptr;
+            return nullptr;
+        }
+        m_keptKey = key;
     }
-    m_keptKey = key;
-    return KeptScaler(picture, width, height, format, flags, conversion);
+    // The adjustments of this conversion, set only when they changed.
+    ColourDetails d;
+    if (sws_getColorspaceDetails(m_keptScaler, &d.inverseTable, &d.sourceRange, &d.table, &d.destinationRange,
+                                 &d.brightness, &d.contrast, &d.saturation) >= 0) {
+        const int brightness = (conversion.brightness * 65536 + 50) / 100;
+        const int contrast = ((conversion.contrast + 100) * 65536 + 50) / 100;
+        if (d.brightness != brightness || d.contrast != contrast)
+            sws_setColorspaceDetails(m_keptScaler, d.inverseTable, d.sourceRange, d.table, d.destinationRange,
+                                     brightness, contrast, d.saturation);
+    }
+    return m_keptScaler;
 }
 
-bool CCodecH264::ScaleInto(const AVFrame& picture, SwsContext* scaler, int width, int height, int format,
-                           std::uint8_t* out, int stride)
+bool CCodecH264::ConvertInto(const AVFrame& picture, SwsContext* scaler, int format, std::uint8_t* out, int stride)
 {
     AVFrame* target = av_frame_alloc();
     if (!target)
         return false;
     // The caller's memory, wrapped without being owned: the scaler writes straight into it.
     target->format = format;
-    target->width = width;
-    target->height = height;
+    target->width = picture.width;
+    target->height = picture.height;
     target->data[0] = out;
     target->linesize[0] = stride;
-    target->buf[0] = av_buffer_create(out, std::size_t(stride) * height, [](void*, std::uint8_t*) {}, nullptr, 0);
+    target->buf[0] =
+        av_buffer_create(out, std::size_t(stride) * picture.height, [](void*, std::uint8_t*) {}, nullptr, 0);
     const bool done = target->buf[0] && sws_scale_frame(scaler, target, &picture) >= 0;
     av_frame_free(&target);
     return done;
@@ -437,12 +433,11 @@ bool CCodecH264::ConvertKept(const DecodedPicture& picture, const Conversion& c,
     if (!picture || !out || !SizeAllowed(picture->width, picture->height) || stride < picture->width * 3)
         return false;
     const int w = picture->width, h = picture->height;
-    SwsContext* scaler = KeptScaler(*picture, w, h, AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, c);
+    SwsContext* scaler = KeptScaler(*picture, AV_PIX_FMT_BGR24, c);
     if (!scaler)
         return false;
-    const bool deinterlace = IsDeinterlacedSize(w, h) && c.deinterlace != 0;
-    if (!deinterlace) {
-        if (!ScaleInto(*picture, scaler, w, h, AV_PIX_FMT_BGR24, out, stride))
+    if (!IsDeinterlacedSize(w, h) || c.deinterlace == 0) {
+        if (!ConvertInto(*picture, scaler, AV_PIX_FMT_BGR24, out, stride))
             return false;
         if (c.mirror == 1)
             for (int y = 0; y < h; ++y)
@@ -452,7 +447,7 @@ bool CCodecH264::ConvertKept(const DecodedPicture& picture, const Conversion& c,
     const std::size_t row = std::size_t(w) * 3;
     m_keptRows.resize(row * h);
     m_keptDeinterlaced.assign(row * h, 0);
-    if (!ScaleInto(*picture, scaler, w, h, AV_PIX_FMT_BGR24, m_keptRows.data(), int(row)))
+    if (!ConvertInto(*picture, scaler, AV_PIX_FMT_BGR24, m_keptRows.data(), int(row)))
         return false;
     if (c.mirror == 1)
         MirrorPicture(m_keptRows.data(), w, h);
@@ -462,24 +457,22 @@ bool CCodecH264::ConvertKept(const DecodedPicture& picture, const Conversion& c,
     return true;
 }
 
-bool CCodecH264::ScaleKept(const DecodedPicture& picture, const Conversion& c, int width, int height, bool smooth,
-                           std::uint8_t* out, int stride)
+bool CCodecH264::ConvertKeptRgb32(const DecodedPicture& picture, const Conversion& c, std::uint8_t* out, int stride)
 {
     std::lock_guard lock(m_lock);
-    if (!picture || !out || !SizeAllowed(picture->width, picture->height) || !SizeAllowed(width, height)
-        || stride < width * 4)
+    if (!picture || !out || !SizeAllowed(picture->width, picture->height) || stride < picture->width * 4)
         return false;
-    if (IsDeinterlacedSize(picture->width, picture->height) && c.deinterlace != 0)
+    const int w = picture->width, h = picture->height;
+    if (IsDeinterlacedSize(w, h) && c.deinterlace != 0)
         return false;
     // 0xffRRGGBB words in the machine's byte order, as QImage::Format_RGB32 holds them.
-    const int format = AV_PIX_FMT_RGB32;
-    SwsContext* scaler = KeptScaler(*picture, width, height, format, smooth ? SWS_BILINEAR : SWS_POINT, c);
-    if (!scaler || !ScaleInto(*picture, scaler, width, height, format, out, stride))
+    SwsContext* scaler = KeptScaler(*picture, AV_PIX_FMT_RGB32, c);
+    if (!scaler || !ConvertInto(*picture, scaler, AV_PIX_FMT_RGB32, out, stride))
         return false;
     if (c.mirror == 1) {
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * stride);
-            std::reverse(row, row + width);
+            std::reverse(row, row + w);
         }
     }
     return true;

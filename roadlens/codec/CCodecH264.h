@@ -85,10 +85,9 @@ public:
     // decoder is untouched; safe from any thread): BGR24 of the picture's size, the bytes
     // ConvertPicture gave for it with the same settings, into rows `stride` bytes apart.
     bool ConvertKept(const DecodedPicture& picture, const Conversion& conversion, std::uint8_t* out, int stride);
-    // The same scaled in one pass to width x height 32-bit pixels (QImage::Format_RGB32 words),
-    // nearest-neighbour, or bilinear when `smooth`. False for a picture that is deinterlaced.
-    bool ScaleKept(const DecodedPicture& picture, const Conversion& conversion, int width, int height, bool smooth,
-                   std::uint8_t* out, int stride);
+    // The same as 32-bit pixels (QImage::Format_RGB32 words), the form a painter scales fastest.
+    // False for a picture that is deinterlaced.
+    bool ConvertKeptRgb32(const DecodedPicture& picture, const Conversion& conversion, std::uint8_t* out, int stride);
 
     // Frees every decoder resource; size 0 x 0, format -1. Adjustments return to neutral.
     void Close();
@@ -129,11 +128,9 @@ private:
     const std::uint8_t* ConvertLocked(int mirror);
     bool ReadColourDetails(ColourDetails& details) const;
     void WriteColourDetails(const ColourDetails& details);
-    // The conversion scaler for a kept picture to width x height in `format`.
-    SwsContext* KeptScaler(const AVFrame& picture, int width, int height, int format, int flags,
-                           const Conversion& conversion);
-    bool ScaleInto(const AVFrame& picture, SwsContext* scaler, int width, int height, int format,
-                   std::uint8_t* out, int stride);
+    // The conversion scaler for a kept picture into `format`.
+    SwsContext* KeptScaler(const AVFrame& picture, int format, const Conversion& conversion);
+    bool ConvertInto(const AVFrame& picture, SwsContext* scaler, int format, std::uint8_t* out, int stride);
 
     mutable std::mutex m_lock;
 
@@ -158,7 +155,7 @@ private:
     // Conversions of kept pictures, apart from the decoder's own.
     SwsContext* m_keptScaler = nullptr;
     struct KeptKey {
-        int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1, width = 0, height = 0, format = -1, flags = 0;
+        int width = 0, height = 0, sourceFormat = -1, format = -1;
         bool operator==(const KeptKey&) const = default;
     } m_keptKey;
     std::vector<std::uint8_t> m_keptRows, m_keptDeinterlaced;

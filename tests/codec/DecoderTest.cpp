@@ -590,34 +590,19 @@ TEST_F(Streams, KeptPicturesConvertLaterAsTheyWouldHaveWhenShown)
         EXPECT_EQ(whole, expected);
         EXPECT_FALSE(converter.ConvertKept(kept, conversion, rows.data(), w * 3 - 1));
 
-        // Scaled straight to 32-bit pixels: at the picture's own size the same colours.
+        // As 32-bit pixels: the same colours, opaque.
         Bytes argb(std::size_t(w) * h * 4);
         if (c.deinterlace) {
-            EXPECT_FALSE(converter.ScaleKept(kept, conversion, w, h, false, argb.data(), w * 4));
+            EXPECT_FALSE(converter.ConvertKeptRgb32(kept, conversion, argb.data(), w * 4));
             continue;
         }
-        ASSERT_TRUE(converter.ScaleKept(kept, conversion, w, h, false, argb.data(), w * 4));
+        ASSERT_TRUE(converter.ConvertKeptRgb32(kept, conversion, argb.data(), w * 4));
         Bytes bgr;
         for (std::size_t i = 0; i < argb.size(); i += 4) {
             bgr.insert(bgr.end(), argb.begin() + std::ptrdiff_t(i), argb.begin() + std::ptrdiff_t(i) + 3);
             ASSERT_EQ(argb[i + 3], 0xff);
         }
         EXPECT_EQ(bgr, expected);
-        // Scaled down, the mirrored picture is the plain one flipped.
-        CCodecH264::Conversion plain = conversion;
-        plain.mirror = 0;
-        CCodecH264::Conversion flipped = conversion;
-        flipped.mirror = 1;
-        const int sw = w / 2 + 1, sh = h / 2;
-        Bytes a(std::size_t(sw) * sh * 4), b(a.size());
-        for (const bool smooth : {false, true}) {
-            ASSERT_TRUE(converter.ScaleKept(kept, plain, sw, sh, smooth, a.data(), sw * 4));
-            ASSERT_TRUE(converter.ScaleKept(kept, flipped, sw, sh, smooth, b.data(), sw * 4));
-            for (int y = 0; y < sh; ++y)
-                for (int x = 0; x < sw; ++x)
-                    ASSERT_EQ(std::memcmp(&a[(std::size_t(y) * sw + x) * 4], &b[(std::size_t(y) * sw + sw - 1 - x) * 4], 4), 0)
-                        << x << "," << y;
-        }
     }
 }
 

@@ -383,7 +383,8 @@ void CPaneVideo::HoldRenderPass(bool hold)
 void CPaneVideo::RenderLoop()
 {
     CCodecH264 converter;
-    std::vector<uint8_t> whole;
+    QImage shown;
+    std::vector<uint8_t> masked;
     std::unique_lock lock(m_lock);
     while (m_run) {
         m_wake.wait(lock, [&] { return !m_run || m_state == 2; });
@@ -398,7 +399,7 @@ void CPaneVideo::RenderLoop()
         }
         m_wake.wait(lock, [&] { return !m_hold || !m_run; });
         lock.unlock();
-        QImage surface = Compose(in, converter, whole);
+        QImage surface = Compose(in, converter, shown, masked);
         in.frame.reset(); // the record's last reference may go with the pass, outside the lock
         lock.lock();
         m_surface = std::move(surface);
@@ -409,7 +410,8 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, std::vector<uint8_t>& whole) const
+QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, QImage& shown,
+                           std::vector<uint8_t>& masked) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
     if (W <= 0 || H <= 0)
@@ -434,27 +436,27 @@ QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, std::ve
         const PaneRect lb = GetLetterboxRect(W, H, in.width, in.height, in.ratioMode);
         dest = QRect(lb.x, lb.y, lb.width, lb.height);
     }
-    // Without masks and zoom the picture is converted straight to its place in the surface;
-    // a picture of the size not decoded yet stays black.
-    bool drawn = !in.frame;
-    if (!drawn && !in.pcMask && !in.recordingMask && in.zoom.factor <= 1 && !dest.isEmpty()
-        && surface.rect().contains(dest)) {
-        const qsizetype stride = surface.bytesPerLine();
-        drawn = converter.ScaleKept(in.frame, in.conversion, dest.width(), dest.height(), in.soften,
-                                    surface.bits() + dest.y() * stride + qsizetype(dest.x()) * 4, int(stride));
-    }
     QPainter p(&surface);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, in.soften);
+    // A picture of the size not decoded yet stays black. Without masks the picture is converted
+    // to the 32-bit pixels the painter scales fastest; masks go on a 24-bit conversion of the
+    // pass's own. The picture record stays clean either way.
+    bool drawn = !in.frame;
+    if (!drawn && !in.pcMask && !in.recordingMask) {
+        if (shown.width() != in.width || shown.height() != in.height)
+            shown = QImage(in.width, in.height, QImage::Format_RGB32);
+        drawn = converter.ConvertKeptRgb32(in.frame, in.conversion, shown.bits(), int(shown.bytesPerLine()));
+        if (drawn)
+            p.drawImage(dest, shown);
+    }
     if (!drawn) {
-        // Masks go on the pass's own conversion; the picture record stays clean.
-        whole.resize(size_t(in.width) * size_t(in.height) * 3);
-        if (converter.ConvertKept(in.frame, in.conversion, whole.data(), in.width * 3)) {
+        masked.resize(size_t(in.width) * size_t(in.height) * 3);
+        if (converter.ConvertKept(in.frame, in.conversion, masked.data(), in.width * 3)) {
             if (in.pcMask)
-                ApplyPrivacyMask(whole.data(), in.width, in.height, in.mask, in.mirrored);
+                ApplyPrivacyMask(masked.data(), in.width, in.height, in.mask, in.mirrored);
             if (in.recordingMask)
-                ApplyPrivacyMask(whole.data(), in.width, in.height, in.backupMask, in.mirrored);
-            const QImage picture(whole.data(), in.width, in.height, in.width * 3, QImage::Format_BGR888);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, in.soften);
-            p.drawImage(dest, picture);
+                ApplyPrivacyMask(masked.data(), in.width, in.height, in.backupMask, in.mirrored);
+            p.drawImage(dest, QImage(masked.data(), in.width, in.height, in.width * 3, QImage::Format_BGR888));
         }
     }
     const QFont& fontA = m_fontA;

@@ -2,10 +2,10 @@
 // One recorder channel on screen. The player hands it stored video records through ShowFrame;
 // the pane's sequence decoder decodes them (true pictures backward too, see CSequenceDecoder)
 // and the pane keeps the decoded picture with the conversion of that moment (the picture
-// record: clean, mirrored as shown). Its render thread converts the picture straight to the size
-// it is drawn at, or, with privacy masks or zoom, converts it whole, applies the masks and
-// scales it; then it draws the on-screen text into a surface the window shows. Picture()
-// converts the record whole when a still asks for it.
+// record: clean, mirrored as shown). Its render thread converts the picture into a buffer of its
+// own (32-bit pixels, or 24-bit with the privacy masks applied), draws it scaled and the
+// on-screen text into a surface the window then shows. Picture() converts the record when a
+// still asks for it.
 #include "CSequenceDecoder.h"
 #include "PaneGeometry.h"
 #include "PaneOverlay.h"
@@ -133,9 +133,9 @@ private:
     PaneRect DestinationFor(int cw, int ch, int ratioMode) const;
     void FillRenderInput(RenderInput& in) const;
     void RenderLoop();
-    // Draws one pass with the render thread's converter; a picture converted whole (for the
-    // masks) goes into `whole`.
-    QImage Compose(const RenderInput& in, CCodecH264& converter, std::vector<uint8_t>& whole) const;
+    // Draws one pass with the render thread's converter and buffers: `shown` for the picture as
+    // 32-bit pixels, `masked` for it as 24-bit pixels when masks go on it.
+    QImage Compose(const RenderInput& in, CCodecH264& converter, QImage& shown, std::vector<uint8_t>& masked) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;
