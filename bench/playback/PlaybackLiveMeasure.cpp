@@ -61,6 +61,7 @@ public:
     }
     void Reset() override { m_pane.Reset(); }
     void ShowNoPicture() override { m_pane.OnFrameDecoded(0); }
+    void DetachIndex() override { m_pane.SetIndex(nullptr); }
     qint64 interval = 1000;
     int shown = 0, onTime = 0;
     std::vector<int> entries; // index entries of the pictures handed over in play

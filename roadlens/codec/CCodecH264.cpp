@@ -176,6 +176,9 @@ bool CCodecH264::CreateScaler(int sourceFormat)
 
 void CCodecH264::CloseLocked()
 {
+    sws_freeContext(m_keptScaler);
+    m_keptScaler = nullptr;
+    m_keptKey = {};
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
     m_scalerSourceFormat = -1;
@@ -336,34 +339,6 @@ CCodecH264::DecodedPicture CCodecH264::TakeDecodedPicture()
     });
 }
 
-bool CCodecH264::ConvertDecodedPicture(const DecodedPicture& source, int mirror, std::uint8_t* out,
-                                       std::size_t outSize)
-{
-    std::lock_guard lock(m_lock);
-    if (!source || !out || source->width <= 0 || source->height <= 0)
-        return false;
-    const std::size_t needed = std::size_t(source->width) * source->height * 3;
-    if (outSize < needed)
-        return false;
-    if (!m_context || !m_scaler || m_width != source->width || m_height != source->height
-        || m_format != kFormatBgr24) {
-        if (!Open(source->width, source->height, kFormatBgr24))
-            return false;
-    }
-    m_pictureValid = false;
-    av_frame_unref(m_decoded);
-    if (av_frame_ref(m_decoded, source.get()) < 0)
-        return false;
-    if (m_decoded->format != m_scalerSourceFormat && !CreateScaler(m_decoded->format))
-        return false;
-    m_pictureValid = true;
-    const std::uint8_t* picture = ConvertLocked(mirror);
-    if (!picture)
-        return false;
-    std::memcpy(out, picture, needed);
-    return true;
-}
-
 std::size_t CCodecH264::DecodedPictureBytes(const DecodedPicture& picture)
 {
     if (!picture)
@@ -372,6 +347,135 @@ std::size_t CCodecH264::DecodedPictureBytes(const DecodedPicture& picture)
     for (int i = 0; i < AV_NUM_DATA_POINTERS && picture->buf[i]; ++i)
         total += picture->buf[i]->size;
     return total ? total : std::size_t(picture->width) * picture->height * 3 / 2;
+}
+
+bool CCodecH264::HasSize(const DecodedPicture& picture, int width, int height)
+{
+    return picture && picture->width == width && picture->height == height;
+}
+
+CCodecH264::Conversion CCodecH264::CurrentConversion(int mirror)
+{
+    std::lock_guard lock(m_lock);
+    Conversion c;
+    c.mirror = mirror;
+    ColourDetails d;
+    if (ReadColourDetails(d)) {
+        c.brightness = int((std::int64_t(d.brightness) * 100 + 32768) >> 16);
+        c.contrast = int((std::int64_t(d.contrast) * 100 + 32768) >> 16) - 100;
+    }
+    const int setting = m_deinterlaceSetting.load(std::memory_order_relaxed);
+    c.deinterlace = setting;
+    if (setting == kDeinterlaceAutomatic)
+        c.deinterlace = m_clockMode && m_clockMode() == ClockMode::Playing ? 2 : 3;
+    return c;
+}
+
+SwsContext* CCodecH264::KeptScaler(const AVFrame& picture, int format, const Conversion& conversion)
+{
+    const KeptKey key{picture.width, picture.height, picture.format, format};
+    if (!m_keptScaler || !(key == m_keptKey)) {
+        sws_freeContext(m_keptScaler);
+        m_keptKey = {};
+        // Made as the decoder's own scaler is, so the bytes are the same.
+        m_keptScaler = sws_alloc_context();
+        if (!m_keptScaler)
+            return nullptr;
+        av_opt_set_int(m_keptScaler, "srcw", picture.width, 0);
+        av_opt_set_int(m_keptScaler, "srch", picture.height, 0);
+        av_opt_set_int(m_keptScaler, "src_format", picture.format, 0);
+        av_opt_set_int(m_keptScaler, "dstw", picture.width, 0);
+        av_opt_set_int(m_keptScaler, "dsth", picture.height, 0);
+        av_opt_set_int(m_keptScaler, "dst_format", format, 0);
+        av_opt_set_int(m_keptScaler, "sws_flags", SWS_FAST_BILINEAR, 0);
+        av_opt_set_int(m_keptScaler, "threads", ConvertThreadCount(picture.width, picture.height), 0);
+        if (sws_init_context(m_keptScaler, nullptr, nullptr) < 0) {
+            sws_freeContext(m_keptScaler);
+            m_keptScaler = nullptr;
+            return nullptr;
+        }
+        m_keptKey = key;
+    }
+    // The adjustments of this conversion, set only when they changed.
+    ColourDetails d;
+    if (sws_getColorspaceDetails(m_keptScaler, &d.inverseTable, &d.sourceRange, &d.table, &d.destinationRange,
+                                 &d.brightness, &d.contrast, &d.saturation) >= 0) {
+        const int brightness = (conversion.brightness * 65536 + 50) / 100;
+        const int contrast = ((conversion.contrast + 100) * 65536 + 50) / 100;
+        if (d.brightness != brightness || d.contrast != contrast)
+            sws_setColorspaceDetails(m_keptScaler, d.inverseTable, d.sourceRange, d.table, d.destinationRange,
+                                     brightness, contrast, d.saturation);
+    }
+    return m_keptScaler;
+}
+
+bool CCodecH264::ConvertInto(const AVFrame& picture, SwsContext* scaler, int format, std::uint8_t* out, int stride)
+{
+    AVFrame* target = av_frame_alloc();
+    if (!target)
+        return false;
+    // The caller's memory, wrapped without being owned: the scaler writes straight into it.
+    target->format = format;
+    target->width = picture.width;
+    target->height = picture.height;
+    target->data[0] = out;
+    target->linesize[0] = stride;
+    target->buf[0] =
+        av_buffer_create(out, std::size_t(stride) * picture.height, [](void*, std::uint8_t*) {}, nullptr, 0);
+    const bool done = target->buf[0] && sws_scale_frame(scaler, target, &picture) >= 0;
+    av_frame_free(&target);
+    return done;
+}
+
+bool CCodecH264::ConvertKept(const DecodedPicture& picture, const Conversion& c, std::uint8_t* out, int stride)
+{
+    std::lock_guard lock(m_lock);
+    if (!picture || !out || !SizeAllowed(picture->width, picture->height) || stride < picture->width * 3)
+        return false;
+    const int w = picture->width, h = picture->height;
+    SwsContext* scaler = KeptScaler(*picture, AV_PIX_FMT_BGR24, c);
+    if (!scaler)
+        return false;
+    if (!IsDeinterlacedSize(w, h) || c.deinterlace == 0) {
+        if (!ConvertInto(*picture, scaler, AV_PIX_FMT_BGR24, out, stride))
+            return false;
+        if (c.mirror == 1)
+            for (int y = 0; y < h; ++y)
+                MirrorPicture(out + std::size_t(y) * stride, w, 1);
+        return true;
+    }
+    const std::size_t row = std::size_t(w) * 3;
+    m_keptRows.resize(row * h);
+    m_keptDeinterlaced.assign(row * h, 0);
+    if (!ConvertInto(*picture, scaler, AV_PIX_FMT_BGR24, m_keptRows.data(), int(row)))
+        return false;
+    if (c.mirror == 1)
+        MirrorPicture(m_keptRows.data(), w, h);
+    DeinterlacePicture(c.deinterlace, w, m_keptRows.data(), m_keptDeinterlaced.data(), h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + std::size_t(y) * stride, m_keptDeinterlaced.data() + row * y, row);
+    return true;
+}
+
+bool CCodecH264::ConvertKeptRgb32(const DecodedPicture& picture, const Conversion& c, std::uint8_t* out, int stride)
+{
+    std::lock_guard lock(m_lock);
+    if (!picture || !out || !SizeAllowed(picture->width, picture->height) || stride < picture->width * 4)
+        return false;
+    const int w = picture->width, h = picture->height;
+    if (IsDeinterlacedSize(w, h) && c.deinterlace != 0)
+        return false;
+    // 0xffRRGGBB words in the machine's byte order, as QImage::Format_RGB32 holds them.
+    SwsContext* scaler = KeptScaler(*picture, AV_PIX_FMT_RGB32, c);
+    if (!scaler || !ConvertInto(*picture, scaler, AV_PIX_FMT_RGB32, out, stride))
+        return false;
+    if (c.mirror == 1) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * stride);
+            std::reverse(row, row + w);
+        }
+    }
+    return true;
 }
 
 bool CCodecH264::ReadColourDetails(ColourDetails& d) const

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -65,12 +66,28 @@ public:
     using DecodedPicture = std::shared_ptr<const AVFrame>;
     // The picture of the last successful Decode; null when there is none.
     DecodedPicture TakeDecodedPicture();
-    // Converts a kept picture as ConvertPicture does (mirror, deinterlace mode of the moment,
-    // brightness and contrast) into `out`. A decoder that is closed or holds another size is
-    // opened for the picture's size first, which drops its reference pictures.
-    bool ConvertDecodedPicture(const DecodedPicture& picture, int mirror, std::uint8_t* out, std::size_t outSize);
     // Bytes a kept picture holds, for memory budgets.
     static std::size_t DecodedPictureBytes(const DecodedPicture& picture);
+
+    // What the conversion of a kept picture applies, taken when the picture is shown, so that a
+    // later conversion gives the picture of that moment.
+    struct Conversion {
+        int mirror = 0;
+        int brightness = 0; // user units, as GetBrightness and GetContrast give them
+        int contrast = 0;
+        int deinterlace = 0; // the mode for the sizes that are deinterlaced, 0 none
+    };
+    // True when the kept picture is one of width x height.
+    static bool HasSize(const DecodedPicture& picture, int width, int height);
+    // The conversion ConvertPicture applies now (adjustments, deinterlace mode of the moment).
+    Conversion CurrentConversion(int mirror);
+    // Converts a kept picture as `conversion` says on this object's own conversion scaler (its
+    // decoder is untouched; safe from any thread): BGR24 of the picture's size, the bytes
+    // ConvertPicture gave for it with the same settings, into rows `stride` bytes apart.
+    bool ConvertKept(const DecodedPicture& picture, const Conversion& conversion, std::uint8_t* out, int stride);
+    // The same as 32-bit pixels (QImage::Format_RGB32 words), the form a painter scales fastest.
+    // False for a picture that is deinterlaced.
+    bool ConvertKeptRgb32(const DecodedPicture& picture, const Conversion& conversion, std::uint8_t* out, int stride);
 
     // Frees every decoder resource; size 0 x 0, format -1. Adjustments return to neutral.
     void Close();
@@ -111,6 +128,9 @@ private:
     const std::uint8_t* ConvertLocked(int mirror);
     bool ReadColourDetails(ColourDetails& details) const;
     void WriteColourDetails(const ColourDetails& details);
+    // The conversion scaler for a kept picture into `format`.
+    SwsContext* KeptScaler(const AVFrame& picture, int format, const Conversion& conversion);
+    bool ConvertInto(const AVFrame& picture, SwsContext* scaler, int format, std::uint8_t* out, int stride);
 
     mutable std::mutex m_lock;
 
@@ -131,6 +151,14 @@ private:
     int m_scalerSourceFormat = -1;
 
     bool m_pictureValid = false;
+
+    // Conversions of kept pictures, apart from the decoder's own.
+    SwsContext* m_keptScaler = nullptr;
+    struct KeptKey {
+        int width = 0, height = 0, sourceFormat = -1, format = -1;
+        bool operator==(const KeptKey&) const = default;
+    } m_keptKey;
+    std::vector<std::uint8_t> m_keptRows, m_keptDeinterlaced;
 
     std::atomic<int> m_deinterlaceSetting{kDeinterlaceAutomatic};
     ClockModeQuery m_clockMode;

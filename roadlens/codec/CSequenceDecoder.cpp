@@ -265,16 +265,6 @@ CSequenceDecoder::Outcome CSequenceDecoder::TakeReady()
     return Outcome::Waiting;
 }
 
-bool CSequenceDecoder::ConvertPicture(int mirror, std::uint8_t* out, std::size_t outSize)
-{
-    if (!m_current)
-        return m_codec.ConvertPicture(mirror, out, outSize);
-    // Converting reopens a codec of another size, which drops its references.
-    if (!m_codec.IsOpen() || m_codec.Width() != m_current->width || m_codec.Height() != m_current->height)
-        m_decodedPosition = -1;
-    return m_codec.ConvertDecodedPicture(m_current, mirror, out, outSize);
-}
-
 void CSequenceDecoder::Reset()
 {
     StopWorker();

@@ -91,9 +91,6 @@ public:
     // The picture of the last Shown outcome; null when there is none or after ReleasePicture.
     const CCodecH264::DecodedPicture& Picture() const { return m_current; }
     void ReleasePicture() { m_current.reset(); }
-    // Converts Picture() (without one, the codec's last picture) as CCodecH264 converts: mirror,
-    // deinterlace and the codec's brightness and contrast. False when there is nothing to convert.
-    bool ConvertPicture(int mirror, std::uint8_t* out, std::size_t outSize);
     // The codec of the caller's thread: adjustments, deinterlace setting and clock query.
     CCodecH264& Codec() { return m_codec; }
 

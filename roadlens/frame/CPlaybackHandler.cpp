@@ -328,7 +328,5 @@ void CPlaybackHandler::GoToRecordingEnd()
 {
     if (!m_searchPanel)
         return;
-    CMgrLocalSearch& manager = m_searchPanel->Manager();
-    manager.Index().ResetCursors(2);
-    manager.GotoVideoOffset(manager.Index().EndTimeCalendar(), 0);
+    m_searchPanel->Manager().GotoRecordingEnd();
 }

@@ -28,3 +28,11 @@ void CVideoPaneLink::ShowNoPicture()
 {
     m_pane.OnFrameDecoded(0);
 }
+
+void CVideoPaneLink::DetachIndex()
+{
+    m_pane.SetIndex(nullptr);
+    // The next picture attaches the pane to whatever the index then holds, the same file too.
+    m_path.clear();
+    m_count = -1;
+}

@@ -13,6 +13,7 @@ public:
     void ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload, int channelVideoTotal) override;
     void Reset() override;
     void ShowNoPicture() override;
+    void DetachIndex() override;
 
 private:
     // Gives the pane the index again when another recording was loaded.

@@ -548,6 +548,64 @@ TEST_F(Streams, MirrorFlipsTheDecodedPicture)
     EXPECT_EQ(Converted(codec, 0), plain); // every conversion starts from the decoded picture
 }
 
+TEST_F(Streams, KeptPicturesConvertLaterAsTheyWouldHaveWhenShown)
+{
+    using Mode = CCodecH264::ClockMode;
+    const struct {
+        const char* name;
+        const TestStream* stream;
+        int mirror, brightness, contrast, deinterlace;
+    } cases[] = {
+        {"plain", &Small(), 0, 0, 0, 0},
+        {"mirrored and adjusted", &Small(), 1, 30, -20, 0},
+        {"deinterlaced while playing", &Interlaced(), 0, 0, 0, 99},
+        {"deinterlaced, mirrored, adjusted", &Interlaced(), 1, -40, 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestStream& s = *c.stream;
+        const int w = s.width, h = s.height;
+        CCodecH264 codec;
+        codec.SetDeinterlaceSetting(c.deinterlace);
+        codec.SetClockModeQuery([] { return Mode::Playing; });
+        ASSERT_EQ(Decode(codec, s, s.packets[0]), 1);
+        codec.SetBrightness(c.brightness);
+        codec.SetContrast(c.contrast);
+        const CCodecH264::DecodedPicture kept = codec.TakeDecodedPicture();
+        const CCodecH264::Conversion conversion = codec.CurrentConversion(c.mirror);
+        const Bytes expected = Converted(codec, c.mirror);
+        // What changes afterwards does not reach the kept conversion.
+        codec.SetBrightness(c.brightness + 10);
+        codec.SetDeinterlaceSetting(0);
+        ASSERT_TRUE(CCodecH264::HasSize(kept, w, h));
+
+        CCodecH264 converter;
+        const int stride = w * 3 + 8; // rows padded, as a QImage's are
+        Bytes rows(std::size_t(stride) * h, 0xee);
+        ASSERT_TRUE(converter.ConvertKept(kept, conversion, rows.data(), stride));
+        Bytes whole;
+        for (int y = 0; y < h; ++y)
+            whole.insert(whole.end(), rows.begin() + std::ptrdiff_t(y) * stride,
+                         rows.begin() + std::ptrdiff_t(y) * stride + w * 3);
+        EXPECT_EQ(whole, expected);
+        EXPECT_FALSE(converter.ConvertKept(kept, conversion, rows.data(), w * 3 - 1));
+
+        // As 32-bit pixels: the same colours, opaque.
+        Bytes argb(std::size_t(w) * h * 4);
+        if (c.deinterlace) {
+            EXPECT_FALSE(converter.ConvertKeptRgb32(kept, conversion, argb.data(), w * 4));
+            continue;
+        }
+        ASSERT_TRUE(converter.ConvertKeptRgb32(kept, conversion, argb.data(), w * 4));
+        Bytes bgr;
+        for (std::size_t i = 0; i < argb.size(); i += 4) {
+            bgr.insert(bgr.end(), argb.begin() + std::ptrdiff_t(i), argb.begin() + std::ptrdiff_t(i) + 3);
+            ASSERT_EQ(argb[i + 3], 0xff);
+        }
+        EXPECT_EQ(bgr, expected);
+    }
+}
+
 TEST_F(Streams, BrightnessAndContrastMapToTheScaler)
 {
     const TestStream& s = Small();

@@ -49,6 +49,10 @@ const QColor kOverlayColour(105, 210, 255);
 struct CPaneVideo::RenderInput {
     bool noPicture = true;
     int width = 0, height = 0;
+    // Taken by the render thread with the pass: the picture record, when it is of this size.
+    bool hasPicture = false;
+    CCodecH264::DecodedPicture frame;
+    CCodecH264::Conversion conversion;
     int clientWidth = 0, clientHeight = 0;
     int ratioMode = 0;
     bool soften = false;
@@ -123,13 +127,13 @@ int CPaneVideo::RatioMode() const
     return m_host.ratioMode ? m_host.ratioMode() : 0;
 }
 
-void CPaneVideo::ResizeBuffer(int width, int height)
+void CPaneVideo::SetPictureSize(int width, int height)
 {
-    // The render pass works on its own copy, so the buffer may change under the lock at once.
+    // The render pass holds its own reference, so the record may change under the lock at once.
     std::lock_guard lock(m_lock);
     m_width = width;
     m_height = height;
-    m_buffer.assign(size_t(width) * size_t(height) * 3, 0);
+    m_frame.reset();
 }
 
 void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
@@ -154,7 +158,7 @@ void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
         m_noPicture = false;
     }
     if (h.width != m_width || h.height != m_height) {
-        ResizeBuffer(h.width, h.height);
+        SetPictureSize(h.width, h.height);
         m_resolution = ResolutionLabel(h.width, h.height);
         if ((m_host.debug && m_host.debug()))
             m_resolution += QString::asprintf(" Original : %d X %d ", int(h.width), int(h.height));
@@ -206,6 +210,8 @@ int CPaneVideo::OnFrameDecoded(int kind)
     }
     if (width() <= 0 || height() <= 0)
         return 1;
+    // Converted only when drawn or asked for, with the adjustments and mirror of this moment.
+    const CCodecH264::Conversion conversion = m_sequence.Codec().CurrentConversion(m_mirror ? 1 : 0);
     std::unique_lock lock(m_lock);
     if (m_state == 1 && !m_pendingBackward) {
         if (kind == FRAME_KIND_I)
@@ -213,8 +219,10 @@ int CPaneVideo::OnFrameDecoded(int kind)
         ++m_skipCount;
         return 1;
     }
-    if (!m_buffer.empty())
-        m_sequence.ConvertPicture(m_mirror ? 1 : 0, m_buffer.data(), m_buffer.size());
+    if (m_width > 0 && m_sequence.Picture()) {
+        m_frame = m_sequence.Picture();
+        m_conversion = conversion;
+    }
     if (m_state == 1)
         m_redrawAfterPass = true; // the pass draws its own copy; this picture comes next
     else
@@ -234,8 +242,7 @@ void CPaneVideo::Reset()
         m_state = 0;
         m_redrawAfterPass = false;
         m_width = m_height = 0;
-        std::fill(m_buffer.begin(), m_buffer.end(), 0);
-        m_buffer.clear();
+        m_frame.reset();
         m_noPicture = true;
     }
     m_brightnessShown = m_contrastShown = false;
@@ -249,7 +256,7 @@ void CPaneVideo::ClearPicture()
     {
         std::lock_guard lock(m_lock);
         m_state = 0;
-        std::fill(m_buffer.begin(), m_buffer.end(), 0);
+        m_frame.reset();
         m_noPicture = true;
     }
     RequestRedraw();
@@ -258,7 +265,7 @@ void CPaneVideo::ClearPicture()
 bool CPaneVideo::HasPicture() const
 {
     std::lock_guard lock(m_lock);
-    return !m_noPicture && !m_buffer.empty();
+    return !m_noPicture && m_width > 0;
 }
 
 QSize CPaneVideo::PictureSize() const
@@ -269,12 +276,21 @@ QSize CPaneVideo::PictureSize() const
 
 QImage CPaneVideo::Picture() const
 {
-    std::lock_guard lock(m_lock);
-    if (m_noPicture || m_buffer.empty())
-        return {};
-    QImage image(m_width, m_height, QImage::Format_BGR888);
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(image.scanLine(y), m_buffer.data() + size_t(y) * m_width * 3, size_t(m_width) * 3);
+    CCodecH264::DecodedPicture frame;
+    CCodecH264::Conversion conversion;
+    int w = 0, h = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_noPicture || m_width <= 0)
+            return {};
+        frame = m_frame;
+        conversion = m_conversion;
+        w = m_width;
+        h = m_height;
+    }
+    QImage image(w, h, QImage::Format_BGR888);
+    if (!CCodecH264::HasSize(frame, w, h) || !m_stillConverter.ConvertKept(frame, conversion, image.bits(), int(image.bytesPerLine())))
+        image.fill(Qt::black);
     return image;
 }
 
@@ -366,21 +382,25 @@ void CPaneVideo::HoldRenderPass(bool hold)
 
 void CPaneVideo::RenderLoop()
 {
-    std::vector<uint8_t> picture;
+    CCodecH264 converter;
+    QImage shown;
+    std::vector<uint8_t> masked;
     std::unique_lock lock(m_lock);
     while (m_run) {
         m_wake.wait(lock, [&] { return !m_run || m_state == 2; });
         if (!m_run)
             break;
         m_state = 1;
-        const RenderInput in = *m_input;
-        if (!m_noPicture && !m_buffer.empty() && m_width == in.width && m_height == in.height)
-            picture.assign(m_buffer.begin(), m_buffer.end());
-        else
-            picture.clear();
+        RenderInput in = *m_input;
+        in.hasPicture = !m_noPicture && m_width > 0 && m_width == in.width && m_height == in.height;
+        if (in.hasPicture && CCodecH264::HasSize(m_frame, m_width, m_height)) {
+            in.frame = m_frame;
+            in.conversion = m_conversion;
+        }
         m_wake.wait(lock, [&] { return !m_hold || !m_run; });
         lock.unlock();
-        QImage surface = Compose(in, picture);
+        QImage surface = Compose(in, converter, shown, masked);
+        in.frame.reset(); // the record's last reference may go with the pass, outside the lock
         lock.lock();
         m_surface = std::move(surface);
         m_state = m_redrawAfterPass ? 2 : 0;
@@ -390,29 +410,22 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, std::vector<uint8_t>& pictureBytes) const
+QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, QImage& shown,
+                           std::vector<uint8_t>& masked) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
     if (W <= 0 || H <= 0)
         return {};
     QImage surface(W, H, QImage::Format_RGB32);
     surface.fill(Qt::black);
-    QPainter p(&surface);
-    if (in.noPicture || pictureBytes.empty()) {
+    if (in.noPicture || !in.hasPicture) {
+        QPainter p(&surface);
         std::lock_guard lock(PlaceholderLock());
         const QImage& ph = Placeholder();
         if (!ph.isNull())
             p.drawImage((W - ph.width()) / 2, (H - ph.height()) / 2, ph);
         return surface;
     }
-    // Masks go on the pass's own copy; the picture record stays clean.
-    std::vector<uint8_t>& shown = pictureBytes;
-    if (in.pcMask)
-        ApplyPrivacyMask(shown.data(), in.width, in.height, in.mask, in.mirrored);
-    if (in.recordingMask)
-        ApplyPrivacyMask(shown.data(), in.width, in.height, in.backupMask, in.mirrored);
-    const QImage picture(shown.data(), in.width, in.height, in.width * 3, QImage::Format_BGR888);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, in.soften);
     QRect dest;
     if (in.zoom.factor > 1) {
         const PaneRect r = in.zoom.ScreenRect();
@@ -423,7 +436,29 @@ QImage CPaneVideo::Compose(const RenderInput& in, std::vector<uint8_t>& pictureB
         const PaneRect lb = GetLetterboxRect(W, H, in.width, in.height, in.ratioMode);
         dest = QRect(lb.x, lb.y, lb.width, lb.height);
     }
-    p.drawImage(dest, picture);
+    QPainter p(&surface);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, in.soften);
+    // A picture of the size not decoded yet stays black. Without masks the picture is converted
+    // to the 32-bit pixels the painter scales fastest; masks go on a 24-bit conversion of the
+    // pass's own. The picture record stays clean either way.
+    bool drawn = !in.frame;
+    if (!drawn && !in.pcMask && !in.recordingMask) {
+        if (shown.width() != in.width || shown.height() != in.height)
+            shown = QImage(in.width, in.height, QImage::Format_RGB32);
+        drawn = converter.ConvertKeptRgb32(in.frame, in.conversion, shown.bits(), int(shown.bytesPerLine()));
+        if (drawn)
+            p.drawImage(dest, shown);
+    }
+    if (!drawn) {
+        masked.resize(size_t(in.width) * size_t(in.height) * 3);
+        if (converter.ConvertKept(in.frame, in.conversion, masked.data(), in.width * 3)) {
+            if (in.pcMask)
+                ApplyPrivacyMask(masked.data(), in.width, in.height, in.mask, in.mirrored);
+            if (in.recordingMask)
+                ApplyPrivacyMask(masked.data(), in.width, in.height, in.backupMask, in.mirrored);
+            p.drawImage(dest, QImage(masked.data(), in.width, in.height, in.width * 3, QImage::Format_BGR888));
+        }
+    }
     const QFont& fontA = m_fontA;
     const QFont& fontB = m_fontB;
     for (const OverlayItem& item : BuildOverlayItems(in.overlay, m_texts, W, H))
@@ -538,14 +573,9 @@ void CPaneVideo::OnMirror()
     if (m_settings && m_channel >= 0 && m_channel < CHANNEL_SLOTS)
         m_settings->SaveMirror(m_channel, m_mirror);
     {
+        // The record is converted mirrored, or no longer mirrored, from now on.
         std::lock_guard lock(m_lock);
-        if (!m_noPicture && !m_buffer.empty()) {
-            for (int y = 0; y < m_height; ++y) {
-                uint8_t* row = m_buffer.data() + size_t(y) * m_width * 3;
-                for (int x = 0; x < m_width / 2; ++x)
-                    std::swap_ranges(row + x * 3, row + x * 3 + 3, row + (m_width - 1 - x) * 3);
-            }
-        }
+        m_conversion.mirror = m_conversion.mirror ? 0 : 1;
     }
     RequestRedraw();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // One recorder channel on screen. The player hands it stored video records through ShowFrame;
 // the pane's sequence decoder decodes them (true pictures backward too, see CSequenceDecoder)
-// and the pane keeps the converted picture (the picture record: clean, mirrored as shown). Its
-// render thread copies the ready picture under the lock, applies the privacy masks and draws
-// picture and on-screen text into a surface the window then shows.
-
+// and the pane keeps the decoded picture with the conversion of that moment (the picture
+// record: clean, mirrored as shown). Its render thread converts the picture into a buffer of its
+// own (32-bit pixels, or 24-bit with the privacy masks applied), draws it scaled and the
+// on-screen text into a surface the window then shows. Picture() converts the record when a
+// still asks for it.
 #include "CSequenceDecoder.h"
 #include "PaneGeometry.h"
 #include "PaneOverlay.h"
@@ -128,13 +129,14 @@ private:
 
     // A picture the sequence decoder's worker finished.
     void OnSequenceReady();
-    void ResizeBuffer(int width, int height);
+    void SetPictureSize(int width, int height);
     int RatioMode() const;
     PaneRect DestinationFor(int cw, int ch, int ratioMode) const;
     void FillRenderInput(RenderInput& in) const;
     void RenderLoop();
-    // Draws one pass; the masks go onto `picture`, the pass's own copy of the picture record.
-    QImage Compose(const RenderInput& in, std::vector<uint8_t>& picture) const;
+    // Draws one pass with the render thread's converter and buffers: `shown` for the picture as
+    // 32-bit pixels, `masked` for it as 24-bit pixels when masks go on it.
+    QImage Compose(const RenderInput& in, CCodecH264& converter, QImage& shown, std::vector<uint8_t>& masked) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;
@@ -162,10 +164,14 @@ private:
     bool m_redrawAfterPass = false;
     bool m_noPicture = true;
     int m_width = 0, m_height = 0;
-    std::vector<uint8_t> m_buffer;
+    // The picture record: null while a picture of the size is not decoded yet (shown black).
+    CCodecH264::DecodedPicture m_frame;
+    CCodecH264::Conversion m_conversion;
     std::unique_ptr<RenderInput> m_input;
     QImage m_surface;
     bool m_hold = false;
     std::atomic<bool> m_run{false};
     std::thread m_render;
+    // Converts the picture record for Picture(), on any thread.
+    mutable CCodecH264 m_stillConverter;
 };

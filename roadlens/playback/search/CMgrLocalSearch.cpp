@@ -132,6 +132,8 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     for (int ch = 0; ch < PlayedChannels(); ++ch)
         shownCursors[size_t(ch)] = m_index.VideoCursor(ch);
     if (m_sourceMode == 2) {
+        // The load may empty the index: no pane may read it meanwhile.
+        DetachPanes();
         auto load = [&] { m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1; };
         if (m_host)
             m_host->RunLongStep(load);
@@ -218,6 +220,45 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
 bool CMgrLocalSearch::GotoVideoOffset(const SYSTEMTIME& time, int seconds)
 {
     return GotoVideo(0, 0, MsToSystemTime(Ms(time) + qint64(seconds) * 1000));
+}
+
+int CMgrLocalSearch::LastWholePicture() const
+{
+    std::vector<int> pictures;
+    for (int e = m_index.FindPrevVideo(m_index.Count(), 0); e >= 0; e = m_index.FindPrevVideo(e, 0))
+        pictures.push_back(e); // latest first
+    QByteArray bytes;
+    auto whole = [&](size_t i) { return m_index.ReadPayloadCopy(pictures[i], bytes); };
+    if (pictures.empty() || whole(0))
+        return pictures.empty() ? -1 : pictures[0];
+    // A data file cut short loses a tail of its payloads: gallop back to a whole one, then
+    // halve the stretch between it and the last one found cut.
+    size_t cut = 0, step = 1, found = pictures.size();
+    for (size_t i = 1; i < pictures.size(); i += step, step *= 2) {
+        if (whole(i)) {
+            found = i;
+            break;
+        }
+        cut = i;
+    }
+    if (found == pictures.size())
+        found = pictures.size() - 1;
+    while (found - cut > 1) {
+        const size_t mid = cut + (found - cut) / 2;
+        (whole(mid) ? found : cut) = mid;
+    }
+    return whole(found) ? pictures[found] : -1;
+}
+
+bool CMgrLocalSearch::GotoRecordingEnd()
+{
+    m_index.ResetCursors(2);
+    const int last = LastWholePicture();
+    const int latest = m_index.FindPrevVideo(m_index.Count(), 0);
+    if (last < 0 || last == latest)
+        return GotoVideoOffset(m_index.EndTimeCalendar(), 0);
+    TRACE("[GotoRecordingEnd()] the data file is cut: the end is its last whole picture");
+    return GotoVideoOffset(MsToSystemTime(TimeOf(last)), 0);
 }
 
 bool CMgrLocalSearch::ShowEntry(int channel, int entry)
@@ -548,9 +589,22 @@ int CMgrLocalSearch::FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* o
     return copied;
 }
 
+void CMgrLocalSearch::DetachPanes()
+{
+    for (IVideoPaneSink* pane : m_panes)
+        if (pane)
+            pane->DetachIndex();
+}
+
+void CMgrLocalSearch::ResetIndex()
+{
+    DetachPanes();
+    m_index.Reset();
+}
+
 void CMgrLocalSearch::CloseRecording()
 {
-    m_index.Reset();
+    ResetIndex();
     ClearCutNotice();
     if (m_host) {
         m_host->SetRecordIDs(QString(), QString());

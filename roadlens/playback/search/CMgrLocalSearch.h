@@ -62,6 +62,9 @@ public:
     bool GotoVideo(qint64 serial, int reload, SYSTEMTIME time);
     // GotoVideo at the time plus `seconds` (may be negative).
     bool GotoVideoOffset(const SYSTEMTIME& time, int seconds);
+    // Shows the loaded recording at its end, where backward play goes on: the index's end time,
+    // or, when the data file is cut before its last picture, the last picture it holds whole.
+    bool GotoRecordingEnd();
     // One frame forward / backward while stopped; false at the end of the recording.
     bool NextVideo();
     bool PrevVideo();
@@ -73,6 +76,8 @@ public:
     // the time, at most ten, in file order. 0 when the table is missing or not an hour table.
     int FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* out);
     void CloseRecording();
+    // Empties the index after every pane let go of it (nothing reads it any more).
+    void ResetIndex();
 
     // What a load of the index needs of the settings, as they stand now.
     static FrameIndexOptions IndexOptions(const CInfoSetting* settings);
@@ -86,6 +91,10 @@ public:
 
 private:
     int PlayedChannels() const;
+    // The played channel's last picture whose payload the data file holds whole, -1 none.
+    int LastWholePicture() const;
+    // Before the index is reset or loaded: every pane stops reading it.
+    void DetachPanes();
     qint64 PositionMs() const;
     void SetPosition(const SYSTEMTIME& time);
     qint64 TimeOf(int entry) const;

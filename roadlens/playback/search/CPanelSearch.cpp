@@ -273,7 +273,7 @@ bool CPanelSearch::GotoTime(const quint8* minuteMarks, int year, int month, int 
     // The index is emptied below; the sound refill thread must not be reading it then.
     m_playback.Stop();
     m_playback.SetPosition(t);
-    m_manager.Index().Reset();
+    m_manager.ResetIndex();
     return m_manager.GotoVideo(serial, 0, t);
 }
 

@@ -17,4 +17,7 @@ public:
     // A seek found no picture for this channel: the pane clears itself (kind 0 of the
     // decoded-picture notification).
     virtual void ShowNoPicture() = 0;
+    // The index is about to be reset or loaded again: the pane stops and joins everything that
+    // reads it and keeps nothing of it until the next picture of the loaded recording.
+    virtual void DetachIndex() = 0;
 };

@@ -5,6 +5,7 @@
 #include "CInfoSetting.h"
 #include "CPaneVideo.h"
 #include "CPanelPane.h"
+#include "PaneGeometry.h"
 #include "QV_PrivacyMask.h"
 #include "CCardGenerator.h"
 #include "support/TestEnv.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QPainter>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -247,6 +249,40 @@ private slots:
         Show(*pane, m_idx, m_pics[10]);
         QVERIFY(pane->HasPicture());
         QCOMPARE(pane->PictureSize(), QSize(352, 240));
+    }
+
+    void scaledPictureIsThePictureRecordScaledByThePainter()
+    {
+        // Shown at other sizes, plain and mirrored, smooth or not, the pane's picture is the picture
+        // record drawn scaled into its letterbox (the middle, away from the on-screen text).
+        CInfoSetting settings;
+        for (const QSize size : {QSize(600, 400), QSize(250, 190)}) {
+            for (const bool smooth : {false, true}) {
+                settings.imagesOften = smooth;
+                auto pane = MakePane(&settings);
+                pane->resize(size);
+                Show(*pane, m_idx, m_pics[3]);
+                for (int mirrored = 0; mirrored < 2; ++mirrored) {
+                    if (mirrored)
+                        pane->OnMirror();
+                    pane->RequestRedraw();
+                    QVERIFY(pane->WaitRendered(2000));
+                    const PaneRect lb = GetLetterboxRect(size.width(), size.height(), 352, 240, 0);
+                    QImage expected(size, QImage::Format_RGB32);
+                    expected.fill(Qt::black);
+                    {
+                        QPainter p(&expected);
+                        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                        p.drawImage(QRect(lb.x, lb.y, lb.width, lb.height), pane->Picture());
+                    }
+                    const QRect middle(lb.x + lb.width / 4, lb.y + lb.height / 3, lb.width / 2, lb.height / 3);
+                    QVERIFY2(pane->RenderedSurface().copy(middle) == expected.copy(middle),
+                             qPrintable(QStringLiteral("%1x%2 smooth %3 mirrored %4")
+                                            .arg(size.width()).arg(size.height()).arg(smooth).arg(mirrored)));
+                }
+                pane->OnMirror();
+            }
+        }
     }
 
     void mirrorIsSavedAndMasksStayOffTheRecord()

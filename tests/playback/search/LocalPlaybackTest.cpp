@@ -586,6 +586,33 @@ TEST_F(CutRecording, PlayEndsAtTheLastWholePictureAsAtTheEnd)
     }
 }
 
+TEST_F(CutRecording, ContinuousPlayBackwardEntersTheCutRecordingAtItsLastWholePicture)
+{
+    r.lists.SetContinuousPlay(true);
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1));
+    const qint64 secondStart = r.mgr.Index().StartTime();
+    ASSERT_TRUE(r.mgr.GotoVideo(0, 0, MsToSystemTime(secondStart + 1500)));
+    r.messages.clear();
+    r.clock.PlayBackward();
+    r.Run(60000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    r.DeliverPosted();
+    // The previous recording, opened where its pictures end, and backward play goes on there.
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[0]);
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_BACKWARD);
+    EXPECT_LE(r.PositionMs(), m_lastWhole);
+    EXPECT_GT(r.PositionMs(), m_lastWhole - 1000);
+    r.pane.shown.clear();
+    r.Run(2000);
+    ASSERT_FALSE(r.pane.shown.empty());
+    EXPECT_EQ(r.pane.emptyPayloads, 0);
+    EXPECT_LT(r.pane.shown.back().time, r.pane.shown.front().time);
+    EXPECT_LE(r.pane.shown.front().time, m_lastWhole);
+    r.clock.Stop();
+    r.DeliverPosted();
+}
+
 TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
 {
     // Frame steps stop at the last whole picture.

@@ -54,6 +54,7 @@ public:
         ++noPicture;
         cleared = true;
     }
+    void DetachIndex() override {}
     std::vector<Shown> shown;
     int resets = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1, emptyPayloads = 0;
     bool cleared = true;
@@ -136,11 +137,7 @@ public:
         mgr.SetListPath(path);
         return mgr.GotoVideo(0, 0, SYSTEMTIME{});
     }
-    void GoToRecordingEnd() override
-    {
-        mgr.Index().ResetCursors(2);
-        mgr.GotoVideoOffset(mgr.Index().EndTimeCalendar(), 0);
-    }
+    void GoToRecordingEnd() override { mgr.GotoRecordingEnd(); }
     // ILocalSearchHost
     void SetRecordIDs(const QString& v, const QString& d) override { ids = {v, d}; }
     void HideProgress() override { ++progressHidden; }
