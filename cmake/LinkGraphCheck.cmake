@@ -32,30 +32,27 @@ function(_rl_collect_links target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-function(rl_check_no_gui)
+# Stops the configure step when a target reaches a library whose name matches `pattern`.
+function(_rl_check_not_reaching pattern what)
   foreach(target ${ARGN})
     set(reached)
     _rl_collect_links(${target} reached)
     foreach(t ${reached})
-      if(t MATCHES "^Qt6::(Gui|Widgets|GuiPrivate|WidgetsPrivate|OpenGL|OpenGLWidgets)$")
-        message(FATAL_ERROR "${target} must not link Qt Gui or Widgets, but reaches ${t}")
+      if(t MATCHES "${pattern}")
+        message(FATAL_ERROR "${target} must not link ${what}, but reaches ${t}")
       endif()
     endforeach()
   endforeach()
 endfunction()
 
+function(rl_check_no_gui)
+  _rl_check_not_reaching("^Qt6::(Gui|Widgets|GuiPrivate|WidgetsPrivate|OpenGL|OpenGLWidgets)$" "Qt Gui or Widgets" ${ARGN})
+endfunction()
+
 # rl_check_no_widgets(target...): the same for Qt Widgets only, for the headless model libraries
 # that may draw into images (Qt Gui) but never make a window.
 function(rl_check_no_widgets)
-  foreach(target ${ARGN})
-    set(reached)
-    _rl_collect_links(${target} reached)
-    foreach(t ${reached})
-      if(t MATCHES "^Qt6::(Widgets|WidgetsPrivate|OpenGLWidgets|WebEngineWidgets)$")
-        message(FATAL_ERROR "${target} must not link Qt Widgets, but reaches ${t}")
-      endif()
-    endforeach()
-  endforeach()
+  _rl_check_not_reaching("^Qt6::(Widgets|WidgetsPrivate|OpenGLWidgets|WebEngineWidgets)$" "Qt Widgets" ${ARGN})
 endfunction()
 
 # rl_check_model_includes(MODELS m... VIEWS v...): stops the configure step when a source of a
