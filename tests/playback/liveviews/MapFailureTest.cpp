@@ -1,6 +1,7 @@
 // The map window when its page cannot be shown: a page file that is missing, and a renderer
 // process that dies under a loaded page. Either way the window says so in plain words where
 // the map was, and keeps following the played record.
+#include "ViewerSettingsScope.h"
 #include "CDlgInfo.h"
 #include "CQVHtmlView.h"
 #include "common/Language.h"
@@ -10,32 +11,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 #include <csignal>
 #include <memory>
 
 class MapFailureTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<CInfoSetting>();
-        m_settings->Load();
-        m_settings->programFolder = QCoreApplication::applicationDirPath();
-        CInfoSetting::SetCurrent(m_settings.get());
-        QString language;
-        SelectLanguageFile(language, 0, LangTable::Roadlens, m_settings->programFolder);
-    }
-    void cleanup()
-    {
-        SetActiveLanguageFile(QString());
-        CInfoSetting::SetCurrent(nullptr);
-        m_settings.reset();
-    }
+    void init() { m_scope.emplace(); }
+    void cleanup() { m_scope.reset(); }
     void missingPageShowsAMessage();
     void deadRendererShowsAMessage();
 
 private:
-    std::unique_ptr<CInfoSetting> m_settings;
+    std::optional<ViewerSettingsScope> m_scope;
 };
 
 namespace {
@@ -57,7 +46,7 @@ void StillFollowsTheRecord(CDlgInfo& dialog)
 void MapFailureTest::missingPageShowsAMessage()
 {
     testenv::ScratchDir empty;
-    m_settings->programFolder = empty.Path();
+    m_scope->settings.programFolder = empty.Path();
     CDlgInfo dialog;
     dialog.resize(600, 400);
     dialog.show();

@@ -1,6 +1,7 @@
 // The live views' texts and the search panel's information bar with long values, in the fonts the program uses: no two texts' boxes
 // meet at any window size, and at the default layout's sizes every text is whole inside its
 // window. Screenshots of each window go to the artefacts folder.
+#include "ViewerSettingsScope.h"
 #include "CDlgGsensor.h"
 #include "CWndInfo.h"
 #include "CWndMapInfo.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QTest>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -68,21 +70,8 @@ QV_FrameHeader LongRecord()
 class TextLayoutTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<CInfoSetting>();
-        m_settings->Load();
-        m_settings->programFolder = QCoreApplication::applicationDirPath();
-        CInfoSetting::SetCurrent(m_settings.get());
-        QString language;
-        SelectLanguageFile(language, 0, LangTable::Roadlens, m_settings->programFolder);
-    }
-    void cleanup()
-    {
-        SetActiveLanguageFile(QString());
-        CInfoSetting::SetCurrent(nullptr);
-        m_settings.reset();
-    }
+    void init() { m_scope.emplace(); }
+    void cleanup() { m_scope.reset(); }
 
     void mapStrip_data();
     void mapStrip();
@@ -94,7 +83,7 @@ private slots:
     void infoBar();
 
 private:
-    std::unique_ptr<CInfoSetting> m_settings;
+    std::optional<ViewerSettingsScope> m_scope;
 };
 
 void TextLayoutTest::mapStrip_data()
@@ -156,10 +145,10 @@ void TextLayoutTest::sensorGraph()
     labels.maxRpm = 8000;
     labels.speedUnit = QStringLiteral("(km/h)");
     labels.secondWord = GetLangString("GUI", "SECOND", "SECOND");
-    const QStringList titles{m_settings->signalTitles[0], m_settings->signalTitles[1], m_settings->signalTitles[2],
-                             m_settings->signalTitles[3], m_settings->signalTitles[5], m_settings->signalTitles[6],
-                             m_settings->signalTitles[7], m_settings->signalTitles[8], m_settings->alarmInTitles[0],
-                             m_settings->alarmInTitles[1], m_settings->alarmInTitles[2], m_settings->alarmInTitles[3]};
+    const CInfoSetting& st = m_scope->settings;
+    const QStringList titles{st.signalTitles[0],  st.signalTitles[1],  st.signalTitles[2],  st.signalTitles[3],
+                             st.signalTitles[5],  st.signalTitles[6],  st.signalTitles[7],  st.signalTitles[8],
+                             st.alarmInTitles[0], st.alarmInTitles[1], st.alarmInTitles[2], st.alarmInTitles[3]};
     labels.rowTitles = titles.mid(0, rows);
     const SensorGraphLayout layout =
         LayOutSensorGraph(QRect(QPoint(0, 0), client), labels, LiveViewFont(13, false), LiveViewFont(12, true));
@@ -202,8 +191,8 @@ void TextLayoutTest::sensorStrip()
     QFETCH(int, width);
     QFETCH(bool, whole);
     QFETCH(bool, mile);
-    m_settings->useMile = mile;
-    const SensorStripLabels labels = CWndInfo::Labels(*m_settings);
+    m_scope->settings.useMile = mile;
+    const SensorStripLabels labels = CWndInfo::Labels(m_scope->settings);
     const SensorStripLayout layout = LayOutSensorStrip(width, labels, LiveViewFont(14, false), LiveViewFont(12, false));
 
     // Texts, check boxes, value frames and the strip's dividing lines may not meet.
@@ -273,7 +262,7 @@ void TextLayoutTest::infoBar()
     QFETCH(int, rpm);
     QFETCH(bool, mile);
     QFETCH(bool, notice);
-    m_settings->useMile = mile;
+    m_scope->settings.useMile = mile;
     InfobarValues v;
     v.pulseSpeed = 188;
     v.engineSpeed = rpm;
