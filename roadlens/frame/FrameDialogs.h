@@ -24,6 +24,10 @@ struct FrameDialogs {
     std::function<void()> removeDrive;      // eject chooser (202)
     std::function<void()> eventSearch;      // show and activate the event search window (190)
     std::function<void()> initSearchRange;  // the event search window follows a new source
+    // Close data: hide the event search window when shown, clear its results, reset its conditions.
+    std::function<void()> closeEventSearch;
+    // The local-search manager closed the recording: the event search results go.
+    std::function<void()> clearEventSearchResults;
     std::function<void()> showRecordingList;
     std::function<void()> saveJpg;          // still export (188)
     std::function<void(const SYSTEMTIME& start)> saveAvi;  // video export from the position (187)
