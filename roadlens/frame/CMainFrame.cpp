@@ -6,6 +6,7 @@
 #include "common/Language.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
+#include "PrintDialogs.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
@@ -178,6 +179,7 @@ bool CMainFrame::LoadFrame()
 
     m_choosers.Create(*this);
     m_analysis.Create(*this);
+    ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
 
     m_progress = std::make_unique<CDlgProgress>(this);
     SetProgressDisplay(m_progress.get());

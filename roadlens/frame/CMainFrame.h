@@ -20,6 +20,7 @@
 #include "CListWindows.h"
 #include "CPlaybackHandler.h"
 #include "CSideWindows.h"
+#include "roadlens/export/print/CProgramPrinter.h"
 #include "roadlens/app/IMainFrame.h"
 #include "roadlens/playback/search/ISearchPanelOwner.h"
 #include "roadlens/playback/search/CViewFeed.h"
@@ -107,6 +108,8 @@ public:
     CMediaChoosers& Choosers() { return m_choosers; }
     CAnalysisWindows& Analysis() { return m_analysis; }
     CLongStep& LongStep() { return m_longStep; }
+    // The program's one printer, which every printed report uses.
+    CProgramPrinter& Printer() { return m_printer; }
     CPanelSearch* SearchPanel() const { return m_playback.SearchPanel(); }
     CPanelPane* PanePanel() const { return m_playback.PanePanel(); }
     CListWindows& ListWindows() { return m_listWindows; }
@@ -179,4 +182,5 @@ private:
     CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
     CListWindows m_listWindows{m_app, m_media, m_playback};
     CAnalysisWindows m_analysis;
+    CProgramPrinter m_printer;
 };
