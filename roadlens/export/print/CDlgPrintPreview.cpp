@@ -149,12 +149,12 @@ void CDlgPrintPreview::PrintReport()
     confirm.PageCount = 1;
     if (confirm.exec() != QDialog::Accepted)
         return;
-    const bool printed = m_printer.PrintPage(GetLangString("GUI", "DRIVERECORDER", "DRIVERECORDER"),
+    const CProgramPrinter::Job job = m_printer.PrintPage(GetLangString("GUI", "DRIVERECORDER", "DRIVERECORDER"),
                                              [this](QPainter& painter, QSize target) {
                                                  m_target = target;
                                                  DrawReportPage(painter);
                                              });
-    if (!printed) {
+    if (job != CProgramPrinter::Job::Printed) {
         m_printer.ShowMessage(this, GetLangString("Message", "PRINTERROR", "PRINTERROR"), Caption());
         return;
     }

@@ -64,19 +64,19 @@ bool CProgramPrinter::RunSetup(const QString& caption, QWidget* parent)
     return true;
 }
 
-bool CProgramPrinter::PrintPage(const QString& name, const std::function<void(QPainter&, QSize)>& draw)
+CProgramPrinter::Job CProgramPrinter::PrintPage(const QString& name, const std::function<void(QPainter&, QSize)>& draw)
 {
     QPrinter* printer = Printer();
     if (!printer)
-        return false;
+        return Job::NoPrinter;
     printer->setDocName(name);
     QPainter painter;
     if (Fails(Step::StartDoc) || !painter.begin(printer))
-        return false;
+        return Job::NotStarted;
     const auto abort = [&] {
         printer->abort();
         painter.end();
-        return false;
+        return Job::Aborted;
     };
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -87,12 +87,10 @@ bool CProgramPrinter::PrintPage(const QString& name, const std::function<void(QP
         pageOk = !Fails(Step::EndPage) && printer->printerState() != QPrinter::Error;
     }
     QGuiApplication::restoreOverrideCursor();
-    if (!pageOk)
+    if (!pageOk || Fails(Step::EndDoc))
         return abort();
-
-    if (Fails(Step::EndDoc))
-        return abort();
-    return painter.end() && printer->printerState() != QPrinter::Error;
+    const bool ended = painter.end();
+    return ended && printer->printerState() != QPrinter::Error ? Job::Printed : Job::Aborted;
 }
 
 void CProgramPrinter::ShowMessage(QWidget* parent, const QString& text, const QString& caption) const

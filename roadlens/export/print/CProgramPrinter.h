@@ -20,6 +20,10 @@ class CProgramPrinter {
 public:
     // The spooler steps of a one-page job, in order.
     enum class Step { StartDoc, StartPage, EndPage, EndDoc };
+    // How a job ended: printed, never started (no printer, or its start failed), or aborted
+    // after its start. Qt's PDF and CUPS engines cannot take back what was drawn: there an
+    // aborted job may still come out.
+    enum class Job { Printed, NoPrinter, NotStarted, Aborted };
 
     struct Hooks {
         // Makes the printer; null when there is none. Default: the system's default printer.
@@ -51,9 +55,9 @@ public:
     bool RunSetup(const QString& caption, QWidget* parent);
 
     // One page named `name`: `draw` paints it on a painter over the printable area, whose size
-    // in device pixels it is given. False when there is no printer or a step failed; a job
-    // that failed after its start is aborted. Shows the wait cursor while the page is made.
-    bool PrintPage(const QString& name, const std::function<void(QPainter& painter, QSize target)>& draw);
+    // in device pixels it is given. A job that failed after its start is aborted. Shows the
+    // wait cursor while the page is made.
+    Job PrintPage(const QString& name, const std::function<void(QPainter& painter, QSize target)>& draw);
 
     void ShowMessage(QWidget* parent, const QString& text, const QString& caption) const;
 
