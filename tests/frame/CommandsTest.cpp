@@ -11,8 +11,20 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/RecordingLayout.h"
+#include "roadlens/export/print/CDlgPrintPage.h"
+#include "roadlens/export/print/CDlgPrintPreview.h"
+#include "roadlens/export/print/CDlgPrintTitle.h"
+#include "roadlens/export/print/CProgramPrinter.h"
+#include "common/Language.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
 #include <QTest>
+#include <QTimer>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -50,6 +62,7 @@ private slots:
     void dialogCommandsStopFirst();
     void videoExportEndsTheScreenRecording();
     void printNeedsTheTitle();
+    void printFromTheFrame();
     void backupNeedsEntries();
     void backupBrowserClosesTheDataAround();
 
@@ -403,6 +416,86 @@ void CommandsTest::backupBrowserClosesTheDataAround()
         QCOMPARE(search->Manager().SourceMode(), ok ? 2 : 0);
         QCOMPARE(frame->ToolMenu()->Button(CPanelToolMenu::ID_BACKUP)->isEnabled(), ok);
     }
+}
+
+// The real print dialogs on the playing recording's picture, printed to PDF: a cancelled
+// title shows no preview; else the preview covers the frame and prints one page.
+void CommandsTest::printFromTheFrame()
+{
+    Shell shell;
+    QVERIFY(StartPlaying(shell));
+    CPanelPane* panes = shell.Frame()->PanePanel();
+    QVERIFY(QTest::qWaitFor([&] { return !panes->Picture(0).isNull(); }, 10000));
+    CInfoSetting& settings = shell.App().settings;
+    // Over the tree by the road and the near lane marking.
+    QV_PrivacyMask mask;
+    for (int r = 8; r < 16; ++r)
+        for (int c = 19; c < 25; ++c)
+            mask.SetMasked(r, c, true);
+    for (int r = 22; r < 29; ++r)
+        for (int c = 0; c < 7; ++c)
+            mask.SetMasked(r, c, true);
+    QVERIFY(mask.ToTable(settings.mosaic, 0));
+    settings.cameraTitles[0] = QStringLiteral("FRONT");
+
+    testenv::ScratchDir dir;
+    const QString pdfPath = dir.File(QStringLiteral("report.pdf"));
+    QStringList messages;
+    CProgramPrinter::Hooks hooks;
+    hooks.makePrinter = [&] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfPath);
+        return printer;
+    };
+    hooks.message = [&](QWidget*, const QString& text, const QString&) { messages << text; };
+    shell.Frame()->Printer().SetHooks(hooks);
+
+    bool cancelTitle = true;
+    int previews = 0;
+    bool covers = false;
+    QPointer<CDlgPrintPreview> seen;
+    QImage shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* title = qobject_cast<CDlgPrintTitle*>(modal)) {
+            if (cancelTitle) {
+                title->reject();
+                return;
+            }
+            title->TitleEdit()->setText(QStringLiteral("Fleet 7"));
+            title->CommentEdit()->setPlainText(QStringLiteral("Braked hard at the crossing.\nNo damage."));
+            title->accept();
+        } else if (auto* preview = qobject_cast<CDlgPrintPreview*>(modal); preview && preview != seen) {
+            seen = preview;
+            ++previews;
+            covers = preview->geometry() == shell.Frame()->geometry();
+            shown = preview->grab().toImage();
+            QTimer::singleShot(0, preview, [preview] {
+                preview->PrintReport();
+                preview->OnCloseButton();
+            });
+        } else if (auto* page = qobject_cast<CDlgPrintPage*>(modal)) {
+            page->accept();
+        }
+    });
+    answer.start(20);
+
+    SendMessage(shell.Frame()->Handle(), WM_COMMAND, 57607, 0);
+    QCOMPARE(previews, 0);
+    QVERIFY(messages.isEmpty());
+
+    cancelTitle = false;
+    SendMessage(shell.Frame()->Handle(), WM_COMMAND, 57607, 0);
+    QCOMPARE(previews, 1);
+    QVERIFY(covers);
+    QCOMPARE(messages, QStringList{GetLangString("Message", "PRINTOK", "PRINTOK")});
+    const QByteArray pdf = testenv::ReadAll(pdfPath);
+    QCOMPARE(pdf.count(QByteArrayLiteral("/Type /Page\n")), qsizetype(1));
+    const QDir artefacts(testenv::ArtifactsFolder());
+    shown.save(artefacts.filePath(QStringLiteral("print-preview.png")));
+    testenv::WriteAll(artefacts.filePath(QStringLiteral("print-report.pdf")), pdf);
 }
 
 int RunCommandTests(int argc, char** argv)
