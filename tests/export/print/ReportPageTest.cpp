@@ -280,9 +280,11 @@ TEST(ReportPage, MasksPixelateTheirCells)
         }
         EXPECT_TRUE(c.changed.contains(changed)) << c.name;
         EXPECT_GT(changed.width() * changed.height(), 200) << c.name;
-        if (c.privacy)
+        if (c.privacy) {
             EXPECT_TRUE(Pixelated(masked, c.mirrored ? QRect(616, 66, 22, 16) : QRect(66, 66, 22, 16))) << c.name;
-        if (c.backup)
+        }
+        if (c.backup) {
             EXPECT_TRUE(Pixelated(masked, QRect(220, 330, 22, 16))) << c.name;
+        }
     }
 }
