@@ -94,8 +94,10 @@ int CEventPageModel::LimitInKmh(const SpeedEvent& e) const
     return WholePart(LeadingDecimal(e.limit.text) * kKmhPerMph + 0.5);
 }
 
-void CEventPageModel::SetSpeedUnit(int unit)
+void CEventPageModel::SetSpeedUnit(int requested)
 {
+    // Every unit other than mph is shown and saved as km/h, so it is km/h for the conversions too.
+    const int unit = requested == 1 ? 1 : 0;
     for (SpeedEvent& e : speed) {
         const int v = FieldNumber(e.limit.text);
         if (m_speedUnit == 0 && unit == 1) {

@@ -42,7 +42,7 @@ public:
     void LoadConfig(const QString& settingPath) override;
     bool SaveConfig(const QString& settingPath) override;
 
-    // 0 km/h, 1 mph: converts both limits and relabels them.
+    // 1 mph, any other value km/h: converts both limits and relabels them.
     void SetSpeedUnit(int unit) override;
     // 0 hides the alarm controls, 3 shows them, any other value leaves them as they are.
     void ApplyPowerType(int powerType) override;

@@ -109,6 +109,12 @@ TEST(EventPage, EditedSpeedFieldsConvert)
     EXPECT_EQ(e.model.speed[0].limit.text, QStringLiteral("81"));
     e.model.SetSpeedUnit(0);
     EXPECT_EQ(e.model.speed[0].limit.text, QStringLiteral("130"));
+    // A unit number the file should not hold is km/h, for the label and the limits alike.
+    e.model.SetSpeedUnit(1);
+    e.model.SetSpeedUnit(2);
+    EXPECT_EQ(e.model.SpeedUnit(), 0);
+    EXPECT_EQ(e.model.speed[0].limit.text, QStringLiteral("130"));
+    EXPECT_EQ(e.model.speed[0].unitLabel.text, QStringLiteral("KMPH OVER"));
 }
 
 TEST(EventPage, AlarmOutValuesWithoutAnItemBecomeNoActivity)
