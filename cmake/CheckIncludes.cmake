@@ -8,6 +8,7 @@ set(rows
   "common|platform"
   "common/core|common|platform"
   "common/card|common/core|common|platform"
+  "common/card/config|common/card|common/core|common|platform"
   "roadlens/store|common/card|common/core|platform"
   "roadlens/app|common/card|common/core|common|platform")
 

@@ -1,0 +1,36 @@
+#include "PageControls.h"
+
+#include <climits>
+
+int ConfigList::Data() const
+{
+    return selected >= 0 && selected < items.size() ? items[selected].data : -1;
+}
+
+int SelectComboItemByData(ConfigList& list, int value)
+{
+    for (int i = 0; i < list.items.size(); ++i) {
+        if (list.items[i].data == value)
+            return list.selected = i;
+    }
+    if (list.items.isEmpty())
+        return -1;
+    return list.selected = 0;
+}
+
+int FieldNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > INT_MAX)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    return int(negative ? -value : value);
+}
