@@ -51,7 +51,7 @@ int32_t EdrShifted(int value, int by)
 QList<EdrKeyField> ScoringKeyFields(EdrSettings& e)
 {
     QList<EdrKeyField> fields;
-    fields.reserve(152);
+    fields.reserve(kScoringKeyCount);
     for (int item : kEdrJudgeOrder) {
         for (int g = 0; g < 4; ++g) {
             if (item == -1)
@@ -85,4 +85,14 @@ void SetScoringKeyFileInt(const EdrKeyField& f, int fileValue)
 QString ScoringKeyText(const EdrKeyField& f)
 {
     return f.form == EdrKeyForm::Fixed2 ? FormatFixed(*f.real, 2) : QString::number(ScoringKeyFileInt(f));
+}
+
+void CopyScoringSet(const EdrSettings& from, EdrSettings& to)
+{
+    to.judge = from.judge;
+    to.topSpeedG = from.topSpeedG;
+    to.avgSpeed = from.avgSpeed;
+    to.points = from.points;
+    to.pointJudgment = from.pointJudgment;
+    to.pointWeights = from.pointWeights;
 }

@@ -21,7 +21,10 @@ struct EdrKeyField {
     int32_t* integer = nullptr;  // Int and Margin
 };
 
-// The 152 keys, each pointing into `e`.
+constexpr qsizetype kScoringKeyCount = 152;
+constexpr qsizetype kJudgementKeyCount = 52; // the thresholds come first, then the point half
+
+// The keys, each pointing into `e`.
 QList<EdrKeyField> ScoringKeyFields(EdrSettings& e);
 
 // The integer as the files hold it (Int and Margin keys).
@@ -30,3 +33,6 @@ void SetScoringKeyFileInt(const EdrKeyField& f, int fileValue);
 
 // The value as the writers write it.
 QString ScoringKeyText(const EdrKeyField& f);
+
+// Copies the scoring set (every field a scoring key names) and nothing else.
+void CopyScoringSet(const EdrSettings& from, EdrSettings& to);
