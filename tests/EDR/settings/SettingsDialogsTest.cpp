@@ -249,6 +249,9 @@ private slots:
         d.PointEdit(0, 0)->setFocus();
         QCOMPARE(d.SafetySum()->text(), QStringLiteral("91"));
         QCOMPARE(d.EconomicSum()->text(), QStringLiteral("107"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QVERIFY(SameScoring(scoring, EdrSettings())); // Esc stores nothing
     }
 
     void OkStoresAndSavesWithTheHiddenRow()
