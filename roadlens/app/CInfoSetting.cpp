@@ -1,6 +1,7 @@
 #include "CInfoSetting.h"
 
 #include "DateTimeText.h"
+#include "EdrScoringKeys.h"
 #include "PasswordHash.h"
 #include "common/core/PathUtils.h"
 #include "TextNumbers.h"
@@ -26,24 +27,6 @@ const QString kVarnel = QStringLiteral("Varnel");
 const QString kEdr = QStringLiteral("EDR");
 
 const char* const kOutputSubfolders[] = {"VIDEO", "JPG", "BACKUP", "META"};
-const char* const kGradeLetters = "ABCDE";
-
-const char* const kJudgeKeys[kJudgeItemCount] = {
-    "JUD_ACCEL", "JUD_BRAKE", "JUD_IDLING", "JUD_KLAXON", "JUD_OVERECO", "JUD_ECODURATION_P",
-    "JUD_OVERRPM", "JUD_RPMDURATION_P", "JUD_SPEEDDURATION_P", "JUD_SPEED_", "JUD_START",
-};
-const char* const kPointKeys[kPointItemCount] = {
-    "POINT_SSCCEL", "POINT_SBRAKE", "POINT_SSTART", "POINT_SOVERSPEED", "POINT_SOVERSPEEDDUR", "POINT_STOPSPEED",
-    "POINT_SAVGSPEED", "POINT_SKLAXON", "POINT_EACCEL", "POINT_EBRAKE", "POINT_ESTART", "POINT_EECOSPEED",
-    "POINT_EECOSPEEDDUR", "POINT_ERPM", "POINT_ERPMDUR", "POINT_EIDLING",
-};
-const char* const kWeightKeys[kWeightItemCount] = {
-    "POINTWEIGHT_SACCEL", "POINTWEIGHT_SBRAKE", "POINTWEIGHT_SSTART", "POINTWEIGHT_OVERSPEED",
-    "POINTWEIGHT_OVERSPEEDDUR", "POINTWEIGHT_STOPSPEED", "POINTWEIGHT_SAVGSPEED", "POINTWEIGHT_SKLAXON",
-    "POINTWEIGHT_EACCEL", "POINTWEIGHT_EBRAKE", "POINTWEIGHT_ESTART", "POINTWEIGHT_EECOSPEED",
-    "POINTWEIGHT_EECOSPEEDDUR", "POINTWEIGHT_EOVERRPM", "POINTWEIGHT_ERPMDUR", "POINTWEIGHT_EIDLING",
-};
-
 // The eight keys of a check group with the member each one fills.
 struct CheckKey {
     const char* key;
@@ -63,18 +46,6 @@ const CheckKey kCheckKeys[] = {
 QString Key(const char* key)
 {
     return QString::fromLatin1(key);
-}
-
-QString GradeKey(const char* item, int grade)
-{
-    return QString::fromLatin1(item) + QLatin1Char(kGradeLetters[grade]);
-}
-
-// The speed thresholds are stored plus 1000; any int may come from the file, so the shift
-// saturates instead of overflowing.
-int Shifted(int value, int by)
-{
-    return static_cast<int>(std::clamp<qint64>(qint64(value) + by, INT_MIN, INT_MAX));
 }
 
 QString CheckGroupSection(int n)
@@ -430,7 +401,7 @@ void CInfoSetting::Load()
         this->*u.member = p.String(kVarnel, u.key, QString());
 
     EdrSettings& e = edr;
-    const EdrSettings defaults;
+    EdrSettings defaults;
     e.gridSpeed = p.Int(kEdr, "GRID_SPEED", defaults.gridSpeed);
     e.gridRpm = p.Int(kEdr, "GRID_RPM", defaults.gridRpm);
     e.gridMinValue = p.Int(kEdr, "GRID_MINVALUE", defaults.gridMinValue);
@@ -440,20 +411,15 @@ void CInfoSetting::Load()
         for (const CheckKey& k : kCheckKeys)
             e.checkGroups[n].*k.member = p.Int(section, k.key, defaults.checkGroups[n].*k.member);
     }
-    for (int i = 0; i < kJudgeItemCount; ++i)
-        for (int g = 0; g < 4; ++g)
-            e.judge[i][g] = p.Float(kEdr, GradeKey(kJudgeKeys[i], g), defaults.judge[i][g]);
-    for (int g = 0; g < 4; ++g) {
-        e.topSpeedG[g] = Shifted(p.Int(kEdr, GradeKey("JUD_TOPSPEED_G", g), Shifted(defaults.topSpeedG[g], 1000)), -1000);
-        e.avgSpeed[g] = Shifted(p.Int(kEdr, GradeKey("JUD_AVGSPEED", g), Shifted(defaults.avgSpeed[g], 1000)), -1000);
+    const QList<EdrKeyField> defaultFields = ScoringKeyFields(defaults);
+    const QList<EdrKeyField> fields = ScoringKeyFields(e);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const EdrKeyField& f = fields[i];
+        if (f.form == EdrKeyForm::Fixed2)
+            *f.real = p.Float(kEdr, f.key, *defaultFields[i].real);
+        else
+            SetScoringKeyFileInt(f, p.Int(kEdr, f.key, ScoringKeyFileInt(defaultFields[i])));
     }
-    for (int i = 0; i < kWeightItemCount; ++i)
-        e.pointWeights[i] = p.Int(kEdr, kWeightKeys[i], defaults.pointWeights[i]);
-    for (int i = 0; i < kPointItemCount; ++i)
-        for (int g = 0; g < 5; ++g)
-            e.points[i][g] = p.Int(kEdr, GradeKey(kPointKeys[i], g), defaults.points[i][g]);
-    for (int g = 0; g < 4; ++g)
-        e.pointJudgment[g] = p.Int(kEdr, GradeKey("POINT_JUDGMENT", g), defaults.pointJudgment[g]);
 }
 
 void CInfoSetting::ReadScrambleConstants()
@@ -709,36 +675,8 @@ bool CInfoSetting::SaveEDRSettings()
             for (const CheckKey& k : kWriteOrder)
                 ok = p.WriteInt(section, k.key, e.checkGroups[n].*k.member) && ok;
         }
-        // Thresholds in the order the analysis dialogs list them; -1 and -2 stand for the
-        // integer items written plus 1000.
-        static const int kJudgeOrder[] = {kJudStart, kJudAccel, kJudBrake, kJudSpeed, kJudSpeedDurationP, -1, -2,
-                                          kJudKlaxon, kJudOverEco, kJudEcoDurationP, kJudOverRpm, kJudRpmDurationP,
-                                          kJudIdling};
-        for (int item : kJudgeOrder) {
-            for (int g = 0; g < 4; ++g) {
-                if (item == -1)
-                    ok = p.WriteInt(kEdr, GradeKey("JUD_TOPSPEED_G", g), Shifted(e.topSpeedG[g], 1000)) && ok;
-                else if (item == -2)
-                    ok = p.WriteInt(kEdr, GradeKey("JUD_AVGSPEED", g), Shifted(e.avgSpeed[g], 1000)) && ok;
-                else
-                    ok = p.WriteString(kEdr, GradeKey(kJudgeKeys[item], g), FormatFixed(e.judge[item][g], 2)) && ok;
-            }
-        }
-        static const int kWeightOrder[] = {kWtSAccel,  kWtSBrake,  kWtSStart,       kWtOverSpeedDur, kWtOverSpeed,
-                                           kWtStopSpeed, kWtSAvgSpeed, kWtSKlaxon,  kWtEAccel,       kWtEBrake,
-                                           kWtEStart,  kWtEEcoSpeed, kWtEEcoSpeedDur, kWtEOverRpm,   kWtERpmDur,
-                                           kWtEIdling};
-        for (int i : kWeightOrder)
-            ok = p.WriteInt(kEdr, kWeightKeys[i], e.pointWeights[i]) && ok;
-        static const int kPointOrder[] = {kPtSStart, kPtSSccel,  kPtSBrake,    kPtSOverSpeed, kPtSOverSpeedDur,
-                                          kPtSTopSpeed, kPtSAvgSpeed, kPtSKlaxon, kPtEStart,    kPtEAccel,
-                                          kPtEBrake, kPtEEcoSpeed, kPtEEcoSpeedDur, kPtERpm,   kPtERpmDur,
-                                          kPtEIdling};
-        for (int i : kPointOrder)
-            for (int g = 0; g < 5; ++g)
-                ok = p.WriteInt(kEdr, GradeKey(kPointKeys[i], g), e.points[i][g]) && ok;
-        for (int g = 0; g < 4; ++g)
-            ok = p.WriteInt(kEdr, GradeKey("POINT_JUDGMENT", g), e.pointJudgment[g]) && ok;
+        for (const EdrKeyField& f : ScoringKeyFields(edr))
+            ok = p.WriteString(kEdr, f.key, ScoringKeyText(f)) && ok;
         return ok;
     });
 }
