@@ -11,6 +11,7 @@ Scenario DemoScenario()
     s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 30, 0};
     s.durationSeconds = 240;
     s.eventCount = 2;
+    s.driveLogs = true;
     return s;
 }
 
@@ -85,6 +86,11 @@ const VariantEntry kVariants[] = {
     {"oversized-audio", [](Variants& v) { v.oversizedAudio = true; }},
     {"truncated", [](Variants& v) { v.truncated = true; }},
     {"upper-case-extensions", [](Variants& v) { v.upperCaseExtensions = true; }},
+    {"drv-short-file", [](Variants& v) { v.drvShortFile = true; }},
+    {"drv-header-only", [](Variants& v) { v.drvHeaderOnly = true; }},
+    {"drv-partial-record", [](Variants& v) { v.drvPartialRecord = true; }},
+    {"drv-long-id", [](Variants& v) { v.drvLongId = true; }},
+    {"drv-implausible-speeds", [](Variants& v) { v.drvImplausibleSpeeds = true; }},
 };
 } // namespace
 
