@@ -2,6 +2,8 @@
 
 #include "CardTime.h"
 
+#include <span>
+
 namespace cardgen {
 
 Scenario DemoScenario()
@@ -86,6 +88,8 @@ const VariantEntry kVariants[] = {
     {"oversized-audio", [](Variants& v) { v.oversizedAudio = true; }},
     {"truncated", [](Variants& v) { v.truncated = true; }},
     {"upper-case-extensions", [](Variants& v) { v.upperCaseExtensions = true; }},
+};
+const VariantEntry kDriveLogVariants[] = {
     {"drv-short-file", [](Variants& v) { v.drvShortFile = true; }},
     {"drv-header-only", [](Variants& v) { v.drvHeaderOnly = true; }},
     {"drv-partial-record", [](Variants& v) { v.drvPartialRecord = true; }},
@@ -96,11 +100,13 @@ const VariantEntry kVariants[] = {
 
 bool ApplyVariant(Variants& v, const QString& name)
 {
-    for (const VariantEntry& e : kVariants)
-        if (name == QLatin1String(e.name)) {
-            e.apply(v);
-            return true;
-        }
+    const std::span<const VariantEntry> tables[] = {kVariants, kDriveLogVariants};
+    for (std::span<const VariantEntry> table : tables)
+        for (const VariantEntry& e : table)
+            if (name == QLatin1String(e.name)) {
+                e.apply(v);
+                return true;
+            }
     return false;
 }
 
@@ -120,6 +126,14 @@ QStringList VariantNames()
 {
     QStringList names;
     for (const VariantEntry& e : kVariants)
+        names << QLatin1String(e.name);
+    return names;
+}
+
+QStringList DriveLogVariantNames()
+{
+    QStringList names;
+    for (const VariantEntry& e : kDriveLogVariants)
         names << QLatin1String(e.name);
     return names;
 }

@@ -107,7 +107,9 @@ QString ValidateScenario(const Scenario& s);
 
 // Turns on the variant of that name (as the command line spells it); false for an unknown name.
 bool ApplyVariant(Variants& v, const QString& name);
+// The variants of the recordings, and those of the driving logs.
 QStringList VariantNames();
+QStringList DriveLogVariantNames();
 
 // The picture source of that name ("drive", "plain", "camera"); false for an unknown name.
 bool ParsePictureSource(const QString& name, PictureSource& out);

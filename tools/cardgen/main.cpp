@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     opt("logs-only", "Write the day of driving logs alone: no recordings, hour tables or configuration.");
     opt("vehicle-id2", "Vehicle id of the driving logs from noon on.", "text");
     opt("variant", QStringLiteral("Damaged or unusual files (repeatable): %1.")
-                       .arg(VariantNames().join(QStringLiteral(", ")))
+                       .arg((VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", ")))
                        .toLatin1()
                        .constData(),
         "name");
@@ -178,7 +178,8 @@ int main(int argc, char** argv)
     }
     for (const QString& v : p.values(QStringLiteral("variant")))
         if (!ApplyVariant(s.variants, v))
-            return fail(QStringLiteral("Unknown variant %1; known: %2").arg(v, VariantNames().join(QStringLiteral(", "))));
+            return fail(QStringLiteral("Unknown variant %1; known: %2")
+                            .arg(v, (VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", "))));
 
     QElapsedTimer timer;
     timer.start();
