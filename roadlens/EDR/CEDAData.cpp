@@ -44,7 +44,6 @@ int CEDAData::Reset(int)
     SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
     m_keptHeader.fill(0);
     m_records.clear();
-    m_records.shrink_to_fit();
     m_hoursShown = 24;
     m_cursorTime = SYSTEMTIME{};
     m_cursorOffset = 0;
@@ -110,14 +109,17 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
     if (m_summary.DriverId[0] == 0 && m_summary.DriverId[1] == 0)
         SetIdField(m_summary.DriverId.data(), 30, IdFieldText(header.driverId.data(), kSlotIdUnits), kSlotIdUnits);
 
-    m_records.reserve(m_records.size() + size_t(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        DB_DRV_FrameInfo r =
-            DB_DRV_FrameInfo::Read(p + DB_DRV_FileHeader::kSize + i * DB_DRV_FrameInfo::kSize);
+    // Grown geometrically: a day comes in 24 files.
+    const size_t base = m_records.size();
+    const size_t needed = base + size_t(count);
+    if (needed > m_records.capacity())
+        m_records.reserve(std::max(needed, m_records.capacity() * 2));
+    const uchar* at = p + DB_DRV_FileHeader::kSize;
+    for (size_t i = base; i < needed; ++i, at += DB_DRV_FrameInfo::kSize) {
+        DB_DRV_FrameInfo& r = m_records.emplace_back(DB_DRV_FrameInfo::Read(at));
         r.CheckGroup = quint8(m_currentGroup);
         // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
         r.Time = qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60);
-        m_records.push_back(r);
     }
     // A slot opened by a file without records has no times of its own.
     if (!m_records.empty() && (count > 0 || !opensSlot))
@@ -135,22 +137,27 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
     const size_t n = m_records.size();
     if (n < 10)
         return;
-    double speedSum = 0;
-    for (DB_DRV_FrameInfo& r : m_records) {
-        r.DeviceAccelX = r.AccelX;
-        if (speedDisplay == 0)
-            speedSum += r.PulseSpeed;
-        else if (r.GpsValid != 0)
-            speedSum += r.GpsSpeed;
-    }
-    m_summary.Distance = Clamped<qint32>(qint64(speedSum * 10 * (1.0 / 36)));
-
+    // One forward pass: the recorded value kept, the distance, and the acceleration of each
+    // record that follows its predecessor by one second. Records after a gap are noted and take
+    // their successor's value afterwards, last first.
     const bool gps = speedDisplay != 0;
-    for (size_t i = 1; i < n; ++i) {
-        const DB_DRV_FrameInfo& p = m_records[i - 1];
+    double speedSum = 0;
+    std::vector<size_t> afterGap;
+    for (size_t i = 0; i < n; ++i) {
         DB_DRV_FrameInfo& c = m_records[i];
-        if (qint64(c.Time) - p.Time != 1)
+        c.DeviceAccelX = c.AccelX;
+        if (!gps)
+            speedSum += c.PulseSpeed;
+        else if (c.GpsValid != 0)
+            speedSum += c.GpsSpeed;
+        if (i == 0)
             continue;
+        const DB_DRV_FrameInfo& p = m_records[i - 1];
+        if (qint64(c.Time) - p.Time != 1) {
+            if (i <= n - 2)
+                afterGap.push_back(i);
+            continue;
+        }
         const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
         const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
         if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
@@ -160,9 +167,9 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
         else
             c.AccelX = Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
     }
-    for (size_t i = n - 2; i >= 1; --i)
-        if (qint64(m_records[i].Time) - m_records[i - 1].Time != 1)
-            m_records[i].AccelX = m_records[i + 1].AccelX;
+    m_summary.Distance = Clamped<qint32>(qint64(speedSum * 10 * (1.0 / 36)));
+    for (auto it = afterGap.rbegin(); it != afterGap.rend(); ++it)
+        m_records[*it].AccelX = m_records[*it + 1].AccelX;
     m_records[0].AccelX = m_records[1].AccelX;
 }
 

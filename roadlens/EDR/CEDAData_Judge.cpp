@@ -52,9 +52,10 @@ float Percent(quint32 count, quint32 seconds)
 void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
 {
     m_groups = settings.checkGroups;
-    DB_DRV_Summary& s = m_summary;
+    // Counted in locals the compiler can keep in registers, then stored.
+    const std::array<DB_DRV_CheckGroup, 10> groups = m_groups;
+    DB_DRV_Summary s = m_summary;
     s.MaxOverSpeed = -100;
-    const bool gps = speedDisplay != 0;
     quint64 speedSum = 0;
     qint64 overSum = 0;
     qint64 moving = 0;
@@ -63,88 +64,95 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
     bool gap = false; // GPS speed: the later second of a pair had no fix
 
     const size_t n = std::min<size_t>(s.Seconds, m_records.size());
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const DB_DRV_FrameInfo& p = m_records[i];
-        const DB_DRV_FrameInfo& c = m_records[i + 1];
-        const qint64 dt = qint64(c.Time) - p.Time;
-        const DB_DRV_CheckGroup& g = GroupOf(m_groups, p);
-        const DB_DRV_CheckGroup& g2 = GroupOf(m_groups, c);
-        if (p.PulseSpeed > 1000 || p.GpsSpeed > 1000 || p.Rpm > 10000)
-            continue;
+    // The pass is made once for each speed source, so its tests leave the loop.
+    const auto pass = [&]<bool gps>() {
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const DB_DRV_FrameInfo& p = m_records[i];
+            const DB_DRV_FrameInfo& c = m_records[i + 1];
+            const qint64 dt = qint64(c.Time) - p.Time;
+            const DB_DRV_CheckGroup& g = GroupOf(groups, p);
+            const DB_DRV_CheckGroup& g2 = GroupOf(groups, c);
+            if (p.PulseSpeed > 1000 || p.GpsSpeed > 1000 || p.Rpm > 10000)
+                continue;
 
-        if (!gps || p.GpsValid != 0) {
-            const qint64 sp = gps ? p.GpsSpeed : p.PulseSpeed;
-            const qint64 sc = gps ? c.GpsSpeed : c.PulseSpeed;
-            if (sp > qint64(s.TopSpeed) && sc - sp < 20)
-                s.TopSpeed = quint32(sp);
-            if (sp - g.speed > s.MaxOverSpeed && sc - sp < 20)
-                s.MaxOverSpeed = Clamp32(sp - g.speed);
-            if (sp != 0) {
-                ++moving;
-                speedSum += quint64(sp);
-                overSum += sp - g.speed;
-            }
-            if (gps && c.GpsValid == 0) {
-                gap = true;
-            } else {
-                const bool goesOn = os.length > 0 || (gps && gap);
-                if (goesOn && sp >= g.speed && dt == 1)
-                    ++os.length;
-                else if (sp < g.speed && sc >= g2.speed)
-                    ++os.length;
-                else
-                    os.Close(g.cntSpdSec, s.OverSpeedCount);
-                if (sp >= g.speed)
-                    ++s.OverSpeedSeconds;
-
-                const bool ecoGoesOn = oe.length > 0 || (gps && gap);
-                if (ecoGoesOn && sp >= g.ecoSpeed && dt == 1)
-                    ++oe.length;
-                else if (sp < g.ecoSpeed && sc >= g2.ecoSpeed && dt == 1)
-                    ++oe.length;
-                else
-                    oe.Close(g.cntEcoSpdSec, s.OverEcoCount);
-                if (sp >= g.ecoSpeed)
-                    ++s.OverEcoSeconds;
-
-                // Counted on the second at which the threshold is first reached.
-                if (p.AccelX < g.gx && c.AccelX >= g2.gx) {
-                    if (sp <= 10)
-                        ++s.StartCount;
-                    else
-                        ++s.AccelCount;
+            if (!gps || p.GpsValid != 0) {
+                const qint64 sp = gps ? p.GpsSpeed : p.PulseSpeed;
+                const qint64 sc = gps ? c.GpsSpeed : c.PulseSpeed;
+                if (sp > qint64(s.TopSpeed) && sc - sp < 20)
+                    s.TopSpeed = quint32(sp);
+                if (sp - g.speed > s.MaxOverSpeed && sc - sp < 20)
+                    s.MaxOverSpeed = Clamp32(sp - g.speed);
+                if (sp != 0) {
+                    ++moving;
+                    speedSum += quint64(sp);
+                    overSum += sp - g.speed;
                 }
-                if (-int(p.AccelX) < g.gx && -int(c.AccelX) >= g2.gx)
-                    ++s.BrakeCount;
-                gap = false;
+                if (gps && c.GpsValid == 0) {
+                    gap = true;
+                } else {
+                    const bool goesOn = os.length > 0 || (gps && gap);
+                    if (goesOn && sp >= g.speed && dt == 1)
+                        ++os.length;
+                    else if (sp < g.speed && sc >= g2.speed)
+                        ++os.length;
+                    else
+                        os.Close(g.cntSpdSec, s.OverSpeedCount);
+                    if (sp >= g.speed)
+                        ++s.OverSpeedSeconds;
+
+                    const bool ecoGoesOn = oe.length > 0 || (gps && gap);
+                    if (ecoGoesOn && sp >= g.ecoSpeed && dt == 1)
+                        ++oe.length;
+                    else if (sp < g.ecoSpeed && sc >= g2.ecoSpeed && dt == 1)
+                        ++oe.length;
+                    else
+                        oe.Close(g.cntEcoSpdSec, s.OverEcoCount);
+                    if (sp >= g.ecoSpeed)
+                        ++s.OverEcoSeconds;
+
+                    // Counted on the second at which the threshold is first reached.
+                    if (p.AccelX < g.gx && c.AccelX >= g2.gx) {
+                        if (sp <= 10)
+                            ++s.StartCount;
+                        else
+                            ++s.AccelCount;
+                    }
+                    if (-int(p.AccelX) < g.gx && -int(c.AccelX) >= g2.gx)
+                        ++s.BrakeCount;
+                    gap = false;
+                }
             }
-        }
 
-        if (orpm.length > 0 && p.Rpm >= g.rpm && dt == 1)
-            ++orpm.length;
-        else if (p.Rpm < g.rpm && c.Rpm >= g2.rpm)
-            ++orpm.length;
-        else
-            orpm.Close(g.cntRpmSec, s.OverRpmCount);
-        if (p.Rpm >= g.rpm)
-            ++s.OverRpmSeconds;
+            if (orpm.length > 0 && p.Rpm >= g.rpm && dt == 1)
+                ++orpm.length;
+            else if (p.Rpm < g.rpm && c.Rpm >= g2.rpm)
+                ++orpm.length;
+            else
+                orpm.Close(g.cntRpmSec, s.OverRpmCount);
+            if (p.Rpm >= g.rpm)
+                ++s.OverRpmSeconds;
 
-        // Idling is judged on the car-pulse speed whatever the speed source.
-        if (p.PulseSpeed == 0 && p.Rpm != 0) {
-            if (c.PulseSpeed == 0 && c.Rpm != 0 && dt >= 0 && dt < 30) {
-                ++idle;
+            // Idling is judged on the car-pulse speed whatever the speed source.
+            if (p.PulseSpeed == 0 && p.Rpm != 0) {
+                if (c.PulseSpeed == 0 && c.Rpm != 0 && dt >= 0 && dt < 30) {
+                    ++idle;
+                } else {
+                    if (idle > g.idleTime)
+                        ++s.IdlingCount;
+                    idle = 0;
+                }
             } else {
-                if (idle > g.idleTime)
-                    ++s.IdlingCount;
                 idle = 0;
             }
-        } else {
-            idle = 0;
         }
-    }
+    };
+    if (speedDisplay != 0)
+        pass.template operator()<true>();
+    else
+        pass.template operator()<false>();
     // The runs still open at the end are closed, even when the last pair was not judged.
     if (n >= 2) {
-        const DB_DRV_CheckGroup& g = GroupOf(m_groups, m_records[n - 2]);
+        const DB_DRV_CheckGroup& g = GroupOf(groups, m_records[n - 2]);
         os.Close(g.cntSpdSec, s.OverSpeedCount);
         oe.Close(g.cntEcoSpdSec, s.OverEcoCount);
         orpm.Close(g.cntRpmSec, s.OverRpmCount);
@@ -159,10 +167,11 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
     } else {
         s.AverageSpeed = 0;
         // The records' group; group 0 when nothing was judged.
-        s.AverageOverSpeed = Clamp32(-qint64((n > 0 ? GroupOf(m_groups, m_records[0]) : m_groups[0]).speed));
+        s.AverageOverSpeed = Clamp32(-qint64((n > 0 ? GroupOf(groups, m_records[0]) : groups[0]).speed));
     }
 
-    ScoreDrive(settings, s);
+    m_summary = s;
+    ScoreDrive(settings, m_summary);
     m_loaded = 1;
     Notify();
 }

@@ -2,28 +2,6 @@
 
 #include "roadlens/store/ByteOrder.h"
 
-DB_DRV_FrameInfo DB_DRV_FrameInfo::Read(const uchar* p)
-{
-    DB_DRV_FrameInfo r;
-    r.Signature = le::U32(p, 0);
-    r.Valid = le::U8(p, 4);
-    r.Time = le::I32(p, 8);
-    r.ZoneMinutes = le::I16(p, 12);
-    r.GpsValid = le::U8(p, 18);
-    r.Latitude = le::F64(p, 19);
-    r.Longitude = le::F64(p, 27);
-    r.GpsSpeed = le::U16(p, 35);
-    r.Metres = le::I16(p, 37);
-    r.AccelX = le::I16(p, 57);
-    r.AccelY = le::I16(p, 59);
-    r.AccelZ = le::I16(p, 61);
-    r.DeviceAccelX = le::I16(p, 63);
-    r.CheckGroup = le::U8(p, 117);
-    r.PulseSpeed = le::U16(p, 119);
-    r.Rpm = le::U16(p, 125);
-    return r;
-}
-
 void DB_DRV_FrameInfo::Write(uchar* p) const
 {
     le::PutU32(p, 0, Signature);
