@@ -17,7 +17,8 @@ namespace {
 
 const QStringList& DayFiles()
 {
-    static QTemporaryDir dir(qEnvironmentVariable("RL_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/rl-bench-XXXXXX"));
+    static QTemporaryDir dir(qEnvironmentVariable("RL_BENCH_DIR", QDir::tempPath()) +
+                             QStringLiteral("/rl-bench-XXXXXX"));
     static QStringList files;
     if (!files.isEmpty())
         return files;

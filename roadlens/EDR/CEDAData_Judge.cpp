@@ -224,7 +224,8 @@ DB_DRV_JudgeResult CEDAData::ScoreDrive(const EdrSettings& settings, DB_DRV_Summ
     const auto& w = settings.pointWeights;
     const auto gr = [&](JudgeResultItem item) { return grades[size_t(item)]; };
     const qint64 safety =
-        (qint64(w[kWtSAccel]) * point(kPtSSccel, gr(kResAccel)) + qint64(w[kWtSBrake]) * point(kPtSBrake, gr(kResBrake)) +
+        (qint64(w[kWtSAccel]) * point(kPtSSccel, gr(kResAccel)) +
+         qint64(w[kWtSBrake]) * point(kPtSBrake, gr(kResBrake)) +
          qint64(w[kWtSStart]) * point(kPtSStart, gr(kResStart)) +
          qint64(w[kWtOverSpeed]) * point(kPtSOverSpeed, gr(kResOverSpeed)) +
          qint64(w[kWtOverSpeedDur]) * point(kPtSOverSpeedDur, gr(kResOverSpeedTime)) +
@@ -233,7 +234,8 @@ DB_DRV_JudgeResult CEDAData::ScoreDrive(const EdrSettings& settings, DB_DRV_Summ
          qint64(w[kWtSKlaxon]) * point(kPtSKlaxon, gr(kResKlaxon))) /
         100;
     const qint64 economy =
-        (qint64(w[kWtEAccel]) * point(kPtEAccel, gr(kResAccel)) + qint64(w[kWtEBrake]) * point(kPtEBrake, gr(kResBrake)) +
+        (qint64(w[kWtEAccel]) * point(kPtEAccel, gr(kResAccel)) +
+         qint64(w[kWtEBrake]) * point(kPtEBrake, gr(kResBrake)) +
          qint64(w[kWtEStart]) * point(kPtEStart, gr(kResStart)) +
          qint64(w[kWtEEcoSpeed]) * point(kPtEEcoSpeed, gr(kResOverEco)) +
          qint64(w[kWtEEcoSpeedDur]) * point(kPtEEcoSpeedDur, gr(kResOverEcoTime)) +

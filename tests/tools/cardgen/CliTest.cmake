@@ -16,7 +16,8 @@ foreach(f media/20241231/23/0000000001_20241231_235958_001.MDT media/20241231/23
 endforeach()
 
 # A day of driving logs alone: 24 logs and the list of what they hold, no recordings.
-execute_process(COMMAND "${CARDGEN}" --out "${OUT}3" --logs-only --start "2024-05-14 08:00:00" --variant drv-header-only
+execute_process(COMMAND "${CARDGEN}" --out "${OUT}3" --logs-only --start "2024-05-14 08:00:00"
+                        --variant drv-header-only
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(GLOB logs "${OUT}3/driving/*.drv")
 list(LENGTH logs n)
