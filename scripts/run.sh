@@ -9,7 +9,11 @@ bin="$top/build/plain/bin"
 demo="$top/build/plain/demo-card"
 args=()
 if [ -x "$bin/cardgen" ]; then
-  [ -d "$demo/media" ] || "$bin/cardgen" --demo --out "$demo"
+  # A demo card made before it carried driving logs is made again (it is generated data).
+  if [ ! -d "$demo/driving" ]; then
+    rm -rf "$demo"
+    "$bin/cardgen" --demo --out "$demo"
+  fi
   # The first normal recording; event clips only when there is none.
   first=$(find "$demo/media" -path '*/event/*' -prune -o -iname '*.mdt' -print | sort | head -n 1)
   [ -n "$first" ] || first=$(find "$demo/media" -iname '*.mdt' | sort | head -n 1)

@@ -1,1 +1,221 @@
 #include "CEDAData.h"
+
+#include "IEdaNotifier.h"
+#include "common/core/PositionText.h"
+#include "common/core/TimeBase.h"
+#include "roadlens/store/IRouteSink.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A slot keeps this many units of the vehicle id; ids are compared on them.
+constexpr int kSlotIdUnits = 12;
+
+SYSTEMTIME LocalTime(qint32 seconds) { return MsToSystemTime(qint64(seconds) * 1000); }
+
+template <typename T>
+T Clamped(qint64 v)
+{
+    return T(std::clamp<qint64>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+} // namespace
+
+CEDAData::CEDAData()
+{
+    SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
+}
+
+void CEDAData::Notify()
+{
+    if (m_notifier)
+        m_notifier->EdaChanged();
+}
+
+int CEDAData::Reset(int)
+{
+    m_loaded = 0;
+    m_summary = DB_DRV_Summary{};
+    m_slots[0] = DB_DRV_Slot{};
+    SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
+    m_keptHeader.fill(0);
+    m_records.clear();
+    m_hoursShown = 24;
+    m_cursorTime = SYSTEMTIME{};
+    m_cursorOffset = 0;
+    m_currentGroup = 0;
+    Notify();
+    return 1;
+}
+
+int CEDAData::LoadDrvFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open the driving log %1: %2").arg(path, file.errorString());
+        return 0;
+    }
+    if (file.size() > kMaxFileSize) {
+        if (error)
+            *error = QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(file.size());
+        return 0;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        if (error)
+            *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, file.errorString());
+        return 0;
+    }
+    QString why;
+    const int ok = LoadDrvBytes(bytes, &why);
+    if (!ok && error)
+        *error = QStringLiteral("The driving log %1: %2").arg(path, why);
+    return ok;
+}
+
+int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
+{
+    if (bytes.size() < DB_DRV_FileHeader::kSize) {
+        if (error)
+            *error = QStringLiteral("%1 bytes are shorter than the %2-byte header")
+                         .arg(bytes.size())
+                         .arg(DB_DRV_FileHeader::kSize);
+        return 0;
+    }
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    std::memcpy(m_keptHeader.data(), p + 36, m_keptHeader.size());
+    const qsizetype count = (bytes.size() - DB_DRV_FileHeader::kSize) / DB_DRV_FrameInfo::kSize;
+    const DB_DRV_FileHeader header = DB_DRV_FileHeader::Read(p);
+
+    const QString id = IdFieldText(header.vehicleId.data(), kSlotIdUnits);
+    DB_DRV_Slot* slot = &m_slots[size_t(m_slotIndex)];
+    const bool opensSlot = id != IdFieldText(slot->VehicleId.data(), kSlotIdUnits);
+    if (opensSlot) {
+        if (IdFieldText(slot->VehicleId.data(), kSlotIdUnits) != QLatin1String(kUnusedId))
+            m_slotIndex = std::min(m_slotIndex + 1, kSlotCount - 1);
+        slot = &m_slots[size_t(m_slotIndex)];
+        *slot = DB_DRV_Slot{};
+        SetIdField(slot->VehicleId.data(), 30, id, kSlotIdUnits);
+        if (count > 0) {
+            const DB_DRV_FrameInfo first = DB_DRV_FrameInfo::Read(p + DB_DRV_FileHeader::kSize);
+            slot->FirstTime = LocalTime(qint32(qint64(first.Time) + qint64(first.ZoneMinutes) * 60));
+        }
+    }
+    if (m_summary.DriverId[0] == 0 && m_summary.DriverId[1] == 0)
+        SetIdField(m_summary.DriverId.data(), 30, IdFieldText(header.driverId.data(), kSlotIdUnits), kSlotIdUnits);
+
+    // Grown geometrically: a day comes in 24 files.
+    const size_t base = m_records.size();
+    const size_t needed = base + size_t(count);
+    if (needed > m_records.capacity())
+        m_records.reserve(std::max(needed, m_records.capacity() * 2));
+    const uchar* at = p + DB_DRV_FileHeader::kSize;
+    for (size_t i = base; i < needed; ++i, at += DB_DRV_FrameInfo::kSize) {
+        DB_DRV_FrameInfo& r = m_records.emplace_back(DB_DRV_FrameInfo::Read(at));
+        r.CheckGroup = quint8(m_currentGroup);
+        // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
+        r.Time = qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60);
+    }
+    // A slot opened by a file without records has no times of its own.
+    if (!m_records.empty() && (count > 0 || !opensSlot))
+        slot->LastTime = LocalTime(m_records.back().Time);
+    return 1;
+}
+
+void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
+{
+    const int slotCount = std::min(m_slotIndex + 1, 10);
+    m_summary.SlotCount = quint32(slotCount);
+    for (int i = 0; i < slotCount; ++i)
+        m_summary.SlotTable[size_t(i)] = m_slots[size_t(i)];
+
+    const size_t n = m_records.size();
+    if (n < 10)
+        return;
+    // One forward pass: the recorded value kept, the distance, and the acceleration of each
+    // record that follows its predecessor by one second. Records after a gap are noted and take
+    // their successor's value afterwards, last first.
+    const bool gps = speedDisplay != 0;
+    double speedSum = 0;
+    std::vector<size_t> afterGap;
+    for (size_t i = 0; i < n; ++i) {
+        DB_DRV_FrameInfo& c = m_records[i];
+        c.DeviceAccelX = c.AccelX;
+        if (!gps)
+            speedSum += c.PulseSpeed;
+        else if (c.GpsValid != 0)
+            speedSum += c.GpsSpeed;
+        if (i == 0)
+            continue;
+        const DB_DRV_FrameInfo& p = m_records[i - 1];
+        if (qint64(c.Time) - p.Time != 1) {
+            if (i <= n - 2)
+                afterGap.push_back(i);
+            continue;
+        }
+        const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
+        const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
+        if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
+            c.AccelX = 0;
+        else if (sc > sp)
+            c.AccelX = Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
+        else
+            c.AccelX = Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
+    }
+    m_summary.Distance = Clamped<qint32>(qint64(speedSum * 10 * (1.0 / 36)));
+    for (auto it = afterGap.rbegin(); it != afterGap.rend(); ++it)
+        m_records[*it].AccelX = m_records[*it + 1].AccelX;
+    m_records[0].AccelX = m_records[1].AccelX;
+}
+
+void CEDAData::FinishLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route)
+{
+    m_summary.Seconds = quint32(m_records.size());
+    if (m_records.empty()) {
+        Reset(0);
+        return;
+    }
+    const qint64 first = m_records.front().Time;
+    const qint64 last = m_records.back().Time;
+    m_summary.FirstTime = LocalTime(qint32(first));
+    m_summary.LastTime = LocalTime(qint32(last));
+    m_hoursShown = Clamped<qint32>(last / 3600 - first / 3600 + 1);
+    SendRouteToMap(route);
+    JudgeDrive(settings, speedDisplay);
+}
+
+void CEDAData::SendRouteToMap(IRouteSink* route) const
+{
+    if (!route)
+        return;
+    route->ClearRoute();
+    const size_t seconds = std::min<size_t>(m_summary.Seconds, m_records.size());
+    const size_t step = seconds >= 100 ? seconds / 100 : 1;
+    for (size_t i = 0; i < seconds; i += step) {
+        const DB_DRV_FrameInfo& r = m_records[i];
+        if (r.GpsValid != 1 || r.Latitude == 0 || r.Longitude == 0)
+            continue;
+        double lat = r.Latitude;
+        double lon = r.Longitude;
+        NmeaToDegrees(lat, lon);
+        route->AddPathPoint(LocalTime(r.Time), lat, lon);
+    }
+    route->DrawRoute();
+}
+
+const DB_DRV_FrameInfo* CEDAData::FindFrameByTime(qint64 t) const
+{
+    for (const DB_DRV_FrameInfo& r : m_records)
+        if (qint64(quint32(r.Time)) == t)
+            return &r;
+    return nullptr;
+}
+
+QString CEDAData::VehicleIdText() const { return IdFieldText(m_summary.SlotTable[0].VehicleId.data(), kSlotIdUnits); }
+
+QString CEDAData::DriverIdText() const { return IdFieldText(m_summary.DriverId.data(), kSlotIdUnits); }

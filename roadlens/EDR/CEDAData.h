@@ -1,10 +1,96 @@
 #pragma once
-// The driving-analysis data: what the analysis windows show. It holds nothing yet; the
-// analysis fills it in.
+// The analysis data of one day of driving logs: the loaded seconds, the vehicle-id slots and the
+// drive summary that the judgement fills. A plain value: the loading thread fills one and the
+// windows read it on the interface thread once the load is done; nothing here locks.
+//
+// A load runs Reset, then LoadDrvFile for each chosen log in list order, ComputeAccelFromSpeed
+// and FinishLoad (which sends the route and judges). The settings come in as values.
+
+#include "DB_DRV_FileHeader.h"
+#include "DB_DRV_FrameInfo.h"
+#include "DB_DRV_JudgeResult.h"
+#include "DB_DRV_Summary.h"
+#include "roadlens/app/EdrSettings.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+class IEdaNotifier;
+class IRouteSink;
 
 class CEDAData {
 public:
-    CEDAData() = default;
-    // Nothing loaded.
-    bool IsEmpty() const { return true; }
+    static constexpr int kSlotCount = 11;
+    static constexpr int kKeptHeaderSize = 143; // header bytes 36..178 of the file loaded last
+    static constexpr const char* kUnusedId = "NOTUSEDID";
+    // Larger files are refused: a day of logs is about 11 MB.
+    static constexpr qint64 kMaxFileSize = qint64(256) << 20;
+
+    CEDAData();
+
+    // Told of every Reset and judgement; may be null. Not owned.
+    void SetNotifier(IEdaNotifier* notifier) { m_notifier = notifier; }
+
+    // Clears the loaded data and the summary; slot 0 becomes "NOTUSEDID". The argument has no
+    // effect. Returns 1.
+    int Reset(int unused = 0);
+    // Appends the records of one log. Returns 1 when the file was read, 0 (nothing changed,
+    // `error` says why) when it cannot be opened or read, or is shorter than its header.
+    int LoadDrvFile(const QString& path, QString* error = nullptr);
+    // The same for the bytes of a log.
+    int LoadDrvBytes(QByteArrayView bytes, QString* error = nullptr);
+    // Slot table, distance and the acceleration from the speed (speedDisplay 0: car-pulse speed,
+    // else GPS speed).
+    void ComputeAccelFromSpeed(int speedDisplay);
+    // Seconds, first and last time and hours shown, then the route to `route` (may be null) and
+    // the judgement. Without records it resets instead.
+    void FinishLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route);
+    // At most 101 points with a valid fix, as one batch: clear, points, draw.
+    void SendRouteToMap(IRouteSink* route) const;
+    // Counts, times and margins of the loaded seconds into the summary, then scores it.
+    void JudgeDrive(const EdrSettings& settings, int speedDisplay);
+    // Rates, grades and points of `summary`; writes its three totals. Needs Seconds > 0 (with 0
+    // every rate and percentage is 0).
+    static DB_DRV_JudgeResult ScoreDrive(const EdrSettings& settings, DB_DRV_Summary& summary);
+    // The first record whose local Time, taken as unsigned 32 bits, equals `t`; null when none.
+    const DB_DRV_FrameInfo* FindFrameByTime(qint64 t) const;
+
+    bool IsEmpty() const { return m_records.empty(); }
+    bool IsLoaded() const { return m_loaded != 0; }
+    int HoursShown() const { return m_hoursShown; }
+    const SYSTEMTIME& CursorTime() const { return m_cursorTime; }
+    void SetCursorTime(const SYSTEMTIME& t) { m_cursorTime = t; }
+    qint64 CursorOffset() const { return m_cursorOffset; }
+    void SetCursorOffset(qint64 seconds) { m_cursorOffset = seconds; }
+    const std::array<quint8, kKeptHeaderSize>& KeptHeader() const { return m_keptHeader; }
+    const std::vector<DB_DRV_FrameInfo>& Records() const { return m_records; }
+    const std::array<DB_DRV_Slot, kSlotCount>& Slots() const { return m_slots; }
+    int SlotIndex() const { return m_slotIndex; }
+    void SetSlotIndex(int index) { m_slotIndex = std::clamp(index, 0, kSlotCount - 1); }
+    const std::array<DB_DRV_CheckGroup, 10>& Groups() const { return m_groups; }
+    const DB_DRV_Summary& Summary() const { return m_summary; }
+    int CurrentGroup() const { return m_currentGroup; }
+
+    // The ids the windows show: the first slot of the table and the driver id.
+    QString VehicleIdText() const;
+    QString DriverIdText() const;
+
+private:
+    void Notify();
+
+    IEdaNotifier* m_notifier = nullptr;
+    qint32 m_loaded = 0;
+    qint32 m_hoursShown = 24;
+    SYSTEMTIME m_cursorTime{};
+    qint64 m_cursorOffset = 0;
+    std::array<quint8, kKeptHeaderSize> m_keptHeader{};
+    std::vector<DB_DRV_FrameInfo> m_records;
+    std::array<DB_DRV_Slot, kSlotCount> m_slots{};
+    qint32 m_slotIndex = 0;
+    std::array<DB_DRV_CheckGroup, 10> m_groups{};
+    DB_DRV_Summary m_summary{};
+    qint32 m_currentGroup = 0;
 };

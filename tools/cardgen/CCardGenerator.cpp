@@ -7,6 +7,7 @@
 #include "CRttFile.h"
 #include "CSceneRenderer.h"
 #include "CardTime.h"
+#include "DriveLogWriter.h"
 #include "QV_RecorderBlock.h"
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"
@@ -84,14 +85,6 @@ void AddSensorNoise(QImage& picture, quint64 seed)
             }
         }
     }
-}
-
-double ToNmea(double degrees)
-{
-    const double a = std::abs(degrees);
-    const double d = std::floor(a);
-    const double nmea = d * 100 + (a - d) * 60;
-    return degrees < 0 ? -nmea : nmea;
 }
 
 // What writing one recording needs of its own, so recordings can be written side by side and
@@ -602,6 +595,10 @@ bool CCardGenerator::WriteVersion()
 
 bool CCardGenerator::Run(QString* error)
 {
+    if (m_s.logsOnly) {
+        // A day of logs needs no recordings beside it.
+        return WriteDriveLogs(m_s, nullptr, m_root, m_manifest ? &m_manifest->driveLogs : nullptr, error);
+    }
     std::vector<PlannedRecording> plans;
     const qint64 total = qint64(m_s.durationSeconds) * 1000;
     const qint64 split = qint64(m_s.splitMinutes) * 60000;
@@ -642,7 +639,11 @@ bool CCardGenerator::Run(QString* error)
             Fail(e);
             break;
         }
-    const bool ok = m_error.isEmpty() && WriteHourTables(written) && WriteSettings() && WriteVersion();
+    bool ok = m_error.isEmpty() && WriteHourTables(written) && WriteSettings() && WriteVersion();
+    if (ok && m_s.driveLogs) {
+        QString err;
+        ok = WriteDriveLogs(m_s, &m_drive, m_root, m_manifest ? &m_manifest->driveLogs : nullptr, &err) || Fail(err);
+    }
     if (!ok) {
         if (error)
             *error = m_error;
@@ -664,7 +665,7 @@ bool GenerateCard(const Scenario& scenario, const QString& outFolder, QString* e
         return false;
     }
     QDir root(outFolder);
-    for (const char* sub : {"media", "config", "device_info"}) {
+    for (const char* sub : {"media", "config", "device_info", "driving"}) {
         if (root.exists(QLatin1String(sub))) {
             if (error)
                 *error = QStringLiteral("%1 already holds a card (%2); choose an empty folder")
@@ -683,7 +684,7 @@ bool GenerateCard(const Scenario& scenario, const QString& outFolder, QString* e
     if (generator.Run(error))
         return true;
     // Nothing of these existed before this run.
-    for (const char* sub : {"media", "config", "device_info"})
+    for (const char* sub : {"media", "config", "device_info", "driving"})
         QDir(root.absoluteFilePath(QLatin1String(sub))).removeRecursively();
     if (manifest)
         *manifest = CardManifest{};

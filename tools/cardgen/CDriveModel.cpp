@@ -34,6 +34,14 @@ int Rpm(double kmh, double accel)
 
 } // namespace
 
+double ToNmea(double degrees)
+{
+    const double a = std::abs(degrees);
+    const double d = std::floor(a);
+    const double nmea = d * 100 + (a - d) * 60;
+    return degrees < 0 ? -nmea : nmea;
+}
+
 CDriveModel::CDriveModel(const Scenario& s)
 {
     CSeededRandom rnd(s.seed * 0x2545F4914F6CDD1DULL + 17);

@@ -32,6 +32,9 @@ struct DriveSample {
     int rpm = 0;
 };
 
+// Decimal degrees in the receiver's NMEA form (ddmm.mmmm), sign kept.
+double ToNmea(double degrees);
+
 class CDriveModel {
 public:
     static constexpr int kStepMs = 100;

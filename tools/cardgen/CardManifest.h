@@ -1,6 +1,7 @@
 #pragma once
 // What the generator wrote, for tests that read a generated card back.
 
+#include "CDriveDay.h"
 #include "QV_DataHeader.h"
 #include "QV_FileHeader.h"
 #include "QV_FrameHeader.h"
@@ -24,8 +25,21 @@ struct ManifestRecording {
     std::vector<quint64> payloadHashes;    // PayloadHash() of each record's payload
 };
 
+struct DriveLogManifest {
+    std::vector<QString> files;       // every log written, in name order, the variants' ones included
+    QString eventList;                // driving/injected.txt: what the day holds
+    std::vector<InjectedEvent> events;
+    DriveDayCounts counts;
+    int records = 0;                  // whole records in the logs
+    qint64 pulseSpeedSum = 0;         // km/h of every record added up, for the distance
+    std::vector<QString> vehicleIds;  // in the order the logs carry them
+    QString driverId;
+    int utcOffsetMinutes = 0;
+};
+
 struct CardManifest {
     std::vector<ManifestRecording> recordings; // normal recordings first, then event recordings
+    DriveLogManifest driveLogs;                 // empty when no driving logs were written
     std::vector<QString> hourTables;
     QString settingsPath;
     QString versionPath;

@@ -2,6 +2,8 @@
 
 #include "CardTime.h"
 
+#include <span>
+
 namespace cardgen {
 
 Scenario DemoScenario()
@@ -11,6 +13,7 @@ Scenario DemoScenario()
     s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 30, 0};
     s.durationSeconds = 240;
     s.eventCount = 2;
+    s.driveLogs = true;
     return s;
 }
 
@@ -86,15 +89,24 @@ const VariantEntry kVariants[] = {
     {"truncated", [](Variants& v) { v.truncated = true; }},
     {"upper-case-extensions", [](Variants& v) { v.upperCaseExtensions = true; }},
 };
+const VariantEntry kDriveLogVariants[] = {
+    {"drv-short-file", [](Variants& v) { v.drvShortFile = true; }},
+    {"drv-header-only", [](Variants& v) { v.drvHeaderOnly = true; }},
+    {"drv-partial-record", [](Variants& v) { v.drvPartialRecord = true; }},
+    {"drv-long-id", [](Variants& v) { v.drvLongId = true; }},
+    {"drv-implausible-speeds", [](Variants& v) { v.drvImplausibleSpeeds = true; }},
+};
 } // namespace
 
 bool ApplyVariant(Variants& v, const QString& name)
 {
-    for (const VariantEntry& e : kVariants)
-        if (name == QLatin1String(e.name)) {
-            e.apply(v);
-            return true;
-        }
+    const std::span<const VariantEntry> tables[] = {kVariants, kDriveLogVariants};
+    for (std::span<const VariantEntry> table : tables)
+        for (const VariantEntry& e : table)
+            if (name == QLatin1String(e.name)) {
+                e.apply(v);
+                return true;
+            }
     return false;
 }
 
@@ -114,6 +126,14 @@ QStringList VariantNames()
 {
     QStringList names;
     for (const VariantEntry& e : kVariants)
+        names << QLatin1String(e.name);
+    return names;
+}
+
+QStringList DriveLogVariantNames()
+{
+    QStringList names;
+    for (const VariantEntry& e : kDriveLogVariants)
         names << QLatin1String(e.name);
     return names;
 }

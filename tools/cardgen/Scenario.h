@@ -42,6 +42,12 @@ struct Variants {
     bool truncated = false;           // data files cut inside a payload (their index stays whole)
     bool upperCaseExtensions = false; // ".MDT"/".MDD"/".MDX"
     bool looseNames = false;          // titles "<sequence>_clip": no date and time in the name
+    // Driving logs.
+    bool drvShortFile = false;        // a further log shorter than its header
+    bool drvHeaderOnly = false;       // a further log of its header alone
+    bool drvPartialRecord = false;    // 50 bytes of a further record after each log's last one
+    bool drvLongId = false;           // the morning's vehicle id is 14 characters long
+    bool drvImplausibleSpeeds = false; // three parked seconds at 1500 km/h and 12000 rpm
 };
 
 struct CardTitles {
@@ -86,6 +92,9 @@ struct Scenario {
     double startLongitude = 11.57540;
     QString firmware = QStringLiteral("RQ5500_V2.31.07");
     bool masterMarker = false; // config/master.ini, the mark of a master card
+    bool driveLogs = false;    // a day of driving logs in driving/, the run's seconds among them
+    bool logsOnly = false;     // the driving logs alone: no recordings, tables or configuration
+    QString vehicleId2 = QStringLiteral("B-RL 2025"); // the vehicle id of the logs from noon on
     CardTitles titles;
     Variants variants;
 };
@@ -98,7 +107,9 @@ QString ValidateScenario(const Scenario& s);
 
 // Turns on the variant of that name (as the command line spells it); false for an unknown name.
 bool ApplyVariant(Variants& v, const QString& name);
+// The variants of the recordings, and those of the driving logs.
 QStringList VariantNames();
+QStringList DriveLogVariantNames();
 
 // The picture source of that name ("drive", "plain", "camera"); false for an unknown name.
 bool ParsePictureSource(const QString& name, PictureSource& out);

@@ -1,4 +1,4 @@
-// cardgen: writes a recorder's card (recordings, hour tables, configuration) for the demo and
+// cardgen: writes a recorder's card (recordings, hour tables, configuration, driving logs) for the demo and
 // for tests.
 #include "CCardGenerator.h"
 #include "CardTime.h"
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Writes a vehicle recorder's card: recordings (H.264, G.711 sound, GPS, G-sensor, events, tachograph "
-        "records), hour tables, config/setting.ini and device_info/version.ini. The same options give the same "
-        "bytes."));
+        "records), hour tables, config/setting.ini, device_info/version.ini and, when asked, a day of driving "
+        "logs. The same options give the same bytes."));
     p.addHelpOption();
     const auto opt = [&](const char* name, const char* help, const char* value = nullptr) {
         p.addOption(value ? QCommandLineOption(QLatin1String(name), QLatin1String(help), QLatin1String(value))
@@ -94,8 +94,11 @@ int main(int argc, char** argv)
     opt("camera-title", "Camera title in config/setting.ini.", "text");
     opt("power-type", "[DEVICE] POWERTYPE in config/setting.ini.", "n");
     opt("master", "Mark the card as a master card (config/master.ini).");
+    opt("drive-logs", "Write a day of driving logs into driving/ (the recording run's seconds among them).");
+    opt("logs-only", "Write the day of driving logs alone: no recordings, hour tables or configuration.");
+    opt("vehicle-id2", "Vehicle id of the driving logs from noon on.", "text");
     opt("variant", QStringLiteral("Damaged or unusual files (repeatable): %1.")
-                       .arg(VariantNames().join(QStringLiteral(", ")))
+                       .arg((VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", ")))
                        .toLatin1()
                        .constData(),
         "name");
@@ -150,6 +153,12 @@ int main(int argc, char** argv)
         s.audio = false;
     if (p.isSet(QStringLiteral("master")))
         s.masterMarker = true;
+    if (p.isSet(QStringLiteral("drive-logs")))
+        s.driveLogs = true;
+    if (p.isSet(QStringLiteral("logs-only")))
+        s.logsOnly = s.driveLogs = true;
+    if (p.isSet(QStringLiteral("vehicle-id2")))
+        s.vehicleId2 = p.value(QStringLiteral("vehicle-id2"));
     if (p.isSet(QStringLiteral("vehicle-id")))
         s.vehicleId = p.value(QStringLiteral("vehicle-id"));
     if (p.isSet(QStringLiteral("driver-id")))
@@ -169,7 +178,8 @@ int main(int argc, char** argv)
     }
     for (const QString& v : p.values(QStringLiteral("variant")))
         if (!ApplyVariant(s.variants, v))
-            return fail(QStringLiteral("Unknown variant %1; known: %2").arg(v, VariantNames().join(QStringLiteral(", "))));
+            return fail(QStringLiteral("Unknown variant %1; known: %2")
+                            .arg(v, (VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", "))));
 
     QElapsedTimer timer;
     timer.start();
@@ -179,6 +189,9 @@ int main(int argc, char** argv)
     qint64 bytes = 0;
     for (const ManifestRecording& r : manifest.recordings)
         bytes += QFileInfo(r.dataPath).size();
+    if (s.driveLogs)
+        std::printf("cardgen: %d driving logs (%d records)\n", int(manifest.driveLogs.files.size()),
+                    manifest.driveLogs.records);
     std::printf("cardgen: %d recordings (%.1f MB), %d hour tables in %s; %d s of %dx%d video at %d fps written in "
                 "%.1f s\n",
                 int(manifest.recordings.size()), bytes / 1e6, int(manifest.hourTables.size()),

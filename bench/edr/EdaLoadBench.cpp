@@ -1,0 +1,106 @@
+// The analysis load of a generated day of driving logs (24 files, about 86,400 records: read,
+// acceleration, route and judgement) against reading the same files raw, in the same run. The
+// day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent).
+#include "CCardGenerator.h"
+#include "roadlens/EDR/CEDAData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+const QStringList& DayFiles()
+{
+    static QTemporaryDir dir(qEnvironmentVariable("RL_BENCH_DIR", QDir::tempPath()) +
+                             QStringLiteral("/rl-bench-XXXXXX"));
+    static QStringList files;
+    if (!files.isEmpty())
+        return files;
+    cardgen::Scenario s;
+    s.driveLogs = s.logsOnly = true;
+    cardgen::CardManifest m;
+    QString error;
+    if (!cardgen::GenerateCard(s, dir.path(), &error, &m)) {
+        std::fprintf(stderr, "bench_edr: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    for (const QString& f : m.driveLogs.files)
+        files << f;
+    return files;
+}
+
+void BM_DrvRawRead(benchmark::State& state)
+{
+    const QStringList& files = DayFiles();
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        for (const QString& f : files) {
+            QFile file(f);
+            if (!file.open(QIODevice::ReadOnly))
+                state.SkipWithError("cannot open a log");
+            const QByteArray b = file.readAll();
+            bytes += b.size();
+            benchmark::DoNotOptimize(b.constData());
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_DrvLoadAndJudge(benchmark::State& state)
+{
+    const QStringList& files = DayFiles();
+    CEDAData data;
+    const EdrSettings settings;
+    for (auto _ : state) {
+        data.Reset(0);
+        data.SetSlotIndex(0);
+        for (const QString& f : files)
+            data.LoadDrvFile(f);
+        data.ComputeAccelFromSpeed(0);
+        data.FinishLoad(settings, 0, nullptr);
+        benchmark::DoNotOptimize(data.Summary().Seconds);
+    }
+    state.counters["records"] = double(data.Summary().Seconds);
+}
+
+BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DrvLoadAndJudge)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// Keeps each benchmark's time per iteration for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const std::string name = r.benchmark_name();
+            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    DayFiles();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.times;
+    if (t.count("BM_DrvLoadAndJudge") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
+        std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 4)\n",
+                    t.at("BM_DrvLoadAndJudge") / t.at("BM_DrvRawRead"));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}

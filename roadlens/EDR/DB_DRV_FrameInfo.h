@@ -1,0 +1,59 @@
+#pragma once
+// One second of a driving log (.drv): 127 bytes, little-endian, read and written field by field.
+// Bytes the analysis does not interpret are neither kept nor written (they read back as zero).
+
+#include "roadlens/store/ByteOrder.h"
+
+#include <QtGlobal>
+
+struct DB_DRV_FrameInfo {
+    static constexpr int kSize = 127;
+    static constexpr quint32 kSignature = 0xE5EF00AA;
+
+    // Members ordered for a small record in memory; the comments give the file offsets.
+    double Latitude = 0;     // 19, NMEA ddmm.mmmm, negative south
+    double Longitude = 0;    // 27, NMEA dddmm.mmmm, negative west
+    quint32 Signature = 0;   // 0
+    qint32 Time = 0;         // 8, seconds since 1970; local once loaded (ZoneMinutes added)
+    qint16 ZoneMinutes = 0;  // 12
+    quint16 GpsSpeed = 0;    // 35, km/h
+    qint16 Metres = 0;       // 37
+    qint16 AccelX = 0;       // 57, milli-G; replaced on load by the acceleration from the speed
+    qint16 AccelY = 0;       // 59
+    qint16 AccelZ = 0;       // 61
+    qint16 DeviceAccelX = 0; // 63, the recorded AccelX, kept on load
+    quint16 PulseSpeed = 0;  // 119, km/h
+    quint16 Rpm = 0;         // 125
+    quint8 Valid = 0;        // 4, nonzero for the zoom read-out to show the record
+    quint8 GpsValid = 0;     // 18, 1 = fix
+    quint8 CheckGroup = 0;   // 117
+
+    // `p` holds at least kSize bytes.
+    static DB_DRV_FrameInfo Read(const uchar* p);
+    void Write(uchar* p) const;
+
+    bool operator==(const DB_DRV_FrameInfo&) const = default;
+};
+
+// Inline: the loader decodes about 86,400 of these for a day.
+Q_ALWAYS_INLINE DB_DRV_FrameInfo DB_DRV_FrameInfo::Read(const uchar* p)
+{
+    DB_DRV_FrameInfo r;
+    r.Signature = le::U32(p, 0);
+    r.Valid = le::U8(p, 4);
+    r.Time = le::I32(p, 8);
+    r.ZoneMinutes = le::I16(p, 12);
+    r.GpsValid = le::U8(p, 18);
+    r.Latitude = le::F64(p, 19);
+    r.Longitude = le::F64(p, 27);
+    r.GpsSpeed = le::U16(p, 35);
+    r.Metres = le::I16(p, 37);
+    r.AccelX = le::I16(p, 57);
+    r.AccelY = le::I16(p, 59);
+    r.AccelZ = le::I16(p, 61);
+    r.DeviceAccelX = le::I16(p, 63);
+    r.CheckGroup = le::U8(p, 117);
+    r.PulseSpeed = le::U16(p, 119);
+    r.Rpm = le::U16(p, 125);
+    return r;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Rates, margins, points and grades of a scored drive summary.
+
+#include <QtGlobal>
+#include <array>
+
+// Items of the points and grades, in result order.
+enum JudgeResultItem {
+    kResAccel, kResBrake, kResStart, kResOverSpeedTime, kResOverSpeed, kResTopSpeed, kResAvgSpeed, kResKlaxon,
+    kResOverEcoTime, kResOverEco, kResOverRpmTime, kResOverRpm, kResIdling, kResItemCount
+};
+
+struct DB_DRV_JudgeResult {
+    float AccelRate = 0;     // per hour (the count itself below an hour of data)
+    float BrakeRate = 0;
+    float StartRate = 0;
+    float OverSpeedTime = 0; // whole percent of the loaded seconds
+    float OverSpeedRate = 0;
+    float OverEcoTime = 0;
+    float OverEcoRate = 0;
+    float OverRpmTime = 0;
+    float OverRpmRate = 0;
+    float IdlingRate = 0;
+    float KlaxonRate = 0;
+    qint32 TopSpeedMargin = 0; // MaxOverSpeed
+    qint32 AvgSpeedMargin = 0; // AverageOverSpeed
+    std::array<qint32, kResItemCount> Points{};  // accel, brake and start hold their economy point
+    std::array<qint32, kResItemCount> Grades{};  // 5 = A .. 1 = E
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Writes a day of driving logs into driving/ of a card: one log an hour, named
+// sequence_YYYYMMDD_HHMMSS.drv by its first record's local time, and driving/injected.txt
+// with what the day holds.
+
+#include "CardManifest.h"
+#include "Scenario.h"
+
+namespace cardgen {
+
+// `model` is the drive of the recording run, or null for logs alone.
+bool WriteDriveLogs(const Scenario& scenario, const CDriveModel* model, const QString& root,
+                    DriveLogManifest* manifest, QString* error);
+
+} // namespace cardgen
