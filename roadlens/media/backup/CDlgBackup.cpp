@@ -222,6 +222,7 @@ void CDlgBackup::OnBrowse()
     const platform::IVolumeInfo& volumes = m_context.volumes ? *m_context.volumes : platform::SystemVolumeInfo();
     CPathDialog browser(Gui("SELECTFOLDER"), 0, this, volumes);
     browser.SetSelectionCheck([&volumes](const QString& path) { return IsUnusableSaveFolder(path, true, volumes) != 0; });
+    browser.SetInitialPath(m_folder->text());
     if (browser.DoModal() != 1 || browser.GetPathName().isEmpty())
         return;
     m_folder->setText(browser.GetPathName());

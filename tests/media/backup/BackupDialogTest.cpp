@@ -3,6 +3,7 @@
 // while it crosses into the second file, so the running state can be looked at.
 #include "CCardGenerator.h"
 #include "CDlgBackup.h"
+#include "common/CPathDialogSub.h"
 #include "common/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 
@@ -211,6 +214,27 @@ private slots:
             QCOMPARE(m_messages, QStringList{Message(c.message)});
         }
         QCOMPARE(QDir(m_backups.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"City", "Highway"}));
+    }
+
+    // The browser opens on the folder shown; a missing folder may be chosen; the choice is kept.
+    void BrowseChoosesTheBackupFolder()
+    {
+        CDlgBackup dlg(Context(kStart, &m_playing));
+        const QString chosen = m_backups.File(QStringLiteral("elsewhere"));
+        QString initial;
+        QTimer::singleShot(0, [&] {
+            auto* browser = qobject_cast<CPathDialogSub*>(QApplication::activeModalWidget());
+            if (!browser)
+                return;
+            initial = browser->Edit().text();
+            browser->Edit().setText(chosen);
+            browser->OkButton()->click();
+        });
+        dlg.OnBrowse();
+        QCOMPARE(initial, QFileInfo(m_backups.Path()).canonicalFilePath());
+        QCOMPARE(dlg.Folder()->text(), chosen);
+        QCOMPARE(m_settings.backupFolder, chosen);
+        m_settings.backupFolder = m_backups.Path();
     }
 
     // START with a new category; the writer is held at the second recording.
