@@ -290,6 +290,24 @@ private slots:
         QCOMPARE(m_messages, QStringList{Message("BACKUPCANCEL")});
         QVERIFY(QDir(m_backups.File(QStringLiteral("Cancelled"))).isEmpty());
     }
+
+    // The recording after the playing one is no recording: the backup fails and keeps nothing.
+    void AFailureShowsBackupError()
+    {
+        const QString junk = m_backups.File(QStringLiteral("0000000009_20240515_000000_001.mdt"));
+        QVERIFY(testenv::WriteAll(junk, QByteArray(3000, 'j')));
+        CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing);
+        context.next = [junk](const QString& path) { return path == junk ? QString() : junk; };
+        CDlgBackup dlg(std::move(context));
+        QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+        dlg.Category()->setEditText(QStringLiteral("Failed"));
+        dlg.OnStart();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(m_messages, QStringList{Message("BACKUPERROR")});
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Failed"))).isEmpty());
+        QVERIFY(dlg.StartButton()->isEnabled());
+        QFile::remove(junk);
+    }
 };
 
 int main(int argc, char** argv)
