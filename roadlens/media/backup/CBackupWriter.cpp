@@ -27,8 +27,6 @@
 namespace {
 
 constexpr int kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
-// Index headers are gathered and written in blocks of about this size.
-constexpr qsizetype kIndexBlock = 256 * 1024;
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -64,11 +62,59 @@ QByteArray MemoBytes(const QString& title, const QString& memo)
 
 } // namespace
 
+// A file written front to back in blocks. Failures leave errno set.
+struct BlockFile {
+    qint64 block = 0;
+    int fd = -1;
+    qint64 length = 0; // written and pending
+    QByteArray pending;
+
+    bool Append(const void* data, qint64 size)
+    {
+        if (pending.size() + size > block && !Flush())
+            return false;
+        if (size > block) {
+            if (!WriteAt(fd, data, size, length))
+                return false;
+        } else {
+            pending.append(static_cast<const char*>(data), qsizetype(size));
+        }
+        length += size;
+        return true;
+    }
+    bool Flush()
+    {
+        const qint64 at = length - pending.size();
+        if (!WriteAt(fd, pending.constData(), pending.size(), at))
+            return false;
+        pending.clear();
+        return true;
+    }
+    static bool WriteAt(int fd, const void* data, qint64 size, qint64 offset)
+    {
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t n = ::pwrite(fd, p, size_t(size), off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                return false;
+            }
+            p += n;
+            size -= n;
+            offset += n;
+        }
+        return true;
+    }
+};
+
 struct CBackupWriter::Output {
     ~Output() { CloseAll(); }
     void CloseAll()
     {
-        for (int* fd : {&source, &data, &index, &memo})
+        for (int* fd : {&source, &data.fd, &index.fd, &memo})
             if (*fd >= 0) {
                 ::close(*fd);
                 *fd = -1;
@@ -77,14 +123,13 @@ struct CBackupWriter::Output {
 
     int source = -1;
     qint64 sourceSize = 0;
-    int data = -1;
-    int index = -1;
+    // The part of the source last read: records follow each other, so most come from here.
+    QByteArray window;
+    qint64 windowAt = 0;
+    QByteArray large; // a record larger than the window
+    BlockFile data;
+    BlockFile index;
     int memo = -1;
-    qint64 dataLength = 0;
-    qint64 indexLength = 0;
-    QByteArray indexPending;
-    std::unique_ptr<uchar[]> buffer;
-    qint64 capacity = 0;
     QStringList created; // the files this run made, removed again unless it succeeds
 };
 
@@ -106,24 +151,6 @@ int CBackupWriter::Fail(Output& out, const QString& text)
     return BACKUP_RESULT_ERROR;
 }
 
-bool CBackupWriter::WriteAll(int fd, const void* data, qint64 size, qint64 offset)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = n < 0 ? ErrnoText() : QStringLiteral("nothing written");
-            return false;
-        }
-        p += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
-
 bool CBackupWriter::OpenSource(Output& out, const QString& path)
 {
     if (out.source >= 0)
@@ -141,11 +168,31 @@ bool CBackupWriter::OpenSource(Output& out, const QString& path)
         return false;
     }
     out.sourceSize = st.st_size;
+    out.window.clear();
+    out.windowAt = 0;
     return true;
 }
 
-// The record of `entry` read from the source whole, header and payload in one read, and
-// written with its payload offset moved to its place in the backup.
+// Reads `size` bytes at `at` whole into `into`.
+static bool ReadAt(int fd, QByteArray& into, qint64 size, qint64 at)
+{
+    into.resize(qsizetype(size));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, into.data() + done, size_t(size - done), off_t(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// The record of `entry` taken from the source whole, header and payload, and appended with its
+// payload offset moved to its place in the backup.
 bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
 {
     const qint64 size = qint64(QV_FrameHeader::kSize) + entry.payloadSize;
@@ -154,20 +201,23 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
         m_error = QStringLiteral("A record at %1 lies outside the data file").arg(entry.payloadOffset);
         return false;
     }
-    if (size > out.capacity) {
-        out.capacity = std::max<qint64>(size + kBufferSlack, kInitialBuffer);
-        out.buffer.reset(new uchar[size_t(out.capacity)]);
-    }
-    uchar* record = out.buffer.get();
-    for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::pread(out.source, record + done, size_t(size - done), off_t(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = QStringLiteral("Cannot read the record at %1: %2").arg(at).arg(n < 0 ? ErrnoText() : QStringLiteral("end of file"));
+    const char* record = nullptr;
+    if (at >= out.windowAt && at + size <= out.windowAt + out.window.size()) {
+        record = out.window.constData() + (at - out.windowAt);
+    } else if (size > m_blockSize) {
+        if (!ReadAt(out.source, out.large, size, at)) {
+            m_error = QStringLiteral("Cannot read the record at %1: %2").arg(at).arg(ErrnoText());
             return false;
         }
-        done += n;
+        record = out.large.constData();
+    } else {
+        if (!ReadAt(out.source, out.window, std::min(m_blockSize, out.sourceSize - at), at)) {
+            out.window.clear();
+            m_error = QStringLiteral("Cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+            return false;
+        }
+        out.windowAt = at;
+        record = out.window.constData();
     }
     QV_FrameHeader source;
     QV_FrameHeader::Read(QByteArrayView(record, QV_FrameHeader::kSize), source);
@@ -176,22 +226,19 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
         m_error = QStringLiteral("The record header at %1 does not match its index entry").arg(at);
         return false;
     }
-    const qint64 payloadAt = out.dataLength + QV_FrameHeader::kSize;
+    const qint64 payloadAt = out.data.length + QV_FrameHeader::kSize;
     if (payloadAt + entry.payloadSize > std::numeric_limits<quint32>::max()) {
         m_error = QStringLiteral("The backup would exceed 4 GiB");
         return false;
     }
     // The stored time (UTC) is the source header's own, so only the offset changes.
-    PutU32(record + 9, quint32(payloadAt));
-    if (!WriteAll(out.data, record, size, out.dataLength))
+    uchar header[QV_FrameHeader::kSize];
+    std::memcpy(header, record, sizeof header);
+    PutU32(header + 9, quint32(payloadAt));
+    if (!out.data.Append(header, sizeof header) || !out.data.Append(record + sizeof header, entry.payloadSize) ||
+        !out.index.Append(header, sizeof header)) {
+        m_error = ErrnoText();
         return false;
-    out.dataLength += size;
-    out.indexPending.append(reinterpret_cast<const char*>(record), QV_FrameHeader::kSize);
-    if (out.indexPending.size() >= kIndexBlock) {
-        if (!WriteAll(out.index, out.indexPending.constData(), out.indexPending.size(), out.indexLength))
-            return false;
-        out.indexLength += out.indexPending.size();
-        out.indexPending.clear();
     }
     return true;
 }
@@ -201,6 +248,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_error.clear();
     m_files.clear();
     Output out;
+    out.data.block = out.index.block = m_blockSize;
 
     // 1. The category folder, one level below the backup folder.
     if (!IsSingleName(request.category))
@@ -250,7 +298,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                platform::JoinPath(folder, title + QStringLiteral(".mdx")),
                platform::JoinPath(folder, memoBase + QStringLiteral(".txt")),
                platform::JoinPath(folder, memoBase + QStringLiteral(".ini"))};
-    int* fds[] = {&out.data, &out.index, &out.memo, nullptr};
+    int* fds[] = {&out.data.fd, &out.index.fd, &out.memo, nullptr};
     for (int i = 0; i < 4; ++i) {
         const int fd = CreateNew(m_files[i]);
         if (fd < 0)
@@ -265,10 +313,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // 7. The headers.
     uchar indexHeader[QV_FileHeader::kSize];
     fileHeader.MakeIndexHeader().Write(indexHeader);
-    if (!WriteAll(out.data, headers, kHeadersSize, 0) || !WriteAll(out.index, indexHeader, QV_FileHeader::kSize, 0))
-        return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[0], m_error));
-    out.dataLength = kHeadersSize;
-    out.indexLength = QV_FileHeader::kSize;
+    if (!out.data.Append(headers, kHeadersSize) || !out.index.Append(indexHeader, QV_FileHeader::kSize))
+        return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[0], ErrnoText()));
 
     // 8, 9. The walk, in display seconds.
     m_cancel = 0;
@@ -332,20 +378,16 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         return BACKUP_RESULT_CANCELLED;
     }
 
-    // 10. The rest of the index; the files closed, each close checked.
-    if (!out.indexPending.isEmpty() &&
-        !WriteAll(out.index, out.indexPending.constData(), out.indexPending.size(), out.indexLength))
-        return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[1], m_error));
-    for (int* fd : {&out.data, &out.index}) {
-        const int rc = ::close(std::exchange(*fd, -1));
-        if (rc != 0)
+    // 10. What is pending written; the files closed, each close checked.
+    for (BlockFile* file : {&out.data, &out.index}) {
+        if (!file->Flush() || ::close(std::exchange(file->fd, -1)) != 0)
             return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
     }
 
     // 11, 12. Memo and mask.
     const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
-    if (!WriteAll(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
-        return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], m_error));
+    if (!BlockFile::WriteAt(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
+        return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
     if (!platform::WritePrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), request.mask.data(),
                                              request.mask.size(), m_files[3]))
         return Fail(out, QStringLiteral("Cannot write the mask file %1").arg(m_files[3]));

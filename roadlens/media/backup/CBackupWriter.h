@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -68,26 +69,28 @@ public:
     int Run(const BackupRequest& request, const CInfoFrameIdx& playing);
     void Cancel() { m_cancel = 1; }
 
+    // The source is read, and the two recording files written, in blocks of this size: records
+    // are a few hundred bytes to a few hundred kilobytes, too small for a system call each.
+    static constexpr qint64 kBlockSize = 4 << 20;
+    // Another block size (at least one byte), for tests of records across block edges.
+    void SetBlockSize(qint64 bytes) { m_blockSize = std::max<qint64>(bytes, 1); }
+
     const QString& Error() const { return m_error; }
     // The four paths of the last run that got as far as naming them.
     const QStringList& Files() const { return m_files; }
-
-    // The payload buffer: its first size, and what it gets beyond a larger payload.
-    static constexpr int kInitialBuffer = 500000;
-    static constexpr int kBufferSlack = 10000;
 
 private:
     struct Output;
     int Fail(Output& out, const QString& text);
     bool CopyRecord(Output& out, const QV_FrameHeader& entry);
     bool OpenSource(Output& out, const QString& path);
-    bool WriteAll(int fd, const void* data, qint64 size, qint64 offset);
 
     IBackupProgress& m_progress;
     NextRecording m_next;
     Trace m_trace;
     CInfoFrameIdx m_working; // the playing index's copy, then each following recording
     std::atomic<int> m_cancel{0};
+    qint64 m_blockSize = kBlockSize;
     QString m_error;
     QStringList m_files;
 };

@@ -192,14 +192,15 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         const char* start;
         const char* end;
         int traces;
+        qint64 block; // read and write block; small ones put records across and beyond its edges
     } cases[] = {
-        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0},
-        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0},
-        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1},
-        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2},
-        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2},
-        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2},
-        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1},
+        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0, CBackupWriter::kBlockSize},
+        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0, 1500},
+        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1, CBackupWriter::kBlockSize},
+        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2, 20000},
+        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize},
+        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2, 1},
+        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +208,7 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         testenv::ScratchDir backups;
         BackupRun run(backups.Path(), Options(c.displayTime, c.smart));
         run.request.camera1 = c.camera1;
+        run.writer.SetBlockSize(c.block);
         const SYSTEMTIME start = At(c.start), end = At(c.end);
         ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
         EXPECT_EQ(run.traces, QStringList(c.traces, QStringLiteral("Load Next MDX File...")));
