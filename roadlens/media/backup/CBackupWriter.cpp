@@ -60,8 +60,6 @@ QByteArray MemoBytes(const QString& title, const QString& memo)
     return out;
 }
 
-} // namespace
-
 // A file written front to back in blocks. Failures leave errno set.
 struct BlockFile {
     qint64 block = 0;
@@ -109,6 +107,26 @@ struct BlockFile {
         return true;
     }
 };
+
+// Reads `size` bytes at `at` whole into `into`.
+bool ReadAt(int fd, QByteArray& into, qint64 size, qint64 at)
+{
+    into.resize(qsizetype(size));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, into.data() + done, size_t(size - done), off_t(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
 
 struct CBackupWriter::Output {
     ~Output() { CloseAll(); }
@@ -170,24 +188,6 @@ bool CBackupWriter::OpenSource(Output& out, const QString& path)
     out.sourceSize = st.st_size;
     out.window.clear();
     out.windowAt = 0;
-    return true;
-}
-
-// Reads `size` bytes at `at` whole into `into`.
-static bool ReadAt(int fd, QByteArray& into, qint64 size, qint64 at)
-{
-    into.resize(qsizetype(size));
-    for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, into.data() + done, size_t(size - done), off_t(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
     return true;
 }
 
