@@ -2,9 +2,11 @@
 // GPS, tachograph) against a raw copy of the same bytes: the source data file's byte range of
 // those records read and written in 4 MiB blocks. Both write into the same folder and remove
 // what they wrote after each round. The peak resident memory of the two is printed beside the ratio. The card
-// is generated into a temporary folder (RL_BENCH_DIR chooses its parent).
+// is generated into a temporary folder (RL_BENCH_DIR chooses its parent), or kept in
+// RL_BENCH_CARD.
 #include "CBackupWriter.h"
 #include "CCardGenerator.h"
+#include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 
 #include <QCoreApplication>
@@ -45,8 +47,10 @@ class NoProgress : public IBackupProgress {
 
 bool MakeCard()
 {
+    // RL_BENCH_CARD keeps the card in that folder between runs; otherwise it is temporary.
     const QString parent = qEnvironmentVariable("RL_BENCH_DIR", QDir::tempPath());
     g.dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/rl-backup-bench-XXXXXX"));
+    const QString card = qEnvironmentVariable("RL_BENCH_CARD", g.dir->filePath(QStringLiteral("card")));
     cardgen::Scenario s;
     s.width = 1280;
     s.height = 720;
@@ -57,14 +61,15 @@ bool MakeCard()
     s.splitMinutes = 60;
     s.eventCount = 0;
     s.layout = cardgen::Layout::Flat;
-    cardgen::CardManifest manifest;
+    const QString title = MakeRecordingTitle(s.firstSequence, s.start, 1);
     QString error;
     av_log_set_level(AV_LOG_ERROR);
-    if (!cardgen::GenerateCard(s, g.dir->filePath(QStringLiteral("card")), &error, &manifest)) {
+    if (!QDir(card).exists() && !cardgen::GenerateCard(s, card, &error)) {
         std::fprintf(stderr, "card: %s\n", qPrintable(error));
         return false;
     }
-    g.source = manifest.recordings.front().dataPath;
+    g.source = card + QString::asprintf("/media/%04d%02d%02d/%02d/", s.start.wYear, s.start.wMonth, s.start.wDay,
+                                        s.start.wHour) + title + QStringLiteral(".mdt");
     if (!g.playing.LoadIndex(g.source, 1, 0, FrameIndexOptions{})) {
         std::fprintf(stderr, "load: %s\n", qPrintable(g.playing.Error()));
         return false;
@@ -73,14 +78,14 @@ bool MakeCard()
     const qint64 first = g.playing.Entries().front().header.seconds + 10;
     g.start = MsToSystemTime(first * 1000);
     g.end = MsToSystemTime((first + kRangeSeconds - 1) * 1000 + 999);
-    const quint32 utcFirst = quint32(first - s.utcOffsetMinutes * 60);
     g.firstByte = -1;
-    for (const QV_FrameHeader& h : manifest.recordings.front().records) {
-        if (h.seconds < utcFirst || h.seconds >= utcFirst + kRangeSeconds)
+    for (const QV_FrameIdx& e : g.playing.Entries()) {
+        const qint64 t = e.header.seconds;
+        if (t < first || t >= first + kRangeSeconds)
             continue;
         if (g.firstByte < 0)
-            g.firstByte = qint64(h.payloadOffset) - QV_FrameHeader::kSize;
-        g.lastByte = qint64(h.payloadOffset) + h.payloadSize;
+            g.firstByte = qint64(e.header.payloadOffset) - QV_FrameHeader::kSize;
+        g.lastByte = std::max(g.lastByte, qint64(e.header.payloadOffset) + e.header.payloadSize);
     }
     g.out = g.dir->filePath(QStringLiteral("out"));
     return QDir().mkpath(g.out + QStringLiteral("/Bench"));

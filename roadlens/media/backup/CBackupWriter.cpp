@@ -60,53 +60,25 @@ QByteArray MemoBytes(const QString& title, const QString& memo)
     return out;
 }
 
-// A file written front to back in blocks. Failures leave errno set.
-struct BlockFile {
-    qint64 block = 0;
-    int fd = -1;
-    qint64 length = 0; // written and pending
-    QByteArray pending;
-
-    bool Append(const void* data, qint64 size)
-    {
-        if (pending.size() + size > block && !Flush())
+// Writes `size` bytes at `offset` whole; errno says why not.
+bool WriteAt(int fd, const void* data, qint64 size, qint64 offset)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
-        if (size > block) {
-            if (!WriteAt(fd, data, size, length))
-                return false;
-        } else {
-            pending.append(static_cast<const char*>(data), qsizetype(size));
         }
-        length += size;
-        return true;
+        p += n;
+        size -= n;
+        offset += n;
     }
-    bool Flush()
-    {
-        const qint64 at = length - pending.size();
-        if (!WriteAt(fd, pending.constData(), pending.size(), at))
-            return false;
-        pending.clear();
-        return true;
-    }
-    static bool WriteAt(int fd, const void* data, qint64 size, qint64 offset)
-    {
-        const char* p = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t n = ::pwrite(fd, p, size_t(size), off_t(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = EIO;
-                return false;
-            }
-            p += n;
-            size -= n;
-            offset += n;
-        }
-        return true;
-    }
-};
+    return true;
+}
 
 // Reads `size` bytes at `at` whole into `into`.
 bool ReadAt(int fd, QByteArray& into, qint64 size, qint64 at)
@@ -132,7 +104,7 @@ struct CBackupWriter::Output {
     ~Output() { CloseAll(); }
     void CloseAll()
     {
-        for (int* fd : {&source, &data.fd, &index.fd, &memo})
+        for (int* fd : {&source, &data, &index, &memo})
             if (*fd >= 0) {
                 ::close(*fd);
                 *fd = -1;
@@ -141,12 +113,14 @@ struct CBackupWriter::Output {
 
     int source = -1;
     qint64 sourceSize = 0;
-    // The part of the source last read: records follow each other, so most come from here.
-    QByteArray window;
-    qint64 windowAt = 0;
-    QByteArray large; // a record larger than the window
-    BlockFile data;
-    BlockFile index;
+    qint64 windowAt = 0; // the source bytes m_window holds
+    qint64 windowSize = 0;
+    int data = -1;
+    qint64 dataLength = 0; // written, and the run waiting to be
+    qint64 runFrom = 0;    // consecutive records in m_window, not written yet
+    qint64 runSize = 0;
+    int index = -1;
+    qint64 indexWritten = 0; // m_indexPending goes after this
     int memo = -1;
     QStringList created; // the files this run made, removed again unless it succeeds
 };
@@ -186,58 +160,96 @@ bool CBackupWriter::OpenSource(Output& out, const QString& path)
         return false;
     }
     out.sourceSize = st.st_size;
-    out.window.clear();
-    out.windowAt = 0;
+    out.windowAt = out.windowSize = 0;
     return true;
 }
 
-// The record of `entry` taken from the source whole, header and payload, and appended with its
-// payload offset moved to its place in the backup.
+bool CBackupWriter::FlushRun(Output& out)
+{
+    if (out.runSize > 0 &&
+        !WriteAt(out.data, m_window.constData() + out.runFrom, out.runSize, out.dataLength - out.runSize))
+        return false;
+    out.runSize = 0;
+    return true;
+}
+
+bool CBackupWriter::FlushIndex(Output& out)
+{
+    if (!WriteAt(out.index, m_indexPending.constData(), m_indexPending.size(), out.indexWritten))
+        return false;
+    out.indexWritten += m_indexPending.size();
+    m_indexPending.resize(0);
+    return true;
+}
+
+// The record of `entry` taken from the source whole, header and payload, its payload offset
+// moved to its place in the backup. Records that follow each other in the source are written
+// together, straight from the window they were read into.
 bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
 {
     const qint64 size = qint64(QV_FrameHeader::kSize) + entry.payloadSize;
     const qint64 at = qint64(entry.payloadOffset) - QV_FrameHeader::kSize;
     if (at < 0 || at + size > out.sourceSize) {
-        m_error = QStringLiteral("A record at %1 lies outside the data file").arg(entry.payloadOffset);
+        m_error = QStringLiteral("a record at %1 lies outside the data file").arg(entry.payloadOffset);
         return false;
     }
-    const char* record = nullptr;
-    if (at >= out.windowAt && at + size <= out.windowAt + out.window.size()) {
-        record = out.window.constData() + (at - out.windowAt);
-    } else if (size > m_blockSize) {
-        if (!ReadAt(out.source, out.large, size, at)) {
-            m_error = QStringLiteral("Cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+    const bool inWindow = at >= out.windowAt && at + size <= out.windowAt + out.windowSize;
+    const bool large = !inWindow && size > m_blockSize;
+    if (!inWindow && !FlushRun(out)) {
+        m_error = QStringLiteral("cannot write: %1").arg(ErrnoText());
+        return false;
+    }
+    uchar* record = nullptr;
+    if (large) {
+        if (!ReadAt(out.source, m_large, size, at)) {
+            m_error = QStringLiteral("cannot read the record at %1: %2").arg(at).arg(ErrnoText());
             return false;
         }
-        record = out.large.constData();
+        record = reinterpret_cast<uchar*>(m_large.data());
     } else {
-        if (!ReadAt(out.source, out.window, std::min(m_blockSize, out.sourceSize - at), at)) {
-            out.window.clear();
-            m_error = QStringLiteral("Cannot read the record at %1: %2").arg(at).arg(ErrnoText());
-            return false;
+        if (!inWindow) {
+            out.windowAt = at;
+            out.windowSize = std::min(m_blockSize, out.sourceSize - at);
+            if (!ReadAt(out.source, m_window, out.windowSize, at)) {
+                out.windowSize = 0;
+                m_error = QStringLiteral("cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+                return false;
+            }
         }
-        out.windowAt = at;
-        record = out.window.constData();
+        record = reinterpret_cast<uchar*>(m_window.data()) + (at - out.windowAt);
     }
     QV_FrameHeader source;
     QV_FrameHeader::Read(QByteArrayView(record, QV_FrameHeader::kSize), source);
     if (!source.HasMagic() || source.type != entry.type || source.channel != entry.channel ||
         source.payloadSize != entry.payloadSize || source.payloadOffset != entry.payloadOffset) {
-        m_error = QStringLiteral("The record header at %1 does not match its index entry").arg(at);
+        m_error = QStringLiteral("the record header at %1 does not match its index entry").arg(at);
         return false;
     }
-    const qint64 payloadAt = out.data.length + QV_FrameHeader::kSize;
+    const qint64 payloadAt = out.dataLength + QV_FrameHeader::kSize;
     if (payloadAt + entry.payloadSize > std::numeric_limits<quint32>::max()) {
-        m_error = QStringLiteral("The backup would exceed 4 GiB");
+        m_error = QStringLiteral("the backup would exceed 4 GiB");
         return false;
     }
-    // The stored time (UTC) is the source header's own, so only the offset changes.
-    uchar header[QV_FrameHeader::kSize];
-    std::memcpy(header, record, sizeof header);
-    PutU32(header + 9, quint32(payloadAt));
-    if (!out.data.Append(header, sizeof header) || !out.data.Append(record + sizeof header, entry.payloadSize) ||
-        !out.index.Append(header, sizeof header)) {
-        m_error = ErrnoText();
+    // The stored time (UTC) is the source header's own, so only the offset changes; it is
+    // changed in the buffer, which holds each record once.
+    PutU32(record + 9, quint32(payloadAt));
+    bool written = true;
+    if (large) {
+        written = WriteAt(out.data, record, size, out.dataLength);
+    } else {
+        const qint64 from = at - out.windowAt;
+        if (out.runSize > 0 && out.runFrom + out.runSize != from)
+            written = FlushRun(out);
+        if (out.runSize == 0)
+            out.runFrom = from;
+        out.runSize += size;
+    }
+    out.dataLength += size;
+    m_indexPending.append(reinterpret_cast<const char*>(record), QV_FrameHeader::kSize);
+    if (written && m_indexPending.size() >= m_blockSize)
+        written = FlushIndex(out);
+    if (!written) {
+        m_error = QStringLiteral("cannot write: %1").arg(ErrnoText());
         return false;
     }
     return true;
@@ -248,7 +260,6 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_error.clear();
     m_files.clear();
     Output out;
-    out.data.block = out.index.block = m_blockSize;
 
     // 1. The category folder, one level below the backup folder.
     if (!IsSingleName(request.category))
@@ -261,11 +272,11 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         m_progress.CategoryCreated(category);
     }
 
-    // 2, 3. The source and its two headers; the working copy of the playing index.
+    // 2, 3. The source and its two headers. The playing index is read entry by entry under its
+    // own lock, which serves as well as a copy of it: nothing changes it while the dialog runs.
     const QString sourcePath = playing.GetFilePath();
     if (!OpenSource(out, sourcePath))
         return Fail(out, m_error);
-    m_working = playing;
     uchar headers[kHeadersSize];
     if (::pread(out.source, headers, kHeadersSize, 0) != kHeadersSize)
         return Fail(out, QStringLiteral("Cannot read the headers of %1").arg(sourcePath));
@@ -298,7 +309,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                platform::JoinPath(folder, title + QStringLiteral(".mdx")),
                platform::JoinPath(folder, memoBase + QStringLiteral(".txt")),
                platform::JoinPath(folder, memoBase + QStringLiteral(".ini"))};
-    int* fds[] = {&out.data.fd, &out.index.fd, &out.memo, nullptr};
+    int* fds[] = {&out.data, &out.index, &out.memo, nullptr};
     for (int i = 0; i < 4; ++i) {
         const int fd = CreateNew(m_files[i]);
         if (fd < 0)
@@ -313,8 +324,11 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // 7. The headers.
     uchar indexHeader[QV_FileHeader::kSize];
     fileHeader.MakeIndexHeader().Write(indexHeader);
-    if (!out.data.Append(headers, kHeadersSize) || !out.index.Append(indexHeader, QV_FileHeader::kSize))
+    if (!WriteAt(out.data, headers, kHeadersSize, 0) || !WriteAt(out.index, indexHeader, QV_FileHeader::kSize, 0))
         return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[0], ErrnoText()));
+    out.dataLength = kHeadersSize;
+    out.indexWritten = QV_FileHeader::kSize;
+    m_indexPending.resize(0);
 
     // 8, 9. The walk, in display seconds.
     m_cancel = 0;
@@ -331,14 +345,15 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
 
     // Entries of the playing index hold display times already; a following recording's raw
     // entries hold UTC, made local by the loads' own rule.
-    bool displayTimes = true;
+    const CInfoFrameIdx* walking = &playing;
     CRecordLocalTime clock(request.options.displayTime);
+    QV_FrameIdx entry;
     int lastPos = 0;
-    qsizetype i = 0;
-    qsizetype n = m_working.Count();
+    int i = 0;
+    int n = playing.Count();
     for (;;) {
         if (i >= n) {
-            const QString next = m_next ? m_next(m_working.GetFilePath()) : QString();
+            const QString next = m_next ? m_next(walking->GetFilePath()) : QString();
             if (next.isEmpty())
                 break;
             m_working.Reset();
@@ -346,14 +361,17 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                 return Fail(out, m_working.Error());
             if (!OpenSource(out, next))
                 return Fail(out, m_error);
-            displayTimes = false;
+            walking = &m_working;
             i = 0;
             n = m_working.Count();
             m_trace(QStringLiteral("Load Next MDX File..."));
+        } else if (!walking->EntryAt(i, entry)) {
+            n = i;
+            continue;
         } else {
-            const QV_FrameHeader& h = m_working.Entries()[size_t(i)].header;
+            const QV_FrameHeader& h = entry.header;
             QV_FrameHeader local = h;
-            if (!displayTimes)
+            if (walking != &playing)
                 clock.MakeLocal(local);
             const qint64 d = qint64(local.seconds);
             if (d > *e)
@@ -379,14 +397,13 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     }
 
     // 10. What is pending written; the files closed, each close checked.
-    for (BlockFile* file : {&out.data, &out.index}) {
-        if (!file->Flush() || ::close(std::exchange(file->fd, -1)) != 0)
-            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
-    }
+    if (!FlushRun(out) || !FlushIndex(out) || ::close(std::exchange(out.data, -1)) != 0 ||
+        ::close(std::exchange(out.index, -1)) != 0)
+        return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
 
     // 11, 12. Memo and mask.
     const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
-    if (!BlockFile::WriteAt(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
+    if (!WriteAt(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
         return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
     if (!platform::WritePrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), request.mask.data(),
                                              request.mask.size(), m_files[3]))

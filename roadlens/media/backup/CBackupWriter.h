@@ -84,13 +84,20 @@ private:
     int Fail(Output& out, const QString& text);
     bool CopyRecord(Output& out, const QV_FrameHeader& entry);
     bool OpenSource(Output& out, const QString& path);
+    bool FlushRun(Output& out);
+    bool FlushIndex(Output& out);
 
     IBackupProgress& m_progress;
     NextRecording m_next;
     Trace m_trace;
-    CInfoFrameIdx m_working; // the playing index's copy, then each following recording
+    CInfoFrameIdx m_working; // each following recording in turn
     std::atomic<int> m_cancel{0};
     qint64 m_blockSize = kBlockSize;
+    // Kept from run to run: the source bytes read last, a record larger than that, and the
+    // index headers waiting to be written.
+    QByteArray m_window;
+    QByteArray m_large;
+    QByteArray m_indexPending;
     QString m_error;
     QStringList m_files;
 };
