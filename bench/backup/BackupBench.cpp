@@ -56,7 +56,9 @@ bool MakeCard()
     s.height = 720;
     s.fps = 30;
     s.gop = 30;
-    s.picture = cardgen::PictureSource::Plain;
+    s.picture = cardgen::PictureSource::Plain; // RL_BENCH_PICTURE and RL_BENCH_CRF choose others
+    cardgen::ParsePictureSource(qEnvironmentVariable("RL_BENCH_PICTURE", QStringLiteral("plain")), s.picture);
+    s.crf = qEnvironmentVariableIntValue("RL_BENCH_CRF") > 0 ? qEnvironmentVariableIntValue("RL_BENCH_CRF") : s.crf;
     s.durationSeconds = kRangeSeconds + 20;
     s.splitMinutes = 60;
     s.eventCount = 0;
@@ -140,8 +142,32 @@ void BM_Backup(benchmark::State& state)
     }
 }
 
+// What a backup costs whatever its length: names, four new files, memo, and the mask file
+// written through the profile engine (with its flush to disk).
+void BM_BackupNoRecords(benchmark::State& state)
+{
+    NoProgress progress;
+    CBackupWriter writer(progress, [](const QString&) { return QString(); }, nullptr, [](const QString&) {});
+    BackupRequest request;
+    request.backupFolder = g.out;
+    request.category = QStringLiteral("Bench");
+    request.rangeStart = MsToSystemTime(SystemTimeToMs(g.end).value_or(0) + 3600000);
+    request.rangeEnd = request.rangeStart;
+    for (auto _ : state) {
+        if (writer.Run(request, g.playing) != BACKUP_RESULT_DONE) {
+            state.SkipWithError(qPrintable(writer.Error()));
+            break;
+        }
+        state.PauseTiming();
+        for (const QString& f : writer.Files())
+            QFile::remove(f);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BackupNoRecords)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

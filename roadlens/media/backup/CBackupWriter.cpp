@@ -35,6 +35,11 @@ int CreateNew(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 }
 
+quint32 GetU32(const uchar* at)
+{
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+}
+
 void PutU32(uchar* at, quint32 v)
 {
     at[0] = uchar(v);
@@ -218,10 +223,10 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
         }
         record = reinterpret_cast<uchar*>(m_window.data()) + (at - out.windowAt);
     }
-    QV_FrameHeader source;
-    QV_FrameHeader::Read(QByteArrayView(record, QV_FrameHeader::kSize), source);
-    if (!source.HasMagic() || source.type != entry.type || source.channel != entry.channel ||
-        source.payloadSize != entry.payloadSize || source.payloadOffset != entry.payloadOffset) {
+    // Only the fields that place the record are compared: a full decode costs more than the copy.
+    if (GetU32(record) != FRAME_HEADER_MAGIC || QV_FrameHeader::TypeOf(record) != entry.type ||
+        QV_FrameHeader::ChannelOf(record) != entry.channel || GetU32(record + 9) != entry.payloadOffset ||
+        GetU32(record + 13) != entry.payloadSize) {
         m_error = QStringLiteral("the record header at %1 does not match its index entry").arg(at);
         return false;
     }
