@@ -266,7 +266,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_files.clear();
     Output out;
 
-    // 1. The category folder, one level below the backup folder.
+    // The category folder, one level below the backup folder.
     if (!IsSingleName(request.category))
         return Fail(out, QStringLiteral("The category \"%1\" is not one folder name").arg(request.category));
     const QString category = request.category.trimmed();
@@ -277,7 +277,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         m_progress.CategoryCreated(category);
     }
 
-    // 2, 3. The source and its two headers. The playing index is read entry by entry under its
+    // The source and its two headers. The playing index is read entry by entry under its
     // own lock, which serves as well as a copy of it: nothing changes it while the dialog runs.
     const QString sourcePath = playing.GetFilePath();
     if (!OpenSource(out, sourcePath))
@@ -288,7 +288,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     QV_FileHeader fileHeader;
     QV_FileHeader::Read(QByteArrayView(headers, QV_FileHeader::kSize), fileHeader);
 
-    // 4. The range start in UTC, and the recorder's local time that names the backup.
+    // The range start in UTC, and the recorder's local time that names the backup.
     const std::optional<int64_t> s = SystemTimeToTime(request.rangeStart);
     const std::optional<int64_t> e = SystemTimeToTime(request.rangeEnd);
     if (!s || !e || *e < *s)
@@ -305,7 +305,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     fileHeader.startSeconds = quint32(startUtc);
     fileHeader.Write(headers);
 
-    // 5, 6. Names, and the four files, each created new.
+    // Names, and the four files, each created new.
     const QString title = MakeUniqueFileTitle(
         folder, MakeRecordingTitle(qint64(GetFileSequence(sourcePath)), naming, 1), QStringLiteral(".mdt"));
     const QString memoBase =
@@ -326,7 +326,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             ::close(fd); // the mask is written through the profile engine
     }
 
-    // 7. The headers.
+    // The headers.
     uchar indexHeader[QV_FileHeader::kSize];
     fileHeader.MakeIndexHeader().Write(indexHeader);
     if (!WriteAt(out.data, headers, kHeadersSize, 0) || !WriteAt(out.index, indexHeader, QV_FileHeader::kSize, 0))
@@ -335,7 +335,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     out.indexWritten = QV_FileHeader::kSize;
     m_indexPending.resize(0);
 
-    // 8, 9. The walk, in display seconds.
+    // The walk, in display seconds.
     m_cancel = 0;
     m_progress.CopyingChanged(true);
     m_progress.SetProgressRange(int(std::min<qint64>(*e - *s + 1, std::numeric_limits<int>::max())));
@@ -401,12 +401,12 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         return BACKUP_RESULT_CANCELLED;
     }
 
-    // 10. What is pending written; the files closed, each close checked.
+    // What is pending written; the files closed, each close checked.
     if (!FlushRun(out) || !FlushIndex(out) || ::close(std::exchange(out.data, -1)) != 0 ||
         ::close(std::exchange(out.index, -1)) != 0)
         return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
 
-    // 11, 12. Memo and mask.
+    // Memo and mask.
     const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
     if (!WriteAt(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
         return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
