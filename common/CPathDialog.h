@@ -27,6 +27,9 @@ public:
     // Replaces the selection check of the mode with the caller's own; in removable-drive mode
     // the removable-volume rule still applies on top.
     void SetSelectionCheck(Check check) { m_check = std::move(check); }
+    // The folder the browser opens on, selected when the check accepts it.
+    void SetInitialPath(const QString& path) { m_initial = path; }
+    QString InitialPath() const { return m_initial; }
 
     // 1 when the user confirmed with OK, -1 otherwise.
     virtual int DoModal();
@@ -48,6 +51,7 @@ private:
     QWidget* m_owner;
     const platform::IVolumeInfo& m_volumes;
     Check m_check;
+    QString m_initial;
     QString m_path;
     bool m_ok = false;
 };

@@ -40,6 +40,12 @@ CPathDialogSub::CPathDialogSub(CPathDialog& owner, QWidget* parent)
     connect(&m_edit, &QLineEdit::textChanged, this, &CPathDialogSub::OnEditChange);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CPathDialogSub::OnOk);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    const QModelIndex initial = owner.InitialPath().isEmpty() ? QModelIndex() : m_model.index(owner.InitialPath());
+    if (initial.isValid()) {
+        m_tree.setCurrentIndex(initial);
+        m_tree.scrollTo(initial);
+    }
 }
 
 QPushButton* CPathDialogSub::OkButton() const

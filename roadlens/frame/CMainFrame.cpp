@@ -20,6 +20,8 @@
 #include "platform/UserMessages.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/media/backup/CDlgBackup.h"
+#include "roadlens/store/RecordingLookup.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -159,6 +161,21 @@ bool CMainFrame::LoadFrame()
     m_commands.Dialogs().showRecordingList = [this] {
         if (CDlgSDList* panel = m_listWindows.Panel())
             panel->show();
+    };
+    // Backup of a time range of the playing recording; its writer walks on through the list shown.
+    m_commands.Dialogs().backup = [this] {
+        CPanelSearch* search = m_playback.SearchPanel();
+        CDlgBackup::Context context;
+        context.playing = &search->Manager().Index();
+        context.position = search->Playback().Position();
+        context.settings = &m_settings;
+        context.next = [lists = &m_listWindows.Panel()->Model()](const QString& path) {
+            return FindNextRecordingFile(lists, path);
+        };
+        context.host = this;
+        context.volumes = m_platform.volumes;
+        CDlgBackup dialog(std::move(context), this);
+        dialog.exec();
     };
     toolHost.initSearchRange = [this] {
         if (m_commands.Dialogs().initSearchRange)

@@ -125,6 +125,22 @@ private slots:
         QVERIFY(!dialog.Accepts(v.Path("fixed/private")));
     }
 
+    void OpensOnTheInitialFolder()
+    {
+        Volumes v;
+        const struct {
+            const char* initial;
+            const char* shown; // in the edit box; OK enabled when not empty
+        } cases[] = {{"fixed/private", "fixed/private"}, {"reader", ""}, {"fixed/gone", ""}, {"", ""}};
+        for (const auto& c : cases) {
+            CPathDialog dialog(QStringLiteral("Save to"), 0, nullptr, v.volumes);
+            dialog.SetInitialPath(*c.initial ? v.Path(c.initial) : QString());
+            CPathDialogSub window(dialog);
+            QCOMPARE(window.Edit().text(), *c.shown ? v.Path(c.shown) : QString());
+            QCOMPARE(OkEnabled(window), *c.shown != 0);
+        }
+    }
+
     void RemovableModeTakesOnlyACard()
     {
         Volumes v;

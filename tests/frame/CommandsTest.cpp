@@ -6,6 +6,7 @@
 #include "platform/UserMessages.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/frame/CPanelToolMenu.h"
+#include "roadlens/media/backup/CDlgBackup.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
@@ -18,12 +19,15 @@
 #include "common/Language.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 extern "C" {
@@ -65,6 +69,7 @@ private slots:
     void printFromTheFrame();
     void backupNeedsEntries();
     void backupBrowserClosesTheDataAround();
+    void backupOpensItsDialogAtThePosition();
 
 private:
     // Started with the recording on the command line, no side windows, the window active.
@@ -502,6 +507,33 @@ int RunCommandTests(int argc, char** argv)
 {
     CommandsTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+
+// The frame's own backup slot: the dialog opens modally at the playback position with the
+// recording's ids, and CLOSE ends it.
+void CommandsTest::backupOpensItsDialogAtThePosition()
+{
+    Shell shell;
+    QVERIFY(StartPlaying(shell));
+    const SYSTEMTIME position = Search(shell)->Playback().Position();
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CDlgBackup*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        seen = true;
+        QCOMPARE(dialog->StartTime()->time(), QTime(position.wHour, position.wMinute, position.wSecond));
+        QCOMPARE(dialog->StartDate()->date(), QDate(position.wYear, position.wMonth, position.wDay));
+        QCOMPARE(dialog->Seconds()->text(), QStringLiteral("60"));
+        QCOMPARE(dialog->Vehicle()->text(), Search(shell)->Manager().Index().GetVehicleId());
+        dialog->CloseButton()->click();
+    });
+    poll.start(20);
+    SendMessage(shell.Frame()->Handle(), WM_COMMAND, 165, 0);
+    QVERIFY(seen);
 }
 
 #include "CommandsTest.moc"

@@ -1,0 +1,418 @@
+#include "CBackupWriter.h"
+
+#include "BackupNames.h"
+#include "common/card/RecordingNames.h"
+#include "common/core/TimeBase.h"
+#include "common/core/TraceLog.h"
+#include "platform/Folders.h"
+#include "platform/PrivateProfile.h"
+#include "roadlens/store/CRecordLocalTime.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/RecordingLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
+
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+int CreateNew(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+
+quint32 GetU32(const uchar* at)
+{
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+}
+
+void PutU32(uchar* at, quint32 v)
+{
+    at[0] = uchar(v);
+    at[1] = uchar(v >> 8);
+    at[2] = uchar(v >> 16);
+    at[3] = uchar(v >> 24);
+}
+
+// The memo as written: title, CR LF, the memo with its line ends as CR LF, CR LF.
+QByteArray MemoBytes(const QString& title, const QString& memo)
+{
+    QString text = memo;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QString all = title + QLatin1String("\r\n") + text + QLatin1String("\r\n");
+    QByteArray out("\xFF\xFE", 2);
+    out.reserve(2 + all.size() * 2);
+    for (QChar c : all) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+// Writes `size` bytes at `offset` whole; errno says why not.
+bool WriteAt(int fd, const void* data, qint64 size, qint64 offset)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// Reads `size` bytes at `at` whole into `into`.
+bool ReadAt(int fd, QByteArray& into, qint64 size, qint64 at)
+{
+    into.resize(qsizetype(size));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, into.data() + done, size_t(size - done), off_t(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+struct CBackupWriter::Output {
+    ~Output() { CloseAll(); }
+    void CloseAll()
+    {
+        for (int* fd : {&source, &data, &index, &memo})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+    }
+
+    int source = -1;
+    qint64 sourceSize = 0;
+    qint64 windowAt = 0; // the source bytes m_window holds
+    qint64 windowSize = 0;
+    int data = -1;
+    qint64 dataLength = 0; // written, and the run waiting to be
+    qint64 runFrom = 0;    // consecutive records in m_window, not written yet
+    qint64 runSize = 0;
+    int index = -1;
+    qint64 indexWritten = 0; // m_indexPending goes after this
+    int memo = -1;
+    QStringList created; // the files this run made, removed again unless it succeeds
+};
+
+CBackupWriter::CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace)
+    : m_progress(progress), m_next(std::move(next)), m_trace(std::move(trace)), m_working(host)
+{
+    if (!m_trace)
+        m_trace = [](const QString& line) { TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s", qUtf8Printable(line)); };
+}
+
+CBackupWriter::~CBackupWriter() = default;
+
+int CBackupWriter::Fail(Output& out, const QString& text)
+{
+    m_error = text;
+    out.CloseAll();
+    for (const QString& path : out.created)
+        QFile::remove(path);
+    return BACKUP_RESULT_ERROR;
+}
+
+bool CBackupWriter::OpenSource(Output& out, const QString& path)
+{
+    if (out.source >= 0)
+        ::close(out.source);
+    out.source = -1;
+    const QString file = FindDataFile(path);
+    if (file.isEmpty()) {
+        m_error = QStringLiteral("The recording %1 does not exist").arg(path);
+        return false;
+    }
+    out.source = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (out.source < 0 || ::fstat(out.source, &st) != 0) {
+        m_error = QStringLiteral("Cannot open %1: %2").arg(file, ErrnoText());
+        return false;
+    }
+    out.sourceSize = st.st_size;
+    out.windowAt = out.windowSize = 0;
+    return true;
+}
+
+bool CBackupWriter::FlushRun(Output& out)
+{
+    if (out.runSize > 0 &&
+        !WriteAt(out.data, m_window.constData() + out.runFrom, out.runSize, out.dataLength - out.runSize))
+        return false;
+    out.runSize = 0;
+    return true;
+}
+
+bool CBackupWriter::FlushIndex(Output& out)
+{
+    if (!WriteAt(out.index, m_indexPending.constData(), m_indexPending.size(), out.indexWritten))
+        return false;
+    out.indexWritten += m_indexPending.size();
+    m_indexPending.resize(0);
+    return true;
+}
+
+// The record of `entry` taken from the source whole, header and payload, its payload offset
+// moved to its place in the backup. Records that follow each other in the source are written
+// together, straight from the window they were read into.
+bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
+{
+    const qint64 size = qint64(QV_FrameHeader::kSize) + entry.payloadSize;
+    const qint64 at = qint64(entry.payloadOffset) - QV_FrameHeader::kSize;
+    if (at < 0 || at + size > out.sourceSize) {
+        m_error = QStringLiteral("a record at %1 lies outside the data file").arg(entry.payloadOffset);
+        return false;
+    }
+    const bool inWindow = at >= out.windowAt && at + size <= out.windowAt + out.windowSize;
+    const bool large = !inWindow && size > m_blockSize;
+    if (!inWindow && !FlushRun(out)) {
+        m_error = QStringLiteral("cannot write: %1").arg(ErrnoText());
+        return false;
+    }
+    uchar* record = nullptr;
+    if (large) {
+        if (!ReadAt(out.source, m_large, size, at)) {
+            m_error = QStringLiteral("cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+            return false;
+        }
+        record = reinterpret_cast<uchar*>(m_large.data());
+    } else {
+        if (!inWindow) {
+            out.windowAt = at;
+            out.windowSize = std::min(m_blockSize, out.sourceSize - at);
+            if (!ReadAt(out.source, m_window, out.windowSize, at)) {
+                out.windowSize = 0;
+                m_error = QStringLiteral("cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+                return false;
+            }
+        }
+        record = reinterpret_cast<uchar*>(m_window.data()) + (at - out.windowAt);
+    }
+    // Only the fields that place the record are compared: a full decode costs more than the copy.
+    if (GetU32(record) != FRAME_HEADER_MAGIC || QV_FrameHeader::TypeOf(record) != entry.type ||
+        QV_FrameHeader::ChannelOf(record) != entry.channel || GetU32(record + 9) != entry.payloadOffset ||
+        GetU32(record + 13) != entry.payloadSize) {
+        m_error = QStringLiteral("the record header at %1 does not match its index entry").arg(at);
+        return false;
+    }
+    const qint64 payloadAt = out.dataLength + QV_FrameHeader::kSize;
+    if (payloadAt + entry.payloadSize > std::numeric_limits<quint32>::max()) {
+        m_error = QStringLiteral("the backup would exceed 4 GiB");
+        return false;
+    }
+    // The stored time (UTC) is the source header's own, so only the offset changes; it is
+    // changed in the buffer, which holds each record once.
+    PutU32(record + 9, quint32(payloadAt));
+    bool written = true;
+    if (large) {
+        written = WriteAt(out.data, record, size, out.dataLength);
+    } else {
+        const qint64 from = at - out.windowAt;
+        if (out.runSize > 0 && out.runFrom + out.runSize != from)
+            written = FlushRun(out);
+        if (out.runSize == 0)
+            out.runFrom = from;
+        out.runSize += size;
+    }
+    out.dataLength += size;
+    m_indexPending.append(reinterpret_cast<const char*>(record), QV_FrameHeader::kSize);
+    if (written && m_indexPending.size() >= m_blockSize)
+        written = FlushIndex(out);
+    if (!written) {
+        m_error = QStringLiteral("cannot write: %1").arg(ErrnoText());
+        return false;
+    }
+    return true;
+}
+
+int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playing)
+{
+    m_error.clear();
+    m_files.clear();
+    Output out;
+
+    // The category folder, one level below the backup folder.
+    if (!IsSingleName(request.category))
+        return Fail(out, QStringLiteral("The category \"%1\" is not one folder name").arg(request.category));
+    const QString category = request.category.trimmed();
+    const QString folder = platform::JoinPath(request.backupFolder, category);
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkdir(folder))
+            return Fail(out, QStringLiteral("Cannot create the folder %1").arg(folder));
+        m_progress.CategoryCreated(category);
+    }
+
+    // The source and its two headers. The playing index is read entry by entry under its
+    // own lock, which serves as well as a copy of it: nothing changes it while the dialog runs.
+    const QString sourcePath = playing.GetFilePath();
+    if (!OpenSource(out, sourcePath))
+        return Fail(out, m_error);
+    uchar headers[kHeadersSize];
+    if (::pread(out.source, headers, kHeadersSize, 0) != kHeadersSize)
+        return Fail(out, QStringLiteral("Cannot read the headers of %1").arg(sourcePath));
+    QV_FileHeader fileHeader;
+    QV_FileHeader::Read(QByteArrayView(headers, QV_FileHeader::kSize), fileHeader);
+
+    // The range start in UTC, and the recorder's local time that names the backup.
+    const std::optional<int64_t> s = SystemTimeToTime(request.rangeStart);
+    const std::optional<int64_t> e = SystemTimeToTime(request.rangeEnd);
+    if (!s || !e || *e < *s)
+        return Fail(out, QStringLiteral("The range is not valid"));
+    const int zone = fileHeader.utcOffsetMinutes;
+    qint64 startUtc = 0;
+    SYSTEMTIME naming = request.rangeStart;
+    if (request.options.displayTime == 1) {
+        startUtc = *s - 60 * qint64(GetUtcOffsetMinutes(request.rangeStart));
+        naming = MsToSystemTime((startUtc + 60 * qint64(zone)) * 1000);
+    } else {
+        startUtc = *s - 60 * qint64(zone);
+    }
+    fileHeader.startSeconds = quint32(startUtc);
+    fileHeader.Write(headers);
+
+    // Names, and the four files, each created new.
+    const QString title = MakeUniqueFileTitle(
+        folder, MakeRecordingTitle(qint64(GetFileSequence(sourcePath)), naming, 1), QStringLiteral(".mdt"));
+    const QString memoBase =
+        title + QLatin1Char('@') + SafeNameText(request.vehicle) + QLatin1Char('@') + SafeNameText(request.driver);
+    m_files = {platform::JoinPath(folder, title + QStringLiteral(".mdt")),
+               platform::JoinPath(folder, title + QStringLiteral(".mdx")),
+               platform::JoinPath(folder, memoBase + QStringLiteral(".txt")),
+               platform::JoinPath(folder, memoBase + QStringLiteral(".ini"))};
+    int* fds[] = {&out.data, &out.index, &out.memo, nullptr};
+    for (int i = 0; i < 4; ++i) {
+        const int fd = CreateNew(m_files[i]);
+        if (fd < 0)
+            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[i], ErrnoText()));
+        out.created << m_files[i];
+        if (fds[i])
+            *fds[i] = fd;
+        else
+            ::close(fd); // the mask is written through the profile engine
+    }
+
+    // The headers.
+    uchar indexHeader[QV_FileHeader::kSize];
+    fileHeader.MakeIndexHeader().Write(indexHeader);
+    if (!WriteAt(out.data, headers, kHeadersSize, 0) || !WriteAt(out.index, indexHeader, QV_FileHeader::kSize, 0))
+        return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[0], ErrnoText()));
+    out.dataLength = kHeadersSize;
+    out.indexWritten = QV_FileHeader::kSize;
+    m_indexPending.resize(0);
+
+    // The walk, in display seconds.
+    m_cancel = 0;
+    m_progress.CopyingChanged(true);
+    m_progress.SetProgressRange(int(std::min<qint64>(*e - *s + 1, std::numeric_limits<int>::max())));
+    struct Ending {
+        IBackupProgress& progress;
+        ~Ending()
+        {
+            progress.CopyingChanged(false);
+            progress.SetProgressPos(0);
+        }
+    } ending{m_progress};
+
+    // Entries of the playing index hold display times already; a following recording's raw
+    // entries hold UTC, made local by the loads' own rule.
+    const CInfoFrameIdx* walking = &playing;
+    CRecordLocalTime clock(request.options.displayTime);
+    QV_FrameIdx entry;
+    int lastPos = 0;
+    int i = 0;
+    int n = playing.Count();
+    for (;;) {
+        if (i >= n) {
+            const QString next = m_next ? m_next(walking->GetFilePath()) : QString();
+            if (next.isEmpty())
+                break;
+            m_working.Reset();
+            if (!m_working.LoadIndex(next, 0, 0, request.options))
+                return Fail(out, m_working.Error());
+            if (!OpenSource(out, next))
+                return Fail(out, m_error);
+            walking = &m_working;
+            i = 0;
+            n = m_working.Count();
+            m_trace(QStringLiteral("Load Next MDX File..."));
+        } else if (!walking->EntryAt(i, entry)) {
+            n = i;
+            continue;
+        } else {
+            const QV_FrameHeader& h = entry.header;
+            QV_FrameHeader local = h;
+            if (walking != &playing)
+                clock.MakeLocal(local);
+            const qint64 d = qint64(local.seconds);
+            if (d > *e)
+                break;
+            if (d >= *s) {
+                const int pos = int(d - *s + 1);
+                if (pos != lastPos) {
+                    m_progress.SetProgressPos(pos);
+                    lastPos = pos;
+                }
+                const bool skip = h.type == FRAME_VIDEO && (h.channel != 0 || !request.camera1);
+                if (!skip && !CopyRecord(out, h))
+                    return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error));
+            }
+            ++i;
+        }
+        if (m_cancel)
+            break;
+    }
+    if (m_cancel) {
+        Fail(out, QString());
+        return BACKUP_RESULT_CANCELLED;
+    }
+
+    // What is pending written; the files closed, each close checked.
+    if (!FlushRun(out) || !FlushIndex(out) || ::close(std::exchange(out.data, -1)) != 0 ||
+        ::close(std::exchange(out.index, -1)) != 0)
+        return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+
+    // Memo and mask.
+    const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
+    if (!WriteAt(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
+        return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
+    if (!platform::WritePrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), request.mask.data(),
+                                             request.mask.size(), m_files[3]))
+        return Fail(out, QStringLiteral("Cannot write the mask file %1").arg(m_files[3]));
+    out.created.clear();
+    return BACKUP_RESULT_DONE;
+}

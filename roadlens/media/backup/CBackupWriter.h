@@ -1,0 +1,103 @@
+#pragma once
+// Copies the records of a time range of the recording being played, and of the recordings
+// after it, into a new recording in a category folder below the backup folder, with a memo
+// file and a privacy-mask file beside it. The four files of one backup:
+//   <title>.mdt                    file header (start seconds = range start in UTC) and data
+//                                  header of the source, then each record header + payload;
+//   <title>.mdx                    the index header, then a copy of every record header;
+//   <title>@<vehicle>@<driver>.txt the memo, UTF-16LE with a byte-order mark;
+//   <title>@<vehicle>@<driver>.ini [GUI] MOSAIC, the 1024-byte privacy mask.
+// The title is "<sequence>_<yyyyMMdd>_<hhmmss>_001" of the range start in the recorder's local
+// time, made unique in the folder. Each record header is the source's own, only its payload
+// offset changed, so the backup reads back as the source does.
+//
+// Every file is created new; a run that fails or is cancelled removes the files it created,
+// and never touches another. Run() blocks; call it on a worker thread. Cancel() may be called
+// from any thread.
+
+#include "IBackupProgress.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/FrameIndexOptions.h"
+#include "common/core/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class IFrameIndexHost;
+
+enum BackupResult {
+    BACKUP_RESULT_ERROR = 1,
+    BACKUP_RESULT_CANCELLED = 2,
+    BACKUP_RESULT_DONE = 3,
+};
+
+struct BackupRequest {
+    QString backupFolder;
+    QString category;      // one folder name (IsSingleName)
+    QString vehicle;       // the id texts the window shows; made safe for the file names
+    QString driver;
+    QString memoTitle;
+    QString memo;          // lines end with LF or CR LF; written with CR LF
+    SYSTEMTIME rangeStart{}; // first second, display time
+    SYSTEMTIME rangeEnd{};   // last second, display time
+    bool camera1 = true;   // copy channel 0's video; other channels' video is never copied
+    // displayTime sets the times; all of it goes to the loads of the following recordings.
+    FrameIndexOptions options;
+    std::array<uint8_t, 1024> mask{};
+};
+
+class CBackupWriter {
+public:
+    // The recording after a data file path; empty when there is none.
+    using NextRecording = std::function<QString(const QString& path)>;
+    using Trace = std::function<void(const QString& line)>;
+
+    // `host` serves the password prompt of the following recordings' loads (any thread; it
+    // may block until answered). Without `trace` lines go to the trace log.
+    CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace = {});
+    ~CBackupWriter();
+    CBackupWriter(const CBackupWriter&) = delete;
+    CBackupWriter& operator=(const CBackupWriter&) = delete;
+
+    // Backs up the range from `playing` (an index loaded for playback, display times, channel
+    // 0) on. Returns a BackupResult; Error() says why it failed.
+    int Run(const BackupRequest& request, const CInfoFrameIdx& playing);
+    void Cancel() { m_cancel = 1; }
+
+    // The source is read, and the two recording files written, in blocks of this size: records
+    // are a few hundred bytes to a few hundred kilobytes, too small for a system call each.
+    static constexpr qint64 kBlockSize = 4 << 20;
+    // Another block size (at least one byte), for tests of records across block edges.
+    void SetBlockSize(qint64 bytes) { m_blockSize = std::max<qint64>(bytes, 1); }
+
+    const QString& Error() const { return m_error; }
+    // The four paths of the last run that got as far as naming them.
+    const QStringList& Files() const { return m_files; }
+
+private:
+    struct Output;
+    int Fail(Output& out, const QString& text);
+    bool CopyRecord(Output& out, const QV_FrameHeader& entry);
+    bool OpenSource(Output& out, const QString& path);
+    bool FlushRun(Output& out);
+    bool FlushIndex(Output& out);
+
+    IBackupProgress& m_progress;
+    NextRecording m_next;
+    Trace m_trace;
+    CInfoFrameIdx m_working; // each following recording in turn
+    std::atomic<int> m_cancel{0};
+    qint64 m_blockSize = kBlockSize;
+    // Kept from run to run: the source bytes read last, a record larger than that, and the
+    // index headers waiting to be written.
+    QByteArray m_window;
+    QByteArray m_large;
+    QByteArray m_indexPending;
+    QString m_error;
+    QStringList m_files;
+};

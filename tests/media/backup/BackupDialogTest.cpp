@@ -1,0 +1,326 @@
+// The backup dialog on a generated recording of 70 seconds (two files split on the minute):
+// its opening state, the end range, the keys it ignores, and a backup run whose writer is held
+// while it crosses into the second file, so the running state can be looked at.
+#include "CCardGenerator.h"
+#include "CDlgBackup.h"
+#include "common/CPathDialogSub.h"
+#include "common/Language.h"
+#include "platform/Folders.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace fixture {
+
+const SYSTEMTIME kStart{2024, 5, 0, 14, 23, 59, 0, 0}; // the recorder's clock at the first record
+
+struct Card {
+    testenv::ScratchDir dir;
+    cardgen::CardManifest manifest;
+    bool generated = false;
+    Card()
+    {
+        cardgen::Scenario s;
+        s.seed = 31;
+        s.start = kStart;
+        s.durationSeconds = 70;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 2;
+        s.gop = 2;
+        s.gpsRate = 1;
+        s.eventCount = 0;
+        s.picture = cardgen::PictureSource::Plain;
+        s.layout = cardgen::Layout::Flat;
+        av_log_set_level(AV_LOG_ERROR);
+        QString error;
+        generated = cardgen::GenerateCard(s, dir.Path(), &error, &manifest);
+        if (!generated)
+            qWarning("%s", qPrintable(error));
+    }
+};
+
+// Lets the writer's walk wait at the change of recording until the test releases it.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool reached = false, open = false;
+    void Wait()
+    {
+        std::unique_lock lock(mutex);
+        reached = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return open; });
+    }
+    void Open()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+    bool Reached()
+    {
+        std::lock_guard lock(mutex);
+        return reached;
+    }
+};
+
+} // namespace fixture
+
+using namespace fixture;
+
+class BackupDialogTest : public QObject {
+    Q_OBJECT
+
+    Card m_card;
+    testenv::ScratchDir m_backups;
+    CInfoSetting m_settings;
+    CInfoFrameIdx m_playing;
+    QStringList m_messages;
+
+    CDlgBackup::Context Context(const SYSTEMTIME& position, const CInfoFrameIdx* playing, Gate* gate = nullptr)
+    {
+        CDlgBackup::Context c;
+        c.playing = playing;
+        c.position = position;
+        c.settings = &m_settings;
+        const QStringList paths{m_card.manifest.recordings[0].dataPath, m_card.manifest.recordings[1].dataPath};
+        c.next = [paths, gate](const QString& path) {
+            if (gate)
+                gate->Wait();
+            return path == paths[0] ? paths[1] : QString();
+        };
+        c.message = [this](QWidget*, const QString& text, const QString&) { m_messages << text; };
+        return c;
+    }
+    static QString Message(const char* key) { return GetLangString(QStringLiteral("Message"), QString::fromLatin1(key), QString()); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_card.generated);
+        m_settings.backupFolder = m_backups.Path();
+        QVERIFY(QDir().mkdir(m_backups.File(QStringLiteral("Highway"))));
+        QVERIFY(QDir().mkdir(m_backups.File(QStringLiteral("City"))));
+        QCOMPARE(m_playing.LoadIndex(m_card.manifest.recordings[0].dataPath, 1, 0, FrameIndexOptions{}), 1);
+    }
+    void init() { m_messages.clear(); }
+
+    void OpensAtThePlaybackPosition()
+    {
+        const SYSTEMTIME position{2024, 5, 0, 14, 23, 59, 10, 0};
+        CDlgBackup dlg(Context(position, &m_playing));
+        QCOMPARE(dlg.StartDate()->date(), QDate(2024, 5, 14));
+        QCOMPARE(dlg.StartTime()->time(), QTime(23, 59, 10));
+        QVERIFY(!dlg.StartDate()->isEnabled() && !dlg.StartTime()->isEnabled());
+        QCOMPARE(dlg.EndDate()->date(), QDate(2024, 5, 15));
+        QCOMPARE(dlg.EndTime()->time(), QTime(0, 0, 9));
+        QCOMPARE(dlg.Seconds()->text(), QStringLiteral("60"));
+        QCOMPARE(dlg.Vehicle()->text(), m_playing.GetVehicleId());
+        QCOMPARE(dlg.Driver()->text(), m_playing.GetUserId());
+        QCOMPARE(dlg.Folder()->text(), m_backups.Path());
+        QCOMPARE(dlg.Category()->count(), 2);
+        QCOMPARE(dlg.Category()->currentText(), QStringLiteral("City"));
+        QVERIFY(!dlg.CancelButton()->isEnabled());
+        QVERIFY(dlg.StartButton()->isEnabled());
+
+        CInfoFrameIdx withoutIds;
+        CDlgBackup plain(Context(position, &withoutIds));
+        QCOMPARE(plain.Vehicle()->text(), QStringLiteral("Vheicle ID"));
+        QCOMPARE(plain.Driver()->text(), QStringLiteral("Driver ID"));
+    }
+
+    // The hour after 23:30 crosses midnight: each picker alone accepts more than the hour, the
+    // moment they make together does not.
+    void EndStaysWithinTheHour()
+    {
+        CDlgBackup dlg(Context(SYSTEMTIME{2024, 5, 0, 14, 23, 30, 0, 0}, &m_playing));
+        const struct {
+            QDate date;
+            QTime time;
+            QDate wantDate;
+            QTime wantTime;
+            const char* seconds;
+        } cases[] = {
+            {QDate(2024, 5, 14), QTime(23, 45, 0), QDate(2024, 5, 14), QTime(23, 45, 0), "901"},
+            {QDate(2024, 5, 14), QTime(23, 10, 0), QDate(2024, 5, 14), QTime(23, 30, 0), "1"},   // before the start
+            {QDate(2024, 5, 15), QTime(0, 20, 0), QDate(2024, 5, 15), QTime(0, 20, 0), "3001"},
+            {QDate(2024, 5, 15), QTime(23, 0, 0), QDate(2024, 5, 15), QTime(0, 30, 0), "3601"},  // a day later
+            {QDate(2024, 5, 16), QTime(0, 10, 0), QDate(2024, 5, 15), QTime(0, 10, 0), "2401"},  // outside the dates
+        };
+        for (const auto& c : cases) {
+            dlg.EndDate()->setDate(c.date);
+            dlg.EndTime()->setTime(c.time);
+            QCOMPARE(dlg.EndDate()->date(), c.wantDate);
+            QCOMPARE(dlg.EndTime()->time(), c.wantTime);
+            QCOMPARE(dlg.Seconds()->text(), QString::fromLatin1(c.seconds));
+        }
+    }
+
+    void EnterOnlyInTheMemoAndNoEscape()
+    {
+        CDlgBackup dlg(Context(kStart, &m_playing));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Memo()->setFocus();
+        QTest::keyClicks(dlg.Memo(), QStringLiteral("one"));
+        QTest::keyClick(dlg.Memo(), Qt::Key_Return);
+        QTest::keyClicks(dlg.Memo(), QStringLiteral("two"));
+        QCOMPARE(dlg.Memo()->toPlainText(), QStringLiteral("one\ntwo"));
+        QTest::keyClick(dlg.Memo(), Qt::Key_Escape);
+        for (QWidget* w : {static_cast<QWidget*>(dlg.MemoTitle()), static_cast<QWidget*>(dlg.StartButton()),
+                           static_cast<QWidget*>(dlg.Category()->lineEdit()), static_cast<QWidget*>(&dlg)}) {
+            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_Enter);
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!dlg.IsRunning());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void CategoryMustBeOneName()
+    {
+        CDlgBackup dlg(Context(kStart, &m_playing));
+        const struct {
+            const char* text;
+            const char* message;
+        } cases[] = {{"", "ENTERACCIDENTTYPE"}, {"   ", "ENTERACCIDENTTYPE"}, {"../x", "INVALIDNAME"}, {"a/b", "INVALIDNAME"}, {"..", "INVALIDNAME"}};
+        for (const auto& c : cases) {
+            m_messages.clear();
+            dlg.Category()->setEditText(QString::fromLatin1(c.text));
+            dlg.OnStart();
+            QVERIFY(!dlg.IsRunning());
+            QCOMPARE(m_messages, QStringList{Message(c.message)});
+        }
+        QCOMPARE(QDir(m_backups.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"City", "Highway"}));
+    }
+
+    // The browser opens on the folder shown; a missing folder may be chosen; the choice is kept.
+    void BrowseChoosesTheBackupFolder()
+    {
+        CDlgBackup dlg(Context(kStart, &m_playing));
+        const QString chosen = m_backups.File(QStringLiteral("elsewhere"));
+        QString initial;
+        QTimer::singleShot(0, [&] {
+            auto* browser = qobject_cast<CPathDialogSub*>(QApplication::activeModalWidget());
+            if (!browser)
+                return;
+            initial = browser->Edit().text();
+            browser->Edit().setText(chosen);
+            browser->OkButton()->click();
+        });
+        dlg.OnBrowse();
+        QCOMPARE(initial, QFileInfo(m_backups.Path()).canonicalFilePath());
+        QCOMPARE(dlg.Folder()->text(), chosen);
+        QCOMPARE(m_settings.backupFolder, chosen);
+        m_settings.backupFolder = m_backups.Path();
+    }
+
+    // START with a new category; the writer is held at the second recording.
+    void RunsANewCategoryAndHoldsTheDialogOpen()
+    {
+        Gate gate;
+        CDlgBackup dlg(Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing, &gate));
+        QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Category()->setEditText(QStringLiteral("Night"));
+        dlg.MemoTitle()->setText(QStringLiteral("Title"));
+        QTest::mouseClick(dlg.StartButton(), Qt::LeftButton);
+        QVERIFY(!dlg.StartButton()->isEnabled());
+        QTRY_VERIFY(gate.Reached());
+        QTRY_VERIFY(dlg.CancelButton()->isEnabled());
+        QVERIFY(!dlg.StartButton()->isEnabled());
+        QVERIFY(!dlg.CloseButton()->isEnabled());
+        QVERIFY(!dlg.Category()->isEnabled());
+        QCOMPARE(dlg.Category()->currentText(), QStringLiteral("Night"));
+        QCOMPARE(dlg.Category()->findText(QStringLiteral("Night")), dlg.Category()->currentIndex());
+        QTRY_VERIFY(dlg.Progress()->value() > 0);
+        dlg.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/backup-dialog-running.png"));
+
+        QVERIFY(!dlg.close());
+        dlg.reject();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+
+        gate.Open();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished[0][0].toInt(), int(BACKUP_RESULT_DONE));
+        QCOMPARE(m_messages, QStringList{Message("BACKUPOK")});
+        QVERIFY(dlg.StartButton()->isEnabled());
+        QVERIFY(!dlg.CancelButton()->isEnabled());
+        QCOMPARE(dlg.Progress()->value(), 0);
+        QCOMPARE(QDir(m_backups.File(QStringLiteral("Night"))).entryList(QDir::Files).size(), 4);
+        QVERIFY(dlg.close());
+    }
+
+    void CancelKeepsNothing()
+    {
+        Gate gate;
+        CDlgBackup dlg(Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing, &gate));
+        QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+        dlg.Category()->setEditText(QStringLiteral("Cancelled"));
+        dlg.OnStart();
+        QTRY_VERIFY(gate.Reached());
+        QTRY_VERIFY(dlg.CancelButton()->isEnabled());
+        QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+        gate.Open();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(m_messages, QStringList{Message("BACKUPCANCEL")});
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Cancelled"))).isEmpty());
+    }
+
+    // The recording after the playing one is no recording: the backup fails and keeps nothing.
+    void AFailureShowsBackupError()
+    {
+        const QString junk = m_backups.File(QStringLiteral("0000000009_20240515_000000_001.mdt"));
+        QVERIFY(testenv::WriteAll(junk, QByteArray(3000, 'j')));
+        CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing);
+        context.next = [junk](const QString& path) { return path == junk ? QString() : junk; };
+        CDlgBackup dlg(std::move(context));
+        QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+        dlg.Category()->setEditText(QStringLiteral("Failed"));
+        dlg.OnStart();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(m_messages, QStringList{Message("BACKUPERROR")});
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Failed"))).isEmpty());
+        QVERIFY(dlg.StartButton()->isEnabled());
+        QFile::remove(junk);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CRoadlensApp::ApplyDarkLook();
+    QString english;
+    SelectLanguageFile(english, 0, LangTable::Roadlens, platform::ProgramFolder());
+    BackupDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "BackupDialogTest.moc"

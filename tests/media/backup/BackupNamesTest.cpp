@@ -1,0 +1,58 @@
+#include "BackupNames.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(BackupNames, SingleNameRefusesWhatLeavesTheFolder)
+{
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"Accident", true}, {"  Night drive ", true}, {"a.b", true}, {"...", true},
+        {"", false}, {"   ", false}, {".", false}, {" .. ", false}, {"../x", false}, {"a/b", false},
+        {"a\\b", false}, {"tab\there", false}, {"line\nbreak", false}, {"del\x7f", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSingleName(QString::fromUtf8(c.text)), c.ok) << c.text;
+}
+
+TEST(BackupNames, SafeNameTextReplacesWhatANameCannotHold)
+{
+    const struct {
+        const char* text;
+        const char* safe;
+    } cases[] = {
+        {"B-RL 2024", "B-RL 2024"}, {"K. M\xc3\xbcller", "K. M\xc3\xbcller"}, {"../x", ".._x"}, {"a/b\\c", "a_b_c"},
+        {":*?\"<>|", "_______"}, {"x\ty", "x_y"}, {".", "_"}, {"..", "_"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeNameText(QString::fromUtf8(c.text)), QString::fromUtf8(c.safe)) << c.text;
+}
+
+// Files already in the folder, then the title the next backup of that second gets.
+TEST(BackupNames, UniqueTitleTakesOneMoreThanTheHighestSuffix)
+{
+    const QString t = QStringLiteral("0000000007_20240514_085730_001");
+    const struct {
+        QStringList existing; // created in this order
+        QString expected;
+    } cases[] = {
+        {{}, t},
+        {{t + ".mdt"}, t + "~00001"},
+        {{t + ".mdt", t + "~00001.mdt"}, t + "~00002"},
+        // Created in reverse, so a listing in creation order would end with the lowest.
+        {{t + "~00009.mdt", t + "~00002.mdt", t + ".mdt"}, t + "~00010"},
+        {{t + ".MDT"}, t + "~00001"},
+        // Only the data file counts; other titles and extensions do not.
+        {{t + ".mdx", t + "@v@d.txt", "0000000007_20240514_085731_001.mdt"}, t},
+    };
+    for (const auto& c : cases) {
+        testenv::ScratchDir dir;
+        for (const QString& name : c.existing)
+            ASSERT_TRUE(testenv::WriteAll(dir.File(name), "x"));
+        EXPECT_EQ(MakeUniqueFileTitle(dir.Path(), t, QStringLiteral(".mdt")), c.expected) << c.existing.join(' ').toStdString();
+    }
+}

@@ -1,0 +1,411 @@
+// The backup writer on a generated card of three recordings split on the minute, two cameras,
+// sound, GPS and tachograph records. The recorder's clock runs at UTC+2; the run crosses the
+// spring daylight-saving change of New York (07:00 UTC):
+//
+//   recording   0                      1                      2
+//   UTC         06:59:00 ------------- 07:00:00 ------------- 07:01:00 --- 07:01:30
+//   recorder    08:59:00               09:00:00               09:01:00     09:01:30
+//   KST-9       15:59:00               16:00:00               16:01:00
+//   New York    01:59:00 EST           03:00:00 EDT           03:01:00
+//
+// The player holds recording 0 (channel 0, display times); the writer walks on into 1 and 2.
+#include "BackupNames.h"
+#include "CBackupWriter.h"
+#include "CCardGenerator.h"
+#include "codec/FileSizeLimit.h"
+#include "common/card/RecordingNames.h"
+#include "common/core/TimeBase.h"
+#include "platform/PrivateProfile.h"
+#include "roadlens/control/MemoText.h"
+#include "roadlens/store/CRecordLocalTime.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/RecordingLayout.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TestEnv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <memory>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+struct Card {
+    testenv::ScratchDir dir;
+    cardgen::CardManifest manifest;
+    QStringList paths; // the three recordings' data files, in order
+};
+
+const Card& ThreeRecordings()
+{
+    static std::unique_ptr<Card> card;
+    if (!card) {
+        cardgen::Scenario s;
+        s.seed = 29;
+        s.start = SYSTEMTIME{2024, 3, 0, 10, 8, 59, 0, 0};
+        s.utcOffsetMinutes = 120;
+        s.durationSeconds = 150;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 2;
+        s.gop = 2;
+        s.gpsRate = 1;
+        s.channels = 2;
+        s.eventCount = 0;
+        s.picture = cardgen::PictureSource::Plain;
+        s.layout = cardgen::Layout::Flat;
+        card = std::make_unique<Card>();
+        av_log_set_level(AV_LOG_ERROR);
+        QString error;
+        EXPECT_TRUE(cardgen::GenerateCard(s, card->dir.Path(), &error, &card->manifest)) << qPrintable(error);
+        for (const cardgen::ManifestRecording& r : card->manifest.recordings)
+            card->paths << r.dataPath;
+    }
+    return *card;
+}
+
+class FakeProgress : public IBackupProgress {
+public:
+    void CategoryCreated(const QString& category) override { created << category; }
+    void CopyingChanged(bool copying) override { changes.push_back(copying); }
+    void SetProgressRange(int maximum) override { range = maximum; }
+    void SetProgressPos(int position) override
+    {
+        positions.push_back(position);
+        if (onPosition)
+            onPosition();
+    }
+
+    QStringList created;
+    std::vector<bool> changes;
+    int range = -1;
+    std::vector<int> positions;
+    std::function<void()> onPosition;
+};
+
+SYSTEMTIME At(const char* text)
+{
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return SYSTEMTIME{uint16_t(t.date().year()), uint16_t(t.date().month()), 0, uint16_t(t.date().day()),
+                      uint16_t(t.time().hour()), uint16_t(t.time().minute()), uint16_t(t.time().second()), 0};
+}
+
+FrameIndexOptions Options(int displayTime, int smart = 0)
+{
+    FrameIndexOptions o;
+    o.displayTime = displayTime;
+    o.smartCalibration = smart;
+    return o;
+}
+
+// One backup run: the playing index of recording 0, the following recordings from the card.
+struct BackupRun {
+    explicit BackupRun(const QString& backupFolder, FrameIndexOptions options) : options(options)
+    {
+        request.backupFolder = backupFolder;
+        request.category = QStringLiteral("Accident");
+        request.vehicle = QStringLiteral("B-RL 2024");
+        request.driver = QStringLiteral("K. M\u00fcller");
+        request.memoTitle = QStringLiteral("Crossing");
+        request.memo = QStringLiteral("Red light\nleft lane");
+        request.options = options;
+        for (size_t i = 0; i < request.mask.size(); ++i)
+            request.mask[i] = uint8_t(i * 7);
+        EXPECT_EQ(playing.LoadIndex(ThreeRecordings().paths[0], 1, 0, options), 1) << qPrintable(playing.Error());
+    }
+    int Go(const SYSTEMTIME& start, const SYSTEMTIME& end)
+    {
+        request.rangeStart = start;
+        request.rangeEnd = end;
+        return writer.Run(request, playing);
+    }
+
+    FrameIndexOptions options;
+    BackupRequest request;
+    CInfoFrameIdx playing;
+    FakeProgress progress;
+    QStringList traces;
+    QString nextOverride; // when set, the recording after 0 is this file
+    CBackupWriter writer{progress,
+                         [this](const QString& path) {
+                             const QStringList& all = ThreeRecordings().paths;
+                             const qsizetype i = all.indexOf(path);
+                             if (i == 0 && !nextOverride.isEmpty())
+                                 return nextOverride;
+                             return i >= 0 && i + 1 < all.size() ? all[i + 1] : QString();
+                         },
+                         nullptr, [this](const QString& line) { traces << line; }};
+};
+
+QByteArray Slice(const QByteArray& bytes, qsizetype at, qsizetype size) { return bytes.mid(at, size); }
+quint32 U32(const QByteArray& b, qsizetype at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16 |
+           quint32(uchar(b[at + 3])) << 24;
+}
+
+struct SourceRecord {
+    int recording;
+    QV_FrameHeader header;
+    qint64 displaySeconds;
+};
+
+// What the backup must hold: the player's records of recording 0 (channel 0), then every record
+// of the following ones, without other cameras' video (nor camera 1's when it is off), from the
+// range start until the first record after its end.
+std::vector<SourceRecord> Expected(int displayTime, qint64 s, qint64 e, bool camera1)
+{
+    std::vector<SourceRecord> out;
+    CRecordLocalTime clock(displayTime);
+    const auto& recordings = ThreeRecordings().manifest.recordings;
+    for (int r = 0; r < int(recordings.size()); ++r)
+        for (const QV_FrameHeader& h : recordings[size_t(r)].records) {
+            if (r == 0 && h.channel != 0)
+                continue;
+            const qint64 d = qint64(h.seconds) + clock.OffsetMinutes(h) * 60;
+            if (d > e)
+                return out;
+            if (d >= s && !(h.type == FRAME_VIDEO && (h.channel != 0 || !camera1)))
+                out.push_back({r, h, d});
+        }
+    return out;
+}
+
+} // namespace
+
+// Each case backs up one range and checks the two recording files byte by byte against the
+// source, then opens the backup as the player does and compares the times shown.
+TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
+{
+    const struct Case {
+        const char* name;
+        const char* zone;
+        int displayTime;
+        int smart;
+        bool camera1;
+        const char* start;
+        const char* end;
+        int traces;
+        qint64 block; // read and write block; small ones put records across and beyond its edges
+    } cases[] = {
+        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0, CBackupWriter::kBlockSize},
+        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0, 1500},
+        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1, CBackupWriter::kBlockSize},
+        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2, 20000},
+        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize},
+        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2, 1},
+        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTimeZone zone(c.zone);
+        testenv::ScratchDir backups;
+        BackupRun run(backups.Path(), Options(c.displayTime, c.smart));
+        run.request.camera1 = c.camera1;
+        run.writer.SetBlockSize(c.block);
+        const SYSTEMTIME start = At(c.start), end = At(c.end);
+        ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        EXPECT_EQ(run.traces, QStringList(c.traces, QStringLiteral("Load Next MDX File...")));
+        EXPECT_EQ(run.progress.created, QStringList{QStringLiteral("Accident")});
+        EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
+
+        const qint64 s = *SystemTimeToTime(start), e = *SystemTimeToTime(end);
+        EXPECT_EQ(run.progress.range, int(e - s + 1));
+        const std::vector<SourceRecord> expected = Expected(c.displayTime, s, e, c.camera1);
+        if (std::string(c.name) != "no record in the range") {
+            ASSERT_GT(expected.size(), 10u);
+        }
+
+        const QStringList& files = run.writer.Files();
+        ASSERT_EQ(files.size(), 4);
+        for (const QString& f : files)
+            EXPECT_TRUE(QFileInfo::exists(f)) << qPrintable(f);
+        const QByteArray mdt = testenv::ReadAll(files[0]);
+        const QByteArray mdx = testenv::ReadAll(files[1]);
+        const QByteArray source = testenv::ReadAll(ThreeRecordings().paths[0]);
+
+        // Headers: the range start in UTC at 8..11, every other byte the source's.
+        const qint64 offset = c.displayTime == 1 ? GetUtcOffsetMinutes(start) : 120;
+        EXPECT_EQ(U32(mdt, 8), quint32(s - 60 * offset));
+        EXPECT_EQ(Slice(mdt, 0, 8), Slice(source, 0, 8));
+        EXPECT_EQ(Slice(mdt, 12, 258), Slice(source, 12, 258));
+        EXPECT_EQ(U32(mdx, 0), INDEX_FILE_MAGIC);
+        EXPECT_EQ(Slice(mdx, 4, 18), Slice(mdt, 4, 18));
+        EXPECT_EQ(Slice(mdx, 22, 3), QByteArray("mdx"));
+        EXPECT_EQ(Slice(mdx, 25, 11), Slice(mdt, 25, 11));
+
+        // Records: the source's header with its payload offset moved, then the same payload.
+        ASSERT_EQ(mdx.size(), 36 + 117 * qsizetype(expected.size()));
+        qsizetype at = 270;
+        QByteArray headers;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const SourceRecord& r = expected[k];
+            const QByteArray from = testenv::ReadAll(ThreeRecordings().paths[r.recording]);
+            const qsizetype size = 117 + qsizetype(r.header.payloadSize);
+            QByteArray want = Slice(from, qsizetype(r.header.payloadOffset) - 117, size);
+            ASSERT_EQ(want.size(), size);
+            const QByteArray got = Slice(mdt, at, size);
+            ASSERT_EQ(U32(got, 9), quint32(at + 117)) << k;
+            EXPECT_EQ(U32(got, 17), r.header.seconds) << k;
+            want.replace(9, 4, got.mid(9, 4));
+            ASSERT_EQ(got, want) << "record " << k;
+            headers += got.left(117);
+            at += size;
+        }
+        EXPECT_EQ(mdt.size(), at);
+        EXPECT_EQ(mdx.mid(36), headers);
+
+        // The player shows the backup at the times it showed the source.
+        if (expected.empty())
+            continue;
+        CInfoFrameIdx backup;
+        ASSERT_EQ(backup.LoadIndex(files[0], 1, 0, run.options), 1) << qPrintable(backup.Error());
+        std::vector<qint64> shown, wanted;
+        for (const QV_FrameIdx& entry : backup.Entries())
+            shown.push_back(entry.header.UtcMs());
+        for (const SourceRecord& r : expected)
+            wanted.push_back(r.displaySeconds * 1000 + r.header.milliseconds);
+        std::stable_sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(shown, wanted);
+    }
+}
+
+TEST(BackupWriter, WritesMemoAndMaskBesideTheRecording)
+{
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir backups;
+    BackupRun run(backups.Path(), Options(0));
+    run.request.memo = QStringLiteral("line 1\r\nline 2");
+    ASSERT_EQ(run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:31")), BACKUP_RESULT_DONE);
+    const QString folder = backups.File(QStringLiteral("Accident"));
+    const QString title = QStringLiteral("0000000001_20240310_085930_001");
+    const QString base = folder + '/' + title + QStringLiteral("@B-RL 2024@K. M\u00fcller");
+    EXPECT_EQ(run.writer.Files(), (QStringList{folder + '/' + title + ".mdt", folder + '/' + title + ".mdx",
+                                               base + ".txt", base + ".ini"}));
+
+    QByteArray memo("\xFF\xFE", 2);
+    for (QChar ch : QStringLiteral("Crossing\r\nline 1\r\nline 2\r\n")) {
+        memo += char(ch.unicode() & 0xFF);
+        memo += char(ch.unicode() >> 8);
+    }
+    EXPECT_EQ(testenv::ReadAll(base + ".txt"), memo);
+    EXPECT_EQ(ParseMemoFile(memo), (MemoText{QStringLiteral("Crossing"), {QStringLiteral("line 1"), QStringLiteral("line 2")}}));
+
+    std::array<uint8_t, 1024> mask{};
+    ASSERT_TRUE(platform::GetPrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), mask.data(), mask.size(), base + ".ini"));
+    EXPECT_EQ(mask, run.request.mask);
+}
+
+TEST(BackupWriter, SameSecondTwiceMoreGetsTildeTitlesAndTruncatesNothing)
+{
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir backups;
+    BackupRun run(backups.Path(), Options(0));
+    const QString title = QStringLiteral("0000000001_20240310_085930_001");
+    QStringList titles;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:33")), BACKUP_RESULT_DONE);
+        titles << QFileInfo(run.writer.Files()[0]).completeBaseName();
+    }
+    EXPECT_EQ(titles, (QStringList{title, title + "~00001", title + "~00002"}));
+    EXPECT_TRUE(run.progress.created.size() == 1);
+
+    // A memo of the next title already there: the run fails and leaves that file as it was.
+    const QString folder = backups.File(QStringLiteral("Accident"));
+    const QString stray = folder + '/' + title + QStringLiteral("~00003@B-RL 2024@K. M\u00fcller.txt");
+    ASSERT_TRUE(testenv::WriteAll(stray, "keep me"));
+    const QStringList before = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:33")), BACKUP_RESULT_ERROR);
+    EXPECT_EQ(testenv::ReadAll(stray), QByteArray("keep me"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), before);
+}
+
+// Every run that does not finish leaves none of its four files and nothing else changed.
+TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At("2024-03-10 09:00:40");
+    const QString junk = ThreeRecordings().dir.File(QStringLiteral("junk/0000000099_20240310_090000_001.mdt"));
+    QDir().mkpath(QFileInfo(junk).path());
+    testenv::WriteAll(junk, QByteArray(4000, '\x5a'));
+
+    const struct {
+        const char* name;
+        std::function<void(BackupRun&)> arrange;
+        int result;
+    } cases[] = {
+        {"cancelled while copying",
+         [](BackupRun& r) { r.progress.onPosition = [&r] { if (r.progress.positions.size() == 3) r.writer.Cancel(); }; },
+         BACKUP_RESULT_CANCELLED},
+        {"the disk fills", [](BackupRun&) {}, BACKUP_RESULT_ERROR},
+        {"the following recording cannot be read", [&](BackupRun& r) { r.nextOverride = junk; }, BACKUP_RESULT_ERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir backups;
+        ASSERT_TRUE(QDir().mkdir(backups.File(QStringLiteral("Accident"))));
+        BackupRun run(backups.Path(), Options(0));
+        c.arrange(run);
+        int result = 0;
+        if (std::string(c.name) == "the disk fills") {
+            FileSizeLimit limit(20000);
+            result = run.Go(start, end);
+        } else {
+            result = run.Go(start, end);
+        }
+        EXPECT_EQ(result, c.result) << qPrintable(run.writer.Error());
+        EXPECT_EQ(run.writer.Files().size(), 4);
+        EXPECT_EQ(QDir(backups.File(QStringLiteral("Accident"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
+        EXPECT_EQ(run.progress.positions.back(), 0);
+    }
+}
+
+TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const SYSTEMTIME start = At("2024-03-10 08:59:30"), end = At("2024-03-10 08:59:31");
+    const QString longName(300, QLatin1Char('n'));
+    for (const QString& category : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral(".."), longName}) {
+        testenv::ScratchDir root;
+        const QString backups = root.File(QStringLiteral("backups"));
+        ASSERT_TRUE(QDir().mkdir(backups));
+        BackupRun run(backups, Options(0));
+        run.request.category = category;
+        EXPECT_EQ(run.Go(start, end), BACKUP_RESULT_ERROR) << qPrintable(category);
+        EXPECT_EQ(QDir(root.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"backups"});
+        EXPECT_TRUE(QDir(backups).isEmpty());
+    }
+
+    const struct {
+        QString vehicle, driver;
+        int result;
+        QString memoName; // the memo's name after the title, when written
+    } ids[] = {
+        {QStringLiteral("../v"), QStringLiteral("a/b"), BACKUP_RESULT_DONE, QStringLiteral("@.._v@a_b.txt")},
+        {QStringLiteral(".."), QStringLiteral("x:*?"), BACKUP_RESULT_DONE, QStringLiteral("@_@x___.txt")},
+        {longName, QStringLiteral("d"), BACKUP_RESULT_ERROR, QString()},
+    };
+    for (const auto& id : ids) {
+        testenv::ScratchDir backups;
+        BackupRun run(backups.Path(), Options(0));
+        run.request.vehicle = id.vehicle;
+        run.request.driver = id.driver;
+        EXPECT_EQ(run.Go(start, end), id.result) << qPrintable(id.vehicle);
+        QStringList expected{QStringLiteral("Accident")};
+        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
+        const QStringList inside = QDir(backups.File(QStringLiteral("Accident"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (id.memoName.isEmpty()) {
+            EXPECT_TRUE(inside.isEmpty());
+        } else {
+            EXPECT_EQ(inside.size(), 4);
+            EXPECT_TRUE(inside.contains(QStringLiteral("0000000001_20240310_085930_001") + id.memoName)) << inside.join(' ').toStdString();
+        }
+    }
+}
