@@ -1,6 +1,7 @@
 #include "SnapshotOverlay.h"
 
 #include "ApplyPrivacyMask.h"
+#include "CFontTable.h"
 #include "CInfoSetting.h"
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
@@ -48,6 +49,11 @@ QString SpeedUnit(int useMile)
 }
 
 } // namespace
+
+QFont SnapshotOverlayContext::ItemFont(const CFontTable& fonts)
+{
+    return fonts.Get(FontFace::Dotum, 13, false);
+}
 
 SnapshotOverlayContext SnapshotOverlayContext::From(const CInfoSetting& s, const QFont& font, bool backupMaskApplies,
                                                     const QString& vehicleId, const QString& driverId)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class CFontTable;
 class CInfoSetting;
 
 // A copy of what the overlay reads of the settings and the opened recording.
@@ -28,6 +29,10 @@ struct SnapshotOverlayContext {
     bool backupMaskApplies = false;              // the recording was opened with its mask
     QString vehicleId;
     QString driverId;
+
+    // The face the items are drawn in: its lines fit the 16-pixel rows, and a three-digit speed
+    // and its unit the 40 pixels between their right ends.
+    static QFont ItemFont(const CFontTable& fonts);
 
     static SnapshotOverlayContext From(const CInfoSetting& settings, const QFont& font, bool backupMaskApplies,
                                        const QString& vehicleId, const QString& driverId);

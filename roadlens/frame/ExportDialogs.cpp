@@ -43,7 +43,7 @@ void InstallExportDialogs(CMainFrame& frame, CRoadlensApp& app)
         if (panes->Pane(0))
             context.entry = panes->Pane(0)->CurrentRecord();
         context.shownTime = search->Playback().Position();
-        context.overlay = SnapshotOverlayContext::From(app.settings, app.fonts.At(CMovieOverlay::kFontEntry),
+        context.overlay = SnapshotOverlayContext::From(app.settings, SnapshotOverlayContext::ItemFont(app.fonts),
                                                        frame.Media().UseBackupMask(), playing.GetVehicleId(),
                                                        playing.GetUserId());
         CDlgSaveJPG dialog(std::move(context), &frame);

@@ -9,6 +9,7 @@
 #include "ExportFixture.h"
 #include "common/Language.h"
 #include "common/core/TimeBase.h"
+#include "platform/Folders.h"
 #include "roadlens/control/IPanePictureSource.h"
 
 #include <QApplication>
@@ -257,6 +258,8 @@ int main(int argc, char** argv)
 {
     testenv::IsolateHome();
     QApplication app(argc, argv);
+    QString english;
+    SelectLanguageFile(english, 0, LangTable::Roadlens, platform::ProgramFolder());
     ExportDialogsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,10 +2,10 @@
 // (items at their places, masks at the cells the pane shows them on).
 
 #include "CFontTable.h"
-#include "CMovieOverlay.h"
 #include "SnapshotOverlay.h"
 #include "common/Language.h"
 #include "common/core/PositionText.h"
+#include "platform/Folders.h"
 #include "support/TestEnv.h"
 
 #include <QFontMetrics>
@@ -21,10 +21,14 @@ constexpr int kH = 480;
 SnapshotOverlayContext OverlayContext()
 {
     static CFontTable fonts;
-    if (!fonts.IsCreated())
+    if (!fonts.IsCreated()) {
         fonts.Create();
+        // The English texts, as the program shows them.
+        QString english;
+        SelectLanguageFile(english, 0, LangTable::Roadlens, platform::ProgramFolder());
+    }
     SnapshotOverlayContext c;
-    c.font = fonts.At(CMovieOverlay::kFontEntry);
+    c.font = SnapshotOverlayContext::ItemFont(fonts);
     c.alarmInTitles = {"Door", "Panic", "Cargo", "Aux"};
     c.alarmOutTitles = {"Buzzer", "Lamp"};
     c.signalTitles = {"Left", "Right", "Brake", "Reverse"};
@@ -67,6 +71,7 @@ void PrintTo(const SnapshotText& t, std::ostream* os)
 
 TEST(SnapshotOverlay, ItemsStandWhereTheyBelong)
 {
+    const SnapshotOverlayContext base = OverlayContext(); // first: it selects the texts
     const QString kmh = Gui("KMPH"), mph = Gui("MPH");
     QV_FrameHeader noGps = Record();
     noGps.gpsState = 2;
@@ -105,7 +110,7 @@ TEST(SnapshotOverlay, ItemsStandWhereTheyBelong)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SnapshotOverlayContext context = OverlayContext();
+        SnapshotOverlayContext context = base;
         context.useMile = c.useMile;
         EXPECT_EQ(SnapshotOverlayTexts(c.mask, c.record, kW, kH, context), c.expected);
     }
@@ -159,7 +164,7 @@ TEST(SnapshotOverlay, DrawnItemsAndMasksLandWhereTheyBelong)
         EXPECT_TRUE(cellFlat(0, 0));
         EXPECT_TRUE(cellFlat(1, 16));
         EXPECT_FALSE(cellFlat(5, 5));
-        // Each text leaves white strokes inside its box.
+        // Each text leaves white strokes inside its box (the picture is dark).
         const QFontMetrics metrics(context.font);
         for (const SnapshotText& t : SnapshotOverlayTexts(0x1FFF, entry.header, kW, kH, context)) {
             if (t.text.isEmpty())
@@ -170,7 +175,7 @@ TEST(SnapshotOverlay, DrawnItemsAndMasksLandWhereTheyBelong)
             int white = 0;
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x)
-                    if (QRect(0, 0, kW, kH).contains(x, y) && drawn.pixel(x, y) == qRgb(255, 255, 255))
+                    if (QRect(0, 0, kW, kH).contains(x, y) && qGray(drawn.pixel(x, y)) > 200)
                         ++white;
             EXPECT_GT(white, 10);
         }
