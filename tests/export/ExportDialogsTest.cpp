@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +60,16 @@ struct HeldOutput : IMovieOutput {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return 0;
     }
+    void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
+    int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
+    int WriteAudioFrame(const std::uint8_t*, int) override { return 1; }
+    int FlushVideo() override { return 1; }
+    int Close() override { return 1; }
+};
+
+// Writes a small file in place of a movie.
+struct FileOutput : IMovieOutput {
+    int Open(const QString& name, int, int, int, int) override { return testenv::WriteAll(name, "movie") ? 1 : 0; }
     void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
     int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
     int WriteAudioFrame(const std::uint8_t*, int) override { return 1; }
@@ -190,6 +201,40 @@ private slots:
         QVERIFY(!again.AudioBox()->isChecked());
         CDlgSaveJPG still(CDlgSaveJPG::Context{m_settings.get(), nullptr, {}, At(10, 0, 0), {}});
         QCOMPARE(still.Boxes()->Mask(), 0x404u);
+    }
+
+    void videoReplacesAFileOnlyWhenAskedAndSavesTheChosenFolder()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+        context.recordingPath = run.recordings.value(0);
+        context.makeOutput = [] { return std::make_unique<FileOutput>(); };
+        CDlgSaveAVI dialog(std::move(context), MsToSystemTime((run.FirstSecond(0) + 1) * 1000));
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        const QString chosen = m_dir.File(QStringLiteral("chosen"));
+        QDir().mkpath(chosen);
+        dialog.SetFolderChooser([&](const QString&) { return chosen; });
+        dialog.OnBrowse();
+        QCOMPARE(dialog.FolderEdit()->text(), chosen);
+        QCOMPARE(m_settings->saveAviFolder, chosen);
+
+        const QString movie = chosen + QLatin1Char('/') + dialog.NameEdit()->text() + QStringLiteral(".mp4");
+        testenv::WriteAll(movie, "old");
+        messages.answer = false;
+        dialog.OnStart();
+        QVERIFY(!dialog.IsRunning());
+        QCOMPARE(messages.texts, QStringList{Message("OVERWRITEFILE")});
+        QCOMPARE(testenv::ReadAll(movie), QByteArray("old"));
+
+        messages.answer = true;
+        QSignalSpy ended(&dialog, &CDlgSaveAVI::exportEnded);
+        dialog.OnStart();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(messages.texts.last(), Message("AVIOK"));
+        QCOMPARE(testenv::ReadAll(movie), QByteArray("movie"));
+        QCOMPARE(dialog.Percent()->text(), QString());
     }
 
     void stillIsThePanesPictureWithItsItems()
