@@ -106,8 +106,9 @@ SaveAviOutcome Export::Run()
     if (!m_index.LoadIndexForExport(current, m_job.options))
         return Fail(m_index.Error());
     m_audioOn = m_job.audio && m_index.HasAudio();
-    // A stop pressed while the index was loading does not count.
-    m_stop = false;
+    // A stop pressed while the index was loading (or its password asked) ends the export here.
+    if (m_stop)
+        return {};
     m_sink.Progress(0, 0);
 
     for (;;) {

@@ -184,6 +184,30 @@ TEST(SaveAviWorker, StopDeletesTheMovieAndKeepsTheOldFile)
     ExpectOnlyOldMovie(out);
 }
 
+TEST(SaveAviWorker, StopBeforeTheMovieBeganEndsWithoutAMessage)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    FakeOutput output;
+    std::atomic<bool> stop{false};
+    // Stop comes while the index loads (a password prompt, a long rebuild).
+    struct StopAtBegin : ProgressLog {
+        std::atomic<bool>* stop;
+        void Begin(int c) override
+        {
+            ProgressLog::Begin(c);
+            *stop = true;
+        }
+    } stopping;
+    stopping.stop = &stop;
+    const qint64 start = run.FirstSecond(0) + 5;
+    const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, start + 3), output, stop, stopping);
+    EXPECT_EQ(outcome.result, SaveAviResult::None);
+    EXPECT_TRUE(output.opened.empty());
+    EXPECT_TRUE(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
 {
     const ExportRun& run = WorkerRun();
