@@ -2,10 +2,10 @@
 // against libavcodec decoding the same packets and libx264 encoding them again with the same
 // encoder settings and no overlay, in the same run.
 
-#include "CCodecH264.h"
 #include "CFontTable.h"
 #include "CMovieWriter.h"
 #include "MovieFixture.h"
+#include "ReencodeReference.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -101,64 +100,19 @@ void Export(benchmark::State& state)
 void Reference(benchmark::State& state)
 {
     const StoredRecording& r = Recording();
+    std::vector<QByteArray> payloads;
+    for (const auto& second : r.seconds)
+        for (const StoredPicture& p : second)
+            payloads.push_back(p.payload);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        const AVCodec* decoderCodec = avcodec_find_decoder(AV_CODEC_ID_H264);
-        AVCodecContext* decoder = avcodec_alloc_context3(decoderCodec);
-        decoder->thread_type = FF_THREAD_SLICE;
-        decoder->thread_count = CCodecH264::DecodeThreadCount();
-        decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
-        avcodec_open2(decoder, decoderCodec, nullptr);
-
-        const AVCodec* encoderCodec = avcodec_find_encoder_by_name("libx264");
-        AVCodecContext* encoder = avcodec_alloc_context3(encoderCodec);
-        encoder->width = r.width;
-        encoder->height = r.height;
-        encoder->time_base = AVRational{1, r.fps};
-        encoder->framerate = AVRational{r.fps, 1};
-        encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-        encoder->profile = FF_PROFILE_H264_BASELINE;
-        encoder->max_b_frames = 0;
-        encoder->qmin = 10;
-        encoder->qmax = 26;
-        encoder->thread_count = 0;
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(encoder, encoderCodec, nullptr) < 0) {
-            state.SkipWithError("no libx264");
+        const char* error = nullptr;
+        const std::int64_t n = ReencodePictures(payloads, r.width, r.height, r.fps, &error);
+        if (n < 0) {
+            state.SkipWithError(error);
             return;
         }
-        AVPacket* in = av_packet_alloc();
-        AVPacket* out = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        auto drain = [&] {
-            while (avcodec_receive_packet(encoder, out) == 0)
-                av_packet_unref(out);
-        };
-        std::int64_t pts = 0;
-        for (const auto& second : r.seconds) {
-            for (const StoredPicture& p : second) {
-                in->data = reinterpret_cast<std::uint8_t*>(const_cast<char*>(p.payload.constData()));
-                in->size = int(p.payload.size());
-                avcodec_send_packet(decoder, in);
-                if (avcodec_receive_frame(decoder, frame) != 0) {
-                    state.SkipWithError("no picture");
-                    continue;
-                }
-                frame->pts = pts++;
-                frame->pict_type = AV_PICTURE_TYPE_NONE;
-                avcodec_send_frame(encoder, frame);
-                av_frame_unref(frame);
-                drain();
-                ++frames;
-            }
-        }
-        avcodec_send_frame(encoder, nullptr);
-        drain();
-        av_frame_free(&frame);
-        av_packet_free(&out);
-        av_packet_free(&in);
-        avcodec_free_context(&encoder);
-        avcodec_free_context(&decoder);
+        frames += n;
     }
     state.SetItemsProcessed(frames);
 }

@@ -67,24 +67,27 @@ QString FormatLongitudeDMS(double nmeaLongitude)
     return FormatDms(nmeaLongitude, "E", "W");
 }
 
-QString GetCourseText2(float heading)
+QString GetCourseText(float heading)
 {
     static constexpr LangKey kSectors[] = {
         LangKey{"GUI", "COURSE_N"},  LangKey{"GUI", "COURSE_NE"}, LangKey{"GUI", "COURSE_E"},
         LangKey{"GUI", "COURSE_SE"}, LangKey{"GUI", "COURSE_S"},  LangKey{"GUI", "COURSE_SW"},
         LangKey{"GUI", "COURSE_W"},  LangKey{"GUI", "COURSE_NW"},
     };
-    QString sector = QStringLiteral("X");
-    if (heading >= 0.0f && heading < 360.0f) {
-        // Sector k covers [k x 45 - 22.5, k x 45 + 22.5); north wraps around 0.
-        int k = 0;
-        for (int i = 1; i < 8; ++i) {
-            if (heading >= i * 45.0f - 22.5f && heading < i * 45.0f + 22.5f)
-                k = i;
-        }
-        sector = GetLangString(kSectors[k]);
+    if (!(heading >= 0.0f && heading < 360.0f))
+        return QStringLiteral("X");
+    // Sector k covers [k x 45 - 22.5, k x 45 + 22.5); north wraps around 0.
+    int k = 0;
+    for (int i = 1; i < 8; ++i) {
+        if (heading >= i * 45.0f - 22.5f && heading < i * 45.0f + 22.5f)
+            k = i;
     }
-    return QString::number(Trunc(heading)) + QChar(0x02DA) + QLatin1Char(' ') + sector;
+    return GetLangString(kSectors[k]);
+}
+
+QString GetCourseText2(float heading)
+{
+    return QString::number(Trunc(heading)) + QChar(0x02DA) + QLatin1Char(' ') + GetCourseText(heading);
 }
 
 QString GetEventKindText(uint16_t flags, int recorderType)

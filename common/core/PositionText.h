@@ -22,6 +22,9 @@ NmeaParts SplitNmeaCoord(double& coord);
 QString FormatLatitudeDMS(double nmeaLatitude);
 QString FormatLongitudeDMS(double nmeaLongitude);
 
+// The sector of eight in the user's language; "X" for a heading outside 0 .. 360.
+QString GetCourseText(float heading);
+
 // "<whole degrees>˚ <sector>" with the sector of eight in the user's language; "X" for a
 // heading outside 0 .. 360.
 QString GetCourseText2(float heading);

@@ -26,13 +26,26 @@ void DrawOutlineText(QPainter& painter, int x, int y, int align, const QFont& fo
 {
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(font);
-    if (outline) {
-        painter.setPen(Qt::black);
-        TextOutAligned(painter, x, y - 1, align, text);
-        TextOutAligned(painter, x + 1, y, align, text);
-        TextOutAligned(painter, x, y + 1, align, text);
-        TextOutAligned(painter, x - 1, y, align, text);
-    }
+    if (outline)
+        DrawOutlineAround(painter, x, y, align, text);
+    painter.setPen(colour);
+    TextOutAligned(painter, x, y, align, text);
+}
+
+void DrawOutlineAround(QPainter& painter, int x, int y, int align, const QString& text)
+{
+    painter.setPen(Qt::black);
+    TextOutAligned(painter, x, y - 1, align, text);
+    TextOutAligned(painter, x + 1, y, align, text);
+    TextOutAligned(painter, x, y + 1, align, text);
+    TextOutAligned(painter, x - 1, y, align, text);
+}
+
+void DrawOverlayText(QPainter& painter, int x, int y, const QString& text, int align)
+{
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const QPen colour = painter.pen();
+    DrawOutlineAround(painter, x, y, align, text);
     painter.setPen(colour);
     TextOutAligned(painter, x, y, align, text);
 }

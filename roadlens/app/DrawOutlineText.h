@@ -28,3 +28,9 @@ void TextOutAligned(QPainter& painter, int x, int y, int align, const QString& t
 // stay set in the painter.
 void DrawOutlineText(QPainter& painter, int x, int y, int align, const QFont& font, const QColor& colour,
                      const QString& text, int outline);
+
+// The text in black one pixel above, right, below and left of (x, y).
+void DrawOutlineAround(QPainter& painter, int x, int y, int align, const QString& text);
+
+// Outlined text in the painter's current pen colour and font, which stay set.
+void DrawOverlayText(QPainter& painter, int x, int y, const QString& text, int align = TA_LEFT | TA_TOP);

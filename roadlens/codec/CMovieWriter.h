@@ -9,6 +9,7 @@
 
 #include "CG711Codec.h"
 #include "CMovieOverlay.h"
+#include "IMovieOutput.h"
 #include "QV_FrameHeader.h"
 
 #include <QByteArray>
@@ -26,13 +27,13 @@ struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
-class CMovieWriter {
+class CMovieWriter : public IMovieOutput {
 public:
     static constexpr int kSampleRate = 8000;
     static constexpr int kAudioBitRate = 16000;
 
     CMovieWriter();
-    ~CMovieWriter();
+    ~CMovieWriter() override;
     CMovieWriter(const CMovieWriter&) = delete;
     CMovieWriter& operator=(const CMovieWriter&) = delete;
 
@@ -47,31 +48,31 @@ public:
     // writes its header. width x height is the recorded picture size (even sides, as every
     // recorder writes them). Returns 1 when the file
     // is open, else 0 with nothing left open and no file left behind.
-    int Open(const QString& fileName, int width, int height, int framesPerSecond, int withAudio);
+    int Open(const QString& fileName, int width, int height, int framesPerSecond, int withAudio) override;
 
-    void SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText);
+    void SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText) override;
 
     // Decodes one stored picture (the recorder's 40-byte block in front is skipped), burns the
     // overlay for `record` in and encodes it. Without data the last picture is encoded again.
     // A picture of another size than the recorded one is not used: the last picture is encoded
     // again. Returns 1 on success; 0 when the data does not decode (nothing is written then),
     // when the encoder or the file fails, or when the writer is not open.
-    int WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record);
+    int WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) override;
 
     // Mu-law bytes, 8000 a second. Samples that do not fill a whole encoder frame wait for the
     // next call. Sound that falls half a second or more behind the picture (a gap in the
     // recording's sound) is first made up with silence. Returns 1 when the samples were taken
     // and every packet written, 0 without audio, without data, or on a failure.
-    int WriteAudioFrame(const std::uint8_t* data, int size);
+    int WriteAudioFrame(const std::uint8_t* data, int size) override;
 
     // Drains the video encoder into the file; later video frames are refused. Returns 1 when
     // every packet was written.
-    int FlushVideo();
+    int FlushVideo() override;
 
     // Flushes what is still pending (video, then the sound up to the picture's end, its last
     // frame padded with silence), writes the trailer and closes the file. Returns 1 when all of
     // it was written, 0 on any failure or when nothing was open. Safe to call more than once.
-    int Close();
+    int Close() override;
 
     bool IsOpen() const { return m_output != nullptr; }
     int OutputWidth() const { return m_outWidth; }

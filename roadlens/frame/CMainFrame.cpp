@@ -6,6 +6,7 @@
 #include "common/Language.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
+#include "ExportDialogs.h"
 #include "PrintDialogs.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
@@ -182,6 +183,7 @@ bool CMainFrame::LoadFrame()
             m_commands.Dialogs().initSearchRange();
     };
     toolHost.about = [this] { m_commands.OnAbout(); };
+    InstallExportDialogs(*this, m_app);
     m_toolMenu = new CPanelToolMenu(nullptr, &m_app.skin, m_app.fonts.Get(FontFace::Dotum, 16, false), m_settings,
                                     Handle(), std::move(toolHost));
     m_playback.SetToolMenu(m_toolMenu->CMessageWindow::Handle());

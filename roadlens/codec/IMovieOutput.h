@@ -1,0 +1,19 @@
+#pragma once
+// What the video export drives to write its movie: the MP4 writer, or a fake in tests.
+// Calling order and results as CMovieWriter states them.
+
+#include "QV_FrameHeader.h"
+
+#include <QString>
+#include <cstdint>
+
+class IMovieOutput {
+public:
+    virtual ~IMovieOutput() = default;
+    virtual int Open(const QString& fileName, int width, int height, int framesPerSecond, int withAudio) = 0;
+    virtual void SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText) = 0;
+    virtual int WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) = 0;
+    virtual int WriteAudioFrame(const std::uint8_t* data, int size) = 0;
+    virtual int FlushVideo() = 0;
+    virtual int Close() = 0;
+};

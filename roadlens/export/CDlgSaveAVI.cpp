@@ -1,0 +1,363 @@
+#include "CDlgSaveAVI.h"
+
+#include "CExportOverlayBoxes.h"
+#include "CInfoSetting.h"
+#include "CMovieWriter.h"
+#include "ExportDialogParts.h"
+#include "common/Language.h"
+#include "common/core/TimeBase.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QThread>
+
+namespace {
+
+// Calendar values without a zone: no daylight-saving gap can move them.
+QDateTime ToDateTime(const SYSTEMTIME& st)
+{
+    return QDateTime(QDate(st.wYear, st.wMonth, st.wDay), QTime(st.wHour, st.wMinute, st.wSecond), Qt::UTC);
+}
+
+SYSTEMTIME Compose(const QDateTimeEdit* date, const QDateTimeEdit* time, int milliseconds)
+{
+    const QDate d = date->date();
+    const QTime t = time->time();
+    SYSTEMTIME st{};
+    st.wYear = uint16_t(d.year());
+    st.wMonth = uint16_t(d.month());
+    st.wDay = uint16_t(d.day());
+    st.wHour = uint16_t(t.hour());
+    st.wMinute = uint16_t(t.minute());
+    st.wSecond = uint16_t(t.second());
+    st.wMilliseconds = uint16_t(milliseconds);
+    return st;
+}
+
+qint64 Seconds(const SYSTEMTIME& st)
+{
+    return SystemTimeToTime(st).value_or(0);
+}
+
+// Progress from the export thread, queued to the dialog.
+class QueuedSink : public ISaveAviSink {
+public:
+    QueuedSink(QObject* dialog, std::function<void(int)> begin, std::function<void(int, int)> progress)
+        : m_dialog(dialog), m_begin(std::move(begin)), m_progress(std::move(progress))
+    {
+    }
+    void Begin(int count) override
+    {
+        QMetaObject::invokeMethod(m_dialog, [f = m_begin, count] { f(count); }, Qt::QueuedConnection);
+    }
+    void Progress(int position, int percent) override
+    {
+        QMetaObject::invokeMethod(m_dialog, [f = m_progress, position, percent] { f(position, percent); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    QObject* m_dialog;
+    std::function<void(int)> m_begin;
+    std::function<void(int, int)> m_progress;
+};
+
+} // namespace
+
+CDlgSaveAVI::CDlgSaveAVI(Context context, const SYSTEMTIME& initialStart, QWidget* parent)
+    : QDialog(parent), m_context(std::move(context)), m_initialStart(initialStart)
+{
+    setObjectName(QStringLiteral("CDlgSaveAVI"));
+    m_messageBox = [this](const QString& text, bool question) {
+        return ShowExportMessage(this, GetLangString("ToolTip", "SAVEAVI", "SAVEAVI"), text, question);
+    };
+    m_chooseFolder = [this](const QString& current) { return ChooseExportFolder(this, current); };
+    BuildControls();
+
+    CInfoSetting& settings = *m_context.settings;
+    m_boxes->SetMask(settings.exportOverlayMask);
+    settings.saveAviFolder = ExportFolderAtStart(settings, settings.saveAviFolder, "VIDEO");
+    m_folder->setText(settings.saveAviFolder);
+
+    // The range starts at the frame on screen; it ends 29.999 s later or at the last picture.
+    const QDateTime start = ToDateTime(m_initialStart);
+    m_fromDate->setDateTime(start);
+    m_fromTime->setDateTime(start);
+    const qint64 startMs = SystemTimeToMs(m_initialStart).value_or(0);
+    const qint64 lastMs = SystemTimeToMs(m_context.lastVideo).value_or(startMs);
+    const qint64 endMs = std::min(startMs + 29000, lastMs);
+    const QDateTime last = ToDateTime(m_context.lastVideo);
+    for (QDateTimeEdit* edit : {m_toDate, m_toTime}) {
+        edit->setDateTimeRange(start, std::max(start, last));
+        edit->setDateTime(ToDateTime(MsToSystemTime(std::max(endMs, startMs))));
+    }
+    UpdateLengthAndName();
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_cancel->setEnabled(false);
+    m_acceptedToDate = m_toDate->dateTime();
+    m_acceptedToTime = m_toTime->dateTime();
+    m_audio->setChecked(false);
+
+    connect(m_toDate, &QDateTimeEdit::dateTimeChanged, this, [this] { OnToDateChange(); });
+    connect(m_toTime, &QDateTimeEdit::dateTimeChanged, this, [this] { OnToTimeChange(); });
+}
+
+CDlgSaveAVI::~CDlgSaveAVI()
+{
+    if (m_thread) {
+        m_stop = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void CDlgSaveAVI::BuildControls()
+{
+    setWindowTitle(GetLangString("ToolTip", "SAVEAVI", "SAVEAVI"));
+    auto* grid = new QGridLayout(this);
+    auto picker = [this](const char* name, const char* format) {
+        auto* edit = new QDateTimeEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setTimeSpec(Qt::UTC);
+        edit->setDisplayFormat(QLatin1String(format));
+        return edit;
+    };
+    m_fromDate = picker("fromDate", "yyyy-MM-dd");
+    m_fromTime = picker("fromTime", "HH:mm:ss");
+    m_toDate = picker("toDate", "yyyy-MM-dd");
+    m_toTime = picker("toTime", "HH:mm:ss");
+    m_toDate->setCalendarPopup(true);
+    m_fromDate->setEnabled(false);
+    m_fromTime->setEnabled(false);
+    grid->addWidget(new QLabel(GetLangString("GUI", "FROM", "FROM"), this), 0, 0);
+    grid->addWidget(m_fromDate, 0, 1);
+    grid->addWidget(m_fromTime, 0, 2);
+    grid->addWidget(new QLabel(GetLangString("GUI", "TO", "TO"), this), 1, 0);
+    grid->addWidget(m_toDate, 1, 1);
+    grid->addWidget(m_toTime, 1, 2);
+    m_length = new QLineEdit(this);
+    m_length->setObjectName(QStringLiteral("length"));
+    m_length->setReadOnly(true);
+    m_length->setAlignment(Qt::AlignCenter);
+    grid->addWidget(m_length, 2, 1);
+    grid->addWidget(new QLabel(GetLangString("GUI", "SECOND", "SECOND"), this), 2, 2);
+
+    m_boxes = new CExportOverlayBoxes(this);
+    grid->addWidget(m_boxes, 3, 0, 1, 3);
+    m_audio = new QCheckBox(GetLangString("GUI", "AUDIO", "AUDIO"), this);
+    m_audio->setObjectName(QStringLiteral("audio"));
+    grid->addWidget(m_audio, 4, 0, 1, 3);
+
+    grid->addWidget(new QLabel(GetLangString("GUI", "AVIFOLDER", "AVIFOLDER"), this), 5, 0);
+    m_folder = new QLineEdit(this);
+    m_folder->setObjectName(QStringLiteral("folder"));
+    m_folder->setReadOnly(true);
+    grid->addWidget(m_folder, 5, 1);
+    m_browse = new QPushButton(GetLangString("GUI", "BROWSE", "BROWSE"), this);
+    grid->addWidget(m_browse, 5, 2);
+    grid->addWidget(new QLabel(GetLangString("GUI", "AVINAME", "AVINAME"), this), 6, 0);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("name"));
+    grid->addWidget(m_name, 6, 1, 1, 2);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    grid->addWidget(m_progress, 7, 0, 1, 2);
+    m_percent = new QLabel(this);
+    m_percent->setObjectName(QStringLiteral("percent"));
+    grid->addWidget(m_percent, 7, 2);
+
+    auto* buttons = new QHBoxLayout;
+    m_start = new QPushButton(GetLangString("GUI", "START", "START"), this);
+    m_cancel = new QPushButton(GetLangString("GUI", "CANCEL", "CANCEL"), this);
+    m_close = new QPushButton(GetLangString("GUI", "CLOSE", "CLOSE"), this);
+    for (QPushButton* b : {m_start, m_cancel, m_close}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 8, 0, 1, 3);
+
+    connect(m_browse, &QPushButton::clicked, this, &CDlgSaveAVI::OnBrowse);
+    connect(m_start, &QPushButton::clicked, this, &CDlgSaveAVI::OnStart);
+    connect(m_cancel, &QPushButton::clicked, this, &CDlgSaveAVI::OnCancelExport);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+SYSTEMTIME CDlgSaveAVI::RangeStart() const
+{
+    return Compose(m_fromDate, m_fromTime, 0);
+}
+
+SYSTEMTIME CDlgSaveAVI::RangeEnd() const
+{
+    return Compose(m_toDate, m_toTime, 999);
+}
+
+void CDlgSaveAVI::UpdateLengthAndName()
+{
+    const SYSTEMTIME start = RangeStart();
+    m_length->setText(QString::number(qint32(Seconds(RangeEnd()) - Seconds(start) + 1)));
+    m_name->setText(QString::asprintf("%d%.2d%.2d_%.2d%.2d%.2d", start.wYear, start.wMonth, start.wDay, start.wHour,
+                                      start.wMinute, start.wSecond));
+}
+
+bool CDlgSaveAVI::IsRangeValid() const
+{
+    return qint32(Seconds(RangeEnd()) - Seconds(RangeStart()) + 1) > 0;
+}
+
+void CDlgSaveAVI::OnToDateChange()
+{
+    if (m_toTime->date() != m_toDate->date()) {
+        const QSignalBlocker block(m_toTime);
+        m_toTime->setDateTime(QDateTime(m_toDate->date(), m_toTime->time(), Qt::UTC));
+    }
+    if (IsRangeValid()) {
+        UpdateLengthAndName();
+        m_acceptedToDate = m_toDate->dateTime();
+        m_acceptedToTime = m_toTime->dateTime();
+        return;
+    }
+    const QSignalBlocker blockDate(m_toDate);
+    const QSignalBlocker blockTime(m_toTime);
+    m_toDate->setDateTime(m_acceptedToDate);
+    m_toTime->setDateTime(m_acceptedToTime);
+}
+
+void CDlgSaveAVI::OnToTimeChange()
+{
+    if (IsRangeValid()) {
+        UpdateLengthAndName();
+        m_acceptedToTime = m_toTime->dateTime();
+        return;
+    }
+    const QSignalBlocker block(m_toTime);
+    m_toTime->setDateTime(m_acceptedToTime);
+}
+
+void CDlgSaveAVI::OnBrowse()
+{
+    const QString folder = m_chooseFolder(m_folder->text());
+    if (folder.isEmpty())
+        return;
+    m_folder->setText(folder);
+    m_context.settings->SaveAviFolder(folder);
+}
+
+bool CDlgSaveAVI::Ask(const QString& text, bool question)
+{
+    return m_messageBox(text, question);
+}
+
+void CDlgSaveAVI::OnStart()
+{
+    if (m_thread)
+        return;
+    const QString folder = m_folder->text();
+    const QString name = AcceptedExportName(
+        m_name, [&](const QString& n) { return SaveAviPath(folder, n); },
+        [this](const QString& text, bool question) { return Ask(text, question); });
+    if (name.isEmpty())
+        return;
+    if (m_length->text().toInt() <= 0) {
+        Ask(GetLangString("Message", "AVIERROR", "AVIERROR"), false);
+        return;
+    }
+
+    SaveAviJob job;
+    job.recordingPath = m_context.recordingPath;
+    job.folder = folder;
+    job.name = name;
+    job.startSecond = Seconds(RangeStart());
+    job.endSecond = Seconds(RangeEnd());
+    job.audio = m_audio->isChecked();
+    job.overlayMask = m_boxes->Mask();
+    job.options = m_context.options;
+    job.options.audioChannel = job.audio ? 0 : -1;
+    job.host = m_context.host;
+    job.nextRecording = m_context.nextRecording;
+    m_context.settings->exportOverlayMask = job.overlayMask;
+
+    if (m_context.makeOutput) {
+        m_output = m_context.makeOutput();
+    } else {
+        auto writer = std::make_unique<CMovieWriter>();
+        writer->SetOverlaySettings(m_context.overlay);
+        m_output = std::move(writer);
+    }
+    m_sink = std::make_unique<QueuedSink>(
+        this, [this](int count) { m_progress->setRange(0, std::max(count, 1)); },
+        [this](int position, int percent) { OnProgress(position, percent); });
+    EnableControls(true);
+    m_stop = false;
+    IMovieOutput* output = m_output.get();
+    ISaveAviSink* sink = m_sink.get();
+    m_thread = QThread::create([this, job, output, sink] {
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, *output, m_stop, *sink);
+        QMetaObject::invokeMethod(this, [this, outcome] { OnSaveAviDone(outcome); }, Qt::QueuedConnection);
+    });
+    m_thread->start();
+}
+
+void CDlgSaveAVI::OnProgress(int position, int percent)
+{
+    m_progress->setValue(std::min(position, m_progress->maximum()));
+    m_percent->setText(QStringLiteral("%1 %").arg(percent));
+}
+
+void CDlgSaveAVI::OnCancelExport()
+{
+    m_stop = true;
+}
+
+void CDlgSaveAVI::OnSaveAviDone(const SaveAviOutcome& outcome)
+{
+    switch (outcome.result) {
+    case SaveAviResult::Failed: Ask(GetLangString("Message", "AVIERROR", "AVIERROR"), false); break;
+    case SaveAviResult::Stopped: Ask(GetLangString("Message", "AVICANCEL", "AVICANCEL"), false); break;
+    case SaveAviResult::Finished: Ask(GetLangString("Message", "AVIOK", "AVIOK"), false); break;
+    case SaveAviResult::None: break;
+    }
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    m_output.reset();
+    m_sink.reset();
+    EnableControls(false);
+    m_progress->setValue(0);
+    m_percent->clear();
+    emit exportEnded(int(outcome.result));
+}
+
+void CDlgSaveAVI::EnableControls(bool running)
+{
+    m_cancel->setEnabled(running);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_toDate, m_toTime, m_boxes, m_browse, m_name, m_start,
+                                                      m_close, m_audio})
+        w->setEnabled(!running);
+}
+
+void CDlgSaveAVI::reject()
+{
+    if (!m_thread)
+        QDialog::reject();
+}
+
+void CDlgSaveAVI::closeEvent(QCloseEvent* event)
+{
+    if (m_thread)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}

@@ -1,0 +1,59 @@
+#include "ExportDialogParts.h"
+
+#include "CInfoSetting.h"
+#include "ExportFileName.h"
+#include "SaveFolder.h"
+#include "common/CPathDialog.h"
+#include "common/Language.h"
+#include "platform/Folders.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+
+QString ExportFolderAtStart(CInfoSetting& settings, const QString& configured, const char* fallbackName)
+{
+    if (!configured.isEmpty() && !IsUnusableSaveFolder(configured, true))
+        return configured;
+    settings.CreateOutputFolders();
+    return settings.outputRoot.isEmpty() ? configured
+                                         : platform::JoinPath(settings.outputRoot, QString::fromLatin1(fallbackName));
+}
+
+QString ChooseExportFolder(QWidget* owner, const QString& current)
+{
+    Q_UNUSED(current);
+    CPathDialog dialog(GetLangString("GUI", "SELECTFOLDER", "SELECTFOLDER"), 0, owner);
+    dialog.SetSelectionCheck([](const QString& path) { return path.isEmpty() || IsUnusableSaveFolder(path, false); });
+    return dialog.DoModal() == 1 ? dialog.GetPathName() : QString();
+}
+
+bool ShowExportMessage(QWidget* owner, const QString& caption, const QString& text, bool question)
+{
+    if (question)
+        return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    QMessageBox::information(owner, caption, text);
+    return true;
+}
+
+QString AcceptedExportName(QLineEdit* nameEdit, const std::function<QString(const QString&)>& pathOf,
+                           const std::function<bool(const QString& text, bool question)>& ask)
+{
+    const QString name = nameEdit->text().trimmed();
+    switch (RefuseExportName(name)) {
+    case ExportNameFault::Empty:
+        ask(GetLangString("Message", "ENTERFILENAME", "ENTERFILENAME"), false);
+        nameEdit->setFocus();
+        return {};
+    case ExportNameFault::Invalid:
+        ask(GetLangString("Message", "INVALIDNAME", "INVALIDNAME"), false);
+        nameEdit->setFocus();
+        return {};
+    case ExportNameFault::None:
+        break;
+    }
+    if (QFileInfo::exists(pathOf(name)) && !ask(GetLangString("Message", "OVERWRITEFILE", "OVERWRITEFILE"), true))
+        return {};
+    return name;
+}

@@ -1,0 +1,303 @@
+#include "SaveAviThreadProc.h"
+
+#include "CFramePacer.h"
+#include "CInfoFrameIdx.h"
+#include "IFrameIndexHost.h"
+#include "RecordingLayout.h"
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kMuLawSilence = 0xFF;
+
+// The worker's loads ask for passwords through the frame; the progress window stays with the
+// dialog's own bar.
+class PasswordHost : public IFrameIndexHost {
+public:
+    explicit PasswordHost(IFrameIndexHost* frame) : m_frame(frame) {}
+    void ShowProgress(bool, const QString&) override {}
+    void SetProgress(int) override {}
+    std::optional<int> AskRecordingPassword(const std::function<bool(int)>& check) override
+    {
+        return m_frame ? m_frame->AskRecordingPassword(check) : std::nullopt;
+    }
+    void SetRecordIDs(const QString&, const QString&) override {}
+    void SetRecorderType(quint8) override {}
+    void ClearExternalRecord() override {}
+
+private:
+    IFrameIndexHost* m_frame;
+};
+
+// A free name in the output folder for the movie while it is written; ".mp4" at its end, as
+// the writer takes the container from the name.
+QString ReserveTemporaryName(const QString& folder, const QString& name)
+{
+    QTemporaryFile file(platform::JoinPath(folder, QStringLiteral(".%1-XXXXXX.mp4").arg(name)));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+class Export {
+public:
+    Export(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop, ISaveAviSink& sink)
+        : m_job(job), m_output(output), m_stop(stop), m_sink(sink), m_host(job.host), m_index(&m_host)
+    {
+    }
+
+    SaveAviOutcome Run();
+
+private:
+    enum class Step { Next, EndOfRange, Failed };
+    Step Entry(int i);
+    bool OpenOutput();
+    bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record);
+    bool WriteSound(QByteArrayView samples, int collected);
+    bool FollowingRecording(QString& current);
+    SaveAviOutcome Finish();
+    SaveAviOutcome Fail(const QString& error);
+
+    const SaveAviJob& m_job;
+    IMovieOutput& m_output;
+    std::atomic<bool>& m_stop;
+    ISaveAviSink& m_sink;
+    PasswordHost m_host;
+    CInfoFrameIdx m_index;
+
+    qint64 m_count = 0;
+    bool m_open = false;
+    bool m_audioOn = false;
+    bool m_chunkAfterSwitch = false;
+    std::vector<std::uint8_t> m_second;
+    qint64 m_lastAudioSecond = 0;
+    qint64 m_lastSeen = 0;
+    int m_rate = 0;
+    std::unique_ptr<CFramePacer> m_pacer;
+    QString m_temporary;
+    QString m_error;
+    std::int64_t m_frames = 0;
+    int m_position = -1;
+    int m_percent = -1;
+};
+
+SaveAviOutcome Export::Run()
+{
+    m_stop = false;
+    m_count = m_job.endSecond - m_job.startSecond + 1;
+    m_sink.Begin(int(std::clamp<qint64>(m_count, 0, INT_MAX)));
+    if (m_count <= 0)
+        return Fail(QStringLiteral("The range is empty"));
+
+    QString current = m_job.recordingPath;
+    m_index.Reset();
+    if (!m_index.LoadIndexForExport(current, m_job.options))
+        return Fail(m_index.Error());
+    m_audioOn = m_job.audio && m_index.HasAudio();
+    // A stop pressed while the index was loading (or its password asked) ends the export here.
+    if (m_stop)
+        return {};
+    m_sink.Progress(0, 0);
+
+    for (;;) {
+        const int n = int(m_index.Entries().size());
+        for (int i = 0; i < n; ++i) {
+            std::this_thread::yield();
+            if (m_stop)
+                break;
+            const Step step = Entry(i);
+            if (step == Step::Failed)
+                return Fail(m_error);
+            if (step == Step::EndOfRange)
+                return Finish();
+        }
+        if (m_stop || m_lastSeen >= m_job.endSecond)
+            break;
+        if (!FollowingRecording(current)) {
+            if (!m_error.isEmpty())
+                return Fail(m_error);
+            break;
+        }
+    }
+    return Finish();
+}
+
+Export::Step Export::Entry(int i)
+{
+    const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
+    if (h.type != FRAME_VIDEO || h.channel != 0)
+        return Step::Next;
+    const qint64 t = h.seconds;
+    const bool key = h.pictureKind == FRAME_KIND_I;
+    m_lastSeen = t;
+    if (!m_open && t >= m_job.startSecond && key && !OpenOutput())
+        return Step::Failed;
+    if (t > m_job.endSecond)
+        return Step::EndOfRange;
+    if (!m_open)
+        return Step::Next;
+
+    const int position = int(t - m_job.startSecond + 2);
+    const int percent = int(100.0 * double(t - m_job.startSecond + 1) / double(m_count));
+    if (position != m_position || percent != m_percent) {
+        m_position = position;
+        m_percent = percent;
+        m_sink.Progress(position, percent);
+    }
+
+    if (m_audioOn && t > m_lastAudioSecond) {
+        const QByteArrayView samples = m_index.CollectAudioFrames(0, t * 1000 + h.milliseconds);
+        if (!samples.isNull() && !WriteSound(samples, m_index.CollectedAudioBytes()))
+            return Step::Failed;
+        m_lastAudioSecond = t;
+    }
+
+    for (int r = m_pacer->RepeatsBefore(key); r > 0; --r)
+        if (!Write(nullptr, 0, h))
+            return Step::Failed;
+    const QByteArrayView payload = m_index.ReadVideoFrame(i, 0);
+    if (payload.isNull() || payload.size() <= 0 || h.payloadSize == 0)
+        return Step::Next;
+    if (m_pacer->Take(key) && !Write(reinterpret_cast<const std::uint8_t*>(payload.data()), int(payload.size()), h))
+        return Step::Failed;
+    return Step::Next;
+}
+
+bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& record)
+{
+    if (m_output.WriteVideoFrame(data, size, record) != 1) {
+        m_error = QStringLiteral("A picture at %1 could not be written to %2").arg(record.seconds).arg(m_temporary);
+        return false;
+    }
+    ++m_frames;
+    return true;
+}
+
+// A second of sound: what was gathered, after a change of recording; otherwise a whole second,
+// the part not gathered as mu-law silence (the gathering buffer holds zero bytes there, which
+// are the loudest mu-law value).
+bool Export::WriteSound(QByteArrayView samples, int collected)
+{
+    int n = collected;
+    const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(samples.data());
+    if (m_chunkAfterSwitch) {
+        m_chunkAfterSwitch = false;
+    } else {
+        n = CInfoFrameIdx::kAudioCollectSize;
+        m_second.assign(data, data + std::min<qsizetype>(collected, n));
+        m_second.resize(size_t(n), kMuLawSilence);
+        data = m_second.data();
+    }
+    if (n > 0 && m_output.WriteAudioFrame(data, n) != 1) {
+        m_error = QStringLiteral("The sound could not be written to %1").arg(m_temporary);
+        return false;
+    }
+    return true;
+}
+
+bool Export::OpenOutput()
+{
+    m_rate = m_index.RecordedFrameRate();
+    if (m_rate < 1) {
+        m_error = QStringLiteral("%1 does not say its frame rate").arg(m_index.GetFilePath());
+        return false;
+    }
+    m_temporary = ReserveTemporaryName(m_job.folder, m_job.name);
+    if (m_temporary.isEmpty()) {
+        m_error = QStringLiteral("No file can be made in %1").arg(m_job.folder);
+        return false;
+    }
+    m_index.SetAudioSeekFlag(1);
+    m_lastAudioSecond = 0;
+    m_pacer = std::make_unique<CFramePacer>(m_rate);
+    if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
+        QFile::remove(m_temporary);
+        m_temporary.clear();
+        m_error = QStringLiteral("The movie could not be begun in %1").arg(m_job.folder);
+        return false;
+    }
+    m_open = true;
+    m_output.SetOverlayText(m_job.overlayMask, m_index.GetVehicleId(), m_index.GetUserId());
+    return true;
+}
+
+// Loads the recording after `current`; false at the end of the list, and false with the error
+// set when one follows but cannot be loaded.
+bool Export::FollowingRecording(QString& current)
+{
+    const QString next = m_job.nextRecording ? m_job.nextRecording(current) : QString();
+    if (next.isEmpty())
+        return false;
+    m_index.Reset();
+    if (!m_index.LoadIndexForExport(next, m_job.options)) {
+        if (m_index.FailureReason() != CInfoFrameIdx::LoadFailure::Missing)
+            m_error = m_index.Error();
+        return false;
+    }
+    current = next;
+    m_chunkAfterSwitch = true;
+    return true;
+}
+
+SaveAviOutcome Export::Finish()
+{
+    if (!m_open) {
+        if (m_stop)
+            return {};
+        return Fail(QStringLiteral("No I-frame of camera 1 at or after the start"));
+    }
+    const bool flushed = m_output.FlushVideo() == 1;
+    const bool closed = m_output.Close() == 1;
+    m_open = false;
+    if (m_stop) {
+        QFile::remove(m_temporary);
+        return {SaveAviResult::Stopped, {}, {}, m_frames};
+    }
+    if (!flushed || !closed)
+        return Fail(QStringLiteral("The movie %1 could not be completed").arg(m_temporary));
+    if (m_frames == 0)
+        return Fail(QStringLiteral("No picture of the range was written"));
+    if (QFileInfo(m_temporary).size() <= 0)
+        return Fail(QStringLiteral("The movie %1 is empty").arg(m_temporary));
+    const QString path = SaveAviPath(m_job.folder, m_job.name);
+    // rename() replaces an existing file in one step; the user confirmed that before.
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(path).constData()) != 0)
+        return Fail(QStringLiteral("The movie could not be renamed to %1").arg(path));
+    return {SaveAviResult::Finished, {}, path, m_frames};
+}
+
+SaveAviOutcome Export::Fail(const QString& error)
+{
+    if (m_open) {
+        m_output.Close();
+        m_open = false;
+    }
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+    return {SaveAviResult::Failed, error, {}, m_frames};
+}
+
+} // namespace
+
+SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,
+                                 ISaveAviSink& sink)
+{
+    return Export(job, output, stop, sink).Run();
+}
+
+QString SaveAviPath(const QString& folder, const QString& name)
+{
+    return platform::JoinPath(folder, name + QStringLiteral(".mp4"));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The video export's worker: reads a time range of the playing recording through its own
+// frame index (following the recording into the next ones while the range lasts), paces
+// channel 0's pictures (CFramePacer) and hands them with the sound to a movie output. Touches
+// no window: progress goes to a sink, the password prompt through the frame index host.
+//
+// The movie is written under a temporary name in the output folder and renamed over the
+// chosen name only when it is complete, so a stopped or failed export leaves any existing
+// file of that name as it was and no file of its own.
+//
+// Threads: runs on the export thread; `stop` is set from the interface thread; the sink is
+// called on the export thread.
+
+#include "FrameIndexOptions.h"
+#include "IMovieOutput.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class IFrameIndexHost;
+
+struct SaveAviJob {
+    QString recordingPath; // the recording being played
+    QString folder;
+    QString name;          // without extension, already checked
+    qint64 startSecond = 0; // local seconds, as the index holds them
+    qint64 endSecond = 0;   // inclusive
+    bool audio = false;
+    std::uint32_t overlayMask = 0;
+    FrameIndexOptions options;
+    IFrameIndexHost* host = nullptr; // asks for recording passwords; null refuses protected ones
+    // The recording after a path in the list shown; empty when there is none.
+    std::function<QString(const QString&)> nextRecording;
+};
+
+// The outcome as the dialog reports it. None: stopped before the movie was begun (no message).
+enum class SaveAviResult { None = 0, Failed = 1, Stopped = 2, Finished = 4 };
+
+class ISaveAviSink {
+public:
+    virtual ~ISaveAviSink() = default;
+    // The progress bar runs 0..count (seconds of the range).
+    virtual void Begin(int count) = 0;
+    // Bar position and the percentage shown beside it; called when either changes.
+    virtual void Progress(int position, int percent) = 0;
+};
+
+struct SaveAviOutcome {
+    SaveAviResult result = SaveAviResult::None;
+    QString error;      // why it failed, for the log
+    QString path;       // the movie written (Finished)
+    std::int64_t frames = 0; // pictures given to the output, repeats included
+};
+
+SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,
+                                 ISaveAviSink& sink);
+
+// The movie's path: folder and name joined with one separator, ".mp4" added.
+QString SaveAviPath(const QString& folder, const QString& name);

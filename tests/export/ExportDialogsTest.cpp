@@ -1,0 +1,312 @@
+// The video and still export dialogs offscreen: the proposed range and name, picker edits,
+// refused names, the overlay choice carried between the dialogs, the running state, and the
+// still written from the pane's picture.
+
+#include "CDlgSaveAVI.h"
+#include "CDlgSaveJPG.h"
+#include "CExportOverlayBoxes.h"
+#include "CInfoSetting.h"
+#include "ExportFixture.h"
+#include "common/Language.h"
+#include "common/core/TimeBase.h"
+#include "platform/Folders.h"
+#include "roadlens/control/IPanePictureSource.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+SYSTEMTIME At(int hour, int minute, int second, int ms = 0)
+{
+    return SYSTEMTIME{2024, 5, 0, 14, uint16_t(hour), uint16_t(minute), uint16_t(second), uint16_t(ms)};
+}
+
+struct Messages {
+    QStringList texts;
+    bool answer = true;
+    std::function<bool(const QString&, bool)> Box()
+    {
+        return [this](const QString& text, bool) {
+            texts << text;
+            return answer;
+        };
+    }
+};
+
+QString Message(const char* key)
+{
+    return GetLangString(QStringLiteral("Message"), QString::fromLatin1(key), QString::fromLatin1(key));
+}
+
+// Holds the worker in its first call until released.
+struct HeldOutput : IMovieOutput {
+    std::atomic<bool>* release;
+    explicit HeldOutput(std::atomic<bool>* r) : release(r) {}
+    int Open(const QString&, int, int, int, int) override
+    {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return 0;
+    }
+    void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
+    int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
+    int WriteAudioFrame(const std::uint8_t*, int) override { return 1; }
+    int FlushVideo() override { return 1; }
+    int Close() override { return 1; }
+};
+
+// Writes a small file in place of a movie.
+struct FileOutput : IMovieOutput {
+    int Open(const QString& name, int, int, int, int) override { return testenv::WriteAll(name, "movie") ? 1 : 0; }
+    void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
+    int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
+    int WriteAudioFrame(const std::uint8_t*, int) override { return 1; }
+    int FlushVideo() override { return 1; }
+    int Close() override { return 1; }
+};
+
+struct StillSource : IPanePictureSource {
+    QImage picture;
+    QImage Picture(int camera) const override { return camera == 0 ? picture : QImage(); }
+    bool IsMirrored(int) const override { return false; }
+};
+
+} // namespace
+
+class ExportDialogsTest : public QObject {
+    Q_OBJECT
+private:
+    testenv::ScratchDir m_dir;
+    std::unique_ptr<CInfoSetting> m_settings;
+
+    CDlgSaveAVI::Context AviContext(const SYSTEMTIME& last)
+    {
+        CDlgSaveAVI::Context c;
+        c.settings = m_settings.get();
+        c.lastVideo = last;
+        return c;
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<CInfoSetting>(CInfoSetting::Locations{
+            QString(), m_dir.File(QStringLiteral("Documents")), m_dir.File(QStringLiteral("AppData"))});
+        // Folders of each test's own.
+        const QString test = QString::fromLatin1(QTest::currentTestFunction());
+        m_settings->saveAviFolder = m_dir.File(QStringLiteral("video-") + test);
+        m_settings->saveJpgFolder = m_dir.File(QStringLiteral("stills-") + test);
+        QDir().mkpath(m_settings->saveAviFolder);
+        QDir().mkpath(m_settings->saveJpgFolder);
+    }
+
+    void proposesThirtySecondsCutAtTheLastPicture()
+    {
+        CDlgSaveAVI far(AviContext(At(11, 0, 0)), At(10, 0, 0, 500));
+        QCOMPARE(far.LengthEdit()->text(), QStringLiteral("30"));
+        QCOMPARE(far.ToTime()->time(), QTime(10, 0, 29));
+        QCOMPARE(far.NameEdit()->text(), QStringLiteral("20240514_100000"));
+        QVERIFY(!far.AudioBox()->isChecked());
+        QVERIFY(!far.CancelButton()->isEnabled());
+        CDlgSaveAVI near(AviContext(At(10, 0, 10)), At(10, 0, 0, 500));
+        QCOMPARE(near.LengthEdit()->text(), QStringLiteral("11"));
+        QCOMPARE(near.ToTime()->maximumDateTime().time(), QTime(10, 0, 10));
+        near.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&near));
+        near.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/save_avi_dialog.png"));
+    }
+
+    void endEditsKeepTheRangeAndRenameFromTheStart()
+    {
+        CDlgSaveAVI dialog(AviContext(At(11, 0, 0)), At(10, 0, 0));
+        dialog.NameEdit()->setText(QStringLiteral("mine"));
+        dialog.ToTime()->setTime(QTime(10, 0, 44));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("45"));
+        QCOMPARE(dialog.NameEdit()->text(), QStringLiteral("20240514_100000"));
+        // Before the start: the end never goes there.
+        dialog.ToTime()->setTime(QTime(9, 59, 0));
+        QVERIFY(dialog.ToTime()->time() >= QTime(10, 0, 0));
+        QVERIFY(dialog.LengthEdit()->text().toInt() >= 1);
+        dialog.ToDate()->setDate(QDate(2024, 5, 13));
+        QCOMPARE(dialog.ToDate()->date(), QDate(2024, 5, 14));
+        QVERIFY(dialog.LengthEdit()->text().toInt() >= 1);
+    }
+
+    void refusedNamesStartNothing()
+    {
+        CDlgSaveAVI dialog(AviContext(At(11, 0, 0)), At(10, 0, 0));
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        for (const char* name : {"   ", "a/b", "..", "tab\there"}) {
+            dialog.NameEdit()->setText(QString::fromLatin1(name));
+            dialog.OnStart();
+            QVERIFY(!dialog.IsRunning());
+        }
+        QCOMPARE(messages.texts, (QStringList{Message("ENTERFILENAME"), Message("INVALIDNAME"), Message("INVALIDNAME"),
+                                              Message("INVALIDNAME")}));
+    }
+
+    void runningHoldsTheDialogAndTheChoiceCarriesOver()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(m_settings->exportOverlayMask, 0u);
+        std::atomic<bool> release{false};
+        CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+        context.recordingPath = run.recordings.value(0);
+        context.makeOutput = [&] { return std::make_unique<HeldOutput>(&release); };
+        const SYSTEMTIME first = MsToSystemTime(run.FirstSecond(0) * 1000);
+        CDlgSaveAVI dialog(std::move(context), first);
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        QCOMPARE(dialog.Boxes()->Mask(), 0u);
+        dialog.Boxes()->Box(0x4)->setChecked(true);
+        dialog.Boxes()->Box(0x400)->setChecked(true);
+        dialog.AudioBox()->setChecked(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QSignalSpy ended(&dialog, &CDlgSaveAVI::exportEnded);
+        QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
+        QVERIFY(dialog.IsRunning());
+        QVERIFY(!dialog.StartButton()->isEnabled());
+        QVERIFY(!dialog.CloseButton()->isEnabled());
+        QVERIFY(dialog.CancelButton()->isEnabled());
+        dialog.reject();
+        QVERIFY(!dialog.close());
+        QVERIFY(dialog.isVisible());
+        release = true;
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(messages.texts, QStringList{Message("AVIERROR")});
+        QVERIFY(!dialog.IsRunning());
+        QVERIFY(dialog.StartButton()->isEnabled());
+        QCOMPARE(dialog.Progress()->value(), 0);
+        QCOMPARE(m_settings->exportOverlayMask, 0x404u);
+
+        // The next dialogs start with that choice; sound is asked for anew.
+        CDlgSaveAVI again(AviContext(At(11, 0, 0)), first);
+        QCOMPARE(again.Boxes()->Mask(), 0x404u);
+        QVERIFY(!again.AudioBox()->isChecked());
+        CDlgSaveJPG still(CDlgSaveJPG::Context{m_settings.get(), nullptr, {}, At(10, 0, 0), {}});
+        QCOMPARE(still.Boxes()->Mask(), 0x404u);
+    }
+
+    void videoReplacesAFileOnlyWhenAskedAndSavesTheChosenFolder()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+        context.recordingPath = run.recordings.value(0);
+        context.makeOutput = [] { return std::make_unique<FileOutput>(); };
+        CDlgSaveAVI dialog(std::move(context), MsToSystemTime((run.FirstSecond(0) + 1) * 1000));
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        const QString chosen = m_dir.File(QStringLiteral("chosen"));
+        QDir().mkpath(chosen);
+        dialog.SetFolderChooser([&](const QString&) { return chosen; });
+        dialog.OnBrowse();
+        QCOMPARE(dialog.FolderEdit()->text(), chosen);
+        QCOMPARE(m_settings->saveAviFolder, chosen);
+
+        const QString movie = chosen + QLatin1Char('/') + dialog.NameEdit()->text() + QStringLiteral(".mp4");
+        testenv::WriteAll(movie, "old");
+        messages.answer = false;
+        dialog.OnStart();
+        QVERIFY(!dialog.IsRunning());
+        QCOMPARE(messages.texts, QStringList{Message("OVERWRITEFILE")});
+        QCOMPARE(testenv::ReadAll(movie), QByteArray("old"));
+
+        messages.answer = true;
+        QSignalSpy ended(&dialog, &CDlgSaveAVI::exportEnded);
+        dialog.OnStart();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(messages.texts.last(), Message("AVIOK"));
+        QCOMPARE(testenv::ReadAll(movie), QByteArray("movie"));
+        QCOMPARE(dialog.Percent()->text(), QString());
+    }
+
+    void stillIsThePanesPictureWithItsItems()
+    {
+        StillSource panes;
+        panes.picture = QImage(352, 240, QImage::Format_RGB32);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 352; ++x)
+                panes.picture.setPixel(x, y, qRgb(x % 256, y, 128));
+        CDlgSaveJPG::Context context{m_settings.get(), &panes, {}, At(10, 2, 3), {}};
+        context.entry.header.seconds = 1715680923;
+        context.entry.header.gpsState = 1;
+        CDlgSaveJPG dialog(context);
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        QCOMPARE(dialog.NameEdit()->text(), QStringLiteral("20240514_100203"));
+        QCOMPARE(dialog.Boxes()->Mask(), 0u);
+
+        // No item: the bare picture at its size, within what JPEG at quality 80 keeps.
+        const QString path = dialog.OnStart();
+        QCOMPARE(path, m_settings->saveJpgFolder + QStringLiteral("/20240514_100203_1.jpg"));
+        QCOMPARE(messages.texts.takeLast(), Message("JPGSAVED"));
+        const QImage read(path);
+        QCOMPARE(read.size(), QSize(352, 240));
+        double diff = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 352; ++x)
+                diff += std::abs(qGray(read.pixel(x, y)) - qGray(panes.picture.pixel(x, y)));
+        QVERIFY2(diff / (352 * 240) < 3.0, qPrintable(QString::number(diff / (352 * 240))));
+
+        // The file exists now: asked first; No keeps it.
+        const QByteArray before = testenv::ReadAll(path);
+        dialog.Boxes()->SetMask(0x1FFF);
+        messages.answer = false;
+        QVERIFY(dialog.OnStart().isEmpty());
+        QCOMPARE(messages.texts.takeLast(), Message("OVERWRITEFILE"));
+        QCOMPARE(testenv::ReadAll(path), before);
+        messages.answer = true;
+        QCOMPARE(dialog.OnStart(), path);
+        QVERIFY(testenv::ReadAll(path) != before);
+        QFile::copy(path, testenv::ArtifactsFolder() + QStringLiteral("/still_every_item.jpg"));
+
+        // A folder that cannot take the file.
+        dialog.FolderEdit()->setText(path + QStringLiteral("/inside"));
+        QVERIFY(dialog.OnStart().isEmpty());
+        QCOMPARE(messages.texts.takeLast(), Message("JPGSAVEFAIL"));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/save_jpg_dialog.png"));
+    }
+
+    void stillWithoutAPictureWritesNothing()
+    {
+        StillSource panes;
+        CDlgSaveJPG dialog(CDlgSaveJPG::Context{m_settings.get(), &panes, {}, At(10, 2, 3), {}});
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        QVERIFY(dialog.OnStart().isEmpty());
+        QCOMPARE(messages.texts, QStringList{Message("NOPICTURE")});
+        QVERIFY(QDir(m_settings->saveJpgFolder).isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    QApplication app(argc, argv);
+    QString english;
+    SelectLanguageFile(english, 0, LangTable::Roadlens, platform::ProgramFolder());
+    ExportDialogsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ExportDialogsTest.moc"

@@ -1,0 +1,201 @@
+// A real export through the MP4 writer, read back through libavformat: the range across two
+// recordings with sound, a recording without sound, and the date and time burnt into the
+// pictures being the time the pane shows for them, in a zone other than UTC.
+
+#include "CFontTable.h"
+#include "CInfoFrameIdx.h"
+#include "CMovieWriter.h"
+#include "ExportFixture.h"
+#include "MovieFixture.h"
+#include "RecordingLayout.h"
+#include "SaveAviThreadProc.h"
+#include "support/ScopedTimeZone.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cmath>
+
+namespace {
+
+MovieOverlaySettings WriterSettings()
+{
+    static CFontTable fonts;
+    if (!fonts.IsCreated())
+        fonts.Create();
+    MovieOverlaySettings s;
+    s.font = fonts.At(CMovieOverlay::kFontEntry);
+    s.largeFont = fonts.At(CMovieOverlay::kLargeFontEntry);
+    return s;
+}
+
+struct NoProgress : ISaveAviSink {
+    void Begin(int) override {}
+    void Progress(int, int) override {}
+};
+
+SaveAviOutcome Export(const ExportRun& run, const QString& folder, qint64 start, qint64 end, std::uint32_t mask,
+                      int displayTime = 0)
+{
+    SaveAviJob job;
+    job.recordingPath = run.recordings.value(0);
+    job.folder = folder;
+    job.name = QStringLiteral("export");
+    job.startSecond = start;
+    job.endSecond = end;
+    job.audio = true;
+    job.overlayMask = mask;
+    job.options.displayTime = displayTime;
+    job.options.audioChannel = 0;
+    job.nextRecording = run.Next();
+    CMovieWriter writer;
+    writer.SetOverlaySettings(WriterSettings());
+    NoProgress progress;
+    std::atomic<bool> stop{false};
+    return SaveAviThreadProc(job, writer, stop, progress);
+}
+
+// Mean difference of grey values inside the box.
+double MeanDifference(const QImage& a, const QImage& b, const QRect& box)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1e9;
+    const QRect r = box.intersected(a.rect());
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return r.isEmpty() ? 1e9 : sum / (r.width() * r.height());
+}
+
+// Where the time item of the record is drawn on a picture of that size.
+QRect TimeBox(const QV_FrameHeader& record, int width, int height)
+{
+    CMovieOverlay overlay;
+    overlay.SetSettings(WriterSettings());
+    overlay.SetOverlayText(OVERLAY_TIME, {}, {});
+    const QFontMetrics metrics(overlay.FontFor(height));
+    for (const MovieOverlayText& t : overlay.Texts(record, width, height))
+        return QRect(t.x - 2, t.y - 2, metrics.horizontalAdvance(t.text) + 4, metrics.height() + 4);
+    return {};
+}
+
+} // namespace
+
+TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
+{
+    const ExportRun& run = GeneratedExportRun("real 720x240", [](cardgen::Scenario& s) {
+        s.width = 720;
+        s.height = 240;
+        s.durationSeconds = 90;
+    });
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    const qint64 start = run.LastSecond(0) - 3;
+    const qint64 end = run.FirstSecond(1) + 3;
+    const SaveAviOutcome outcome = Export(run, out.Path(), start, end, 0x1FFF);
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+
+    const MovieInfo movie = ReadMovie(outcome.path);
+    ASSERT_TRUE(movie.error.isEmpty()) << qPrintable(movie.error);
+    const MovieStream* video = movie.Video();
+    const MovieStream* audio = movie.Audio();
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(video->codecId, int(AV_CODEC_ID_H264));
+    EXPECT_EQ(video->width, 720);
+    EXPECT_EQ(video->height, 480);
+    EXPECT_EQ(int(video->packets.size()), 10 * int(end - start + 1));
+    EXPECT_EQ(audio->codecId, int(AV_CODEC_ID_AAC));
+    EXPECT_NEAR(audio->End(), video->End(), 0.1);
+}
+
+TEST(MovieExport, RecordingWithoutSoundGivesNoSoundStream)
+{
+    const ExportRun& run = GeneratedExportRun("silent", [](cardgen::Scenario& s) {
+        s.audio = false;
+        s.durationSeconds = 20;
+    });
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    const qint64 start = run.FirstSecond(0) + 2;
+    const SaveAviOutcome outcome = Export(run, out.Path(), start, start + 2, 0);
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+    const MovieInfo movie = ReadMovie(outcome.path);
+    ASSERT_TRUE(movie.Video());
+    EXPECT_EQ(movie.Audio(), nullptr);
+}
+
+// The time burnt in is the one of the entry the pane shows: a movie written from the playback
+// load's entry gives the same picture; one written with the record's UTC time does not.
+TEST(MovieExport, TimeItemIsThePanesTime)
+{
+    const ScopedTimeZone zone(kZoneWestDst);
+    const ExportRun& run = GeneratedExportRun("time", [](cardgen::Scenario& s) {
+        s.durationSeconds = 12;
+        s.audio = false;
+    });
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    const QString path = run.recordings.value(0);
+    for (const int displayTime : {0, 1}) {
+        SCOPED_TRACE(displayTime);
+        FrameIndexOptions options;
+        options.displayTime = displayTime;
+        CInfoFrameIdx pane;
+        ASSERT_EQ(pane.LoadIndex(path, 1, 0, options), 1) << qPrintable(pane.Error());
+        int shown = -1;
+        for (int i = 0; i < pane.Count() && shown < 0; ++i) {
+            const QV_FrameHeader& h = pane.Entries()[size_t(i)].header;
+            if (h.type == FRAME_VIDEO && h.channel == 0 && h.pictureKind == FRAME_KIND_I && i > 0)
+                shown = i;
+        }
+        ASSERT_GE(shown, 0);
+        const QV_FrameHeader shownHeader = pane.Entries()[size_t(shown)].header;
+        // The second's pictures as the pane shows them.
+        std::vector<std::pair<QV_FrameHeader, QByteArray>> second;
+        for (int i = shown; i < pane.Count(); ++i) {
+            const QV_FrameHeader h = pane.Entries()[size_t(i)].header;
+            if (h.type != FRAME_VIDEO || h.channel != 0)
+                continue;
+            if (h.seconds != shownHeader.seconds)
+                break;
+            const QByteArrayView payload = pane.ReadVideoFrame(i, 0);
+            ASSERT_FALSE(payload.isNull());
+            second.push_back({h, QByteArray(payload.data(), payload.size())});
+        }
+        ASSERT_EQ(int(second.size()), run.scenario.fps);
+
+        testenv::ScratchDir out;
+        const SaveAviOutcome outcome =
+            Export(run, out.Path(), shownHeader.seconds, shownHeader.seconds, OVERLAY_TIME, displayTime);
+        ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+        const std::vector<QImage> exported = DecodePictures(outcome.path, 1);
+        ASSERT_EQ(exported.size(), 1u);
+
+        // The same pictures into the writer with the pane's records, or with records an hour off.
+        auto reference = [&](qint64 shift, const QString& name) {
+            CMovieWriter writer;
+            writer.SetOverlaySettings(WriterSettings());
+            const QString file = out.File(name);
+            if (!writer.Open(file, run.scenario.width, run.scenario.height, run.scenario.fps, 0))
+                return QImage();
+            writer.SetOverlayText(OVERLAY_TIME, {}, {});
+            for (auto [record, picture] : second) {
+                record.seconds = quint32(record.seconds + shift);
+                writer.WriteVideoFrame(reinterpret_cast<const std::uint8_t*>(picture.constData()),
+                                       int(picture.size()), record);
+            }
+            writer.FlushVideo();
+            writer.Close();
+            const std::vector<QImage> decoded = DecodePictures(file, 1);
+            return decoded.empty() ? QImage() : decoded.front();
+        };
+        const QRect box = TimeBox(shownHeader, exported.front().width(), exported.front().height());
+        EXPECT_LT(MeanDifference(exported.front(), reference(0, QStringLiteral("pane.mp4")), box), 0.05);
+        EXPECT_GT(MeanDifference(exported.front(), reference(-3600, QStringLiteral("other.mp4")), box), 0.5);
+    }
+}

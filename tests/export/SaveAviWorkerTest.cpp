@@ -1,0 +1,285 @@
+// The video export's worker against a fake movie output on generated recordings: the range
+// across recordings, progress, stop, and failures, each of which leaves no file and an existing
+// file of the chosen name as it was.
+//
+//   recording 0        recording 1        recording 2
+//   |08:57:30 .. :59|  |08:58:00 .. :59|  |08:59:00 ..     |
+//                 [ start ...... end ]          range across the first change
+
+#include "ExportFixture.h"
+#include "RecordingLayout.h"
+#include "SaveAviThreadProc.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct FakeOutput : IMovieOutput {
+    struct Opened {
+        QString path;
+        int width = 0, height = 0, fps = 0, audio = 0;
+    };
+    std::vector<Opened> opened;
+    std::uint32_t mask = 0;
+    QString first, second;
+    std::vector<QV_FrameHeader> pictures; // header of each picture, repeats included
+    int repeats = 0;
+    std::vector<int> sound; // byte counts
+    int closed = 0;
+    // Failures: the call number (1-based) that fails; 0 never.
+    bool failOpen = false;
+    int failPicture = 0;
+    int failSound = 0;
+    std::function<void(int pictures)> onPicture;
+
+    int Open(const QString& fileName, int width, int height, int fps, int withAudio) override
+    {
+        opened.push_back({fileName, width, height, fps, withAudio});
+        if (failOpen)
+            return 0;
+        testenv::WriteAll(fileName, "movie");
+        return 1;
+    }
+    void SetOverlayText(std::uint32_t m, const QString& a, const QString& b) override
+    {
+        mask = m;
+        first = a;
+        second = b;
+    }
+    int WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) override
+    {
+        pictures.push_back(record);
+        if (!data || size == 0)
+            ++repeats;
+        if (onPicture)
+            onPicture(int(pictures.size()));
+        return int(pictures.size()) == failPicture ? 0 : 1;
+    }
+    int WriteAudioFrame(const std::uint8_t*, int size) override
+    {
+        sound.push_back(size);
+        return int(sound.size()) == failSound ? 0 : 1;
+    }
+    int FlushVideo() override { return 1; }
+    int Close() override
+    {
+        ++closed;
+        return 1;
+    }
+};
+
+struct ProgressLog : ISaveAviSink {
+    int count = -1;
+    std::vector<std::pair<int, int>> steps;
+    void Begin(int c) override { count = c; }
+    void Progress(int position, int percent) override { steps.push_back({position, percent}); }
+};
+
+const ExportRun& WorkerRun()
+{
+    return GeneratedExportRun("worker");
+}
+
+SaveAviJob JobFor(const ExportRun& run, const QString& folder, qint64 start, qint64 end)
+{
+    SaveAviJob job;
+    job.recordingPath = run.recordings.value(0);
+    job.folder = folder;
+    job.name = QStringLiteral("clip");
+    job.startSecond = start;
+    job.endSecond = end;
+    job.audio = true;
+    job.overlayMask = 0x1FFF;
+    job.nextRecording = run.Next();
+    return job;
+}
+
+// An existing movie of the chosen name, which no failure may touch.
+QString PlantOldMovie(const testenv::ScratchDir& out)
+{
+    const QString path = out.File(QStringLiteral("clip.mp4"));
+    testenv::WriteAll(path, "old movie");
+    return path;
+}
+
+void ExpectOnlyOldMovie(const testenv::ScratchDir& out)
+{
+    EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clip.mp4")});
+    EXPECT_EQ(testenv::ReadAll(out.File(QStringLiteral("clip.mp4"))), QByteArray("old movie"));
+}
+
+} // namespace
+
+TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    ASSERT_GE(run.recordings.size(), 3);
+    testenv::ScratchDir out;
+    const QString old = PlantOldMovie(out);
+    const qint64 start = run.LastSecond(0) - 2;
+    const qint64 end = run.FirstSecond(1) + 3;
+    const int count = int(end - start + 1);
+    FakeOutput output;
+    ProgressLog progress;
+    std::atomic<bool> stop{false};
+    const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, end), output, stop, progress);
+
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+    ASSERT_EQ(output.opened.size(), 1u);
+    EXPECT_NE(output.opened[0].path, old);
+    EXPECT_TRUE(output.opened[0].path.endsWith(QLatin1String(".mp4")));
+    EXPECT_EQ(QFileInfo(output.opened[0].path).absolutePath(), out.Path());
+    EXPECT_EQ(output.opened[0].width, 352);
+    EXPECT_EQ(output.opened[0].height, 240);
+    EXPECT_EQ(output.opened[0].fps, 10);
+    EXPECT_EQ(output.opened[0].audio, 1);
+    EXPECT_EQ(output.mask, 0x1FFFu);
+    EXPECT_EQ(output.first, run.scenario.vehicleId);
+    EXPECT_EQ(output.second, run.scenario.driverId);
+
+    // Every second of the range, its local time handed on with its pictures.
+    ASSERT_EQ(int(output.pictures.size()), 10 * count);
+    EXPECT_EQ(output.repeats, 0);
+    for (int k = 0; k < count; ++k)
+        EXPECT_EQ(qint64(output.pictures[size_t(k * 10)].seconds), start + k) << k;
+    EXPECT_EQ(int(output.sound.size()), count);
+    EXPECT_EQ(output.closed, 1);
+
+    // The bar runs a second ahead of the text.
+    EXPECT_EQ(progress.count, count);
+    std::vector<std::pair<int, int>> expected{{0, 0}};
+    for (int k = 0; k < count; ++k)
+        expected.push_back({k + 2, int(100.0 * (k + 1) / count)});
+    EXPECT_EQ(progress.steps, expected);
+
+    EXPECT_EQ(outcome.path, old);
+    EXPECT_EQ(testenv::ReadAll(old), QByteArray("movie"));
+    EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clip.mp4")});
+}
+
+TEST(SaveAviWorker, StopDeletesTheMovieAndKeepsTheOldFile)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    PlantOldMovie(out);
+    std::atomic<bool> stop{false};
+    FakeOutput output;
+    output.onPicture = [&](int n) {
+        if (n == 25)
+            stop = true;
+    };
+    ProgressLog progress;
+    const qint64 start = run.FirstSecond(0) + 5;
+    const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, start + 20), output, stop, progress);
+    EXPECT_EQ(outcome.result, SaveAviResult::Stopped);
+    EXPECT_EQ(output.pictures.size(), 25u);
+    EXPECT_EQ(output.closed, 1);
+    ExpectOnlyOldMovie(out);
+}
+
+TEST(SaveAviWorker, StopBeforeTheMovieBeganEndsWithoutAMessage)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    FakeOutput output;
+    std::atomic<bool> stop{false};
+    // Stop comes while the index loads (a password prompt, a long rebuild).
+    struct StopAtBegin : ProgressLog {
+        std::atomic<bool>* stop;
+        void Begin(int c) override
+        {
+            ProgressLog::Begin(c);
+            *stop = true;
+        }
+    } stopping;
+    stopping.stop = &stop;
+    const qint64 start = run.FirstSecond(0) + 5;
+    const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, start + 3), output, stop, stopping);
+    EXPECT_EQ(outcome.result, SaveAviResult::None);
+    EXPECT_TRUE(output.opened.empty());
+    EXPECT_TRUE(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir broken;
+    const QString notARecording = broken.File(QStringLiteral("0000002_20240514_085800.mdt"));
+    testenv::WriteAll(notARecording, QByteArray(4096, 'x'));
+    // The first recording with a data header that gives no frame rate.
+    const QString noRate = broken.File(QFileInfo(run.recordings[0]).fileName());
+    QFile::copy(run.recordings[0], noRate);
+    QFile::copy(QString(run.recordings[0]).replace(QLatin1String(".mdt"), QLatin1String(".mdx")),
+                QString(noRate).replace(QLatin1String(".mdt"), QLatin1String(".mdx")));
+    {
+        QByteArray bytes = testenv::ReadAll(noRate);
+        bytes[36 + 144] = 0;
+        testenv::WriteAll(noRate, bytes);
+    }
+
+    const qint64 nearEnd = run.LastSecond(0) - 2;
+    const struct {
+        const char* name;
+        std::function<void(FakeOutput&, SaveAviJob&)> arrange;
+        bool opened;
+    } cases[] = {
+        {"the movie cannot be begun", [](FakeOutput& o, SaveAviJob&) { o.failOpen = true; }, true},
+        {"a picture is not written", [](FakeOutput& o, SaveAviJob&) { o.failPicture = 7; }, true},
+        {"sound is not written", [](FakeOutput& o, SaveAviJob&) { o.failSound = 2; }, true},
+        {"the following recording cannot be loaded",
+         [&](FakeOutput&, SaveAviJob& j) { j.nextRecording = [&](const QString&) { return notARecording; }; }, true},
+        {"no I-frame at or after the start",
+         [&](FakeOutput&, SaveAviJob& j) {
+             j.startSecond = run.LastSecond(run.recordings.size() - 1) + 10;
+             j.endSecond = j.startSecond + 5;
+         },
+         false},
+        {"the recording gives no frame rate", [&](FakeOutput&, SaveAviJob& j) { j.recordingPath = noRate; }, false},
+        {"the playing recording cannot be loaded",
+         [&](FakeOutput&, SaveAviJob& j) { j.recordingPath = notARecording; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir out;
+        PlantOldMovie(out);
+        FakeOutput output;
+        SaveAviJob job = JobFor(run, out.Path(), nearEnd, nearEnd + 6);
+        c.arrange(output, job);
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+        EXPECT_EQ(outcome.result, SaveAviResult::Failed);
+        EXPECT_FALSE(outcome.error.isEmpty());
+        EXPECT_EQ(output.opened.size(), c.opened ? 1u : 0u);
+        ExpectOnlyOldMovie(out);
+    }
+}
+
+TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    FakeOutput output;
+    const qint64 start = run.LastSecond(0) - 1;
+    SaveAviJob job = JobFor(run, out.Path(), start, start + 10);
+    job.audio = false;
+    job.nextRecording = [&](const QString&) { return out.File(QStringLiteral("gone.mdt")); };
+    ProgressLog progress;
+    std::atomic<bool> stop{false};
+    const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+    EXPECT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+    EXPECT_EQ(output.pictures.size(), 20u);
+    EXPECT_EQ(output.opened.at(0).audio, 0);
+    EXPECT_TRUE(output.sound.empty());
+    EXPECT_TRUE(QFileInfo::exists(out.File(QStringLiteral("clip.mp4"))));
+}
