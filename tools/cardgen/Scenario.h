@@ -42,6 +42,9 @@ struct Variants {
     bool truncated = false;           // data files cut inside a payload (their index stays whole)
     bool upperCaseExtensions = false; // ".MDT"/".MDD"/".MDX"
     bool looseNames = false;          // titles "<sequence>_clip": no date and time in the name
+    // Panic for the first second of each event, parking mode while standing more than 3 s in a
+    // stop, continuous driving after 30 s without standing still.
+    bool recordMarks = false;
 };
 
 struct CardTitles {
