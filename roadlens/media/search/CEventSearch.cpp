@@ -37,10 +37,19 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
             for (int list : {IRecordingLists::LIST_NORMAL, IRecordingLists::LIST_EVENT, IRecordingLists::LIST_FILES})
                 sink.ClearListSelection(list);
         const size_t n = size_t(m_paths.size());
-        m_indexes.resize(n);
-        for (auto& index : m_indexes)
-            if (!index)
-                index = std::make_unique<CInfoFrameIdx>(m_host);
+        while (m_indexes.size() > n) {
+            m_indexes.back()->Reset();
+            m_spare.push_back(std::move(m_indexes.back()));
+            m_indexes.pop_back();
+        }
+        while (m_indexes.size() < n) {
+            if (m_spare.empty()) {
+                m_indexes.push_back(std::make_unique<CInfoFrameIdx>(m_host));
+            } else {
+                m_indexes.push_back(std::move(m_spare.back()));
+                m_spare.pop_back();
+            }
+        }
         sink.SetProgressRange(int(n));
         for (size_t i = 0; i < n; ++i) {
             sink.SetProgressPos(int(i));
@@ -73,8 +82,11 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
 void CEventSearch::Clear()
 {
     m_paths.clear();
-    for (auto& index : m_indexes)
+    // The emptied indexes are kept for the next search: making one clears the temporary folder.
+    for (auto& index : m_indexes) {
         index->Reset();
+        m_spare.push_back(std::move(index));
+    }
     m_indexes.clear();
     SetNoRange(m_cachedFrom);
     SetNoRange(m_cachedTo);

@@ -55,8 +55,8 @@ public:
     // and nothing is scanned; false then.
     bool Run(const Request& request, ISink& sink, const std::atomic<int>& cancel);
 
-    // Empties the paths and indexes; the loaded range becomes 1970-01-02 00:00:00, so the next
-    // search loads again.
+    // Empties the paths and indexes (each index is reset, its entries freed); the loaded range
+    // becomes 1970-01-02 00:00:00, so the next search loads again.
     void Clear();
 
     const QStringList& Paths() const { return m_paths; }
@@ -71,6 +71,7 @@ private:
     IFrameIndexHost* m_host;
     QStringList m_paths;
     std::vector<std::unique_ptr<CInfoFrameIdx>> m_indexes;
+    std::vector<std::unique_ptr<CInfoFrameIdx>> m_spare; // emptied, for the next search
     SYSTEMTIME m_cachedFrom{};
     SYSTEMTIME m_cachedTo{};
     std::atomic<int> m_loads{0};
