@@ -182,9 +182,11 @@ void CDlgSearchEvent::BuildColumns()
     static constexpr int kWidths[kColumns] = {50, 130, 160, 120, 120, 100, 0, 0, 0};
     m_results->setColumnCount(kColumns);
     m_results->setHeaderLabels(headings);
+    // The time column fits its text in the font this desktop gives it.
+    const int timeWidth = m_results->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00 00:00:00")) + 16;
     for (int c = 0; c < kColumns; ++c) {
         m_results->headerItem()->setTextAlignment(c, Qt::AlignCenter);
-        m_results->setColumnWidth(c, kWidths[c]);
+        m_results->setColumnWidth(c, c == COL_TIME ? std::max(kWidths[c], timeWidth) : kWidths[c]);
         // The recording index and time that Go to Video reads back are not shown.
         m_results->setColumnHidden(c, kWidths[c] == 0);
     }
