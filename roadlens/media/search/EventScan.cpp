@@ -36,6 +36,8 @@ void ScanEventHits(std::span<const std::span<const QV_FrameIdxLite>> recordings,
     const std::optional<qint64> fromMs = SystemTimeToMs(from);
     const std::optional<qint64> toSecond = SystemTimeToMs(to);
     std::array<qint64, 4> lastSignalHit{};
+    // Rules 1 and 2 both test the event word: one mask serves them.
+    const unsigned eventBits = (c.eventMask & kEventBits) | (c.eventMask2 & kEventBits2);
     for (size_t i = 0; i < recordings.size(); ++i) {
         if (progress)
             progress(int(i));
@@ -46,15 +48,18 @@ void ScanEventHits(std::span<const std::span<const QV_FrameIdxLite>> recordings,
         for (size_t j = 0; j + 1 < records.size(); ++j) {
             const QV_FrameIdxLite& prev = records[j];
             const QV_FrameIdxLite& cur = records[j + 1];
+            // Most pairs switch nothing on: that is settled before the time is looked at.
+            const unsigned events = Rising(eventBits, prev.eventFlags, cur.eventFlags);
+            const unsigned alarms = Rising(c.alarmMask & 0xF, prev.alarmBits, cur.alarmBits);
+            const unsigned signalsOn = Rising(c.signalMask & 0xF, prev.signalBits, cur.signalBits);
+            if (!(events | alarms | signalsOn))
+                continue;
             const qint64 t = RecordMs(cur);
             if (t < *fromMs || t > toMs)
                 continue;
-            bool isHit = Rising(c.eventMask & kEventBits, prev.eventFlags, cur.eventFlags) != 0 ||
-                         Rising(c.eventMask2 & kEventBits2, prev.eventFlags, cur.eventFlags) != 0 ||
-                         Rising(c.alarmMask & 0xF, prev.alarmBits, cur.alarmBits) != 0;
+            bool isHit = events != 0 || alarms != 0;
             for (int k = 0; !isHit && k < 4; ++k) {
-                if (Rising(c.signalMask & (1u << k), prev.signalBits, cur.signalBits) &&
-                    t > lastSignalHit[size_t(k)] + kSignalHoldOffMs) {
+                if ((signalsOn & (1u << k)) && t > lastSignalHit[size_t(k)] + kSignalHoldOffMs) {
                     lastSignalHit[size_t(k)] = t;
                     isHit = true;
                 }
