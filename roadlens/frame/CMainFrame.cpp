@@ -20,6 +20,7 @@
 #include "common/CDlgPassword.h"
 #include "platform/UserMessages.h"
 #include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/media/search/CDlgSearchEvent.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/media/backup/CDlgBackup.h"
 #include "roadlens/store/RecordingLookup.h"
@@ -102,6 +103,9 @@ CMainFrame::~CMainFrame()
     m_toolMenu = nullptr;
     m_playback.SetToolMenu(0);
     m_playback.ForgetPanels();
+    m_playback.SetEventSearchClear({});
+    delete m_eventSearch;
+    m_eventSearch = nullptr;
     m_listWindows.Destroy();
     SetProgressDisplay(nullptr);
     m_progress.reset();
@@ -216,7 +220,35 @@ bool CMainFrame::LoadFrame()
     // The side windows by the layout setting; the manager hands each frame on to them.
     m_sideWindows.Create(*this);
     m_sideWindows.Feed(m_playback.SearchPanel()->Manager());
+    CreateEventSearch();
     return true;
+}
+
+void CMainFrame::CreateEventSearch()
+{
+    // Made with the side windows, under the layouts that have them.
+    if (m_settings.layoutType != 0 && m_settings.layoutType != 1)
+        return;
+    m_eventSearch = new CDlgSearchEvent(m_eventSearchLink, this);
+    m_eventSearch->hide();
+    FrameDialogs& d = m_commands.Dialogs();
+    d.eventSearch = [this] {
+        m_eventSearch->show();
+        m_eventSearch->raise();
+        m_eventSearch->activateWindow();
+    };
+    d.initSearchRange = [this] { m_eventSearch->InitSearchRange(); };
+    d.closeEventSearch = [this] {
+        if (m_eventSearch->isVisible())
+            m_eventSearch->hide();
+        m_eventSearch->ClearResults();
+        m_eventSearch->ResetConditions();
+    };
+    d.clearEventSearchResults = [this] { m_eventSearch->ClearResults(); };
+    m_playback.SetEventSearchClear([this] {
+        if (m_commands.Dialogs().clearEventSearchResults)
+            m_commands.Dialogs().clearEventSearchResults();
+    });
 }
 
 void CMainFrame::ShowAt(const QRect& rect)

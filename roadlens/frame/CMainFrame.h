@@ -14,6 +14,7 @@
 
 #include "CAnalysisWindows.h"
 #include "CCommandHandler.h"
+#include "CEventSearchLink.h"
 #include "CLongStep.h"
 #include "CMediaChoosers.h"
 #include "COpenMedia.h"
@@ -38,6 +39,7 @@ class CPanelPane;
 class CPanelSearch;
 class CDlgEventList;
 class CDlgSDList;
+class CDlgSearchEvent;
 class CVolumeOutMaster;
 class CWaveOutSound;
 class CRoadlensApp;
@@ -141,6 +143,8 @@ public:
     CDlgGsensor* GsensorWindow() const { return m_sideWindows.Gsensor(); }
     CDlgExternal* ExternalWindow() const { return m_sideWindows.External(); }
     CDlgProgress* ProgressWindow() const { return m_progress.get(); }
+    // The event search window; null under a layout without side windows.
+    CDlgSearchEvent* EventSearchWindow() const { return m_eventSearch; }
 
     // The window manager's resize from an edge and move; a test without one records them.
     std::function<void(Qt::Edges)> startSystemResize;
@@ -159,6 +163,8 @@ private:
     void OnDestroy();
     void KeepWindowRect();
     void WatchMouse(QWidget* widget);
+    // The event search window, made with the side windows, and the frame's slots that reach it.
+    void CreateEventSearch();
     bool IsNormal() const { return !isMaximized() && !isMinimized(); }
 
     CRoadlensApp& m_app;
@@ -183,4 +189,6 @@ private:
     CListWindows m_listWindows{m_app, m_media, m_playback};
     CAnalysisWindows m_analysis;
     CProgramPrinter m_printer;
+    CEventSearchLink m_eventSearchLink{m_app, m_media, m_playback, m_listWindows, *this};
+    CDlgSearchEvent* m_eventSearch = nullptr;
 };

@@ -330,3 +330,9 @@ void CPlaybackHandler::GoToRecordingEnd()
         return;
     m_searchPanel->Manager().GotoRecordingEnd();
 }
+
+void CPlaybackHandler::ClearEventSearchResults()
+{
+    if (m_clearEventSearch)
+        m_clearEventSearch();
+}

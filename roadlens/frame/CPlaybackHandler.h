@@ -12,6 +12,7 @@
 #include "platform/MessageWindow.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CLongStep;
@@ -76,7 +77,9 @@ public:
     void HideProgress() override;
     void RunLongStep(const std::function<void()>& step) override;
     void ShowMessage(const QString& text) override;
-    void ClearEventSearchResults() override {}
+    // The local search manager closed the recording: the event search results go (`clear`).
+    void ClearEventSearchResults() override;
+    void SetEventSearchClear(std::function<void()> clear) { m_clearEventSearch = std::move(clear); }
     // IRecordingOpener: the recording lists open a recording as a selection does.
     bool OpenRecording(const QString& path, int withMask) override;
     void GoToRecordingEnd() override;
@@ -120,4 +123,5 @@ private:
     CQVImageList* m_speedMenu = nullptr;
     QWidget* m_frameWidget = nullptr;
     CListWindows* m_lists = nullptr;
+    std::function<void()> m_clearEventSearch;
 };

@@ -268,6 +268,8 @@ private:
     int NextPicture(int from, int channel) const;
     template <typename Match>
     int WalkInForce(qint64 time, Match match) const;
+    // In time order: the first entry that starts after `time`.
+    int UpperBound(qint64 time) const;
 
     bool ValidChannel(int channel) const { return channel >= 0 && channel < m_channelCount && channel < kChannelSlots; }
 

@@ -2,6 +2,7 @@
 // password) and each load's own steps and fallback; the rebuild and the walk of a data file.
 #include "CInfoFrameIdx.h"
 
+#include "ByteOrder.h"
 #include "CDataFileReader.h"
 #include "CIndexFile.h"
 #include "CRecordLocalTime.h"
@@ -458,32 +459,41 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
     if (FindRecordingFile(path, QStringLiteral("mdx")).isEmpty())
         return Fail(QStringLiteral("The recording %1 has no index").arg(path), LoadFailure::Missing);
     std::vector<QV_FrameIdxLite> lite;
+    // The event search reads the seconds unsigned; so does the order.
+    auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
+        return quint32(a.localSeconds) != quint32(b.localSeconds) ? quint32(a.localSeconds) < quint32(b.localSeconds)
+                                                                  : a.milliseconds < b.milliseconds;
+    };
+    bool inOrder = true;
     CRecordLocalTime clock(m_options.displayTime);
     CIndexFile index;
-    const CIndexFile::Status status = VisitIndex(path, index, [&](const uchar* records, qint64, qint64 count) {
+    const CIndexFile::Status status = VisitIndex(path, index, [&](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0)
+            lite.reserve(size_t(index.RecordCount()));
+        // Only what the zone offset needs is read into a header; the entry comes from the bytes.
         QV_FrameHeader h;
         for (qint64 i = 0; i < count; ++i) {
             const uchar* r = records + i * QV_FrameHeader::kSize;
             if (QV_FrameHeader::TypeOf(r) != FRAME_VIDEO || QV_FrameHeader::ChannelOf(r) != 0)
                 continue;
-            QV_FrameHeader::Read(QByteArrayView(r, QV_FrameHeader::kSize), h);
-            lite.push_back(BuildLiteEntry(h, clock.OffsetMinutes(h)));
+            h.seconds = le::U32(r, 17);
+            h.utcOffsetMinutes = le::I16(r, 21);
+            lite.push_back(BuildLiteEntry(r, clock.OffsetMinutes(h)));
+            inOrder = inOrder && (lite.size() < 2 || !earlier(lite.back(), lite[lite.size() - 2]));
         }
     }, IndexFallback::None);
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
     if (lite.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
-    // The event search reads the seconds unsigned; so does the order.
-    auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
-        return quint32(a.localSeconds) != quint32(b.localSeconds) ? quint32(a.localSeconds) < quint32(b.localSeconds)
-                                                                  : a.milliseconds < b.milliseconds;
-    };
-    if (!std::is_sorted(lite.begin(), lite.end(), earlier))
+    if (!inOrder)
         std::stable_sort(lite.begin(), lite.end(), earlier);
 
     if (!AcceptRecording(path, false))
         return 0;
+    // The search keeps the entries of many recordings: no room for the other record types.
+    if (lite.capacity() > lite.size() + lite.size() / 4)
+        lite.shrink_to_fit();
     m_lite = std::move(lite);
     InstallEntries({});
     m_sorted = false;

@@ -149,6 +149,25 @@ int CInfoFrameIdx::WalkInForce(qint64 time, Match match) const
                 return i;
         return -1;
     };
+    if (m_sorted) {
+        // What the walk below reaches, found from the first entry after the time: the last
+        // match at or before the time, when a later match follows it; with none later, the
+        // one before it; with none at or before, the first match when a second one follows
+        // and its second has begun.
+        auto prev = [&](int from) {
+            for (int i = from - 1; i >= 0; --i)
+                if (match(m_entries[size_t(i)].header))
+                    return i;
+            return -1;
+        };
+        const int after = UpperBound(time);
+        const int last = prev(after);
+        if (last < 0) {
+            const int first = next(after - 1);
+            return first >= 0 && next(first) >= 0 && time / 1000 >= TimeOf(first) / 1000 ? first : -1;
+        }
+        return next(after - 1) >= 0 ? last : prev(last);
+    }
     int cursor = -1;
     for (int j = next(-1); j >= 0;) {
         const int k = next(j);
@@ -162,6 +181,13 @@ int CInfoFrameIdx::WalkInForce(qint64 time, Match match) const
     return cursor;
 }
 
+int CInfoFrameIdx::UpperBound(qint64 time) const
+{
+    auto it = std::upper_bound(m_entries.begin(), m_entries.end(), time,
+                               [](qint64 v, const QV_FrameIdx& e) { return v < e.header.UtcMs(); });
+    return int(it - m_entries.begin());
+}
+
 int CInfoFrameIdx::SeekToTime(qint64 time, SYSTEMTIME& when)
 {
     SetVideoCursor(0, -1);
@@ -172,23 +198,30 @@ int CInfoFrameIdx::SeekToTime(qint64 time, SYSTEMTIME& when)
     bool chosen = false;
     qint64 best = std::numeric_limits<qint64>::max();
     const int channels = std::min(m_channelCount, kChannelSlots);
+    // In time order the pictures that start less than a second before the time (or after it)
+    // begin at the first entry after time - 1000.
+    const int near = m_sorted ? UpperBound(time - 1000) : -1;
     for (int c = 0; c < channels; ++c) {
-        int e = NextPicture(-1, c);
+        int e = -1;
+        if (m_sorted) {
+            e = NextPicture(near - 1, c);
+            if (e < 0)
+                e = FindPrevVideo(int(m_entries.size()), c);
+        } else {
+            // The first picture that starts less than a second before the time (or at it),
+            // else the first after it, else the last.
+            for (e = NextPicture(-1, c); e >= 0;) {
+                const int after = NextPicture(e, c);
+                if (time < TimeOf(e) + 1000 || after < 0)
+                    break;
+                e = after;
+            }
+        }
         if (e < 0)
             continue;
-        // The first picture that starts less than a second before the time (or at it), else
-        // the first after it, else the last.
-        for (;;) {
-            const qint64 t = TimeOf(e);
-            const int after = NextPicture(e, c);
-            if (time < t + 1000 || after < 0) {
-                SetVideoCursor(c, e);
-                best = std::min(best, t);
-                chosen = true;
-                break;
-            }
-            e = after;
-        }
+        SetVideoCursor(c, e);
+        best = std::min(best, TimeOf(e));
+        chosen = true;
     }
     if (chosen)
         when = MsToSystemTime(best);
@@ -207,6 +240,17 @@ int CInfoFrameIdx::SeekToTime(qint64 time, SYSTEMTIME& when)
 int CInfoFrameIdx::FindExternalAtTime(qint64 seconds)
 {
     const int n = int(m_entries.size());
+    if (m_sorted) {
+        // The last external record whose second has begun; none keeps the cursor.
+        const auto after = std::upper_bound(m_entries.begin(), m_entries.end(), seconds,
+                                            [](qint64 v, const QV_FrameIdx& e) { return v < qint64(e.header.seconds); });
+        for (int i = int(after - m_entries.begin()) - 1; i >= 0; --i)
+            if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL) {
+                m_externalCursor = i;
+                break;
+            }
+        return m_externalCursor;
+    }
     auto next = [&](int from) {
         for (int i = from + 1; i < n; ++i)
             if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL)

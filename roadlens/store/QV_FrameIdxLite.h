@@ -29,3 +29,6 @@ struct QV_FrameIdxLite {
 // The compact entry of one record header; its seconds are moved by offsetMinutes (the zone
 // offset the loader chose: the record's own or the PC's).
 QV_FrameIdxLite BuildLiteEntry(const QV_FrameHeader& header, int offsetMinutes);
+// The same from a record header as stored (QV_FrameHeader::kSize bytes), reading only what the
+// compact entry keeps.
+QV_FrameIdxLite BuildLiteEntry(const uchar* header, int offsetMinutes);

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,13 +28,14 @@ int DeleteTempIndexFiles(const QString& folder)
 {
     if (folder.isEmpty())
         return 1;
-    const QDir dir(folder);
-    const QFileInfoList files =
-        dir.entryInfoList({kPrefix + QStringLiteral("*") + kSuffix}, QDir::Files | QDir::System | QDir::Hidden | QDir::CaseSensitive);
-    for (const QFileInfo& f : files) {
-        if (!IsTempIndexFileName(f.fileName()))
+    // The names are matched here rather than by a name filter, which would build its pattern
+    // anew for every frame index made.
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        if (!IsTempIndexFileName(it.fileName()))
             continue;
-        if (!QFile::remove(f.absoluteFilePath()))
+        if (!QFile::remove(it.filePath()))
             return 0;
     }
     return 1;

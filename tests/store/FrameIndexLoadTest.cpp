@@ -147,6 +147,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"truncated", true, true, true},            // the index is whole; payload reads say the rest
         {"upper-case-extensions", true, true, true},
         {"loose-names", true, true, true},          // the names hold no date or time
+        {"record-marks", true, true, true},
     };
     ASSERT_EQ(std::size(cases), size_t(cardgen::VariantNames().size() + 1)) << "a generator variant has no case";
     FrameIndexOptions settings;

@@ -181,6 +181,88 @@ TEST_F(Navigation, SeekToTimeReportsThePictureItChose)
     EXPECT_EQ(idx.VideoCursor(0), -1);
 }
 
+// The seeks on a playback index search by time; they must land where a walk from the start of
+// the index lands (the walk is written out here), on indexes with every kind of record, equal
+// times, lone records and kinds missing altogether.
+TEST(NavigationSeek, SearchesLandWhereTheWalkFromTheStartLands)
+{
+    using Entries = std::vector<QV_FrameIdx>;
+    auto next = [](const Entries& e, int from, auto match) {
+        for (int i = from + 1; i < int(e.size()); ++i)
+            if (match(e[size_t(i)].header))
+                return i;
+        return -1;
+    };
+    auto walkInForce = [&](const Entries& e, qint64 time, auto match) {
+        int cursor = -1;
+        for (int j = next(e, -1, match); j >= 0;) {
+            const int k = next(e, j, match);
+            if (k < 0 || time / 1000 < EntryMs(e[size_t(j)]) / 1000)
+                break;
+            cursor = j;
+            if (time < EntryMs(e[size_t(k)]))
+                break;
+            j = k;
+        }
+        return cursor;
+    };
+    auto picture = [&](const Entries& e, qint64 time) {
+        const auto isPicture = [](const QV_FrameHeader& h) { return h.IsPicture() && h.channel == 0; };
+        int p = next(e, -1, isPicture);
+        for (int after; p >= 0 && (after = next(e, p, isPicture)) >= 0 && time >= EntryMs(e[size_t(p)]) + 1000;)
+            p = after;
+        return p;
+    };
+    auto external = [&](const Entries& e, qint64 seconds, int cursor) {
+        const auto isExternal = [](const QV_FrameHeader& h) { return h.type == FRAME_EXTERNAL; };
+        for (int i = next(e, -1, isExternal); i >= 0 && seconds >= qint64(e[size_t(i)].header.seconds);
+             i = next(e, i, isExternal))
+            cursor = i;
+        return cursor;
+    };
+
+    testenv::ScratchDir dir;
+    FrameIndexOptions settings;
+    FakeHost host;
+    for (quint32 seed = 1; seed <= 24; ++seed) {
+        // Kinds drawn per record; some seeds leave a kind out or keep one record of it.
+        std::vector<QV_FrameHeader> records{Video(Ms(0), FRAME_KIND_I)};
+        quint32 r = seed * 2654435761u;
+        qint64 t = 0;
+        for (int i = 0; i < 120; ++i) {
+            r = r * 1664525u + 1013904223u;
+            t += (r >> 8) % 5 == 0 ? 0 : (r >> 12) % 700;
+            const int kind = int((r >> 20) % 8);
+            if (kind < 3)
+                records.push_back(Video(Ms(0) + t, kind == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+            else if (kind < 5 && seed % 4 != 1)
+                records.push_back(Audio(Ms(0) + t));
+            else if (kind == 5 && (seed % 4 != 2 || i == 60))
+                records.push_back(Gps(Ms(0) + t));
+            else if (kind >= 6 && seed % 4 != 3)
+                records.push_back(External(Ms(0) + t));
+        }
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("seek%1").arg(seed), records);
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, settings), 1) << qPrintable(idx.Error());
+        ASSERT_TRUE(idx.IsSorted());
+        const Entries e = idx.Entries();
+        for (qint64 at = Ms(0) - 2100; at <= Ms(0) + t + 2100; at += 37) {
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at - Ms(0));
+            SYSTEMTIME when = MsToSystemTime(at);
+            idx.SeekToTime(at, when);
+            EXPECT_EQ(idx.VideoCursor(0), picture(e, at));
+            const int a = walkInForce(e, at, [](const QV_FrameHeader& h) { return h.type == FRAME_AUDIO && h.channel == 0; });
+            EXPECT_EQ(idx.AudioCursor(0), a);
+            EXPECT_EQ(idx.GpsCursor(), walkInForce(e, at, [](const QV_FrameHeader& h) { return h.type == FRAME_GPS; }));
+            const int ext = walkInForce(e, at, [](const QV_FrameHeader& h) { return h.type == FRAME_EXTERNAL; });
+            EXPECT_EQ(idx.ExternalCursor(), ext);
+            idx.SetExternalCursor(7);
+            EXPECT_EQ(idx.FindExternalAtTime(at / 1000), external(e, at / 1000, 7));
+        }
+    }
+}
+
 TEST(NavigationExternal, RecordOfTheSecondInWholeSeconds)
 {
     testenv::ScratchDir dir;

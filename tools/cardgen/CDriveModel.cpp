@@ -68,6 +68,7 @@ CDriveModel::CDriveModel(const Scenario& s)
     double harshFloor = 0;
     size_t nextEvent = 0;
     double prevV = 0;
+    double drivingFor = 0; // seconds since the car last stood still
 
     auto pickAfterCruise = [&]() {
         const double r = rnd.Unit();
@@ -229,6 +230,15 @@ CDriveModel::CDriveModel(const Scenario& s)
             ev |= EVENT_SPEEDOVER;
         if (d.speedKmh > 120)
             ev2 |= EVENT_SPEEDOVER2;
+        drivingFor = v > 0.05 ? drivingFor + kDt : 0;
+        if (s.variants.recordMarks) {
+            if (nextEvent > 0 && t - m_eventTimes[nextEvent - 1] < 1000)
+                ev2 |= EVENT_PANIC;
+            if (m == Manoeuvre::Stop && standing > 3)
+                ev2 |= EVENT_PARKING;
+            if (drivingFor > 30)
+                ev2 |= EVENT_CONTDRV;
+        }
         d.eventFlags = ev;
         d.eventFlags2 = ev2;
 

@@ -88,6 +88,7 @@ const VariantEntry kVariants[] = {
     {"oversized-audio", [](Variants& v) { v.oversizedAudio = true; }},
     {"truncated", [](Variants& v) { v.truncated = true; }},
     {"upper-case-extensions", [](Variants& v) { v.upperCaseExtensions = true; }},
+    {"record-marks", [](Variants& v) { v.recordMarks = true; }},
 };
 const VariantEntry kDriveLogVariants[] = {
     {"drv-short-file", [](Variants& v) { v.drvShortFile = true; }},

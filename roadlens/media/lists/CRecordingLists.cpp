@@ -191,13 +191,13 @@ void CRecordingLists::SetSelected(int list, int row)
         m_selected[size_t(Slot(list))] = row >= 0 && row < int(Items(list).size()) ? row : -1;
 }
 
-void CRecordingLists::ClearSelection(int list)
+void CRecordingLists::MarkSelected(int list, int row)
 {
     if (!Known(list))
         return;
-    m_selected[size_t(Slot(list))] = -1;
+    SetSelected(list, row);
     if (m_view)
-        m_view->RowSelected(list, -1);
+        m_view->RowSelected(list, Selected(list));
 }
 
 int CRecordingLists::PlayAdjacentFile(int forward)

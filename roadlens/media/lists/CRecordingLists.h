@@ -78,7 +78,9 @@ public:
     // view's own pick, before it runs OnSelChange.
     void SetSelected(int list, int row);
     // Clears a list's selection without opening anything.
-    void ClearSelection(int list);
+    void ClearSelection(int list) { MarkSelected(list, -1); }
+    // Selects `row` of a list (-1 none) and shows it, without opening anything.
+    void MarkSelected(int list, int row);
 
     void SetContinuousPlay(bool on) { m_continuousPlay = on; }
     bool ContinuousPlay() const { return m_continuousPlay; }

@@ -1,0 +1,78 @@
+#include "CEventSearchLink.h"
+
+#include "CListWindows.h"
+#include "COpenMedia.h"
+#include "CPlaybackHandler.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/media/lists/CDlgEventList.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+
+CMgrLocalSearch* CEventSearchLink::Manager() const
+{
+    CPanelSearch* search = m_playback.SearchPanel();
+    return search ? &search->Manager() : nullptr;
+}
+
+CRecordingLists* CEventSearchLink::RecordingLists()
+{
+    CDlgSDList* panel = m_lists.Panel();
+    return panel ? &panel->Model() : nullptr;
+}
+
+void CEventSearchLink::HideEventList()
+{
+    if (CDlgEventList* events = m_lists.EventList())
+        events->hide();
+}
+
+void CEventSearchLink::StopPlayback()
+{
+    if (CPanelSearch* search = m_playback.SearchPanel())
+        search->OnStop();
+}
+
+int CEventSearchLink::SourceMode() const
+{
+    const CMgrLocalSearch* manager = Manager();
+    return manager ? manager->SourceMode() : 0;
+}
+
+QString CEventSearchLink::ListPath() const
+{
+    const CMgrLocalSearch* manager = Manager();
+    return manager ? manager->ListPath() : QString();
+}
+
+void CEventSearchLink::SetListPath(const QString& path)
+{
+    if (CMgrLocalSearch* manager = Manager())
+        manager->SetListPath(path);
+}
+
+bool CEventSearchLink::GotoVideo(int reload, const SYSTEMTIME& time)
+{
+    CMgrLocalSearch* manager = Manager();
+    return manager && manager->GotoVideo(0, reload, time);
+}
+
+int CEventSearchLink::DeviceKind() const
+{
+    return m_media.deviceKind;
+}
+
+std::array<QString, 4> CEventSearchLink::AlarmTitles() const
+{
+    return m_app.settings.alarmInTitles;
+}
+
+std::array<QString, 4> CEventSearchLink::SignalTitles() const
+{
+    const auto& all = m_app.settings.signalTitles;
+    return {all[0], all[1], all[2], all[3]};
+}
+
+FrameIndexOptions CEventSearchLink::IndexOptions() const
+{
+    return CMgrLocalSearch::IndexOptions(&m_app.settings);
+}

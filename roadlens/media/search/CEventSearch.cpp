@@ -1,0 +1,93 @@
+#include "CEventSearch.h"
+
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/IRecordingLists.h"
+
+namespace {
+
+void SetNoRange(SYSTEMTIME& t)
+{
+    // Weekday and milliseconds stay as they were.
+    t.wYear = 1970;
+    t.wMonth = 1;
+    t.wDay = 2;
+    t.wHour = t.wMinute = t.wSecond = 0;
+}
+
+} // namespace
+
+CEventSearch::CEventSearch(IFrameIndexHost* host) : m_host(host)
+{
+    SetNoRange(m_cachedFrom);
+    SetNoRange(m_cachedTo);
+}
+
+CEventSearch::~CEventSearch() = default;
+
+const CInfoFrameIdx* CEventSearch::Index(int i) const
+{
+    return i >= 0 && i < m_paths.size() && size_t(i) < m_indexes.size() ? m_indexes[size_t(i)].get() : nullptr;
+}
+
+bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& cancel)
+{
+    if (!IsSameSecond(m_cachedFrom, r.from) || !IsSameSecond(m_cachedTo, r.to)) {
+        m_paths = CollectSearchPaths(r.sourceMode, r.normal, r.event, r.files);
+        if (r.sourceMode == 2)
+            for (int list : {IRecordingLists::LIST_NORMAL, IRecordingLists::LIST_EVENT, IRecordingLists::LIST_FILES})
+                sink.ClearListSelection(list);
+        const size_t n = size_t(m_paths.size());
+        while (m_indexes.size() > n) {
+            m_indexes.back()->Reset();
+            m_spare.push_back(std::move(m_indexes.back()));
+            m_indexes.pop_back();
+        }
+        while (m_indexes.size() < n) {
+            if (m_spare.empty()) {
+                m_indexes.push_back(std::make_unique<CInfoFrameIdx>(m_host));
+            } else {
+                m_indexes.push_back(std::move(m_spare.back()));
+                m_spare.pop_back();
+            }
+        }
+        sink.SetProgressRange(int(n));
+        for (size_t i = 0; i < n; ++i) {
+            sink.SetProgressPos(int(i));
+            // An element reused for another path holds nothing of the path before, also when
+            // this load fails.
+            m_indexes[i]->Reset();
+            m_indexes[i]->LoadIndex(m_paths[qsizetype(i)], 0, 1, r.options);
+            ++m_loads;
+            if (cancel.load()) {
+                for (size_t k = i + 1; k < n; ++k)
+                    m_indexes[k]->Reset();
+                return false;
+            }
+        }
+        sink.LoadingFinished();
+        m_cachedFrom = r.from;
+        m_cachedTo = r.to;
+    }
+
+    std::vector<std::span<const QV_FrameIdxLite>> records;
+    records.reserve(size_t(m_paths.size()));
+    for (qsizetype i = 0; i < m_paths.size(); ++i)
+        records.emplace_back(m_indexes[size_t(i)]->LiteEntries());
+    sink.SetProgressRange(int(records.size()));
+    ScanEventHits(records, r.from, r.to, r.conditions, [&](int i) { sink.SetProgressPos(i); },
+                  [&](const EventHit& hit) { sink.AddResultLine(hit); });
+    return true;
+}
+
+void CEventSearch::Clear()
+{
+    m_paths.clear();
+    // The emptied indexes are kept for the next search: making one clears the temporary folder.
+    for (auto& index : m_indexes) {
+        index->Reset();
+        m_spare.push_back(std::move(index));
+    }
+    m_indexes.clear();
+    SetNoRange(m_cachedFrom);
+    SetNoRange(m_cachedTo);
+}

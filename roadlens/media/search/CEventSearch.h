@@ -1,0 +1,78 @@
+#pragma once
+// What the event search panel keeps between searches: the recordings of the last collection,
+// the light index of each, and the range they were loaded for; and one search run over them.
+// A search whose range equals the loaded one to the second reuses the indexes; any other
+// collects the recordings and loads them again.
+//
+// Threads: Run goes on the search's worker; everything else on the interface thread, never
+// while a Run is going (the panel's progress dialog holds the interface thread meanwhile).
+
+#include "EventScan.h"
+#include "roadlens/store/FrameIndexOptions.h"
+
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CInfoFrameIdx;
+class IFrameIndexHost;
+
+class CEventSearch {
+public:
+    // A search: its range, conditions and what the recording lists held when it started.
+    struct Request {
+        SYSTEMTIME from{};
+        SYSTEMTIME to{};
+        EventConditions conditions;
+        int sourceMode = 0;
+        QStringList normal, event, files;
+        FrameIndexOptions options;
+    };
+
+    // Where a run reports; called on the worker.
+    class ISink {
+    public:
+        virtual ~ISink() = default;
+        virtual void SetProgressRange(int count) = 0;
+        virtual void SetProgressPos(int pos) = 0;
+        // The recordings were collected from the lists: that list's selection goes.
+        virtual void ClearListSelection(int list) = 0;
+        // Loading ended without cancel.
+        virtual void LoadingFinished() = 0;
+        virtual void AddResultLine(const EventHit& hit) = 0;
+    };
+
+    // `host` answers the password prompt of a protected recording (null: such recordings are
+    // refused).
+    explicit CEventSearch(IFrameIndexHost* host);
+    ~CEventSearch();
+    CEventSearch(const CEventSearch&) = delete;
+    CEventSearch& operator=(const CEventSearch&) = delete;
+
+    // Collects and loads when the range differs from the loaded one, then scans. `cancel` is
+    // read after each load: when set, loading stops there, the loaded range stays as it was
+    // and nothing is scanned; false then.
+    bool Run(const Request& request, ISink& sink, const std::atomic<int>& cancel);
+
+    // Empties the paths and indexes (each index is reset, its entries freed); the loaded range
+    // becomes 1970-01-02 00:00:00, so the next search loads again.
+    void Clear();
+
+    const QStringList& Paths() const { return m_paths; }
+    // The index of path i; null outside the paths.
+    const CInfoFrameIdx* Index(int i) const;
+    const SYSTEMTIME& CachedFrom() const { return m_cachedFrom; }
+    const SYSTEMTIME& CachedTo() const { return m_cachedTo; }
+    // Light indexes loaded since construction.
+    int LoadCount() const { return m_loads.load(); }
+
+private:
+    IFrameIndexHost* m_host;
+    QStringList m_paths;
+    std::vector<std::unique_ptr<CInfoFrameIdx>> m_indexes;
+    std::vector<std::unique_ptr<CInfoFrameIdx>> m_spare; // emptied, for the next search
+    SYSTEMTIME m_cachedFrom{};
+    SYSTEMTIME m_cachedTo{};
+    std::atomic<int> m_loads{0};
+};

@@ -1,0 +1,544 @@
+// The event search panel in the running program (offscreen) on generated cards: a search per
+// condition group against the generator's records, the kept indexes, broken recordings among
+// good ones, cancel and the password prompt during loading, going to a hit, the group switches,
+// the start of the range, the texts, and the program closing while a search loads.
+#include "CCardGenerator.h"
+#include "CDlgProgressSearchEvent.h"
+#include "CDlgSearchEvent.h"
+#include "common/CDlgPassword.h"
+#include "common/Language.h"
+#include "common/card/RecordingNames.h"
+#include "common/core/TimeBase.h"
+#include "frame/ShellFixture.h"
+#include "platform/UserMessages.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/RecordingPassword.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+using namespace platform;
+using L = IRecordingLists;
+using P = CDlgSearchEvent;
+
+namespace {
+
+// Four normal recordings of a minute (the last of 20 s) and two event recordings, with every
+// kind of mark the search looks for; small pictures, no sound.
+struct Card {
+    bool Make(const QString& folder, int password = 0)
+    {
+        cardgen::Scenario s;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 5;
+        s.gop = 5;
+        s.gpsRate = 5;
+        s.audio = false;
+        s.externalType = 0;
+        s.durationSeconds = 200;
+        s.eventCount = 2;
+        s.password = password;
+        s.variants.recordMarks = true;
+        root = folder;
+        QString error;
+        if (!cardgen::GenerateCard(s, folder, &error, &manifest))
+            return false;
+        for (const auto& r : manifest.recordings)
+            (r.event ? event : normal) << r.dataPath;
+        return normal.size() == 4 && event.size() == 2;
+    }
+    const cardgen::ManifestRecording* Recording(const QString& path) const
+    {
+        for (const auto& r : manifest.recordings)
+            if (r.dataPath == path)
+                return &r;
+        return nullptr;
+    }
+    QString root;
+    cardgen::CardManifest manifest;
+    QStringList normal, event;
+};
+
+// The lines the search must give: the scan over the generator's own channel-0 pictures of the
+// recordings in the panel's order (none for a path the card does not hold as written).
+std::vector<EventHit> Expected(const Card& card, const QStringList& paths, const EventConditions& c,
+                               const SYSTEMTIME& from, const SYSTEMTIME& to)
+{
+    std::vector<std::vector<QV_FrameIdxLite>> records(size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const cardgen::ManifestRecording* r = card.Recording(paths[i]);
+        if (!r || !QFile::exists(r->indexPath) || QFile(r->indexPath).size() != 36 + 117 * qint64(r->records.size()))
+            continue;
+        for (const QV_FrameHeader& h : r->records)
+            if (h.type == FRAME_VIDEO && h.channel == 0)
+                records[size_t(i)].push_back(BuildLiteEntry(h, h.utcOffsetMinutes));
+        std::stable_sort(records[size_t(i)].begin(), records[size_t(i)].end(), [](const auto& a, const auto& b) {
+            return std::pair(quint32(a.localSeconds), a.milliseconds) < std::pair(quint32(b.localSeconds), b.milliseconds);
+        });
+    }
+    std::vector<std::span<const QV_FrameIdxLite>> spans(records.begin(), records.end());
+    std::vector<EventHit> hits;
+    ScanEventHits(spans, from, to, c, {}, [&](const EventHit& h) { hits.push_back(h); });
+    return hits;
+}
+
+// Calls `act` on the modal window of type T once it is up (polled), once.
+template <typename T>
+void WhenModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class EventSearchPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void eachConditionGroupFindsTheGeneratorsMarks();
+    void theSameRangeReusesTheIndexesUntilClose();
+    void brokenRecordingsContributeNothing();
+    void cancelDuringLoadingEndsWithNothingKept();
+    void aProtectedCardAsksOnce();
+    void goToVideoPlaysTheHitAndSelectsItsRecording();
+    void switchesTitlesAndTexts();
+    void initSearchRangeTakesTheEarliestFirstRecording();
+    void closingTheProgramWhileLoadingEndsCleanly();
+
+private:
+    // As a card load does: titles, the panel's arrays and lists, source mode 2.
+    void LoadCard(const Card& card, const QStringList& extraFiles = {});
+    // The range of the card's run; the result rows as hits.
+    void SetRange(const SYSTEMTIME& from, const SYSTEMTIME& to);
+    std::vector<EventHit> Rows() const;
+    void Check(std::initializer_list<int> boxes);
+
+    testenv::ScratchDir m_dir;
+    Card m_card;
+    Card m_locked;
+    std::unique_ptr<Shell> m_shell;
+    CMainFrame* m_frame = nullptr;
+    CDlgSDList* m_lists = nullptr;
+    CDlgSearchEvent* m_panel = nullptr;
+    SYSTEMTIME m_from{}, m_to{};
+};
+
+void EventSearchPanelTest::initTestCase()
+{
+    av_log_set_level(AV_LOG_ERROR);
+    QVERIFY(m_card.Make(m_dir.File("card")));
+    QVERIFY(m_locked.Make(m_dir.File("locked"), 4821));
+    m_from = MsToSystemTime(*SystemTimeToMs(cardgen::Scenario{}.start) - 60000);
+    m_to = MsToSystemTime(*SystemTimeToMs(cardgen::Scenario{}.start) + 600000);
+}
+
+void EventSearchPanelTest::init()
+{
+    SetLastAcceptedRecordingPassword(0);
+    m_shell = std::make_unique<Shell>();
+    QVERIFY(m_shell->Start());
+    m_frame = m_shell->Frame();
+    m_lists = m_frame->RecordingListPanel();
+    m_panel = m_frame->EventSearchWindow();
+    QVERIFY(m_panel && m_lists);
+    QVERIFY(!m_panel->isVisible());
+    QCOMPARE(m_shell->App().settings.displayTime, 0);
+    SetRange(m_from, m_to);
+}
+
+void EventSearchPanelTest::cleanup()
+{
+    QVERIFY2(m_shell->messages.isEmpty(), qPrintable(m_shell->messages.join('\n')));
+    m_frame->close();
+    m_shell.reset();
+}
+
+void EventSearchPanelTest::LoadCard(const Card& card, const QStringList& extraFiles)
+{
+    m_frame->ReadCardTitles(card.root);
+    m_lists->SetNormalPaths(card.normal);
+    m_lists->SetEventPaths(card.event);
+    m_lists->SetFilePaths(extraFiles);
+    m_frame->SearchPanel()->Manager().SetSourceMode(2);
+    QCOMPARE(m_lists->FillNormalList(), 4);
+    QCOMPARE(m_lists->FillEventList(), 2);
+    m_lists->FillFileList();
+    m_frame->Commands().OnCommand(CCommandHandler::ID_EVENTSEARCH);
+    QVERIFY(m_panel->isVisible());
+}
+
+void EventSearchPanelTest::SetRange(const SYSTEMTIME& from, const SYSTEMTIME& to)
+{
+    m_panel->DateEdit(P::ID_FROM_DATE)->setDate(QDate(from.wYear, from.wMonth, from.wDay));
+    m_panel->TimeEdit(P::ID_FROM_TIME)->setTime(QTime(from.wHour, from.wMinute, from.wSecond));
+    m_panel->DateEdit(P::ID_TO_DATE)->setDate(QDate(to.wYear, to.wMonth, to.wDay));
+    m_panel->TimeEdit(P::ID_TO_TIME)->setTime(QTime(to.wHour, to.wMinute, to.wSecond));
+}
+
+std::vector<EventHit> EventSearchPanelTest::Rows() const
+{
+    std::vector<EventHit> rows;
+    QTreeWidget* list = m_panel->ResultList();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        EventHit h;
+        h.ms = item->text(P::COL_MSEC).toLongLong();
+        h.recording = item->text(P::COL_INDEX).toInt();
+        // The words are not shown as numbers: the expected line's are taken when time and
+        // recording agree.
+        rows.push_back(h);
+    }
+    return rows;
+}
+
+void EventSearchPanelTest::Check(std::initializer_list<int> boxes)
+{
+    m_panel->ResetConditions();
+    for (int id : boxes)
+        m_panel->CheckBox(id)->setChecked(true);
+}
+
+namespace {
+
+std::vector<std::pair<qint64, int>> Moments(const std::vector<EventHit>& hits)
+{
+    std::vector<std::pair<qint64, int>> out;
+    for (const EventHit& h : hits)
+        out.emplace_back(h.ms, h.recording);
+    return out;
+}
+
+} // namespace
+
+void EventSearchPanelTest::eachConditionGroupFindsTheGeneratorsMarks()
+{
+    LoadCard(m_card);
+    const struct {
+        const char* name;
+        int groupSwitch;
+        EventConditions conditions;
+    } groups[] = {
+        {"event", P::ID_EVENT_SWITCH, {0x4008 | 0x10 | 0x20 | 0x40 | 0x100 | 0x1000}},
+        {"record", P::ID_RECORD_SWITCH, {0, 0x400 | 0x800 | 0x2000}},
+        {"alarm", P::ID_ALARM_SWITCH, {0, 0, 0xF}},
+        {"signal", P::ID_SIGNAL_SWITCH, {0, 0, 0, 0xF}},
+    };
+    for (const auto& g : groups) {
+        m_panel->ResetConditions();
+        QTest::mouseClick(m_panel->CheckBox(g.groupSwitch), Qt::LeftButton);
+        m_panel->OnSearch();
+        const std::vector<EventHit> expected = Expected(m_card, m_panel->Search().Paths(), g.conditions, m_from, m_to);
+        QVERIFY2(!expected.empty(), g.name);
+        QCOMPARE(Moments(Rows()), Moments(expected));
+        // Texts of the first line: number, time, kinds and titles of the hit record.
+        const QTreeWidgetItem* first = m_panel->ResultList()->topLevelItem(0);
+        const SYSTEMTIME t = MsToSystemTime(expected[0].ms);
+        QCOMPARE(first->text(P::COL_NO), QStringLiteral("1"));
+        QCOMPARE(first->text(P::COL_TIME), QString::asprintf("%d.%.2d.%.2d %.2d:%.2d:%.2d", t.wYear, t.wMonth, t.wDay,
+                                                             t.wHour, t.wMinute, t.wSecond));
+        QCOMPARE(first->text(P::COL_EVENT), EventKindListText(expected[0].eventWord, m_frame->Media().deviceKind));
+        QCOMPARE(first->text(P::COL_ALARM), TitleListText(expected[0].alarmWord, {"Door", "Panic", "Cargo", "Aux"}));
+        QCOMPARE(first->text(P::COL_SIGNAL), TitleListText(expected[0].signalByte, {"Left", "Right", "Brake", "Reverse"}));
+        const QString path = m_panel->Search().Paths()[expected[0].recording];
+        QCOMPARE(first->text(P::COL_RECMODE), m_card.event.contains(path) ? QStringLiteral("Event") : QStringLiteral("Normal"));
+    }
+    // The recordings in time-key order, both lists lost their selection.
+    QCOMPARE(m_panel->Search().Paths().size(), 6);
+    QCOMPARE(m_lists->Model().Selected(L::LIST_NORMAL), -1);
+    QCOMPARE(m_lists->Model().Selected(L::LIST_EVENT), -1);
+
+    // No condition: no row.
+    m_panel->ResetConditions();
+    m_panel->OnSearch();
+    QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
+
+    // A screenshot of the panel with results.
+    QTest::mouseClick(m_panel->CheckBox(P::ID_EVENT_SWITCH), Qt::LeftButton);
+    m_panel->OnSearch();
+    m_panel->grab().save(testenv::ArtifactsFolder() + QStringLiteral("/event-search.png"));
+}
+
+void EventSearchPanelTest::theSameRangeReusesTheIndexesUntilClose()
+{
+    LoadCard(m_card);
+    Check({P::ID_BRAKE, P::ID_ACCEL});
+    m_panel->OnSearch();
+    QCOMPARE(m_panel->Search().LoadCount(), 6);
+    const auto first = Moments(Rows());
+    QVERIFY(!first.empty());
+
+    m_panel->OnSearch();
+    QCOMPARE(m_panel->Search().LoadCount(), 6);
+    QCOMPARE(Moments(Rows()), first);
+
+    // Close resets the conditions and forgets the indexes: the next search loads again.
+    QTest::mouseClick(m_panel->Button(P::ID_CLOSE), Qt::LeftButton);
+    QVERIFY(!m_panel->isVisible());
+    QVERIFY(!m_panel->CheckBox(P::ID_BRAKE)->isChecked());
+    QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
+    Check({P::ID_BRAKE, P::ID_ACCEL});
+    m_panel->OnSearch();
+    QCOMPARE(m_panel->Search().LoadCount(), 12);
+    QCOMPARE(Moments(Rows()), first);
+
+    // Closing the played recording clears the results too.
+    m_frame->SearchPanel()->Manager().CloseRecording();
+    QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
+    QVERIFY(m_panel->Search().Paths().isEmpty());
+}
+
+void EventSearchPanelTest::brokenRecordingsContributeNothing()
+{
+    // Copies of two recordings under other names: one without its index, one with a cut index.
+    auto copy = [&](const QString& from, const QString& title) {
+        const QString to = m_dir.File(title + QStringLiteral(".mdt"));
+        QFile::copy(from, to);
+        return to;
+    };
+    const QString missing = copy(m_card.normal[1], QStringLiteral("0000000098_20240514_085731_001"));
+    const QString corrupt = copy(m_card.normal[2], QStringLiteral("0000000099_20240514_085832_001"));
+    QVERIFY(testenv::WriteAll(m_dir.File(QStringLiteral("0000000099_20240514_085832_001.mdx")), QByteArray(20, 'x')));
+    LoadCard(m_card, {missing, corrupt});
+    Check({P::ID_BRAKE, P::ID_ACCEL, P::ID_SIGNAL1});
+    m_panel->OnSearch();
+    const QStringList paths = m_panel->Search().Paths();
+    QCOMPARE(paths.size(), 8);
+    QVERIFY(paths.contains(missing) && paths.contains(corrupt));
+    const EventConditions c{0x30, 0, 0, 0x1};
+    QCOMPARE(Moments(Rows()), Moments(Expected(m_card, paths, c, m_from, m_to)));
+    for (const auto& [ms, recording] : Moments(Rows()))
+        QVERIFY(paths[recording] != missing && paths[recording] != corrupt);
+}
+
+void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
+{
+    LoadCard(m_locked);
+    Check({P::ID_BRAKE});
+    // The first load waits on the password prompt: Cancel is pressed then, and the prompt
+    // answered; the worker stops after that file.
+    int prompts = 0;
+    WhenModal<CDlgPassword>([&](CDlgPassword* prompt) {
+        ++prompts;
+        auto* progress = m_panel->findChild<CDlgProgressSearchEvent*>();
+        QVERIFY(progress && progress->CancelButton()->isEnabled());
+        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        QVERIFY(progress->isVisible());
+        QTest::keyClicks(prompt->Field(), QStringLiteral("4821"));
+        QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+    });
+    m_panel->OnSearch();
+    QCOMPARE(prompts, 1);
+    QCOMPARE(m_panel->Search().LoadCount(), 1);
+    QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
+    QCOMPARE(m_panel->Search().CachedFrom().wYear, 1970);
+    QVERIFY(!m_panel->findChild<CDlgProgressSearchEvent*>());
+
+    // The next search loads everything, without asking again.
+    m_panel->OnSearch();
+    QCOMPARE(m_panel->Search().LoadCount(), 1 + 6);
+    QVERIFY(m_panel->ResultList()->topLevelItemCount() > 0);
+}
+
+void EventSearchPanelTest::aProtectedCardAsksOnce()
+{
+    LoadCard(m_locked);
+    Check({P::ID_BRAKE, P::ID_ACCEL});
+    int prompts = 0;
+    WhenModal<CDlgPassword>([&](CDlgPassword* prompt) {
+        ++prompts;
+        QTest::keyClicks(prompt->Field(), QStringLiteral("4821"));
+        QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+    });
+    m_panel->OnSearch();
+    QCOMPARE(prompts, 1);
+    QCOMPARE(Moments(Rows()), Moments(Expected(m_locked, m_panel->Search().Paths(), {0x30}, m_from, m_to)));
+}
+
+void EventSearchPanelTest::goToVideoPlaysTheHitAndSelectsItsRecording()
+{
+    LoadCard(m_card);
+    CMgrLocalSearch& manager = m_frame->SearchPanel()->Manager();
+    m_lists->ShowNormalList();
+    for (int groupSwitch : {P::ID_EVENT_SWITCH, P::ID_RECORD_SWITCH, P::ID_ALARM_SWITCH, P::ID_SIGNAL_SWITCH})
+        QTest::mouseClick(m_panel->CheckBox(groupSwitch), Qt::LeftButton);
+    m_panel->OnSearch();
+    const auto rows = Moments(Rows());
+    const QStringList paths = m_panel->Search().Paths();
+    // Two rows in the same event recording.
+    int a = -1, b = -1;
+    for (int i = 0; i < int(rows.size()) && b < 0; ++i) {
+        if (!m_card.event.contains(paths[rows[size_t(i)].second]))
+            continue;
+        if (a >= 0 && rows[size_t(i)].second == rows[size_t(a)].second)
+            b = i;
+        else if (a < 0 || rows[size_t(i)].second != rows[size_t(a)].second)
+            a = i;
+    }
+    QVERIFY2(a >= 0 && b >= 0, "two hits in one event recording");
+    const QString path = paths[rows[size_t(a)].second];
+    QTreeWidget* list = m_panel->ResultList();
+
+    // A double-click on the row does what the button does.
+    QTreeWidgetItem* item = list->topLevelItem(a);
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(m_lists->ShownList(), int(L::LIST_EVENT));
+    QCOMPARE(m_lists->Model().Selected(L::LIST_EVENT), int(m_lists->EventPaths().indexOf(path)));
+    QCOMPARE(manager.ListPath(), path);
+    QCOMPARE(manager.Index().GetFilePath(), path);
+    // The picture shown lies within a second of the hit.
+    QVERIFY(qAbs(manager.CurrentFrameTime() - rows[size_t(a)].first) <= 1000);
+
+    // The second hit in the same recording plays without loading it again (the entries stay
+    // where they are).
+    const QV_FrameIdx* entries = manager.Index().Entries().data();
+    list->setCurrentItem(list->topLevelItem(b));
+    QTest::mouseClick(m_panel->Button(P::ID_GOTOVIDEO), Qt::LeftButton);
+    QCOMPARE(manager.Index().Entries().data(), entries);
+    QVERIFY(qAbs(manager.CurrentFrameTime() - rows[size_t(b)].first) <= 1000);
+
+    // Without a selected row only playback stops.
+    m_frame->SearchPanel()->OnPlayForward();
+    list->clearSelection();
+    m_panel->OnGotoVideo();
+    QCOMPARE(m_frame->SearchPanel()->Playback().Mode(), CMgrPlayback::PLAY_STOP);
+    QCOMPARE(manager.Index().Entries().data(), entries);
+}
+
+void EventSearchPanelTest::switchesTitlesAndTexts()
+{
+    LoadCard(m_card);
+    const struct {
+        int groupSwitch;
+        std::vector<int> boxes;
+    } groups[] = {
+        {P::ID_EVENT_SWITCH, {P::ID_TURN, P::ID_ACCEL, P::ID_BRAKE, P::ID_SHOCK, P::ID_SPEEDOVER1, P::ID_SPEEDOVER2}},
+        {P::ID_RECORD_SWITCH, {P::ID_PANIC, P::ID_PARKING, P::ID_CONTDRV}},
+        {P::ID_ALARM_SWITCH, {1128, 1129, 1130, 1131}},
+        {P::ID_SIGNAL_SWITCH, {1148, 1149, 1150, 1151}},
+    };
+    for (const auto& g : groups) {
+        for (bool on : {true, false}) {
+            QTest::mouseClick(m_panel->CheckBox(g.groupSwitch), Qt::LeftButton);
+            for (int id : g.boxes)
+                QCOMPARE(m_panel->CheckBox(id)->isChecked(), on);
+        }
+    }
+    // The loaded card's titles.
+    QCOMPARE(m_panel->CheckBox(1128)->text(), QStringLiteral("Door"));
+    QCOMPARE(m_panel->CheckBox(1131)->text(), QStringLiteral("Aux"));
+    QCOMPARE(m_panel->CheckBox(1148)->text(), QStringLiteral("Left"));
+    QCOMPARE(m_panel->CheckBox(1151)->text(), QStringLiteral("Reverse"));
+
+    // Another language: the columns and captions are rebuilt in it.
+    const QString english = ActiveLanguageFile();
+    QByteArray text = testenv::ReadAll(english);
+    text.replace("\nNO=No.", "\nNO=Nr.").replace("\nSEARCH=Search", "\nSEARCH=Suchen");
+    const QString other = m_dir.File(QStringLiteral("roadlenslang_de.ini"));
+    QVERIFY(testenv::WriteAll(other, text));
+    QCOMPARE(m_panel->ResultList()->headerItem()->text(P::COL_NO), QStringLiteral("No."));
+    SetActiveLanguageFile(other);
+    SendMessage(m_panel->CMessageWindow::Handle(), WM_USER_RELOAD_TEXT);
+    SetActiveLanguageFile(english);
+    QCOMPARE(m_panel->ResultList()->columnCount(), int(P::kColumns));
+    QCOMPARE(m_panel->ResultList()->headerItem()->text(P::COL_NO), QStringLiteral("Nr."));
+    QCOMPARE(m_panel->ResultList()->headerItem()->text(P::COL_EVENT), QStringLiteral("Event & Record"));
+    QCOMPARE(m_panel->Button(P::ID_SEARCH)->text(), QStringLiteral("Suchen"));
+    QVERIFY(m_panel->ResultList()->isColumnHidden(P::COL_MSEC));
+}
+
+void EventSearchPanelTest::initSearchRangeTakesTheEarliestFirstRecording()
+{
+    auto from = [&] {
+        return QDateTime(m_panel->DateEdit(P::ID_FROM_DATE)->date(), m_panel->TimeEdit(P::ID_FROM_TIME)->time());
+    };
+    auto nameTime = [](const QString& path) {
+        const SYSTEMTIME t = FileNameToSystemTime(path);
+        return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
+    };
+    const QDateTime to(m_panel->DateEdit(P::ID_TO_DATE)->date(), m_panel->TimeEdit(P::ID_TO_TIME)->time());
+    CRecordingLists& lists = m_lists->Model();
+    const struct {
+        const char* name;
+        QStringList normal, event;
+        int shown;
+        QString start; // empty: the pickers stay
+    } cases[] = {
+        {"the event recording starts first", {m_card.normal.last()}, {m_card.event.first()}, L::LIST_NORMAL, m_card.event.first()},
+        {"the normal recording starts first", {m_card.normal.first()}, {m_card.event.first()}, L::LIST_EVENT, m_card.normal.first()},
+        {"only event recordings", {}, {m_card.event.last()}, L::LIST_EVENT, m_card.event.last()},
+        {"nothing shown", {m_card.normal.first()}, {}, 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SetRange(m_from, m_to);
+        lists.ResetLists();
+        lists.SetPaths(L::LIST_NORMAL, c.normal);
+        lists.SetPaths(L::LIST_EVENT, c.event);
+        if (c.shown)
+            lists.ShowList(c.shown);
+        m_frame->Commands().Dialogs().initSearchRange();
+        const QDateTime want = c.start.isEmpty() ? QDateTime(QDate(m_from.wYear, m_from.wMonth, m_from.wDay),
+                                                             QTime(m_from.wHour, m_from.wMinute, m_from.wSecond))
+                                                 : nameTime(c.start);
+        QVERIFY2(from() == want, c.name);
+        QVERIFY2(QDateTime(m_panel->DateEdit(P::ID_TO_DATE)->date(), m_panel->TimeEdit(P::ID_TO_TIME)->time()) == to, c.name);
+    }
+}
+
+void EventSearchPanelTest::closingTheProgramWhileLoadingEndsCleanly()
+{
+    // Last: the application's quit ends every event loop of this test run.
+    LoadCard(m_locked);
+    Check({P::ID_BRAKE});
+    int prompts = 0;
+    WhenModal<CDlgPassword>([&](CDlgPassword*) {
+        ++prompts;
+        m_frame->close();
+        QCoreApplication::exit(0);
+    });
+    m_panel->OnSearch();
+    QVERIFY(prompts >= 1);
+    QVERIFY(!m_panel->findChild<CDlgProgressSearchEvent*>());
+    QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Roadlens"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    EventSearchPanelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "EventSearchPanelTest.moc"
