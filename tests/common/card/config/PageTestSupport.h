@@ -4,6 +4,10 @@
 
 #include "common/card/config/IPowerTypeSink.h"
 #include "common/card/config/ISecondCameraSink.h"
+#include "common/card/config/IServiceFieldsSink.h"
+#include "common/card/config/IServiceTabsSink.h"
+#include "common/card/config/ISpeedUnitSink.h"
+#include "common/card/config/ITimeZoneSource.h"
 #include "common/card/config/IVideoTypeSink.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
@@ -44,6 +48,31 @@ struct FakeCameraSink : ISecondCameraSink, IVideoTypeSink {
     QList<int> videoTypes;
     void EnableSecondCamera(bool enable) override { enables.append(enable); }
     void SetVideoType(int type) override { videoTypes.append(type); }
+};
+
+struct FakeSpeedSink : ISpeedUnitSink {
+    QList<int> units;
+    void SetSpeedUnit(int unit) override { units.append(unit); }
+};
+
+struct FakeZones : ITimeZoneSource {
+    ZoneRules rules;
+    ZoneRules CurrentZone() const override { return rules; }
+};
+
+// The service tabs as keys ("DMS4"), and the spare rows' last state.
+struct FakeServiceSinks : IServiceTabsSink, IServiceFieldsSink {
+    QStringList tabs;
+    int tabCalls = 0;
+    bool fieldsShown = true;
+    void SetServiceTabs(const QList<LangKey>& keys) override
+    {
+        ++tabCalls;
+        tabs.clear();
+        for (const LangKey& k : keys)
+            tabs << QString::fromLatin1(k.key);
+    }
+    void ShowServiceFields(bool show) override { fieldsShown = show; }
 };
 
 } // namespace pagetest

@@ -1,0 +1,231 @@
+#include "CConfiguratorCore.h"
+
+#include "IConfiguratorHost.h"
+#include "platform/PrivateProfile.h"
+#include "platform/VolumeInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace {
+
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+QString WithSeparator(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+QString SettingFileOf(const QString& root)
+{
+    return WithSeparator(root) + QStringLiteral("config/setting.ini");
+}
+
+CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IVolumeInfo& volumes,
+                                     const ITimeZoneSource& zones, IConfiguratorHost& host)
+    : device(setup.vendor),
+      record(setup.vendor),
+      system(setup.vendor, setup.language, zones, setup.now),
+      connectivity(setup.vendor, host, system),
+      m_setup(std::move(setup)),
+      m_volumes(volumes),
+      m_host(host)
+{
+    device.AddPowerTypeSink(&event);
+    device.AddPowerTypeSink(&dms4);
+    device.AddSecondCameraSink(&record);
+    device.AddSecondCameraSink(&dms4);
+    device.SetVideoTypeSink(&record);
+    system.SetSpeedUnitSink(&event);
+}
+
+QString CConfiguratorCore::DefaultSettingFile() const
+{
+    const QString own = SettingFileOf(m_setup.defaultsFolder);
+    if (QFileInfo::exists(own) || m_setup.installedFolder.isEmpty())
+        return own;
+    const QString installed = SettingFileOf(m_setup.installedFolder);
+    return QFileInfo::exists(installed) ? installed : own;
+}
+
+bool CConfiguratorCore::Start()
+{
+    m_loadedSource = m_setup.defaultsFolder;
+    return LoadConfig(false);
+}
+
+void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& home)
+{
+    m_host.SetServiceTabs({});
+    // The order carries the pushes: the Device page tells the Event and DMS4 pages its power
+    // type before they load, and the System page, last, switches the Event page's speed unit.
+    device.LoadConfig(settingPath);
+    record.LoadConfig(settingPath);
+    event.LoadConfig(settingPath);
+    connectivity.LoadConfig(settingPath);
+    dms4.LoadConfig(settingPath);
+    system.LoadConfig(settingPath);
+    m_loadedFile = home;
+}
+
+bool CConfiguratorCore::LoadConfig(bool opened)
+{
+    if (opened)
+        LoadPages(m_loadedSource, m_loadedSource);
+    else if (m_loadedSource == m_setup.defaultsFolder)
+        LoadPages(DefaultSettingFile(), SettingFileOf(m_setup.defaultsFolder)); // the installed copy's home too
+    else
+        LoadPages(SettingFileOf(m_loadedSource), SettingFileOf(m_loadedSource));
+    if (record.password.text.isEmpty())
+        return true;
+    if (m_host.AskPassword(FieldNumber(record.password.text)))
+        return true;
+    m_host.ShowMessage(LangKey{"Message", "CANCELCONFIG"});
+    // No reader fills the field: emptied, the reload passes the gate and repeated cancels end.
+    record.password.text.clear();
+    m_loadedSource = m_setup.defaultsFolder;
+    LoadConfig(false);
+    return false;
+}
+
+bool CConfiguratorCore::Open(const QString& settingPath)
+{
+    m_loadedSource = settingPath;
+    const auto mount = m_volumes.MountOf(settingPath);
+    m_ejectRoot = mount ? WithSeparator(mount->mountPoint) : QString();
+    return LoadConfig(true);
+}
+
+bool CConfiguratorCore::OnSave()
+{
+    const QString& text = record.password.text;
+    if (text.startsWith(QLatin1Char('0'))) {
+        m_host.ShowMessage(LangKey{"Message", "INVALIDPASSWORD"});
+        return false;
+    }
+    const int n = FieldNumber(text);
+    if (n != 0) {
+        if (n < 1000 || n > 9999) {
+            m_host.ShowMessage(LangKey{"Message", "INVALIDPASSWORD"});
+            return false;
+        }
+        if (!m_host.AskPassword(n)) {
+            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
+            return false;
+        }
+    }
+    return SaveConfig();
+}
+
+bool CConfiguratorCore::SaveConfig()
+{
+    QString target = m_host.ChooseTarget();
+    if (target.isEmpty()) {
+        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
+        return false;
+    }
+    target = WithSeparator(target);
+    const auto mount = m_volumes.MountOf(target);
+    if (mount && mount->readOnly) {
+        m_host.ShowMessage(LangKey{"Message", "WRITEPROTECTEDMEDIA"});
+        return false;
+    }
+    m_saveTarget = target;
+    m_ejectRoot = target;
+
+    const QString settingFile = SettingFileOf(target);
+    const QString masterFile = target + QStringLiteral("config/master.ini");
+    // Saving back to the file that was loaded keeps the keys no page writes; another card's
+    // file is replaced by a fresh one, and that card stops being a master, only on Yes.
+    bool fresh = false;
+    if (QFileInfo::exists(settingFile) && !SameFile(settingFile, m_loadedFile)) {
+        if (!m_host.AskOverwrite()) {
+            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
+            return false;
+        }
+        fresh = true;
+    }
+    if (!QDir().mkpath(target + QStringLiteral("config")) || !WriteAll(settingFile, fresh)) {
+        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGFAIL"});
+        return false;
+    }
+    if (fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile)) {
+        m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
+        return false;
+    }
+    m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"});
+    return true;
+}
+
+bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)
+{
+    const QFileInfo info(settingPath);
+    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/setting.ini.XXXXXX"));
+    if (!copy.open())
+        return false;
+    copy.setAutoRemove(false);
+    const QString copyPath = copy.fileName();
+    bool ok = true;
+    if (!fresh && info.exists()) {
+        QFile old(settingPath);
+        ok = old.open(QIODevice::ReadOnly);
+        const QByteArray bytes = ok ? old.readAll() : QByteArray();
+        ok = ok && old.error() == QFileDevice::NoError && copy.write(bytes) == bytes.size();
+    }
+    ok = copy.flush() && ok;
+    copy.close();
+
+    if (ok) {
+        // The pages' batches nest in this one: the copy is written once, never setting.ini.
+        platform::CProfileBatch batch(copyPath);
+        IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
+        for (IConfigPage* page : writers) {
+            if (!page->SaveConfig(copyPath)) {
+                ok = false;
+                break;
+            }
+        }
+        ok = batch.Commit() && ok;
+    }
+    if (ok) {
+        const QFileDevice::Permissions mode =
+            info.exists() ? QFile::permissions(settingPath)
+                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QFile::setPermissions(copyPath, mode);
+        ok = std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(settingPath).constData()) == 0;
+    }
+    if (!ok)
+        QFile::remove(copyPath);
+    return ok;
+}
+
+int CConfiguratorCore::PageOfTab(int tab, int service)
+{
+    if (tab > 4 && service == CConnectivityPageModel::MailAlert)
+        return tab + 1;
+    if (tab > 4 && service == CConnectivityPageModel::Dms4)
+        return tab + 3;
+    return tab;
+}
+
+bool CConfiguratorCore::OnTabSelChange(int tab)
+{
+    const int page = PageOfTab(tab, connectivity.ServiceValue());
+    if (page == m_currentPage)
+        return false;
+    m_currentPage = page;
+    return true;
+}

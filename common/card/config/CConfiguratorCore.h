@@ -1,0 +1,96 @@
+#pragma once
+// The configuration core behind the configuration tool's main dialog: loads a setting.ini into
+// every page model and saves them all into a card or folder, with the password gates, the
+// target checks and the overwrite question, and maps the tabs to the pages. The default
+// configuration lives in the tool's per-user folder; a copy installed with the program is read
+// while the per-user one is missing. The window owns the core, implements its host and binds its
+// pages to the models. Qt Core only; everything runs on the user-interface thread.
+
+#include "CConnectivityPageModel.h"
+#include "CDevicePageModel.h"
+#include "CDms4PageModel.h"
+#include "CEventPageModel.h"
+#include "CRecordPageModel.h"
+#include "CSystemPageModel.h"
+
+#include <QDateTime>
+#include <functional>
+
+class IConfiguratorHost;
+class ITimeZoneSource;
+namespace platform {
+class IVolumeInfo;
+}
+
+struct ConfiguratorSetup {
+    int vendor = 0;   // the edition number: 0, 11 or 22
+    int language = 0; // the program's language setting
+    QString defaultsFolder;  // per-user folder of the default configuration (holds config/)
+    QString installedFolder; // the program's read-only copy of it
+    std::function<QDateTime()> now; // local time; empty: the computer's clock
+};
+
+class CConfiguratorCore {
+public:
+    // Pages in the order of their index; tabs 0 to 4 show pages 0 to 4.
+    enum Page { Device, Record, Event, System, Connectivity, NetworkService, MailAccount, MailUsers, Dms4, PageCount };
+
+    // `volumes`, `zones` and `host` outlive the core.
+    CConfiguratorCore(ConfiguratorSetup setup, const platform::IVolumeInfo& volumes, const ITimeZoneSource& zones,
+                      IConfiguratorHost& host);
+
+    // Start-up: loads the default configuration. False when its password prompt was cancelled.
+    bool Start();
+    // Loads the opened file (`opened`) or the loaded source's config/setting.ini into every page;
+    // a missing file gives the defaults. False when the password prompt was cancelled: the
+    // default configuration is then loaded again.
+    bool LoadConfig(bool opened);
+    // The user chose `settingPath` in the open dialog.
+    bool Open(const QString& settingPath);
+    // The Save button: the password rules, then SaveConfig.
+    bool OnSave();
+    // Chooses the target, checks it and writes every page into its config/setting.ini. Reports
+    // the outcome through the host; true only for a complete save.
+    bool SaveConfig();
+    // Writes every page into `settingPath` in one step: into a copy of the file (an empty one
+    // when `fresh` or missing) in the same folder, which replaces it only when every page and
+    // companion file was written; the old file is whole otherwise.
+    bool WriteAll(const QString& settingPath, bool fresh);
+
+    // The page a tab shows for a service value.
+    static int PageOfTab(int tab, int service);
+    // The tab control's selection changed; true when another page is to be shown (CurrentPage).
+    bool OnTabSelChange(int tab);
+    int CurrentPage() const { return m_currentPage; }
+
+    const QString& LoadedSource() const { return m_loadedSource; }
+    // The file a save may replace without asking: the opened setting.ini, or the per-user default.
+    const QString& LoadedFile() const { return m_loadedFile; }
+    const QString& SaveTarget() const { return m_saveTarget; }
+    const QString& EjectRoot() const { return m_ejectRoot; }
+    void ClearEjectRoot() { m_ejectRoot.clear(); }
+
+    CDevicePageModel device;
+    CRecordPageModel record;
+    CEventPageModel event;
+    CSystemPageModel system;
+    CConnectivityPageModel connectivity;
+    CDms4PageModel dms4;
+
+private:
+    // Reads `settingPath`; `home` is the file a save back to the same place replaces.
+    void LoadPages(const QString& settingPath, const QString& home);
+    QString DefaultSettingFile() const;
+
+    ConfiguratorSetup m_setup;
+    const platform::IVolumeInfo& m_volumes;
+    IConfiguratorHost& m_host;
+    QString m_loadedSource;
+    QString m_loadedFile; // the setting.ini the pages were last loaded from (the per-user one for the defaults)
+    QString m_saveTarget;
+    QString m_ejectRoot;
+    int m_currentPage = Device;
+};
+
+// root + config/setting.ini ("/" between the parts where `root` has none).
+QString SettingFileOf(const QString& root);

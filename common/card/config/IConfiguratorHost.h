@@ -1,0 +1,22 @@
+#pragma once
+// What the configuration core asks of the main window: the questions it puts to the user, the
+// messages it shows and the service tabs it keeps. Every call comes on the user-interface thread,
+// from inside a load or a save, and returns when the user has answered.
+
+#include "IServiceTabsSink.h"
+#include "common/Language.h"
+
+#include <QString>
+
+class IConfiguratorHost : public IServiceTabsSink {
+public:
+    // Runs the target chooser: the chosen card root or folder, ending with a separator; empty
+    // when the user chose none.
+    virtual QString ChooseTarget() = 0;
+    // Runs the password prompt for `expected`; true when it ended with OK.
+    virtual bool AskPassword(int expected) = 0;
+    // Asks the Yes/No question OVERWRITE: true for Yes.
+    virtual bool AskOverwrite() = 0;
+    // A message box with the text of `key` in section Message.
+    virtual void ShowMessage(const LangKey& key) = 0;
+};

@@ -1,0 +1,485 @@
+// The configuration core: every page loaded from and saved into a card's config/setting.ini,
+// with the target checks, the overwrite question and the password rules put to a fake window.
+//
+// Folders of a test (one scratch folder):
+//   defaults/          the per-user default configuration (config/setting.ini once saved)
+//   program/           the copy installed with the program (read while defaults/ has none)
+//   card/, other/      cards, each its own mount in the fake volume information
+#include "PageTestSupport.h"
+#include "common/UnicodeEscape.h"
+#include "common/card/CardTitles.h"
+#include "common/card/config/CConfiguratorCore.h"
+#include "common/card/config/IConfiguratorHost.h"
+#include "common/card/config/IdentityFile.h"
+#include "tests/common/FakeVolumes.h"
+#include "tools/cardgen/CCardGenerator.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGoldenDir = QStringLiteral(RL_GOLDEN_DIR);
+
+class FakeHost : public IConfiguratorHost {
+public:
+    QStringList targets;       // answers of the target chooser, in turn; none left: no target
+    QList<bool> passwordOk;    // answers of the password prompt, in turn; none left: cancelled
+    QList<bool> overwriteYes;  // answers of the overwrite question, in turn; none left: No
+    QList<int> passwordsAsked;
+    int overwriteAsked = 0;
+    QStringList messages;
+    QStringList tabs;
+
+    QString ChooseTarget() override { return targets.isEmpty() ? QString() : targets.takeFirst(); }
+    bool AskPassword(int expected) override
+    {
+        passwordsAsked << expected;
+        return !passwordOk.isEmpty() && passwordOk.takeFirst();
+    }
+    bool AskOverwrite() override
+    {
+        ++overwriteAsked;
+        return !overwriteYes.isEmpty() && overwriteYes.takeFirst();
+    }
+    void ShowMessage(const LangKey& key) override { messages << QString::fromLatin1(key.key); }
+    void SetServiceTabs(const QList<LangKey>& keys) override
+    {
+        tabs.clear();
+        for (const LangKey& k : keys)
+            tabs << QString::fromLatin1(k.key);
+    }
+};
+
+class Tool {
+public:
+    explicit Tool(int vendor = 0)
+        : core({vendor, 0, Path("defaults"), Path("program"), [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }},
+               volumes, zones, host)
+    {
+        for (const char* card : {"card", "other"})
+            volumes.AddCard(Path(card), QStringLiteral("VUDAR"));
+        for (const char* folder : {"defaults", "program", "card", "other"})
+            QDir().mkpath(Path(folder));
+    }
+    QString Path(const char* name) const { return dir.File(QLatin1String(name)); }
+    QString Setting(const char* root) const { return Path(root) + QStringLiteral("/config/setting.ini"); }
+    QString Companion(const char* root, const char* name) const
+    {
+        return Path(root) + QStringLiteral("/config/") + QLatin1String(name);
+    }
+    void WriteSetting(const char* root, const QStringList& lines) const
+    {
+        QDir().mkpath(Path(root) + QStringLiteral("/config"));
+        testenv::WriteAll(Setting(root), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    QString Value(const char* root, const char* section, const char* key) const
+    {
+        return platform::GetPrivateProfileString(QLatin1String(section), QLatin1String(key), QStringLiteral("<missing>"),
+                                                 Setting(root));
+    }
+    // Saves into `root` with the given answer to the overwrite question.
+    bool SaveInto(const char* root, bool overwrite = false)
+    {
+        host.targets = {Path(root) + QLatin1Char('/')};
+        host.overwriteYes = {overwrite};
+        host.messages.clear();
+        return core.OnSave();
+    }
+
+    testenv::ScratchDir dir;
+    FakeVolumes volumes;
+    pagetest::FakeZones zones;
+    FakeHost host;
+    CConfiguratorCore core;
+};
+
+TEST(ConfiguratorCore, DefaultsIntoAnEmptyCardMatchTheHandWrittenFile)
+{
+    for (int vendor : {0, 11, 22}) {
+        SCOPED_TRACE(vendor);
+        Tool t(vendor);
+        ASSERT_TRUE(t.core.Start());
+        EXPECT_TRUE(t.host.messages.isEmpty());
+        ASSERT_TRUE(t.SaveInto("card"));
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+        EXPECT_EQ(t.host.overwriteAsked, 0);
+        const QByteArray expected = testenv::ReadAll(kGoldenDir + QStringLiteral("/setting_vendor%1.ini").arg(vendor));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(testenv::ReadAll(t.Setting("card")), expected);
+        EXPECT_TRUE(QFile::exists(t.Companion("card", "selfadj.ini")));
+        for (const char* name : {"time.ini", "vehicleid.ini", "sdid.ini"})
+            EXPECT_FALSE(QFile::exists(t.Companion("card", name))) << name;
+        // Nothing but the configuration and its marker: no temporary copy is left behind.
+        EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList(QDir::Files),
+                  (QStringList{"selfadj.ini", "setting.ini"}));
+    }
+}
+
+// A configuration in the recorder's style: unknown keys and sections among the owned ones.
+const char* const kRecorderFile[] = {
+    "; written by the recorder",
+    "[SYSTEM]",
+    "DST_ENABLE=1",
+    "DST_START=03.05.00.02",
+    "DST_END=10.05.06.03",
+    "TIME_OFFSET=-570",
+    "GPSTIMESYNC=0",
+    "GPSTIMESYNCVAL=13",
+    "PRESENT_SPEED_UNIT=1",
+    "LANGUAGE=2",
+    "FORMAT_DISABLE=0",
+    "AUTOFORMAT=0",
+    "TEMP_CTRL_1=70",
+    "TEMP_CTRL_3=90",
+    "VENDOR_OPTION=1234",
+    "",
+    "[SYSLOG]",
+    "SYSLOG_FILE=/mnt/log.txt",
+    "SYSLOG_LEVEL=3",
+    "",
+    "[DEVICE]",
+    "CH0_TITLE=\\u0046\\u0072\\u006F\\u006E\\u0074",
+    "POWERTYPE=3",
+    "FW_LOCK=7",
+    "",
+    "[EVENT]",
+    "SPEED_GPS1=100",
+    "SPEED_GPS2=120",
+    "ALARMIN10_TITLE=Ignition",
+    "",
+    "[3G/LTE]",
+    "NET_3G_ENABLE=1",
+    "NET_3G_APN=internet.example",
+    "NET_3G_AUTH=7",
+    "NET_3G_ATWS46=1",
+    "NET_3G_BAND=B20",
+    "",
+    "[DMS4]",
+    "NET_ENABLE=1",
+    "NET_URL=http://dms.example.org:5000",
+    "NET_EVENT_CH=3",
+    "NET_EVENT_ALARM=15",
+    "NET_EVENT_SIGNAL=15",
+    "NET_NETWORK_TIMEOUT_MDT=30",
+    "SERVER_ID=42",
+    "",
+    "[GPS]",
+    "GPS_MODULE=2",
+};
+
+TEST(ConfiguratorCore, RecorderFileSavedBackKeepsEveryUnknownLine)
+{
+    Tool t(11);
+    QStringList input;
+    for (const char* l : kRecorderFile)
+        input << QLatin1String(l);
+    t.WriteSetting("card", input);
+    ASSERT_TRUE(WriteIdentityFile(t.Companion("card", "vehicleid.ini"), QStringLiteral("B-RL 2024")));
+    ASSERT_TRUE(WriteIdentityFile(t.Companion("card", "sdid.ini"), QStringLiteral("K. M\u00fcller")));
+    ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "time.ini"), "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
+    ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "master.ini"), "[MASTER]\r\n"));
+    const QByteArray identity = testenv::ReadAll(t.Companion("card", "sdid.ini"));
+
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.core.EjectRoot(), t.Path("card") + QLatin1Char('/'));
+    EXPECT_EQ(t.host.tabs, QStringList{"DMS4"});
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.overwriteAsked, 0);
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+
+    // Every line no page owns is still there, in its order.
+    const QStringList owned = {
+        "DST_ENABLE", "DST_START", "DST_END", "TIME_OFFSET", "GPSTIMESYNC", "GPSTIMESYNCVAL", "PRESENT_SPEED_UNIT",
+        "FORMAT_DISABLE", "AUTOFORMAT", "TEMP_CTRL_1", "TEMP_CTRL_3", "VENDOR_OPTION", "SYSLOG_FILE", "CH0_TITLE",
+        "POWERTYPE", "SPEED_GPS1", "SPEED_GPS2", "NET_3G_ENABLE", "NET_3G_APN", "NET_3G_AUTH", "NET_3G_ATWS46",
+        "NET_ENABLE", "NET_URL", "NET_EVENT_CH", "NET_EVENT_ALARM", "NET_EVENT_SIGNAL", "NET_NETWORK_TIMEOUT_MDT"};
+    const QStringList written = QString::fromUtf8(testenv::ReadAll(t.Setting("card"))).split(QStringLiteral("\r\n"));
+    qsizetype at = 0;
+    for (const QString& line : input) {
+        if (line.isEmpty() || owned.contains(line.section(QLatin1Char('='), 0, 0)))
+            continue;
+        const qsizetype found = written.indexOf(line, at);
+        EXPECT_GE(found, at) << line.toStdString();
+        at = std::max(at, found);
+    }
+
+    // Owned keys as the pages' rules give them.
+    const struct {
+        const char *section, *key, *value;
+    } keys[] = {
+        {"SYSTEM", "DST_START", "03.05.00.02"}, {"SYSTEM", "DST_END", "10.05.06.03"}, {"SYSTEM", "TIME_OFFSET", "-570"},
+        {"SYSTEM", "GPSTIMESYNC", "1"}, {"SYSTEM", "GPSTIMESYNCVAL", "13"}, {"SYSTEM", "PRESENT_SPEED_UNIT", "1"},
+        {"SYSTEM", "FORMAT_DISABLE", "1"}, {"SYSTEM", "AUTOFORMAT", "0"}, {"SYSTEM", "TEMP_CTRL_1", "70"},
+        {"SYSTEM", "TEMP_CTRL_2", "69"}, {"SYSTEM", "TEMP_CTRL_3", "90"}, {"SYSTEM", "VENDOR_OPTION", "4100"},
+        {"SYSLOG", "SYSLOG_FILE", ""}, {"CONFIG", "CONFIG_SD_DELETE", "1"},
+        {"DEVICE", "CH0_TITLE", "\\u0046\\u0072\\u006F\\u006E\\u0074"}, {"EVENT", "SPEED_GPS1", "100"},
+        {"EVENT", "SPEED_GPS2", "120"}, {"3G/LTE", "NET_3G_AUTH", "0"}, {"3G/LTE", "NET_3G_ATWS46", "1"},
+        {"3G/LTE", "NET_3G_APN", "internet.example"}, {"DMS4", "NET_ENABLE", "1"},
+        {"DMS4", "NET_URL", "http://dms.example.org:5000"}, {"DMS4", "NET_EVENT_CH", "1"},
+        {"DMS4", "NET_EVENT_ALARM", "3"}, {"DMS4", "NET_EVENT_SIGNAL", "0"}, {"DMS4", "NET_NETWORK_TIMEOUT_MDT", "30"},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(t.Value("card", k.section, k.key), QLatin1String(k.value)) << k.section << " " << k.key;
+
+    // The companion files come back as they were; the card stays a master card.
+    EXPECT_EQ(testenv::ReadAll(t.Companion("card", "time.ini")), "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n");
+    EXPECT_EQ(testenv::ReadAll(t.Companion("card", "sdid.ini")), identity);
+    EXPECT_EQ(ReadIdentityFile(t.Companion("card", "vehicleid.ini")), std::optional<QString>("B-RL 2024"));
+    EXPECT_TRUE(QFile::exists(t.Companion("card", "master.ini")));
+}
+
+TEST(ConfiguratorCore, CardGeneratorTitlesSurviveForRoadlens)
+{
+    Tool t;
+    cardgen::Scenario s;
+    s.durationSeconds = 1;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 1;
+    s.gop = 1;
+    s.eventCount = 0;
+    s.audio = false;
+    s.picture = cardgen::PictureSource::Plain;
+    s.titles.powerType = 3;
+    s.eventPreSeconds = 7;
+    const QString card = t.Path("gen");
+    QString error;
+    ASSERT_TRUE(cardgen::GenerateCard(s, card, &error)) << error.toStdString();
+    t.volumes.AddCard(card, QStringLiteral("VUDAR"));
+
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(card + QStringLiteral("/config/setting.ini")));
+    t.core.device.cameraTitle.text = QStringLiteral("Dash \u00e9");
+    t.core.event.alarmIn[0].title.text = QStringLiteral("Door 1");
+    t.core.event.alarmOutTitle.text = QStringLiteral("Horn");
+    t.host.targets = {card + QLatin1Char('/')};
+    ASSERT_TRUE(t.core.OnSave());
+    EXPECT_EQ(t.host.overwriteAsked, 0);
+
+    const CardTitles titles = ReadCardTitles(card);
+    EXPECT_EQ(titles.camera, QStringLiteral("Dash \u00e9"));
+    EXPECT_EQ(titles.alarmOut[0], "Horn");
+    EXPECT_EQ(titles.alarmOut[1], s.titles.alarmOut[1]);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(titles.alarmIn[i], s.titles.alarmIn[i].left(6)) << i;
+        EXPECT_EQ(titles.signal[i], s.titles.signal[i].left(7)) << i;
+    }
+    // The Record page has no 7-second item: its first item, 0, is what it wrote.
+    EXPECT_EQ(titles.eventPreRecordSeconds, t.core.record.preEvent.Data());
+    // Read by Roadlens only under power type 1, which no save writes; the key stays.
+    EXPECT_EQ(DecodeUnicodeEscapes(platform::GetPrivateProfileString(QStringLiteral("EVENT"), QStringLiteral("ALARMIN10_TITLE"),
+                                                                     QString(), card + QStringLiteral("/config/setting.ini"))),
+              s.titles.alarmIn10);
+
+    // A default save into an empty card gives Roadlens its own defaults for the keys not written.
+    Tool fresh;
+    ASSERT_TRUE(fresh.core.Start());
+    ASSERT_TRUE(fresh.SaveInto("card"));
+    const CardTitles defaults = ReadCardTitles(fresh.Path("card"));
+    EXPECT_EQ(defaults.camera, "CAM1");
+    EXPECT_EQ(defaults.alarmIn, (std::array<QString, 4>{"Alarm1", "Alarm2", "Alarm3", "Alarm4"}));
+    EXPECT_EQ(defaults.alarmOut, (std::array<QString, 2>{"AlarmOut1", "AlarmOut2"}));
+    EXPECT_EQ(defaults.signal, (std::array<QString, 4>{"Left", "Right", "Brake", "Reverse"}));
+    EXPECT_EQ(defaults.eventPreRecordSeconds, 10);
+}
+
+TEST(ConfiguratorCore, SaveOverAnotherCardAsksFirst)
+{
+    const QStringList other = {"[DEVICE]", "CH0_TITLE=Other", "FW_LOCK=1", "[SYSTEM]", "TIME_OFFSET=60"};
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        Tool t;
+        t.WriteSetting("other", other);
+        ASSERT_TRUE(testenv::WriteAll(t.Companion("other", "master.ini"), "[MASTER]\r\n"));
+        const QByteArray before = testenv::ReadAll(t.Setting("other"));
+        ASSERT_TRUE(t.core.Start());
+        EXPECT_EQ(t.SaveInto("other", yes), yes);
+        EXPECT_EQ(t.host.overwriteAsked, 1);
+        if (!yes) {
+            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGCANCEL"});
+            EXPECT_EQ(testenv::ReadAll(t.Setting("other")), before);
+            EXPECT_TRUE(QFile::exists(t.Companion("other", "master.ini")));
+            EXPECT_FALSE(QFile::exists(t.Companion("other", "selfadj.ini")));
+            continue;
+        }
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+        EXPECT_EQ(testenv::ReadAll(t.Setting("other")), testenv::ReadAll(kGoldenDir + "/setting_vendor0.ini"));
+        EXPECT_FALSE(QFile::exists(t.Companion("other", "master.ini")));
+        EXPECT_EQ(t.core.SaveTarget(), t.Path("other") + QLatin1Char('/'));
+    }
+}
+
+TEST(ConfiguratorCore, OpenedFileSavedElsewhereAsksThere)
+{
+    Tool t;
+    t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=Mine"});
+    t.WriteSetting("other", {"[DEVICE]", "CH0_TITLE=Theirs"});
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_FALSE(t.SaveInto("other"));
+    EXPECT_EQ(t.host.overwriteAsked, 1);
+    EXPECT_EQ(t.Value("other", "DEVICE", "CH0_TITLE"), "Theirs");
+    // Back to the opened file: no question.
+    EXPECT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.overwriteAsked, 1);
+}
+
+TEST(ConfiguratorCore, ReadOnlyCardIsNotWritten)
+{
+    Tool t;
+    t.volumes.AddCard(t.Path("locked"), QStringLiteral("VUDAR")).readOnly = true;
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_FALSE(t.SaveInto("locked"));
+    EXPECT_EQ(t.host.messages, QStringList{"WRITEPROTECTEDMEDIA"});
+    EXPECT_FALSE(QFile::exists(t.Path("locked")));
+    EXPECT_EQ(t.core.SaveTarget(), t.Path("card") + QLatin1Char('/'));
+
+    // No target chosen.
+    t.host.messages.clear();
+    t.host.targets.clear();
+    EXPECT_FALSE(t.core.SaveConfig());
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGCANCEL"});
+}
+
+TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
+{
+    Tool t;
+    t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=Mine", "[SYSTEM]", "AUTOFORMAT=0"});
+    const QByteArray before = testenv::ReadAll(t.Setting("card"));
+    // sdid.ini is a folder holding a file: the emptied driver id cannot delete it.
+    ASSERT_TRUE(QDir().mkpath(t.Companion("card", "sdid.ini")));
+    ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "sdid.ini") + QStringLiteral("/keep"), "x"));
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    t.core.device.cameraTitle.text = QStringLiteral("Changed");
+    EXPECT_FALSE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL"});
+    EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
+    EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList({"setting.ini*"}, QDir::Files),
+              QStringList{"setting.ini"});
+}
+
+TEST(ConfiguratorCore, SavePasswordRules)
+{
+    const struct {
+        const char* text;
+        QList<bool> promptAnswers;
+        QList<int> asked;
+        QStringList messages;
+    } cases[] = {
+        {"0123", {}, {}, {"INVALIDPASSWORD"}},
+        {"999", {}, {}, {"INVALIDPASSWORD"}},
+        {"10000", {}, {}, {"INVALIDPASSWORD"}},
+        {"", {}, {}, {"SAVECONFIGOK"}},
+        {"abc", {}, {}, {"SAVECONFIGOK"}},
+        {"1234", {false}, {1234}, {"SAVECONFIGCANCEL"}},
+        {"1234", {true}, {1234}, {"SAVECONFIGOK"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Tool t;
+        ASSERT_TRUE(t.core.Start());
+        t.core.record.password.text = QLatin1String(c.text);
+        t.host.passwordOk = c.promptAnswers;
+        t.SaveInto("card");
+        EXPECT_EQ(t.host.passwordsAsked, c.asked);
+        EXPECT_EQ(t.host.messages, c.messages);
+        EXPECT_EQ(QFile::exists(t.Setting("card")), c.messages == QStringList{"SAVECONFIGOK"});
+    }
+}
+
+TEST(ConfiguratorCore, LoadPasswordGate)
+{
+    Tool t;
+    t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=Mine"});
+    ASSERT_TRUE(t.core.Start());
+    // No reader fills the field; were it filled, a cancelled prompt loads the defaults once.
+    t.core.record.password.text = QStringLiteral("4321");
+    EXPECT_FALSE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.host.passwordsAsked, QList<int>{4321});
+    EXPECT_EQ(t.host.messages, QStringList{"CANCELCONFIG"});
+    EXPECT_EQ(t.core.device.cameraTitle.text, "CAM1");
+    EXPECT_EQ(t.core.LoadedSource(), t.Path("defaults"));
+}
+
+TEST(ConfiguratorCore, SpeedLimitsOfAnMphCard)
+{
+    Tool t;
+    t.WriteSetting("card", {"[EVENT]", "SPEED_GPS1=100", "SPEED_GPS2=120", "[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.core.event.speed[0].limit.text, "62");
+    EXPECT_EQ(t.core.event.speed[1].limit.text, "75");
+    t.core.event.speed[1].limit.text = QStringLiteral("50");
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.Value("card", "EVENT", "SPEED_GPS1"), "100");
+    EXPECT_EQ(t.Value("card", "EVENT", "SPEED_GPS2"), "80");
+    EXPECT_EQ(t.Value("card", "SYSTEM", "PRESENT_SPEED_UNIT"), "1");
+
+    // The next card in km/h shows its limits unconverted.
+    t.WriteSetting("other", {"[EVENT]", "SPEED_GPS1=90"});
+    ASSERT_TRUE(t.core.Open(t.Setting("other")));
+    EXPECT_EQ(t.core.event.speed[0].limit.text, "90");
+}
+
+TEST(ConfiguratorCore, DefaultConfigurationFolders)
+{
+    Tool t;
+    t.WriteSetting("program", {"[DEVICE]", "CH0_TITLE=Installed"});
+    const QByteArray installed = testenv::ReadAll(t.Setting("program"));
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_EQ(t.core.device.cameraTitle.text, "Installed");
+    // Saving the defaults goes to the per-user folder; the program's copy is never written.
+    ASSERT_TRUE(t.SaveInto("defaults"));
+    EXPECT_EQ(t.host.overwriteAsked, 0);
+    EXPECT_EQ(testenv::ReadAll(t.Setting("program")), installed);
+    t.core.device.cameraTitle.text = QStringLiteral("Mine");
+    ASSERT_TRUE(t.SaveInto("defaults"));
+    EXPECT_EQ(t.host.overwriteAsked, 0);
+
+    Tool next;
+    next.WriteSetting("program", {"[DEVICE]", "CH0_TITLE=Installed"});
+    ASSERT_TRUE(QDir().mkpath(next.Path("defaults") + QStringLiteral("/config")));
+    ASSERT_TRUE(testenv::WriteAll(next.Setting("defaults"), testenv::ReadAll(t.Setting("defaults"))));
+    ASSERT_TRUE(next.core.Start());
+    EXPECT_EQ(next.core.device.cameraTitle.text, "Mine");
+    EXPECT_EQ(next.core.LoadedFile(), next.Setting("defaults"));
+}
+
+TEST(ConfiguratorCore, TabsToPages)
+{
+    using C = CConfiguratorCore;
+    const struct {
+        int service;
+        int pages[7];
+    } cases[] = {
+        {0, {C::Device, C::Record, C::Event, C::System, C::Connectivity, 5, 6}},
+        {1, {C::Device, C::Record, C::Event, C::System, C::Connectivity, C::NetworkService, 6}},
+        {2, {C::Device, C::Record, C::Event, C::System, C::Connectivity, C::MailAccount, C::MailUsers}},
+        {3, {C::Device, C::Record, C::Event, C::System, C::Connectivity, C::Dms4, 9}},
+    };
+    for (const auto& c : cases) {
+        for (int tab = 0; tab < 7; ++tab)
+            EXPECT_EQ(C::PageOfTab(tab, c.service), c.pages[tab]) << "service " << c.service << " tab " << tab;
+    }
+
+    Tool t;
+    t.WriteSetting("card", {"[DMS4]", "NET_ENABLE=1"});
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_TRUE(t.host.tabs.isEmpty());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.host.tabs, QStringList{"DMS4"});
+    EXPECT_FALSE(t.core.OnTabSelChange(0));
+    EXPECT_TRUE(t.core.OnTabSelChange(5));
+    EXPECT_EQ(t.core.CurrentPage(), C::Dms4);
+    // A load that removes the tab leaves the page shown until another tab is chosen.
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_TRUE(t.host.tabs.isEmpty());
+    EXPECT_EQ(t.core.CurrentPage(), C::Dms4);
+}
+
+} // namespace
