@@ -7,6 +7,7 @@
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
 #include "PrintDialogs.h"
+#include "ViewerDialogs.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
@@ -180,6 +181,7 @@ bool CMainFrame::LoadFrame()
     m_choosers.Create(*this);
     m_analysis.Create(*this);
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
+    ConnectViewerDialogs(*this, m_app);
 
     m_progress = std::make_unique<CDlgProgress>(this);
     SetProgressDisplay(m_progress.get());

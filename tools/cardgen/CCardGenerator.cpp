@@ -7,6 +7,7 @@
 #include "CRttFile.h"
 #include "CSceneRenderer.h"
 #include "CardTime.h"
+#include "DeviceIdentity.h"
 #include "QV_RecorderBlock.h"
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"
@@ -593,7 +594,7 @@ bool CCardGenerator::WriteSettings()
 bool CCardGenerator::WriteVersion()
 {
     QString err;
-    if (!WriteCardVersion(m_root, m_s.firmware, &err))
+    if (!WriteCardVersion(m_root, m_s.firmware, &err) || !WriteDeviceIdentity(m_root, m_s.recorderId, m_s.modemImei, &err))
         return Fail(err);
     if (m_manifest)
         m_manifest->versionPath = CardVersionPath(m_root);

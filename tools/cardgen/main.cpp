@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Writes a vehicle recorder's card: recordings (H.264, G.711 sound, GPS, G-sensor, events, tachograph "
-        "records), hour tables, config/setting.ini and device_info/version.ini. The same options give the same "
+        "records), hour tables, config/setting.ini and device_info/version.ini (drid.ini and dmi.ini on request). The same options give the same "
         "bytes."));
     p.addHelpOption();
     const auto opt = [&](const char* name, const char* help, const char* value = nullptr) {
@@ -91,6 +91,8 @@ int main(int argc, char** argv)
     opt("event-post", "Seconds an event recording goes on.", "seconds");
     opt("layout", "split (media/normal, media/event) or flat (media/YYYYMMDD/HH).", "kind");
     opt("firmware", "Firmware text of device_info/version.ini.", "text");
+    opt("drid", "Recorder identifier written as device_info/drid.ini (none by default).", "text");
+    opt("imei", "Modem identity written as [DMI] IMEI of device_info/dmi.ini (none by default).", "text");
     opt("camera-title", "Camera title in config/setting.ini.", "text");
     opt("power-type", "[DEVICE] POWERTYPE in config/setting.ini.", "n");
     opt("master", "Mark the card as a master card (config/master.ini).");
@@ -156,6 +158,10 @@ int main(int argc, char** argv)
         s.driverId = p.value(QStringLiteral("driver-id"));
     if (p.isSet(QStringLiteral("firmware")))
         s.firmware = p.value(QStringLiteral("firmware"));
+    if (p.isSet(QStringLiteral("drid")))
+        s.recorderId = p.value(QStringLiteral("drid")).toLocal8Bit();
+    if (p.isSet(QStringLiteral("imei")))
+        s.modemImei = p.value(QStringLiteral("imei"));
     if (p.isSet(QStringLiteral("camera-title")))
         s.titles.camera = p.value(QStringLiteral("camera-title"));
     if (p.isSet(QStringLiteral("layout"))) {
