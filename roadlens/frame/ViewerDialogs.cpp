@@ -20,6 +20,8 @@ platform::HWND HandleOf(const Window* window)
     return window ? window->platform::CMessageWindow::Handle() : 0;
 }
 
+} // namespace
+
 CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame)
 {
     CDlgViewerSetting::Host host;
@@ -57,8 +59,6 @@ CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame)
     };
     return host;
 }
-
-} // namespace
 
 void ConnectViewerDialogs(CMainFrame& frame, CRoadlensApp& app)
 {
