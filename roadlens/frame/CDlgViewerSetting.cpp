@@ -162,6 +162,7 @@ CDlgViewerSetting::CDlgViewerSetting(CInfoSetting& settings, Host host, QWidget*
     : CViewerDialog(parent), m_settings(settings), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("CDlgViewerSetting"));
+    setMinimumWidth(480);
     auto* outer = new QVBoxLayout(this);
 
     auto row = [](QGridLayout* grid, QWidget* label, QWidget* field) {
