@@ -19,7 +19,7 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
-#include "tools/cardgen/DeviceIdentity.h"
+#include "DeviceIdentity.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -529,6 +529,28 @@ void ViewerDialogsTest::frameReachesTheWindows()
     // The gain reaches the frame's sound decoder.
     host.setAudioGain(2.5f);
     QCOMPARE(frame->Playback().G711().GetGain(), 2.5f);
+
+    // Each command runs its dialog over the frame; Cancel (or OK for the About box) ends it.
+    const struct {
+        const char* dialog;
+        std::function<void()> command;
+    } commands[] = {
+        {"CDlgViewerSetting", [frame] { frame->Commands().OnViewerSetting(); }},
+        {"CDlgSetPrivacy", [frame] { frame->Commands().OnCommand(CCommandHandler::ID_PRIVACYSET); }},
+        {"CAboutDlg", [frame] { frame->Commands().OnAbout(); }},
+    };
+    for (const auto& c : commands) {
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            seen = modal->objectName();
+            QCOMPARE(modal->parentWidget(), static_cast<QWidget*>(frame));
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        c.command();
+        QCOMPARE(seen, QLatin1String(c.dialog));
+    }
     frame->close();
 }
 
