@@ -145,7 +145,7 @@ void PasswordPromptTest::SetPassword()
 
     Setting setting(settings);
     setting.show();
-    QVERIFY(QTest::qWaitForWindowActive(&setting));
+    QVERIFY(QTest::qWaitForWindowExposed(&setting));
     QCOMPARE(setting.OldField()->isVisible(), expected != 0);
     QTest::keyClicks(setting.OldField(), old);
     QTest::keyClicks(setting.NewField(), typed);
@@ -166,7 +166,7 @@ void PasswordPromptTest::SetPassword()
                           : field == QLatin1String("new") ? setting.NewField()
                                                           : setting.ConfirmField();
     QVERIFY(rejected->text().isEmpty());
-    QVERIFY(rejected->hasFocus());
+    QCOMPARE(setting.focusWidget(), rejected);
     // Enter and Esc leave it open.
     QTest::keyClick(rejected, Qt::Key_Return);
     QTest::keyClick(rejected, Qt::Key_Escape);

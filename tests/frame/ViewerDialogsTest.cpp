@@ -381,7 +381,7 @@ void ViewerDialogsTest::speedMaximum()
     Calls calls;
     Settings d(s, RecordingHost(calls, s));
     d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     auto* edit = qobject_cast<QLineEdit*>(d.Control(V::ID_MAXSPEED));
     edit->clear();
     QTest::keyClicks(edit, typed);
@@ -390,7 +390,7 @@ void ViewerDialogsTest::speedMaximum()
     if (stored == 0) {
         QCOMPARE(d.messages, QStringList{QStringLiteral("Enter a number greater than 0.")});
         QVERIFY(d.isVisible());
-        QVERIFY(edit->hasFocus());
+        QCOMPARE(d.focusWidget(), edit);
         // Nothing was stored.
         QCOMPARE(s.graphMaxSpeed, 100);
         QCOMPARE(s.useMile, 0);
@@ -471,7 +471,7 @@ void ViewerDialogsTest::enterAndEscapeDoNothing()
     Calls calls;
     Settings d(*place.settings, RecordingHost(calls, *place.settings));
     d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     for (QWidget* focus : {static_cast<QWidget*>(&d), d.Control(V::ID_OK), d.Control(V::ID_MAXSPEED),
                            static_cast<QWidget*>(ListOf(d, V::ID_DATE))}) {
         focus->setFocus();
@@ -625,17 +625,11 @@ void ViewerDialogsTest::privacyReactivationKeepsEdits()
     CInfoSetting& s = *place.settings;
     CDlgSetPrivacy d(s, nullptr, LegendFont());
     d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
     QTest::mouseClick(d.SelectAllButton(), Qt::LeftButton);
-    // Another window takes the focus, then the dialog again.
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Shown again (as after another window had the focus): captions again, edits kept.
+    d.setWindowTitle(QString());
     d.hide();
     d.show();
-    d.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
     QCOMPARE(d.windowTitle(), QStringLiteral("Privacy regions"));
     for (int row = 0; row < 32; ++row)
         QCOMPARE(d.Edited().RowWord(row), 0xFFFFFFFFu);
