@@ -34,6 +34,7 @@ CDlgSetPassword::CDlgSetPassword(CInfoSetting& settings, QWidget* parent)
     : CViewerDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("CDlgSetPassword"));
+    setMinimumWidth(320);
     m_old = PasswordField(this);
     m_new = PasswordField(this);
     m_confirm = PasswordField(this);
@@ -66,6 +67,7 @@ void CDlgSetPassword::showEvent(QShowEvent* event)
 {
     CViewerDialog::showEvent(event);
     OnActivate();
+    adjustSize();
 }
 
 void CDlgSetPassword::changeEvent(QEvent* event)

@@ -239,6 +239,8 @@ void CDlgViewerSetting::showEvent(QShowEvent* event)
     if (!m_filled) {
         Fill();
         m_filled = true;
+        // The captions arrive with the fill: room for them.
+        adjustSize();
     }
 }
 

@@ -179,6 +179,7 @@ private slots:
     void closeDataOnTimeSourceOrCalibration();
     void speedMaximum_data();
     void speedMaximum();
+    void failedWriteIsShown();
     void languageChange();
     void layoutButton();
     void enterAndEscapeDoNothing();
@@ -400,6 +401,23 @@ void ViewerDialogsTest::speedMaximum()
     QVERIFY(!d.isVisible());
     QCOMPARE(s.graphMaxSpeed, stored);
     QCOMPARE(place.Key("GRAPHMAXSPEED").toInt(), stored);
+}
+
+void ViewerDialogsTest::failedWriteIsShown()
+{
+    Place place;
+    CInfoSetting& s = *place.settings;
+    // A folder where the settings file should be: no write can replace it.
+    QVERIFY(QDir().mkpath(s.userFile));
+    Calls calls;
+    Settings d(s, RecordingHost(calls, s));
+    d.show();
+    Choose(ListOf(d, V::ID_TIME), 1);
+    Click(d, V::ID_OK);
+    QCOMPARE(d.messages, QStringList{QStringLiteral("The settings could not be saved to %1.").arg(s.userFile)});
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(s.timeFormat, 1);
+    QVERIFY(QFileInfo(s.userFile).isDir());
 }
 
 void ViewerDialogsTest::languageChange()
