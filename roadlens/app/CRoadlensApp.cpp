@@ -1,5 +1,6 @@
 #include "CRoadlensApp.h"
 
+#include "CAboutDlg.h"
 #include "CommandLine.h"
 #include "DrawOutlineText.h"
 #include "common/core/LogLocation.h"
@@ -259,4 +260,11 @@ void CRoadlensApp::DrawTextTransparent(QPainter& painter, int x, int align, cons
     painter.setFont(font);
     painter.setPen(QColor(103, 210, 254));
     TextOutAligned(painter, x, 0, align, text);
+}
+
+void CRoadlensApp::OnAppAbout()
+{
+    CAboutDlg about(mediaRoot, settings.vendorNumber, m_frame ? m_frame->Window() : nullptr);
+    about.SetRecorderVersion(recorderVersion);
+    about.exec();
 }

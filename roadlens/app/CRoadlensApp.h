@@ -78,6 +78,8 @@ public:
     QString SkinIndexPath() const;
 
     IMainFrame* MainFrame() const { return m_frame.get(); }
+    // The About box over the main window, with recorderVersion and the loaded card's identity.
+    void OnAppAbout();
     void ShowMessage(const QString& text) const;
 
     // The dark palette the skin's images are drawn for.

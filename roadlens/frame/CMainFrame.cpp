@@ -8,6 +8,7 @@
 #include "CPanelToolMenu.h"
 #include "ExportDialogs.h"
 #include "PrintDialogs.h"
+#include "ViewerDialogs.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
@@ -203,6 +204,7 @@ bool CMainFrame::LoadFrame()
     m_choosers.Create(*this);
     m_analysis.Create(*this);
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
+    ConnectViewerDialogs(*this, m_app);
 
     m_progress = std::make_unique<CDlgProgress>(this);
     SetProgressDisplay(m_progress.get());
@@ -245,6 +247,7 @@ void CMainFrame::CreateEventSearch()
         m_eventSearch->ResetConditions();
     };
     d.clearEventSearchResults = [this] { m_eventSearch->ClearResults(); };
+    d.eventSearchWindow = [this] { return m_eventSearch->platform::CMessageWindow::Handle(); };
     m_playback.SetEventSearchClear([this] {
         if (m_commands.Dialogs().clearEventSearchResults)
             m_commands.Dialogs().clearEventSearchResults();

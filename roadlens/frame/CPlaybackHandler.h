@@ -89,6 +89,7 @@ public:
     CPanelPane* PanePanel() const { return m_panePanel; }
     CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
     CWaveOutSound* Sound() const { return m_sound.get(); }
+    CG711Codec& G711() { return m_g711; }
 
     // The recording source changed: the local search manager takes the mode, the search panel
     // and the tool menu get it, the pane panel shows the placeholder. The one place these

@@ -4,6 +4,7 @@
 // nothing; the command has then done only what comes before its dialog.
 
 #include "common/core/WinTypes.h"
+#include "platform/MessageWindow.h"
 
 #include <QString>
 #include <array>
@@ -39,4 +40,6 @@ struct FrameDialogs {
     std::function<bool()> backupView;       // backup browser (166); true when it ended with OK
     std::function<void()> viewerSetting;    // viewer settings (WM_USER_VIEWER_SETTING)
     std::function<void()> about;            // About box, showing the application's recorder version
+    // The event search window's handle, told of a language change; 0 while there is none.
+    std::function<platform::HWND()> eventSearchWindow;
 };

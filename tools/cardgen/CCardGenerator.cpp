@@ -8,6 +8,7 @@
 #include "CSceneRenderer.h"
 #include "CardTime.h"
 #include "DriveLogWriter.h"
+#include "DeviceIdentity.h"
 #include "QV_RecorderBlock.h"
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"
@@ -586,7 +587,7 @@ bool CCardGenerator::WriteSettings()
 bool CCardGenerator::WriteVersion()
 {
     QString err;
-    if (!WriteCardVersion(m_root, m_s.firmware, &err))
+    if (!WriteCardVersion(m_root, m_s.firmware, &err) || !WriteDeviceIdentity(m_root, m_s.recorderId, m_s.modemImei, &err))
         return Fail(err);
     if (m_manifest)
         m_manifest->versionPath = CardVersionPath(m_root);

@@ -4,6 +4,7 @@
 
 #include "common/card/RecordingNames.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -94,6 +95,8 @@ struct Scenario {
     double startLatitude = 48.13715; // decimal degrees
     double startLongitude = 11.57540;
     QString firmware = QStringLiteral("RQ5500_V2.31.07");
+    QByteArray recorderId; // device_info/drid.ini; none when empty
+    QString modemImei;     // device_info/dmi.ini [DMI] IMEI; none when empty
     bool masterMarker = false; // config/master.ini, the mark of a master card
     bool driveLogs = false;    // a day of driving logs in driving/, the run's seconds among them
     bool logsOnly = false;     // the driving logs alone: no recordings, tables or configuration

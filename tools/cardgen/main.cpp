@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Writes a vehicle recorder's card: recordings (H.264, G.711 sound, GPS, G-sensor, events, tachograph "
-        "records), hour tables, config/setting.ini, device_info/version.ini and, when asked, a day of driving "
-        "logs. The same options give the same bytes."));
+        "records), hour tables, config/setting.ini, device_info/version.ini (drid.ini and dmi.ini on request) "
+        "and, when asked, a day of driving logs. The same options give the same bytes."));
     p.addHelpOption();
     const auto opt = [&](const char* name, const char* help, const char* value = nullptr) {
         p.addOption(value ? QCommandLineOption(QLatin1String(name), QLatin1String(help), QLatin1String(value))
@@ -91,6 +91,8 @@ int main(int argc, char** argv)
     opt("event-post", "Seconds an event recording goes on.", "seconds");
     opt("layout", "split (media/normal, media/event) or flat (media/YYYYMMDD/HH).", "kind");
     opt("firmware", "Firmware text of device_info/version.ini.", "text");
+    opt("drid", "Recorder identifier written as device_info/drid.ini (none by default).", "text");
+    opt("imei", "Modem identity written as [DMI] IMEI of device_info/dmi.ini (none by default).", "text");
     opt("camera-title", "Camera title in config/setting.ini.", "text");
     opt("power-type", "[DEVICE] POWERTYPE in config/setting.ini.", "n");
     opt("master", "Mark the card as a master card (config/master.ini).");
@@ -165,6 +167,10 @@ int main(int argc, char** argv)
         s.driverId = p.value(QStringLiteral("driver-id"));
     if (p.isSet(QStringLiteral("firmware")))
         s.firmware = p.value(QStringLiteral("firmware"));
+    if (p.isSet(QStringLiteral("drid")))
+        s.recorderId = p.value(QStringLiteral("drid")).toLocal8Bit();
+    if (p.isSet(QStringLiteral("imei")))
+        s.modemImei = p.value(QStringLiteral("imei"));
     if (p.isSet(QStringLiteral("camera-title")))
         s.titles.camera = p.value(QStringLiteral("camera-title"));
     if (p.isSet(QStringLiteral("layout"))) {

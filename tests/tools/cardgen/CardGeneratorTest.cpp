@@ -8,6 +8,7 @@
 #include "CRttFile.h"
 #include "CSceneRenderer.h"
 #include "CardTime.h"
+#include "DeviceIdentity.h"
 #include "common/card/PasswordScramble.h"
 #include "QV_RecorderBlock.h"
 #include "QV_TachoRecordA.h"
@@ -470,6 +471,23 @@ TEST_F(GeneratedCard, CardConfigurationHoldsTheTitlesAndFirmware)
     EXPECT_EQ(platform::GetPrivateProfileString(QStringLiteral("INFO"), QStringLiteral("VERSION"), QString(),
                                                 M().versionPath),
               s.firmware);
+    // The identity files only on request.
+    EXPECT_FALSE(QFile::exists(Root() + QStringLiteral("/device_info/drid.ini")));
+    EXPECT_FALSE(QFile::exists(Root() + QStringLiteral("/device_info/dmi.ini")));
+}
+
+TEST(CardGenerator, IdentityFilesAreWrittenOnceAndNeverReplaced)
+{
+    testenv::ScratchDir dir;
+    QString error;
+    ASSERT_TRUE(WriteDeviceIdentity(dir.Path(), "RQ5500-000123", QStringLiteral("356938035643809"), &error)) << qPrintable(error);
+    EXPECT_EQ(testenv::ReadAll(dir.File(QStringLiteral("device_info/drid.ini"))), QByteArray("RQ5500-000123"));
+    EXPECT_EQ(platform::GetPrivateProfileString(QStringLiteral("DMI"), QStringLiteral("IMEI"), QString(),
+                                                dir.File(QStringLiteral("device_info/dmi.ini"))),
+              QStringLiteral("356938035643809"));
+    EXPECT_FALSE(WriteDeviceIdentity(dir.Path(), "OTHER", QString(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("drid.ini"))) << qPrintable(error);
+    EXPECT_EQ(testenv::ReadAll(dir.File(QStringLiteral("device_info/drid.ini"))), QByteArray("RQ5500-000123"));
 }
 
 TEST_F(GeneratedCard, DecodedVideoIsExactlyThePicturesWritten)
