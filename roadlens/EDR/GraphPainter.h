@@ -1,0 +1,16 @@
+#pragma once
+// Paints the analysis graphs' draw primitives with a QPainter, and the layout the speed and
+// G-sensor windows share around their grids.
+
+#include "GraphPicture.h"
+
+#include <QFont>
+
+class QPainter;
+class QWidget;
+
+void PaintGraphPicture(QPainter& painter, const GraphPicture& picture, const QFont& small, const QFont& title);
+
+// The grid inside a graph window of `client` size: 25 px in, 3 px down, 50 px narrower and
+// 18 px lower than the window.
+void PlaceGraphGrid(QWidget& grid, const QSize& client);
