@@ -3,7 +3,6 @@
 #include "CEDAData.h"
 #include "DayGraphContext.h"
 #include "DayGraphPlot.h"
-#include "GraphPainter.h"
 #include "platform/UserMessages.h"
 
 #include <QMouseEvent>
@@ -36,6 +35,5 @@ void CWndGraphGSensorGrid::paintEvent(QPaintEvent*)
     in.cursorOffset = m_context.data ? m_context.data->CursorOffset() : 0;
     in.settings = m_context.settings;
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    PaintGraphPicture(painter, BuildGSensorGrid(in, m_legends), m_context.small, m_context.title);
+    m_surface.Paint(painter, BuildGSensorGrid(in, m_legends), size(), m_hours, m_context.small, m_context.title);
 }

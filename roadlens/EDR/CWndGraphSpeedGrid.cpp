@@ -4,7 +4,6 @@
 #include "CWndGraphGSensorGrid.h"
 #include "DayGraphContext.h"
 #include "DayGraphPlot.h"
-#include "GraphPainter.h"
 
 #include <QPainter>
 
@@ -26,8 +25,7 @@ void CWndGraphSpeedGrid::paintEvent(QPaintEvent*)
     in.cursorOffset = m_context.data ? m_context.data->CursorOffset() : 0;
     in.settings = m_context.settings;
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    PaintGraphPicture(painter, BuildSpeedGrid(in, m_legends), m_context.small, m_context.title);
+    m_surface.Paint(painter, BuildSpeedGrid(in, m_legends), size(), m_hours, m_context.small, m_context.title);
 }
 
 void CWndGraphSpeedGrid::mousePressEvent(QMouseEvent* event) { CWndGraphGSensorGrid::OnLButtonDown(m_context, event); }

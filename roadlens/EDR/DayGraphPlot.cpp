@@ -89,6 +89,7 @@ GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& 
     AddSquare(p, 5, 29, kBlue);
     AddSquare(p, 15, 29, kRed);
     p.AddText({27, 26}, legends.engine, kBlack);
+    p.backgroundItems = p.items.size();
     if (!HasRecords(in))
         return p;
 
@@ -159,6 +160,7 @@ GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends
     AddSquare(p, 5, 20, kGrey);
     AddSquare(p, 15, 20, kRed);
     p.AddText({30, 17}, legends.gsensor, kBlack);
+    p.backgroundItems = p.items.size();
     if (!HasRecords(in))
         return p;
 

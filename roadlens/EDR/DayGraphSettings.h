@@ -3,6 +3,8 @@
 
 #include "roadlens/app/EdrSettings.h"
 
+#include <cstddef>
+
 struct DayGraphSettings {
     EdrSettings edr;      // scales, check groups and what the summary's scoring needs
     int useMile = 0;      // 1: labels in miles
@@ -15,6 +17,6 @@ struct DayGraphSettings {
     // A group number out of 0..9 from a damaged log reads the nearest group.
     const DB_DRV_CheckGroup& Group(int index) const
     {
-        return edr.checkGroups[size_t(index < 0 ? 0 : index > 9 ? 9 : index)];
+        return edr.checkGroups[std::size_t(index < 0 ? 0 : index > 9 ? 9 : index)];
     }
 };

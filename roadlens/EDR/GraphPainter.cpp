@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Lines leave out their end point; a vertical or horizontal line stops one pixel short of it.
@@ -17,25 +19,43 @@ QPoint LastPixel(QPoint a, QPoint b)
 
 } // namespace
 
-void PaintGraphPicture(QPainter& painter, const GraphPicture& picture, const QFont& small, const QFont& title)
+void PaintGraphPicture(QPainter& painter, const GraphPicture& picture, const QFont& small, const QFont& title,
+                       size_t first, size_t last)
 {
+    last = std::min(last, picture.items.size());
     const QFontMetrics smallMetrics(small), titleMetrics(title);
-    for (const GraphItem& i : picture.items) {
+    QPen pen(Qt::NoPen);
+    for (size_t n = first; n < last; ++n) {
+        const GraphItem& i = picture.items[n];
         const QColor colour = QColor::fromRgb(i.rgb);
         switch (i.kind) {
         case GraphItem::Line: {
-            QPen pen(colour, i.penWidth, i.dotted ? Qt::DotLine : Qt::SolidLine);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
             if (i.a == i.b)
                 break;
-            painter.drawLine(i.a, LastPixel(i.a, i.b));
+            const QPoint last = LastPixel(i.a, i.b);
+            // Straight thin lines (bands, hour and scale lines) as fills, dotted ones as a pattern
+            // of every other pixel: both far quicker in the raster engine than stroking.
+            if (i.penWidth == 1 && (i.a.x() == last.x() || i.a.y() == last.y())) {
+                const QRect r = QRect(i.a, last).normalized();
+                if (i.dotted)
+                    painter.fillRect(r, QBrush(colour, Qt::Dense4Pattern));
+                else
+                    painter.fillRect(r, colour);
+                break;
+            }
+            if (colour != pen.color() || i.penWidth != pen.width() || i.dotted != (pen.style() == Qt::DotLine)) {
+                pen = QPen(colour, i.penWidth, i.dotted ? Qt::DotLine : Qt::SolidLine);
+                pen.setCapStyle(Qt::FlatCap);
+                painter.setPen(pen);
+            }
+            painter.drawLine(i.a, last);
             break;
         }
         case GraphItem::Frame: {
             const QRect r(i.a, i.b - QPoint(1, 1));
             painter.fillRect(r, Qt::white);
-            painter.setPen(QPen(colour, 1));
+            pen = QPen(colour, 1);
+            painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r);
             break;
@@ -46,7 +66,8 @@ void PaintGraphPicture(QPainter& painter, const GraphPicture& picture, const QFo
         case GraphItem::Text: {
             const bool big = i.font == GraphItem::Title;
             painter.setFont(big ? title : small);
-            painter.setPen(colour);
+            pen = QPen(colour);
+            painter.setPen(pen);
             const QFontMetrics& m = big ? titleMetrics : smallMetrics;
             const int w = m.horizontalAdvance(i.text);
             const int x = i.rightAligned ? i.a.x() - w : i.a.x();

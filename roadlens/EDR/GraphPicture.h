@@ -33,6 +33,9 @@ struct GraphItem {
 
 struct GraphPicture {
     std::vector<GraphItem> items;
+    // The leading items that depend only on the size and the hours shown (frames, grid lines,
+    // legends): a window may keep them painted between paints.
+    size_t backgroundItems = 0;
 
     void AddLine(QPoint a, QPoint b, quint32 rgb, quint8 width = 1, bool dotted = false)
     {
