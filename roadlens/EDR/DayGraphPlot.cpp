@@ -93,6 +93,7 @@ GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& 
     if (!HasRecords(in))
         return p;
 
+    p.items.reserve(p.items.size() + size_t(W) * 5 + 1); // at most five marks a column
     AddCursorLine(p, in, axis);
     const DayGraphSettings& s = in.settings;
     const bool gps = s.speedDisplay != 0;
@@ -164,6 +165,7 @@ GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends
     if (!HasRecords(in))
         return p;
 
+    p.items.reserve(p.items.size() + size_t(W) * 6 + 2 * in.data->Summary().SlotCount + 1);
     AddCursorLine(p, in, axis);
     const DayGraphSettings& s = in.settings;
     const int mid = P / 2, g = s.GTop();
