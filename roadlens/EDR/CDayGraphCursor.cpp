@@ -1,0 +1,76 @@
+#include "CDayGraphCursor.h"
+
+#include "CEDAData.h"
+#include "DayGraphAxis.h"
+#include "IGraphCursorSink.h"
+#include "common/core/TimeBase.h"
+
+qint64 CDayGraphCursor::SpanStart() const { return HourStartSeconds(m_data->Summary().FirstTime); }
+
+bool CDayGraphCursor::Place(int pixel, int gridWidth)
+{
+    if (!m_data->IsLoaded())
+        return false;
+    const std::optional<qint32> offset = CursorOffsetForPixel(m_data->HoursShown(), pixel, gridWidth);
+    if (!offset)
+        return false;
+    m_pixel = pixel;
+    m_data->SetCursorOffset(*offset);
+    m_data->SetCursorTime(MsToSystemTime((SpanStart() + *offset) * 1000));
+    HandOff();
+    m_time = SystemTimeToTime(m_data->CursorTime()).value_or(0);
+    return true;
+}
+
+bool CDayGraphCursor::NextSecond()
+{
+    return m_time < SystemTimeToTime(m_data->Summary().LastTime).value_or(0) && StepSecond(false);
+}
+
+bool CDayGraphCursor::PrevSecond()
+{
+    return m_time > SystemTimeToTime(m_data->Summary().FirstTime).value_or(0) && StepSecond(true);
+}
+
+bool CDayGraphCursor::StepSecond(bool backwards)
+{
+    if (!m_data->IsLoaded())
+        return false;
+    const int step = backwards ? -1 : 1;
+    m_data->SetCursorOffset(m_data->CursorOffset() + step);
+    m_time += step;
+    m_data->SetCursorTime(MsToSystemTime(m_time * 1000));
+    HandOff();
+    return true;
+}
+
+bool CDayGraphCursor::NextPixel(int gridWidth)
+{
+    if (m_pixel >= gridWidth)
+        return false;
+    ++m_pixel;
+    return Place(m_pixel, gridWidth);
+}
+
+bool CDayGraphCursor::PrevPixel(int gridWidth)
+{
+    if (m_pixel <= 0)
+        return false;
+    --m_pixel;
+    return Place(m_pixel, gridWidth);
+}
+
+void CDayGraphCursor::Reset()
+{
+    m_pixel = 0;
+    m_time = m_data->IsEmpty() ? 0 : SpanStart();
+}
+
+void CDayGraphCursor::HandOff()
+{
+    const DB_DRV_FrameInfo* record = m_data->FindFrameByTime(SystemTimeToTime(m_data->CursorTime()).value_or(-1));
+    if (m_zoom && m_zoom->IsShown())
+        m_zoom->ShowCursorRecord(record);
+    if (m_map)
+        m_map->ShowCursorRecord(record);
+}

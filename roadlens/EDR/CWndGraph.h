@@ -1,0 +1,64 @@
+#pragma once
+// The day graph under the analysis window: the summary panel, the speed and RPM graph and the
+// G-sensor graph stacked top to bottom, and the cursor they share. A click in a grid
+// (WM_USER_GRAPH_CURSOR, wParam the pixel) or a step moves the cursor; the graph then repaints,
+// signals cursorMoved for the status strip and hands the record at the cursor to the zoom graph
+// (while it shows) and to the map's information strip.
+//
+// Everything runs on the user-interface thread, ResetCursor included (called after a load).
+
+#include "CDayGraphCursor.h"
+#include "CWndGraphGSensor.h"
+#include "CWndGraphInfo.h"
+#include "CWndGraphSpeed.h"
+#include "DayGraphContext.h"
+
+class CFontTable;
+
+class CWndGraph : public QWidget, public platform::CMessageWindow {
+    Q_OBJECT
+public:
+    // `data` outlives the graph and may be null (nothing is plotted then).
+    explicit CWndGraph(CEDAData* data, QWidget* parent = nullptr);
+    ~CWndGraph() override;
+
+    void SetSettings(const DayGraphSettings& settings);
+    // The fonts of the table; the table's likes are made when none is set.
+    void SetFonts(const CFontTable& fonts);
+    // Views that follow the cursor; null for none. Not owned.
+    void SetCursorSinks(IGraphCursorSink* zoom, IGraphCursorSink* map);
+
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+    // Places the cursor at a grid pixel; 0 always (the message's result).
+    platform::LRESULT OnGraphCursor(int pixel);
+    void NextSecond();
+    void PrevSecond();
+    void StepSecond(bool backwards);
+    void NextPixel();
+    void PrevPixel();
+    // After a load: cursor at pixel 0, the graphs take the loaded span, the summary repaints.
+    void ResetCursor();
+
+    int CursorPixel() const { return m_cursor.Pixel(); }
+    void SetCursorPixel(int pixel) { m_cursor.SetPixel(pixel); }
+    qint64 CursorTime() const { return m_cursor.Time(); }
+    CWndGraphInfo& Info() { return m_info; }
+    CWndGraphSpeed& Speed() { return m_speed; }
+    CWndGraphGSensor& GSensor() { return m_gsensor; }
+
+signals:
+    void cursorMoved();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void CursorMoved();
+
+    DayGraphContext m_context;
+    CDayGraphCursor m_cursor;
+    CWndGraphInfo m_info;
+    CWndGraphSpeed m_speed;
+    CWndGraphGSensor m_gsensor;
+};

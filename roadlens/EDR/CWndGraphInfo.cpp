@@ -1,0 +1,36 @@
+#include "CWndGraphInfo.h"
+
+#include "CEDAData.h"
+#include "DayGraphContext.h"
+#include "DayGraphSummary.h"
+#include "GraphPainter.h"
+#include "platform/UserMessages.h"
+
+#include <QPainter>
+
+CWndGraphInfo::CWndGraphInfo(const DayGraphContext& context, QWidget* parent)
+    : QWidget(parent), CMessageWindow(this), m_context(context)
+{
+    setObjectName(QStringLiteral("WndGraphInfo"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CWndGraphInfo::~CWndGraphInfo() { DetachMessages(); }
+
+platform::LRESULT CWndGraphInfo::OnMessage(platform::UINT msg, platform::WPARAM, platform::LPARAM)
+{
+    if (msg == platform::WM_USER_INFO_UPDATE)
+        update();
+    return 0;
+}
+
+void CWndGraphInfo::RedrawNow() { repaint(); }
+
+void CWndGraphInfo::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const CEDAData* data = m_context.data;
+    const DB_DRV_Summary* summary = data && !data->IsEmpty() ? &data->Summary() : nullptr;
+    PaintGraphPicture(painter, BuildSummaryPanel(width(), height(), summary, m_context.settings),
+                      m_context.small, m_context.title);
+}

@@ -1,0 +1,90 @@
+#include "DayGraphSummary.h"
+
+#include "CEDAData.h"
+#include "common/Language.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/app/TextConvert.h"
+
+namespace {
+
+constexpr quint32 kText = GraphRgb(105, 210, 255);
+constexpr double kMile = 0.621371192237334;
+
+
+QString CountText(quint32 count, float rate)
+{
+    return QString::asprintf("%d ( %.02f/Hour )", int(count), double(rate));
+}
+
+// Duration and its share of the records, the share truncated to whole percent.
+QString DurationText(quint32 seconds, quint32 records)
+{
+    const quint32 percent = records ? quint32(quint64(seconds) * 100 / records) : 0;
+    return FormatSeconds(qint32(seconds)) + QString::asprintf(" ( %.02f%% )", double(percent));
+}
+
+QString SpeedText(quint32 kmh, int useMile)
+{
+    if (useMile == 1)
+        return QString::asprintf("%.02f MPH", kmh * kMile);
+    return QString::asprintf("%d km/h", int(kmh));
+}
+
+QString Stamp(const SYSTEMTIME& t)
+{
+    return QString::asprintf("%04d.%02d.%02d %02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+}
+
+} // namespace
+
+GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summary, const DayGraphSettings& settings)
+{
+    GraphPicture p;
+    p.AddRect(GraphItem::Fill, {0, 0}, {width, height}, GraphRgb(0, 0, 0));
+    if (!summary)
+        return p;
+    DB_DRV_Summary s = *summary;
+    const DB_DRV_JudgeResult r = CEDAData::ScoreDrive(settings.edr, s);
+    const quint32 records = s.Seconds;
+    const auto left = [&](int x, int y, const QString& t) { p.AddText({x, y}, t, kText); };
+    const auto right = [&](int x, int y, const QString& t) { p.AddText({x, y}, t, kText, true); };
+
+    p.AddText({10, 10}, Stamp(s.FirstTime) + QStringLiteral("  ~  ") + Stamp(s.LastTime), kText, false,
+              GraphItem::Title);
+    left(10, 35, GetLangString(LangKey{"GUI", "VEHICLEID"}) + QStringLiteral(" : ") + FixedTextToString(s.SlotTable[0].VehicleId.data()));
+    left(10, 50, GetLangString(LangKey{"GUI", "DRIVERID"}) + QStringLiteral(" : ") + FixedTextToString(s.DriverId.data()));
+
+    left(205, 35, GetLangString(LangKey{"GUI", "DRIVEPERIOD"}));
+    left(205, 50, GetLangString(LangKey{"GUI", "DISTANCE"}));
+    left(205, 65, GetLangString(LangKey{"GUI", "TOPSPEED"}));
+    left(205, 80, GetLangString(LangKey{"GUI", "AVERAGESPEED"}));
+    right(350, 35, FormatSeconds(qint32(records)));
+    right(350, 50, settings.useMile == 1 ? QString::asprintf("%.02f Mile", s.Distance * 0.001 * kMile)
+                                         : QString::asprintf("%.02f km", s.Distance * 0.001));
+    right(350, 65, SpeedText(s.TopSpeed, settings.useMile));
+    right(350, 80, SpeedText(s.AverageSpeed, settings.useMile));
+
+    // The fifth label repeats OVERRPM beside the over-RPM duration.
+    left(380, 20, GetLangString(LangKey{"GUI", "ACCEL"}));
+    left(380, 35, GetLangString(LangKey{"GUI", "BRAKE"}));
+    left(380, 50, GetLangString(LangKey{"GUI", "SDNSTART"}));
+    left(380, 65, GetLangString(LangKey{"GUI", "OVERRPM"}));
+    left(380, 80, GetLangString(LangKey{"GUI", "OVERRPM"}));
+    right(550, 20, CountText(s.AccelCount, r.AccelRate));
+    right(550, 35, CountText(s.BrakeCount, r.BrakeRate));
+    right(550, 50, CountText(s.StartCount, r.StartRate));
+    right(550, 65, CountText(s.OverRpmCount, r.OverRpmRate));
+    right(550, 80, DurationText(s.OverRpmSeconds, records));
+
+    left(580, 20, GetLangString(LangKey{"GUI", "OVERSPEED"}));
+    left(580, 35, GetLangString(LangKey{"GUI", "OVERSPEED"}));
+    left(580, 50, GetLangString(LangKey{"GUI", "OVERECOSPEED"}));
+    left(580, 65, GetLangString(LangKey{"GUI", "OVERECOSPEED"}));
+    left(580, 80, GetLangString(LangKey{"GUI", "IDLING"}));
+    right(770, 20, CountText(s.OverSpeedCount, r.OverSpeedRate));
+    right(770, 35, DurationText(s.OverSpeedSeconds, records));
+    right(770, 50, CountText(s.OverEcoCount, r.OverEcoRate));
+    right(770, 65, DurationText(s.OverEcoSeconds, records));
+    right(770, 80, CountText(s.IdlingCount, r.IdlingRate));
+    return p;
+}

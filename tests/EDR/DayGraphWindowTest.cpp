@@ -1,0 +1,197 @@
+// The day graph's windows offscreen: the look before any load, and a generated day (a vehicle
+// change, a gap between files, speeding, idling and harsh events) rendered at two sizes, kept as
+// artefacts and checked by pixel samples at the injected events.
+#include "CCardGenerator.h"
+#include "common/Language.h"
+#include "platform/Folders.h"
+#include "roadlens/EDR/CEDAData.h"
+#include "roadlens/EDR/CWndGraph.h"
+#include "roadlens/EDR/DayGraphAxis.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+using namespace graphcolour;
+
+QRgb Opaque(quint32 rgb) { return QRgb(rgb); }
+
+// Whether any pixel of column x between rows y0 and y1 (both included) has the colour.
+bool ColumnHas(const QImage& img, int x, int y0, int y1, quint32 rgb)
+{
+    for (int y = std::max(y0, 0); y <= std::min(y1, img.height() - 1); ++y)
+        if (img.pixel(x, y) == Opaque(rgb))
+            return true;
+    return false;
+}
+
+bool AnyColumnHas(const QImage& img, int x0, int x1, int y0, int y1, quint32 rgb)
+{
+    for (int x = std::max(x0, 0); x <= std::min(x1, img.width() - 1); ++x)
+        if (ColumnHas(img, x, y0, y1, rgb))
+            return true;
+    return false;
+}
+
+class DayGraphWindowTest : public QObject {
+    Q_OBJECT
+
+    testenv::ScratchDir m_dir;
+    cardgen::CardManifest m_manifest;
+    CEDAData m_day;
+
+    int EventSecond(const QString& kind) const
+    {
+        for (const cardgen::InjectedEvent& e : m_manifest.driveLogs.events)
+            if (e.kind == kind)
+                return e.daySecond;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        cardgen::Scenario s;
+        s.logsOnly = s.driveLogs = true;
+        QString error;
+        QVERIFY2(cardgen::GenerateCard(s, m_dir.Path(), &error, &m_manifest), qPrintable(error));
+        m_day.Reset(0);
+        m_day.SetSlotIndex(0);
+        for (const QString& f : m_manifest.driveLogs.files)
+            QCOMPARE(m_day.LoadDrvFile(f), 1);
+        m_day.ComputeAccelFromSpeed(0);
+        m_day.FinishLoad(EdrSettings{}, 0, nullptr);
+        QVERIFY(m_day.IsLoaded());
+        QVERIFY(m_day.Summary().SlotCount >= 2);
+    }
+
+    void BeforeAnyLoad()
+    {
+        CEDAData empty;
+        CWndGraph graph(&empty);
+        graph.resize(1000, 600);
+        graph.show();
+        graph.ResetCursor();
+        QCOMPARE(graph.Speed().HoursShown(), 24);
+        QCOMPARE(graph.GSensor().StartHour(), 0);
+        QTest::mouseClick(&graph.Speed().Grid(), Qt::LeftButton, {}, QPoint(300, 40));
+        QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(300, 40));
+        graph.NextSecond();
+        graph.PrevSecond();
+        QCOMPARE(graph.CursorPixel(), 0);
+        QCOMPARE(empty.CursorOffset(), qint64(0));
+
+        const QImage info = graph.Info().grab().toImage();
+        QCOMPARE(info.size(), QSize(1000, 100));
+        for (int y = 0; y < info.height(); y += 7)
+            for (int x = 0; x < info.width(); x += 13)
+                QCOMPARE(info.pixel(x, y), qRgb(0, 0, 0));
+        const QImage grid = graph.Speed().Grid().grab().toImage();
+        QCOMPARE(grid.width(), 950);
+        for (int x : {0, 100, 475, 700}) // no cursor line
+            QVERIFY(!ColumnHas(grid, x, 40, grid.height() - 2, kBlue));
+        QVERIFY(ColumnHas(grid, 0, 0, 10, kGrid)); // the frame
+        graph.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/day-graph-empty.png"));
+    }
+
+    void GeneratedDay_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600x900") << QSize(1600, 900);
+        QTest::newRow("900x560") << QSize(900, 560);
+    }
+
+    void GeneratedDay()
+    {
+        QFETCH(QSize, size);
+        CWndGraph graph(&m_day);
+        graph.resize(size);
+        graph.show();
+        graph.ResetCursor();
+        QCOMPARE(graph.Speed().HoursShown(), 24);
+        QCOMPARE(graph.Speed().StartHour(), 0);
+
+        const QImage speed = graph.Speed().Grid().grab().toImage();
+        const QImage g = graph.GSensor().Grid().grab().toImage();
+        const QImage info = graph.Info().grab().toImage();
+        graph.grab().save(QStringLiteral("%1/day-graph-%2x%3.png")
+                              .arg(testenv::ArtifactsFolder())
+                              .arg(size.width())
+                              .arg(size.height()));
+        const DayGraphAxis axis = DayGraphAxis::Make(24, m_day.Summary().FirstTime, speed.width());
+        const auto column = [&](int daySecond) { return axis.Column(axis.spanStart + daySecond); };
+        const int P = speed.height() - 30;
+        const int bandA = P + 5, bandB = P + 15, bandC = P + 25, gBand = g.height() - 5;
+
+        // Speeding: the middle of the 95 km/h hold.
+        const int speeding = EventSecond(QStringLiteral("speeding run"));
+        QVERIFY(speeding >= 0);
+        const int sx = column(speeding + 25);
+        QCOMPARE(speed.pixel(sx, bandB), Opaque(kRed));
+        QCOMPARE(speed.pixel(sx, bandA), Opaque(kBlue));
+        QVERIFY(ColumnHas(speed, sx, 0, P - 1, kRed));  // the speed curve
+        QVERIFY(ColumnHas(speed, sx, 0, P - 1, kGrey)); // the RPM curve
+        // Idling: grey in band A, no speed-limit mark, blue engine band.
+        const int idling = EventSecond(QStringLiteral("idling"));
+        QVERIFY(idling >= 0);
+        const int ix = column(idling + 350);
+        QCOMPARE(speed.pixel(ix, bandA), Opaque(kGrey));
+        QCOMPARE(speed.pixel(ix, bandB), qRgb(255, 255, 255));
+        QCOMPARE(speed.pixel(ix, bandC), Opaque(kBlue));
+        // Over RPM: red engine band.
+        const int rpm = EventSecond(QStringLiteral("over-RPM run"));
+        QVERIFY(rpm >= 0);
+        QCOMPARE(speed.pixel(column(rpm + 17), bandC), Opaque(kRed));
+        // Parked at night: no marks, no curves.
+        const int night = column(3 * 3600);
+        QCOMPARE(speed.pixel(night, bandA), qRgb(255, 255, 255));
+        QCOMPARE(speed.pixel(night, bandC), qRgb(255, 255, 255));
+        QVERIFY(!ColumnHas(speed, night, 40, P - 1, kRed));
+        // Harsh braking: red in the G band around its column; a calm drive stays grey.
+        const int brake = EventSecond(QStringLiteral("harsh braking"));
+        QVERIFY(brake >= 0);
+        QVERIFY(AnyColumnHas(g, column(brake) - 2, column(brake) + 1, gBand, gBand, kRed));
+        QCOMPARE(g.pixel(night, gBand), Opaque(kBand));
+        const int gMid = (g.height() - 10) / 2;
+        QVERIFY(ColumnHas(g, sx, gMid - 30, gMid + 30, kGreen) || ColumnHas(g, sx, gMid - 30, gMid + 30, kRed));
+        // The vehicle change: slot bars in two shades along the top.
+        QCOMPARE(g.pixel(column(60), 12), qRgb(180, 180, 180));
+        QVERIFY(AnyColumnHas(g, 0, g.width() - 1, 12, 12, GraphRgb(160, 160, 160)));
+        // The summary in light blue on black.
+        QVERIFY(AnyColumnHas(info, 0, 400, 0, 99, GraphRgb(105, 210, 255)));
+
+        // A click moves the cursor: offset, time and the blue line in both grids.
+        const int click = speed.width() / 3;
+        QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(click, 60));
+        QCOMPARE(graph.CursorPixel(), click);
+        const qint64 offset = qint64(qint32(24 * click * 3600) / speed.width());
+        QCOMPARE(m_day.CursorOffset(), offset);
+        QCOMPARE(graph.CursorTime(), axis.spanStart + offset);
+        const int line = int(float(offset) * axis.scale);
+        QVERIFY(ColumnHas(graph.Speed().Grid().grab().toImage(), line, 45, 45, kBlue));
+        QVERIFY(ColumnHas(graph.GSensor().Grid().grab().toImage(), line, 20, 20, kBlue)); // below the slot bars
+        graph.NextSecond();
+        QCOMPARE(m_day.CursorOffset(), offset + 1);
+        QCOMPARE(graph.CursorPixel(), click);
+        m_day.SetCursorOffset(0);
+        m_day.SetCursorTime({});
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetActiveLanguageFile(platform::JoinPath(platform::ProgramFolder(), QStringLiteral("roadlenslang_en.ini")));
+    DayGraphWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DayGraphWindowTest.moc"
