@@ -10,6 +10,7 @@ int RunFrameTests(int argc, char** argv);
 int RunToolMenuTests(int argc, char** argv);
 int RunCommandTests(int argc, char** argv);
 int RunMainFrameTests(int argc, char** argv);
+int RunMediaSourcesTests(int argc, char** argv);
 
 namespace {
 QString g_pulseWhy;
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
 
     int failed = 0;
     for (auto run : {&RunPasswordPromptTests, &RunStartupTests, &RunFrameTests, &RunMainFrameTests, &RunToolMenuTests,
-                     &RunCommandTests})
+                     &RunCommandTests, &RunMediaSourcesTests})
         failed += run(argc, argv) != 0;
     return failed;
 }
