@@ -135,6 +135,9 @@ public:
     // The recording list panel right of the main window and the event list window right of
     // it, kept on the main window's monitor (CListWindows::Place).
     void PlaceListWindows();
+    // Media events and removals, as the mount notices bring them (CMediaChoosers).
+    void OnShellNotify(int event, const QString& path) { m_choosers.OnShellNotify(event, path); }
+    bool CheckRemovedDrive(const QString& mountPoint) { return m_choosers.CheckRemovedDrive(mountPoint); }
     // The main window, the map and the G-sensor window to their default places (start-up with
     // the default layout and the tool menu's default-layout button).
     void ApplyDefaultLayout() { m_sideWindows.ApplyDefaultLayout(*this); }

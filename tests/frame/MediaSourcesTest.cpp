@@ -477,14 +477,17 @@ void MediaSourcesTest::removal()
     m.notices.Unmount(other);
     QCOMPARE(m.traces, (QStringList{QStringLiteral("Device Changed"), QStringLiteral("Removed : ") + other}));
     QCOMPARE(m.Open().loadedRoot, m_card);
-    // An event without a path.
+    // An event without a path, as a removal or a drive gone.
     m.notices.Unmount(QString());
+    frame->OnShellNotify(CMediaChoosers::kDriveRemoved, QString());
     QCOMPARE(m.Open().loadedRoot, m_card);
     QVERIFY(m.shell.messages.isEmpty());
     // A mount comes.
     m.traces.clear();
     m.notices.Mount(other);
-    QCOMPARE(m.traces, (QStringList{QStringLiteral("Device Changed"), QStringLiteral("Media Inserted")}));
+    frame->OnShellNotify(CMediaChoosers::kDriveAdded, other);
+    QCOMPARE(m.traces, (QStringList{QStringLiteral("Device Changed"), QStringLiteral("Media Inserted"),
+                                    QStringLiteral("Drive Added")}));
     QCOMPARE(m.Open().loadedRoot, m_card);
 
     // The card goes: the data closes and the user is told.
@@ -502,6 +505,7 @@ void MediaSourcesTest::removal()
     QCOMPARE(m.SourceMode(), 2);
     m.notices.Unmount(m_files);
     m.notices.Unmount(QString());
+    QVERIFY(!frame->CheckRemovedDrive(QStringLiteral("/")));
     QCOMPARE(m.SourceMode(), 2);
     QVERIFY(m.shell.messages.isEmpty());
 
