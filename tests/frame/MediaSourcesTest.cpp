@@ -1,9 +1,7 @@
 // The main frame's roads from a medium to a playing recording, through its commands and the
 // real choosers on generated cards: loading a card or a folder, recording files and queued
 // files, closing the data step by step, a card that goes away, and ejecting one.
-#include "ShellFixture.h"
-#include "FakeMountNotices.h"
-#include "common/FakeVolumes.h"
+#include "MediaFixture.h"
 #include "common/CDlgPassword.h"
 #include "common/CPathDialogSub.h"
 #include "common/card/CardVersion.h"
@@ -37,43 +35,12 @@
 #include <QTimer>
 
 using namespace platform;
+using namespace mediatest;
 
 namespace {
 
 const QString kNoFile = QStringLiteral("No recordings were found.");
 const QString kRemoved = QStringLiteral("The card was removed; its recordings are closed.");
-
-// Once a modal window of type T is active, `act` works on it; whatever `act` leaves open is
-// cancelled. Call before what opens the window.
-template <class T>
-void WhenModal(std::function<void(T&)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* window = nullptr;
-        for (int i = 0; i < 500 && !window; ++i) {
-            window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window)
-                QTest::qWait(10);
-        }
-        if (!window) {
-            qWarning("no %s showed", T::staticMetaObject.className());
-            return;
-        }
-        // The offscreen platform does not always tell a window shown over others that it is
-        // active; the choosers build their contents then, once.
-        QTest::qWaitForWindowActive(window, 500);
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(window, &activate);
-        act(*window);
-        if (window->isVisible())
-            window->reject();
-    });
-}
-
-void Command(CMainFrame* frame, int id)
-{
-    SendMessage(frame->Handle(), WM_COMMAND, WPARAM(id), 0);
-}
 
 cardgen::Scenario SmallScenario()
 {
@@ -87,51 +54,6 @@ cardgen::Scenario SmallScenario()
     s.eventCount = 1;
     return s;
 }
-
-// A Roadlens start-up whose volumes and mount changes the test makes, with the event search
-// window's slots counted.
-struct Media {
-    FakeVolumes volumes;
-    FakeMountNotices notices;
-    Shell shell;
-    QList<int> searchRanges;  // the list the panel showed at each call
-    int eventSearchCloses = 0;
-    QStringList traces;
-
-    bool Start()
-    {
-        StartupOptions options = shell.Options();
-        options.createMainFrame = [this](CRoadlensApp& app) -> std::unique_ptr<IMainFrame> {
-            return std::make_unique<CMainFrame>(app, CMainFrame::Platform{&volumes, &notices});
-        };
-        if (!shell.Start(options))
-            return false;
-        Frame()->Commands().Dialogs().initSearchRange = [this] {
-            searchRanges << Frame()->RecordingListPanel()->ShownList();
-        };
-        Frame()->Commands().Dialogs().closeEventSearch = [this] { ++eventSearchCloses; };
-        Frame()->Choosers().SetTrace([this](const QString& line) { traces << line; });
-        return true;
-    }
-    CMainFrame* Frame() const { return shell.Frame(); }
-    COpenMedia& Open() const { return Frame()->Media(); }
-    int SourceMode() const { return Frame()->SearchPanel()->Manager().SourceMode(); }
-    bool DataButtonsOn() const { return Frame()->ToolMenu()->Button(CPanelToolMenu::ID_CLOSEDATA)->isEnabled(); }
-
-    // Command 206 with the card mounted at `root` ticked in the chooser and opened.
-    void LoadCard(const QString& root)
-    {
-        if (volumes.MountOf(root).value_or(MountInfo{}).mountPoint != root)
-            volumes.AddCard(root, QStringLiteral("VUDAR"));
-        WhenModal<CDlgOpenSD>([root](CDlgOpenSD& chooser) {
-            for (int i = 0; i < 4; ++i)
-                if (chooser.CardBox(i)->text().startsWith(root + QLatin1Char(' ')))
-                    chooser.CardBox(i)->click();
-            chooser.OpenButton()->click();
-        });
-        Command(Frame(), CCommandHandler::ID_LOADSD);
-    }
-};
 
 } // namespace
 
@@ -149,7 +71,6 @@ private slots:
     void closingTheData();
     void removal();
     void eject();
-    void demoCardThroughTheChooser();
 
 private:
     testenv::ScratchDir m_data;
@@ -553,71 +474,6 @@ void MediaSourcesTest::eject()
         QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Eject SD card")});
         QCOMPARE(m.SourceMode(), 0);
     }
-}
-
-// The README's demo card (made by the build), its folder chosen in the card chooser's folder
-// browser, played from the list with the map and G-sensor windows beside the main window.
-void MediaSourcesTest::demoCardThroughTheChooser()
-{
-    const QString demo = QStringLiteral(RL_DEMO_CARD);
-    QVERIFY2(!ScanRecordings(demo, QStringLiteral("normal")).isEmpty(), qPrintable(demo));
-
-    Media m;
-    m.volumes.Add(QStringLiteral("/"));  // the folder lies on a fixed disk
-    m.shell.SetKey("APPLEFT", 210);
-    m.shell.SetKey("APPTOP", 110);
-    m.shell.SetKey("APPWIDTH", 900);
-    m.shell.SetKey("APPHEIGHT", 560);
-    m.shell.SetKey("MAPVISIBLE", 1);
-    m.shell.SetKey("GSENSORVISIBLE", 1);
-    m.shell.SetRect("GSENSORRECT", RECT{210, 670, 610, 1105});
-    m.shell.SetRect("MAPRECT", RECT{610, 670, 1110, 1105});
-    QVERIFY(m.Start());
-    CMainFrame* frame = m.Frame();
-    QVERIFY(QTest::qWaitForWindowExposed(frame));
-
-    WhenModal<CDlgOpenSD>([&](CDlgOpenSD& chooser) {
-        WhenModal<CPathDialogSub>([&](CPathDialogSub& browser) {
-            browser.Edit().setText(demo);
-            browser.OkButton()->click();
-        });
-        chooser.FolderButton()->click();
-    });
-    Command(frame, CCommandHandler::ID_LOADSD);
-    QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join(QLatin1Char('|'))));
-    QCOMPARE(QFileInfo(m.Open().loadedRoot).canonicalFilePath(), QFileInfo(demo).canonicalFilePath());
-    CDlgSDList* panel = frame->RecordingListPanel();
-    QVERIFY(panel->isVisible());
-    QCOMPARE(panel->ShownList(), int(IRecordingLists::LIST_NORMAL));
-    QCOMPARE(panel->Model().List(IRecordingLists::LIST_NORMAL).size(), ScanRecordings(demo, QStringLiteral("normal")).size());
-
-    // The first recording from the list, played for a while.
-    panel->OnSelChangeNormalList();
-    CPanelSearch* search = frame->SearchPanel();
-    QCOMPARE(search->Manager().Index().GetFilePath(), panel->Model().List(IRecordingLists::LIST_NORMAL).front());
-    CWndSensorInfo* graph = frame->GsensorWindow()->Graph();
-    QTRY_VERIFY(graph->SampleCount() > 0);
-    search->OnPlayForward();
-    QTest::qWait(2500);
-    search->OnStop();
-    QVERIFY(frame->MapWindow()->isVisible() && frame->GsensorWindow()->isVisible());
-
-    // One picture of the desktop: the main window, the panel beside it, the side windows below.
-    const QList<QWidget*> windows{frame, panel, frame->GsensorWindow(), frame->MapWindow()};
-    QRect desk;
-    for (QWidget* w : windows)
-        desk |= w->frameGeometry();
-    QImage shot(desk.size(), QImage::Format_RGB32);
-    shot.fill(Qt::black);
-    QPainter painter(&shot);
-    for (QWidget* w : windows)
-        painter.drawImage(w->geometry().topLeft() - desk.topLeft(), w->grab().toImage());
-    painter.end();
-    const QString file = testenv::ArtifactsFolder()
-                         + QStringLiteral("/roadlens-demo-card-played-%1.png").arg(QGuiApplication::platformName());
-    QVERIFY(shot.save(file));
-    qInfo("screenshot: %s", qPrintable(file));
-    Command(frame, CCommandHandler::ID_CLOSEDATA);
 }
 
 int RunMediaSourcesTests(int argc, char** argv)
