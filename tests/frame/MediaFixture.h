@@ -39,7 +39,7 @@ void WhenModal(std::function<void(T&)> act)
         }
         // The offscreen platform does not always tell a window shown over others that it is
         // active; the choosers build their contents then, once.
-        QTest::qWaitForWindowActive(window, 500);
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 500);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(window, &activate);
         act(*window);
