@@ -33,10 +33,10 @@ bool WriteCardVersion(const QString& root, const QString& firmware, QString* err
     return true;
 }
 
-QString ReadCardFirmware(const QString& root)
+QString ReadCardFirmware(const QString& root, const std::function<QString(const QByteArray&)>& decode)
 {
-    // A text file of a few bytes; anything larger is not the recorder's.
-    constexpr qint64 kMaxBytes = 64 * 1024;
+    // The recorder writes a line of a few bytes; the rest of a longer file is not read.
+    constexpr qint64 kMaxBytes = 256;
     const QString path = CardVersionPath(root);
     QString text;
     QFile f;
@@ -45,10 +45,14 @@ QString ReadCardFirmware(const QString& root)
         const int eq = bytes.indexOf('=');
         if (eq >= 0)
             bytes = bytes.mid(eq + 1);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = QString::fromLatin1(bytes);
+        if (decode) {
+            text = decode(bytes);
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            text = utf8.decode(bytes);
+            if (utf8.hasError())
+                text = QString::fromLatin1(bytes);
+        }
     } else {
         text = platform::GetPrivateProfileString(QStringLiteral("INFO"), QStringLiteral("VERSION"), QString(), path);
     }

@@ -1,7 +1,10 @@
 #pragma once
 // The recorder's firmware text on its card, device_info/version.ini.
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // root/device_info/version.ini
 QString CardVersionPath(const QString& root);
@@ -11,7 +14,8 @@ QString CardVersionPath(const QString& root);
 // false with `error` set then, and when the folder or the file cannot be written.
 bool WriteCardVersion(const QString& root, const QString& firmware, QString* error = nullptr);
 
-// The firmware text: the bytes of version.ini after its first "=" (all of them when there is
-// none), read as plain text; when the file cannot be opened, [INFO] VERSION of the same path.
-// Every "RQ5500_" is removed. Empty when neither gives a text.
-QString ReadCardFirmware(const QString& root);
+// The firmware text: the first 256 bytes of version.ini after its first "=" among them (all of
+// them when there is none), turned into text by `decode` (none: UTF-8, else Latin-1); when the
+// file cannot be opened, [INFO] VERSION of the same path. Every "RQ5500_" is removed. Empty
+// when neither gives a text.
+QString ReadCardFirmware(const QString& root, const std::function<QString(const QByteArray&)>& decode = {});

@@ -76,12 +76,13 @@ QString CRoadlensApp::SkinIndexPath() const
     return platform::JoinPath(settings.programFolder, kSkinIndexName);
 }
 
-void CRoadlensApp::ShowMessage(const QString& text) const
+void CRoadlensApp::ShowMessage(const QString& text, const QString& caption) const
 {
     if (m_showMessage)
-        m_showMessage(text);
+        m_showMessage(text, caption);
     else
-        QMessageBox::information(nullptr, QStringLiteral("Roadlens"), text, QMessageBox::Ok);
+        QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Roadlens") : caption, text,
+                                 QMessageBox::Ok);
 }
 
 void CRoadlensApp::ApplyDarkLook()

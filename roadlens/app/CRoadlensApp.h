@@ -40,8 +40,9 @@ struct StartupOptions {
     // Asks for the viewer password; true when an accepted number was given. Empty: the
     // password prompt.
     std::function<bool(QWidget* parent, const std::function<bool(int)>& accepts)> askPassword;
-    // Shows a message without owner; empty: a message box.
-    std::function<void(const QString& text)> showMessage;
+    // Shows a message without owner under a caption (empty: the program's name); empty: a
+    // message box.
+    std::function<void(const QString& text, const QString& caption)> showMessage;
 };
 
 class CRoadlensApp {
@@ -80,7 +81,8 @@ public:
     IMainFrame* MainFrame() const { return m_frame.get(); }
     // The About box over the main window, with recorderVersion and the loaded card's identity.
     void OnAppAbout();
-    void ShowMessage(const QString& text) const;
+    // With an OK button; an empty caption is the program's name.
+    void ShowMessage(const QString& text, const QString& caption = QString()) const;
 
     // The dark palette the skin's images are drawn for.
     static void ApplyDarkLook();
@@ -104,7 +106,6 @@ public:
     int processorCount = 0;
     RECT workRect;            // monitor 0 as the first-run placement found it
     QPen redPen;
-    int lastRecordingPassword = 0;  // of the recording the user unlocked last; 0: none
     QString mediaRoot;              // card or folder loaded by the main frame
     QString recorderVersion;        // shown by the About box
     int masterVolume = 0;           // percent, kept current by the main frame
@@ -113,6 +114,6 @@ private:
     void PlaceMainWindow(const StartupOptions& options);
 
     std::unique_ptr<IMainFrame> m_frame;
-    std::function<void(const QString&)> m_showMessage;
+    std::function<void(const QString&, const QString&)> m_showMessage;
     bool m_skinIndexFound = false;
 };

@@ -149,7 +149,6 @@ LRESULT CCommandHandler::OnViewerSetting()
 
 void CCommandHandler::CloseData()
 {
-    m_playback.CloseRecording();
     m_playback.CloseData();
 }
 

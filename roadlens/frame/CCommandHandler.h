@@ -52,7 +52,7 @@ public:
     // WM_USER_SWAP_PANE: source channel x 100 + target channel.
     platform::LRESULT OnSwapPane(platform::WPARAM channels);
 
-    // Closes the played recording and forgets the loaded data: no source.
+    // Command 175: closes everything loaded (CPlaybackHandler::CloseData).
     void CloseData();
     // The G-sensor window, then the map window (the viewer settings' layout interlock).
     void ShowSideWindows();

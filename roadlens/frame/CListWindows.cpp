@@ -47,10 +47,11 @@ void CListWindows::Place(const QRect& f)
     if (x + w > right)
         x = right - w;
     m_panel->setGeometry(x, f.top(), w, f.height());
+    // The event list as wide as the panel, over it when the monitor ends there.
     int x2 = x + w;
-    if (x2 + m_eventList->width() > right)
-        x2 = right - m_eventList->width();
-    m_eventList->setGeometry(x2, f.top(), m_eventList->width(), f.height());
+    if (x2 + w > right)
+        x2 = right - w;
+    m_eventList->setGeometry(x2, f.top(), w, f.height());
 }
 
 void CListWindows::ShowPanel(const QRect& frame)

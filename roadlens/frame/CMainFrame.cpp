@@ -4,6 +4,7 @@
 #include "CMountNotices.h"
 #include "CPanelMain.h"
 #include "common/Language.h"
+#include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
 #include "ExportDialogs.h"
@@ -28,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QThread>
@@ -144,25 +146,9 @@ bool CMainFrame::LoadFrame()
             m_commands.Dialogs().showRecordingList();
     };
     // Loading a card or files, and ejecting a card: every load begins with no data.
-    m_commands.Dialogs().loadCard = [this] {
-        m_playback.BeginLoad();
-        if (m_choosers.RunCardChooser() != QDialog::Accepted)
-            return;
-        const CDlgOpenSD* chooser = m_choosers.CardChooser();
-        ReadCardTitles(chooser->ChosenRoot());
-        m_playback.LoadCard(chooser->ChosenRoot(), chooser->NormalPaths(), chooser->EventPaths());
-    };
-    m_commands.Dialogs().loadFiles = [this] {
-        m_playback.BeginLoad();
-        const QStringList files = QFileDialog::getOpenFileNames(
-            this, GetLangString("ToolTip", "LOADFILE", "LOADFILE"), QString(), QStringLiteral("MDT Files (*.mdt *.MDT)"));
-        m_playback.LoadFiles(files);
-    };
-    m_commands.Dialogs().removeDrive = [this] {
-        m_commands.CloseData();
-        if (m_choosers.RunEjectChooser() == QDialog::Accepted)
-            m_app.ShowMessage(m_choosers.EjectChosen());
-    };
+    m_commands.Dialogs().loadCard = [this] { OnLoadSD(); };
+    m_commands.Dialogs().loadFiles = [this] { OnLoadFile(); };
+    m_commands.Dialogs().removeDrive = [this] { OnRemoveDrive(); };
     // The list button only shows the panel where it stands.
     m_commands.Dialogs().showRecordingList = [this] {
         if (CDlgSDList* panel = m_listWindows.Panel())
@@ -218,6 +204,12 @@ bool CMainFrame::LoadFrame()
         notices = m_ownMountNotices.get();
     }
     m_choosers.Watch(*notices, {[this] { OnCloseData(); }, [this](const QString& text) { m_app.ShowMessage(text); }});
+    // Closing the data reaches the event search window and the G-sensor graph.
+    m_playback.SetCloseSteps({[this] {
+                                  if (m_commands.Dialogs().closeEventSearch)
+                                      m_commands.Dialogs().closeEventSearch();
+                              },
+                              [this] { m_sideWindows.ClearSensor(); }});
 
     // The side windows by the layout setting; the manager hands each frame on to them.
     m_sideWindows.Create(*this);
@@ -368,6 +360,50 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
+}
+
+void CMainFrame::OnLoadSD()
+{
+    m_playback.BeginLoad();
+    if (m_choosers.RunCardChooser() != QDialog::Accepted)
+        return;
+    const CDlgOpenSD* chooser = m_choosers.CardChooser();
+    ReadCardTitles(chooser->ChosenRoot());
+    if (m_playback.LoadCard(chooser->ChosenRoot(), chooser->NormalPaths(), chooser->EventPaths())
+        && m_commands.Dialogs().initSearchRange)
+        m_commands.Dialogs().initSearchRange();
+}
+
+void CMainFrame::OnLoadFile()
+{
+    m_playback.BeginLoad();
+    QFileDialog dialog(this, GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(QStringLiteral("MDT Files (*.mdt)"));
+    // Recorders and copies write the extension in either case.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_playback.LoadFiles(dialog.selectedFiles()) && m_commands.Dialogs().initSearchRange)
+        m_commands.Dialogs().initSearchRange();
+}
+
+void CMainFrame::OnRemoveDrive()
+{
+    OnCloseData();
+    if (m_choosers.RunEjectChooser() == QDialog::Accepted)
+        EjectDrive(m_choosers.EjectChooser()->Result());
+}
+
+void CMainFrame::EjectDrive(const QString& mountPoint)
+{
+    m_app.ShowMessage(m_choosers.EjectDrive(mountPoint), GetLangString("ToolTip", "REMOVEDRIVE", "REMOVEDRIVE"));
+}
+
+void CMainFrame::PlaceListWindows()
+{
+    m_listWindows.Place(geometry());
 }
 
 void CMainFrame::ReadCardTitles(const QString& root)

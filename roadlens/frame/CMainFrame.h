@@ -123,11 +123,26 @@ public:
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
     // Reads the camera, alarm and signal titles and the event pre-record time of the card at
-    // `root` into the settings and the open media.
+    // `root` into the settings and the open media; the G-sensor window shows the titles.
     void ReadCardTitles(const QString& root);
-    // Forgets the loaded data: roots, folder, firmware text, record IDs and the accepted
-    // recording password.
+    // Closes everything loaded (CPlaybackHandler::CloseData).
     void OnCloseData() { m_commands.CloseData(); }
+    // Command 206: closes the data, runs the card chooser and loads the card or folder chosen
+    // there; the event search window follows the new source.
+    void OnLoadSD();
+    // Command 178: closes the data, asks for recording files (several may be chosen) and
+    // lists and opens them; the event search window follows the new source.
+    void OnLoadFile();
+    // Command 202: closes the data, runs the eject chooser and ejects the card chosen there.
+    void OnRemoveDrive();
+    // Unmounts and ejects the card mounted at `mountPoint` and tells the user how it went.
+    void EjectDrive(const QString& mountPoint);
+    // The recording list panel right of the main window and the event list window right of
+    // it, kept on the main window's monitor (CListWindows::Place).
+    void PlaceListWindows();
+    // Media events and removals, as the mount notices bring them (CMediaChoosers).
+    void OnShellNotify(int event, const QString& path) { m_choosers.OnShellNotify(event, path); }
+    bool CheckRemovedDrive(const QString& mountPoint) { return m_choosers.CheckRemovedDrive(mountPoint); }
     // The main window, the map and the G-sensor window to their default places (start-up with
     // the default layout and the tool menu's default-layout button).
     void ApplyDefaultLayout() { m_sideWindows.ApplyDefaultLayout(*this); }

@@ -9,10 +9,9 @@
 #include <QDialog>
 #include <QDir>
 
-#define TRACE(...) TraceLog(LogLocation(__LINE__, "MainFrame"), __VA_ARGS__)
-
 CMediaChoosers::CMediaChoosers(COpenMedia& media, const platform::IVolumeInfo& volumes)
-    : m_media(media), m_volumes(volumes)
+    : m_media(media), m_volumes(volumes),
+      m_trace([](const QString& line) { TraceLog(LogLocation(__LINE__, "MainFrame"), "%s", qUtf8Printable(line)); })
 {
 }
 
@@ -34,8 +33,15 @@ void CMediaChoosers::Watch(IMountNotices& notices, Actions actions)
     Unwatch();
     m_actions = std::move(actions);
     m_notices = &notices;
-    notices.Subscribe([](const platform::MountInfo&) { TRACE("Media Inserted"); },
-                      [this](const platform::MountInfo& mount) { CheckRemovedDrive(mount.mountPoint); });
+    notices.Subscribe(
+        [this](const platform::MountInfo& mount) {
+            OnDeviceChange();
+            OnShellNotify(kMediaInserted, mount.mountPoint);
+        },
+        [this](const platform::MountInfo& mount) {
+            OnDeviceChange();
+            OnShellNotify(kMediaRemoved, mount.mountPoint);
+        });
 }
 
 void CMediaChoosers::Unwatch()
@@ -45,9 +51,25 @@ void CMediaChoosers::Unwatch()
     m_notices = nullptr;
 }
 
+void CMediaChoosers::OnDeviceChange()
+{
+    m_trace(QStringLiteral("Device Changed"));
+}
+
+void CMediaChoosers::OnShellNotify(int event, const QString& path)
+{
+    switch (event) {
+    case kMediaInserted: m_trace(QStringLiteral("Media Inserted")); break;
+    case kMediaRemoved:
+    case kDriveRemoved: CheckRemovedDrive(path); break;
+    case kDriveAdded: m_trace(QStringLiteral("Drive Added")); break;
+    default: break;
+    }
+}
+
 bool CMediaChoosers::CheckRemovedDrive(const QString& mountPoint)
 {
-    TRACE("Removed : %s", qUtf8Printable(mountPoint));
+    m_trace(QStringLiteral("Removed : %1").arg(mountPoint));
     if (mountPoint.isEmpty() || m_media.chosenRoot.isEmpty())
         return false;
     // The whole mount point: two cards whose paths share a first letter are different cards.
@@ -76,13 +98,12 @@ int CMediaChoosers::RunEjectChooser()
     return m_ejectChooser ? m_ejectChooser->DoModal() : QDialog::Rejected;
 }
 
-QString CMediaChoosers::EjectChosen()
+QString CMediaChoosers::EjectDrive(const QString& mount)
 {
-    const QString mount = m_ejectChooser ? m_ejectChooser->Result() : QString();
     const platform::VolumeResult r = mount.isEmpty() ? platform::VolumeResult{false, QStringLiteral("no card chosen")}
                                                      : m_volumes.Eject(mount);
     if (!r.ok)
-        TRACE("Eject %s: %s", qUtf8Printable(mount), qUtf8Printable(r.error));
+        m_trace(QStringLiteral("Eject %1: %2").arg(mount, r.error));
     const QString key = r.ok ? QStringLiteral("REMOVEOK") : QStringLiteral("REMOVEFAIL");
     return QStringLiteral("%1 %2 ").arg(mount, GetLangString(QStringLiteral("Message"), key, key));
 }

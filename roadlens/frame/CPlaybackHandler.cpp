@@ -10,6 +10,8 @@
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/CompanionMask.h"
 #include "roadlens/app/ShowProgress.h"
+#include "roadlens/app/TextConvert.h"
+#include "roadlens/store/RecordingPassword.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "roadlens/control/CQVCheckBox.h"
 #include "roadlens/control/CQVImageList.h"
@@ -139,78 +141,75 @@ void CPlaybackHandler::ForgetPanels()
 LRESULT CPlaybackHandler::OnOpenFiles()
 {
     CloseData();
-    CDlgSDList* panel = m_lists->Panel();
     SetSourceMode(2);
-    m_media.recordingFolder = panel->FileArray().value(0);
-    ShowFileList();
+    m_media.recordingFolder = m_lists->Panel()->FileArray().value(0);
+    ShowFileList(GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
     return 0;
 }
 
-void CPlaybackHandler::ShowFileList()
+bool CPlaybackHandler::ShowFileList(const QString& caption)
 {
     CDlgSDList* panel = m_lists->Panel();
     panel->SetMemoMode(0);
     if (panel->FillFileList() == 0) {
-        NothingToList();
-        return;
+        NothingToList(caption);
+        return false;
     }
-    // Showing the file list opens its first recording; when it was shown already, the pick
+    // Showing the file list opens its selected recording; when it was shown already, the pick
     // handler opens it.
     m_lists->ShowPanel(m_frameWidget->geometry());
     const bool shown = panel->ShownList() == IRecordingLists::LIST_FILES;
     panel->ShowFileList();
     if (shown)
         panel->OnSelChangeFileList();
+    return true;
 }
 
-void CPlaybackHandler::NothingToList()
+void CPlaybackHandler::NothingToList(const QString& caption)
 {
-    CloseRecording();
     CloseData();
-    SetSourceMode(0);
-    m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"));
+    m_app.ShowMessage(GetLangString("Message", "NOFILE", "NOFILE"), caption);
 }
 
 void CPlaybackHandler::BeginLoad()
 {
-    CloseRecording();
     CloseData();
-    SetSourceMode(0);
     m_media.loadedRoot.clear();
     m_lists->Panel()->ResetLists();
 }
 
-void CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event)
+bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event)
 {
     CDlgSDList* panel = m_lists->Panel();
     m_media.chosenRoot = root;
     m_media.loadedRoot = root;
-    m_media.recorderFirmware = ReadCardFirmware(root);
+    m_media.recorderFirmware = ReadCardFirmware(root, AnsiToString);
     SetSourceMode(2);
     panel->SetNormalPaths(normal);
     panel->SetEventPaths(event);
     const int n = panel->FillNormalList();
     const int e = panel->FillEventList();
     if (n == 0 && e == 0) {
-        NothingToList();
-        return;
+        NothingToList(GetLangString("ToolTip", "LOADSD", "LOADSD"));
+        return false;
     }
     m_lists->ShowPanel(m_frameWidget->geometry());
     if (n != 0)
         panel->ShowNormalList();
     else
         panel->ShowEventList();
+    return true;
 }
 
-void CPlaybackHandler::LoadFiles(const QStringList& files)
+bool CPlaybackHandler::LoadFiles(const QStringList& files)
 {
     if (files.isEmpty())
-        return;
+        return false;
     SetSourceMode(2);
     // The folder when several files were chosen, the file when one was.
     m_media.recordingFolder = files.size() == 1 ? files.front() : QFileInfo(files.front()).path();
     m_lists->Panel()->SetFileArray(files);
-    ShowFileList();
+    return ShowFileList(GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
 }
 
 LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
@@ -218,7 +217,6 @@ LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
     m_media.BeginOpen(static_cast<int>(withMask));
     const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
     if (!opened) {
-        CloseRecording();
         CloseData();
         return 0;
     }
@@ -245,21 +243,24 @@ void CPlaybackHandler::CloseRecording()
     m_searchPanel->OnStop();
     m_searchPanel->Manager().CloseRecording();
     m_searchPanel->ClearTimeline();
-    SetSourceMode(0);
-    // Its events are no longer the ones on screen.
-    if (m_lists && m_lists->EventList())
-        m_lists->EventList()->hide();
 }
 
 void CPlaybackHandler::CloseData()
 {
-    // Nothing is loaded: the lists of the old source go out of sight.
+    m_media.recorderFirmware.clear();
+    CloseRecording();
+    if (m_closeSteps.eventSearch)
+        m_closeSteps.eventSearch();
+    if (m_speedMenu && m_speedMenu->isVisible())
+        m_speedMenu->hide();
     if (m_lists)
         m_lists->Hide();
+    if (m_closeSteps.sensor)
+        m_closeSteps.sensor();
     m_media.Close();
     SetRecordIDs(QString(), QString());
-    // The next protected recording asks for its password again.
-    m_app.lastRecordingPassword = 0;
+    SetLastAcceptedRecordingPassword(0);
+    SetSourceMode(0);
 }
 
 void CPlaybackHandler::EndScreenRecording()

@@ -44,14 +44,17 @@ public:
     void ForgetPanels();
 
     // WM_USER_OPEN_FILES: closes the data, lists the files queued in the panel's file array,
-    // shows the panel and opens the first; with none listed, closes the data again and says so.
+    // shows the panel and opens the selected one; with none listed, closes the data again and
+    // says so.
     platform::LRESULT OnOpenFiles();
     // A card's recordings, as the card chooser found them under `root` (titles already read):
-    // the source becomes the card, both lists fill and the panel shows the first that holds
-    // any; with none, the data closes again and the user is told.
-    void LoadCard(const QString& root, const QStringList& normal, const QStringList& event);
-    // Recording files chosen by the user, listed and opened as queued files are.
-    void LoadFiles(const QStringList& files);
+    // the source becomes the card with its firmware text, both lists fill and the panel shows
+    // the normal list, or the event list when there are no normal recordings. With none, the
+    // data closes again and the user is told; false then.
+    bool LoadCard(const QString& root, const QStringList& normal, const QStringList& event);
+    // Recording files chosen by the user, listed and opened as queued files are; false when
+    // none was listed (nothing chosen: nothing said).
+    bool LoadFiles(const QStringList& files);
     // What every load begins with: no data, no loaded root, empty lists.
     void BeginLoad();
     // WM_USER_OPEN_RECORDING: plays the recording from its start; non-zero when it opened.
@@ -59,10 +62,21 @@ public:
     // WM_USER_CAPTURE: a still or the start or end of a screen recording of the panes.
     platform::LRESULT OnCapture(platform::WPARAM what, platform::LPARAM start);
 
-    // Closes the played recording: no source, empty timeline.
+    // What closing the data does in the windows that other parts build.
+    struct CloseSteps {
+        std::function<void()> eventSearch;  // hide the event search window, clear and reset it
+        std::function<void()> sensor;       // empty the G-sensor graph and repaint it
+    };
+    void SetCloseSteps(CloseSteps steps) { m_closeSteps = std::move(steps); }
+
+    // Closes the played recording: playback stops, the manager lets the files go, the timeline
+    // empties.
     void CloseRecording();
-    // Forgets the loaded data: roots, folder, firmware text, record IDs and the accepted
-    // recording password.
+    // Closes everything loaded, in this order: the firmware text; the played recording; the
+    // event search window, the speed menu and both list windows out of sight; the G-sensor
+    // samples; the folder and roots, the record IDs and the accepted recording password, so
+    // the next protected recording asks again; source mode 0 for the manager, the panes, the
+    // tool menu (its data buttons go off) and the search panel.
     void CloseData();
     // A screen recording keeps the panel's size it started with; a new size ends it.
     void EndScreenRecording();
@@ -99,10 +113,11 @@ public:
     void SetToolMenu(platform::HWND toolMenu) { m_toolMenu = toolMenu; }
 
 private:
-    // Lists the panel's file array, shows it and opens its first recording; with none, says so.
-    void ShowFileList();
+    // Lists the panel's file array, shows it and opens its selected recording; with none, says
+    // so under `caption`. False when none was listed.
+    bool ShowFileList(const QString& caption);
     // No recording in the chosen source: the data closes again and the user is told.
-    void NothingToList();
+    void NothingToList(const QString& caption);
     // The master volume drives the search panel's volume bar and speaker state; without a
     // master line the bar is disabled and the speaker is off.
     void BindMasterVolume();
@@ -125,4 +140,5 @@ private:
     QWidget* m_frameWidget = nullptr;
     CListWindows* m_lists = nullptr;
     std::function<void()> m_clearEventSearch;
+    CloseSteps m_closeSteps;
 };

@@ -124,6 +124,16 @@ void CSideWindows::SaveLayout()
 
 void CSideWindows::TitlesChanged()
 {
+    // The labels take the titles' widths: laid out again.
     if (m_gsensor)
-        m_gsensor->update();
+        m_gsensor->Strip()->Relayout();
+}
+
+void CSideWindows::ClearSensor()
+{
+    if (!m_gsensor)
+        return;
+    m_gsensor->ClearSamples();
+    if (m_gsensor->isVisible())
+        m_gsensor->Graph()->update();
 }

@@ -35,8 +35,10 @@ public:
     void Snap();
     // The visible windows' rectangles and the visibility of both into the settings.
     void SaveLayout();
-    // The card's titles changed: the G-sensor window shows the new ones.
+    // The card's titles changed: the G-sensor window's strip shows the new ones.
     void TitlesChanged();
+    // The data closed: the G-sensor graph has no samples and, when shown, repaints.
+    void ClearSensor();
 
     CDlgInfo* Map() const { return m_map; }
     CDlgGsensor* Gsensor() const { return m_gsensor; }

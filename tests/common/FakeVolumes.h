@@ -16,6 +16,7 @@ public:
     QMap<QString, QString> labels;               // by mount point; none: the label cannot be read
     QMap<QString, platform::VolumeSpace> spaces; // by mount point; none: the size cannot be read
     mutable QStringList ejected;                 // mount points asked to eject, in order
+    QSet<QString> busy;                          // mount points whose file system is in use
 
     platform::MountInfo& Add(const QString& mountPoint)
     {
@@ -55,6 +56,8 @@ public:
     platform::VolumeResult Eject(const QString& mountPoint) const override
     {
         ejected << mountPoint;
+        if (busy.contains(mountPoint))
+            return {false, QStringLiteral("target is busy")};
         return {true, QString()};
     }
 

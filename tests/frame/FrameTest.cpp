@@ -8,6 +8,7 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
+#include "roadlens/store/RecordingPassword.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -74,7 +75,7 @@ void FrameTest::openingARecording()
     media.companionMask = 7;  // left from an earlier recording
     media.deviceKind = 4;
     media.recordingFolder = folder;
-    shell.App().lastRecordingPassword = 1234;
+    SetLastAcceptedRecordingPassword(1234);
     settings.backupMosaic.fill(0xEE);
 
     SendMessage(frame->Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&recording), withMask);
@@ -90,7 +91,8 @@ void FrameTest::openingARecording()
         QCOMPARE(settings.backupMosaic[5], uint8_t(0xEE));
     // A recording that cannot be opened closes the data.
     QCOMPARE(media.recordingFolder.isEmpty(), !opens);
-    QCOMPARE(shell.App().lastRecordingPassword, opens ? 1234 : 0);
+    QCOMPARE(LastAcceptedRecordingPassword(), opens ? 1234 : 0);
+    SetLastAcceptedRecordingPassword(0);
 }
 
 void FrameTest::progressFromAWorker()

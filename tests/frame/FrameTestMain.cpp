@@ -11,6 +11,7 @@ int RunToolMenuTests(int argc, char** argv);
 int RunCommandTests(int argc, char** argv);
 int RunMainFrameTests(int argc, char** argv);
 int RunViewerDialogTests(int argc, char** argv);
+int RunMediaSourcesTests(int argc, char** argv);
 
 namespace {
 QString g_pulseWhy;
@@ -37,7 +38,7 @@ int main(int argc, char** argv)
 
     int failed = 0;
     for (auto run : {&RunPasswordPromptTests, &RunStartupTests, &RunFrameTests, &RunMainFrameTests, &RunToolMenuTests,
-                     &RunCommandTests, &RunViewerDialogTests})
+                     &RunCommandTests, &RunViewerDialogTests, &RunMediaSourcesTests})
         failed += run(argc, argv) != 0;
     return failed;
 }

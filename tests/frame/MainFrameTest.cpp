@@ -4,6 +4,7 @@
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/media/chooser/ScanRecordings.h"
 #include "ShellFixture.h"
+#include "FakeMountNotices.h"
 #include "../codec/FileSizeLimit.h"
 #include "roadlens/EDR/CDlgManual.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
@@ -84,34 +85,10 @@ void OpenFiles(CMainFrame* frame, const QStringList& files)
     SendMessage(frame->Handle(), WM_USER_OPEN_FILES, WPARAM(files.size()), 0);
 }
 
-class FakeVolumes : public IVolumeInfo {
+class NoVolumes : public IVolumeInfo {
 public:
     std::optional<MountInfo> MountOf(const QString&) const override { return std::nullopt; }
     bool IsQueryable(const MountInfo&) const override { return false; }
-};
-
-class FakeMountNotices : public IMountNotices {
-public:
-    void Subscribe(Notice mounted, Notice unmounted) override
-    {
-        m_mounted = std::move(mounted);
-        m_unmounted = std::move(unmounted);
-        subscribed = true;
-    }
-    void Unsubscribe() override
-    {
-        m_mounted = m_unmounted = nullptr;
-        subscribed = false;
-    }
-    void Unmount(const QString& mountPoint)
-    {
-        if (m_unmounted)
-            m_unmounted(MountInfo{mountPoint, QStringLiteral("/dev/sdz1"), QStringLiteral("vfat")});
-    }
-    bool subscribed = false;
-
-private:
-    Notice m_mounted, m_unmounted;
 };
 
 // Paint times and bar positions of the progress window.
@@ -412,7 +389,7 @@ void MainFrameTest::closeWritesTheSensorBoxes()
 
 void MainFrameTest::removedCardClosesTheData()
 {
-    FakeVolumes volumes;
+    NoVolumes volumes;
     FakeMountNotices notices;
     {
         Shell shell;

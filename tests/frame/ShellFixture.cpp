@@ -59,7 +59,10 @@ StartupOptions Shell::Options(const QStringList& arguments) const
     o.monitors = [] { return QList<RECT>{kMonitor0, kMonitor1}; };
     o.workArea = [] { return kWorkArea0; };
     auto* self = const_cast<Shell*>(this);
-    o.showMessage = [self](const QString& text) { self->messages << text; };
+    o.showMessage = [self](const QString& text, const QString& caption) {
+        self->messages << text;
+        self->captions << caption;
+    };
     o.askPassword = [](QWidget*, const std::function<bool(int)>&) { return false; };
     return o;
 }

@@ -39,6 +39,7 @@ public:
     bool Start(const StartupOptions& options) { return m_app.InitInstance(options); }
 
     QStringList messages;
+    QStringList captions;  // of each message, empty for the program's name
 
 private:
     testenv::ScratchDir m_dir;

@@ -147,8 +147,8 @@ void PlaybackEndToEndTest::playsACardFromTheCommandLine()
     QCOMPARE(button(CPanelSearch::ID_SPEED)->SubText(), QStringLiteral("x 2"));
     QVERIFY(button(CPanelSearch::ID_SPEED)->isEnabled());
 
-    // Closing the recording disables the transport.
-    frame->Playback().CloseRecording();
+    // Closing the data disables the transport.
+    frame->OnCloseData();
     QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
     QCOMPARE(manager.SourceMode(), 0);
     for (int id : {CPanelSearch::ID_PLAY_FORWARD, CPanelSearch::ID_PLAY_BACKWARD, CPanelSearch::ID_STOP,

@@ -132,7 +132,10 @@ TEST(CardVersion, FirmwareIsTheTextAfterTheFirstEqualsSign)
         {"no equals sign: the whole text", "RQ5500_V1.0", QStringLiteral("V1.0")},
         {"every prefix removed, later signs kept", "A=RQ5500_x=RQ5500_y", QStringLiteral("x=y")},
         {"not UTF-8: Latin-1", "V=\xe9t\xe9", QStringLiteral("\u00e9t\u00e9")},
+        {"a key, the prefix and a version", "KEY=RQ5500_1.2.3", QStringLiteral("1.2.3")},
         {"no file", QByteArray(), QString()},
+        // Only the first 256 bytes are read: the sign beyond them is not seen.
+        {"10 KB", QByteArray(256, 'v') + "=" + QByteArray(10 * 1024, 'w'), QString(256, QLatin1Char('v'))},
     };
     for (const Case& c : cases) {
         const testenv::ScratchDir card;

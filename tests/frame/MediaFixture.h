@@ -1,0 +1,101 @@
+#pragma once
+// The main frame started on volumes and mount changes that a test makes, with the event search
+// window's slots and the choosers' trace lines recorded, and modal windows answered by the test.
+
+#include "ShellFixture.h"
+#include "FakeMountNotices.h"
+#include "common/FakeVolumes.h"
+#include "roadlens/frame/CPanelToolMenu.h"
+#include "roadlens/control/CQVButton.h"
+#include "roadlens/media/chooser/CDlgOpenSD.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "platform/UserMessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace mediatest {
+
+// Once a modal window of type T is active, `act` works on it; whatever `act` leaves open is
+// cancelled. Call before what opens the window.
+template <class T>
+void WhenModal(std::function<void(T&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        T* window = nullptr;
+        for (int i = 0; i < 500 && !window; ++i) {
+            window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!window)
+                QTest::qWait(10);
+        }
+        if (!window) {
+            qWarning("no %s showed", T::staticMetaObject.className());
+            return;
+        }
+        // The offscreen platform does not always tell a window shown over others that it is
+        // active; the choosers build their contents then, once.
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 500);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window, &activate);
+        act(*window);
+        if (window->isVisible())
+            window->reject();
+    });
+}
+
+inline void Command(CMainFrame* frame, int id)
+{
+    platform::SendMessage(frame->Handle(), platform::WM_COMMAND, platform::WPARAM(id), 0);
+}
+
+// A Roadlens start-up whose volumes and mount changes the test makes, with the event search
+// window's slots counted.
+struct Media {
+    FakeVolumes volumes;
+    FakeMountNotices notices;
+    Shell shell;
+    QList<int> searchRanges;  // the list the panel showed at each call
+    int eventSearchCloses = 0;
+    QStringList traces;
+
+    bool Start()
+    {
+        StartupOptions options = shell.Options();
+        options.createMainFrame = [this](CRoadlensApp& app) -> std::unique_ptr<IMainFrame> {
+            return std::make_unique<CMainFrame>(app, CMainFrame::Platform{&volumes, &notices});
+        };
+        if (!shell.Start(options))
+            return false;
+        Frame()->Commands().Dialogs().initSearchRange = [this] {
+            searchRanges << Frame()->RecordingListPanel()->ShownList();
+        };
+        Frame()->Commands().Dialogs().closeEventSearch = [this] { ++eventSearchCloses; };
+        Frame()->Choosers().SetTrace([this](const QString& line) { traces << line; });
+        return true;
+    }
+    CMainFrame* Frame() const { return shell.Frame(); }
+    COpenMedia& Open() const { return Frame()->Media(); }
+    int SourceMode() const { return Frame()->SearchPanel()->Manager().SourceMode(); }
+    bool DataButtonsOn() const { return Frame()->ToolMenu()->Button(CPanelToolMenu::ID_CLOSEDATA)->isEnabled(); }
+
+    // Command 206 with the card mounted at `root` ticked in the chooser and opened.
+    void LoadCard(const QString& root)
+    {
+        if (volumes.MountOf(root).value_or(platform::MountInfo{}).mountPoint != root)
+            volumes.AddCard(root, QStringLiteral("VUDAR"));
+        WhenModal<CDlgOpenSD>([root](CDlgOpenSD& chooser) {
+            for (int i = 0; i < 4; ++i)
+                if (chooser.CardBox(i)->text().startsWith(root + QLatin1Char(' ')))
+                    chooser.CardBox(i)->click();
+            chooser.OpenButton()->click();
+        });
+        Command(Frame(), CCommandHandler::ID_LOADSD);
+    }
+};
+
+} // namespace mediatest

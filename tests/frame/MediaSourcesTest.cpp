@@ -1,0 +1,485 @@
+// The main frame's roads from a medium to a playing recording, through its commands and the
+// real choosers on generated cards: loading a card or a folder, recording files and queued
+// files, closing the data step by step, a card that goes away, and ejecting one.
+#include "MediaFixture.h"
+#include "common/CDlgPassword.h"
+#include "common/CPathDialogSub.h"
+#include "common/card/CardVersion.h"
+#include "roadlens/control/CQVButton.h"
+#include "roadlens/control/CQVImageList.h"
+#include "roadlens/control/CQVListBox.h"
+#include "roadlens/frame/CPanelToolMenu.h"
+#include "roadlens/media/chooser/CDlgDisconnect.h"
+#include "roadlens/media/chooser/CDlgOpenSD.h"
+#include "roadlens/media/chooser/ScanRecordings.h"
+#include "roadlens/media/lists/CDlgEventList.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/liveviews/CWndInfo.h"
+#include "roadlens/playback/liveviews/CWndSensorInfo.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/store/RecordingPassword.h"
+#include "platform/UserMessages.h"
+#include "CCardGenerator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace platform;
+using namespace mediatest;
+
+namespace {
+
+const QString kNoFile = QStringLiteral("No recordings were found.");
+const QString kRemoved = QStringLiteral("The card was removed; its recordings are closed.");
+
+cardgen::Scenario SmallScenario()
+{
+    cardgen::Scenario s;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 5;
+    s.gop = 5;
+    s.audio = false;
+    s.durationSeconds = 90;
+    s.eventCount = 1;
+    return s;
+}
+
+} // namespace
+
+class MediaSourcesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void titles();
+    void loadingACard_data();
+    void loadingACard();
+    void cancelledChooserLeavesNoData();
+    void placeListWindows_data();
+    void placeListWindows();
+    void loadingFiles();
+    void closingTheData();
+    void removal();
+    void eject();
+
+private:
+    testenv::ScratchDir m_data;
+    QString m_card, m_eventsOnly, m_empty, m_files, m_protected;
+    QStringList m_fileNames;  // in m_files, mixed case
+};
+
+void MediaSourcesTest::initTestCase()
+{
+    QString why;
+    cardgen::Scenario s = SmallScenario();
+    s.titles.camera = QStringLiteral("Dock camera");
+    s.titles.alarmIn[0] = QStringLiteral("Gate");
+    s.titles.signal[2] = QStringLiteral("Stop");
+    s.eventPreSeconds = 7;
+    s.firmware = QStringLiteral("RQ5500_4.5.6");
+    m_card = m_data.File(QStringLiteral("card"));
+    QVERIFY2(cardgen::GenerateCard(s, m_card, &why), qPrintable(why));
+
+    // Event recordings only.
+    m_eventsOnly = m_data.File(QStringLiteral("events"));
+    QVERIFY2(cardgen::GenerateCard(SmallScenario(), m_eventsOnly, &why), qPrintable(why));
+    QVERIFY(QDir(m_eventsOnly + QStringLiteral("/media/normal")).removeRecursively());
+    QVERIFY(ScanRecordings(m_eventsOnly, QStringLiteral("normal")).isEmpty());
+    QVERIFY(!ScanRecordings(m_eventsOnly, QStringLiteral("event")).isEmpty());
+
+    m_empty = m_data.File(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(m_empty));
+
+    // Two loose recordings, one ".MDT" and one ".Mdt".
+    cardgen::Scenario f = SmallScenario();
+    f.durationSeconds = 100;
+    f.splitMinutes = 1;
+    f.eventCount = 0;
+    f.layout = cardgen::Layout::Flat;
+    f.variants.upperCaseExtensions = true;
+    cardgen::CardManifest manifest;
+    QVERIFY2(cardgen::GenerateCard(f, m_data.File(QStringLiteral("files")), &why, &manifest), qPrintable(why));
+    QCOMPARE(manifest.recordings.size(), size_t(2));
+    m_files = QFileInfo(manifest.recordings.front().dataPath).path();
+    for (const cardgen::ManifestRecording& r : manifest.recordings)
+        m_fileNames << QFileInfo(r.dataPath).fileName();
+    m_fileNames.sort();
+    const QString mixed = m_fileNames[1].chopped(4) + QStringLiteral(".Mdt");
+    QVERIFY(QFile::rename(m_files + QLatin1Char('/') + m_fileNames[1], m_files + QLatin1Char('/') + mixed));
+    m_fileNames[1] = mixed;
+
+    cardgen::Scenario p = SmallScenario();
+    p.password = 4321;
+    p.eventCount = 0;
+    p.durationSeconds = 30;
+    p.layout = cardgen::Layout::Flat;
+    cardgen::CardManifest protectedManifest;
+    QVERIFY2(cardgen::GenerateCard(p, m_data.File(QStringLiteral("protected")), &why, &protectedManifest),
+             qPrintable(why));
+    m_protected = protectedManifest.recordings.front().dataPath;
+}
+
+void MediaSourcesTest::titles()
+{
+    Media m;
+    m.shell.SetKey("GSENSORVISIBLE", 1);
+    QVERIFY(m.Start());
+    CInfoSetting& settings = m.shell.App().settings;
+    CMainFrame* frame = m.Frame();
+
+    // A configuration file of garbage: every default.
+    const QString garbage = m_data.File(QStringLiteral("garbage"));
+    QVERIFY(QDir().mkpath(garbage + QStringLiteral("/config")));
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += char((i * 7919) % 256);
+    QVERIFY(testenv::WriteAll(garbage + QStringLiteral("/config/setting.ini"), bytes));
+    frame->ReadCardTitles(garbage);
+    QCOMPARE(settings.cameraTitles[0], QStringLiteral("CAM1"));
+    QCOMPARE(settings.alarmInTitles[0], QStringLiteral("Alarm1"));
+    QCOMPARE(settings.signalTitles[2], QStringLiteral("Brake"));
+    QCOMPARE(frame->Media().eventPreRecordSeconds, qint64(20));
+
+    // Loaded through the chooser: the G-sensor strip shows the card's titles.
+    CWndInfo* strip = frame->GsensorWindow()->Strip();
+    QVERIFY(QTest::qWaitForWindowExposed(strip));
+    m.LoadCard(m_card);
+    QCOMPARE(settings.cameraTitles[0], QStringLiteral("Dock camera"));
+    QCOMPARE(frame->Media().eventPreRecordSeconds, qint64(7));
+    const SensorStripLabels labels = CWndInfo::Labels(settings);
+    QCOMPARE(labels.boxes[2], QStringLiteral("Stop"));  // signal 2
+    QCOMPARE(labels.boxes[8], QStringLiteral("Gate"));  // alarm input 0
+}
+
+void MediaSourcesTest::loadingACard_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<int>("shown");  // the list shown; -1: none, the data closed
+    QTest::newRow("normal and event recordings") << m_card << int(IRecordingLists::LIST_NORMAL);
+    QTest::newRow("event recordings only") << m_eventsOnly << int(IRecordingLists::LIST_EVENT);
+    QTest::newRow("no recordings") << m_empty << -1;
+}
+
+void MediaSourcesTest::loadingACard()
+{
+    QFETCH(QString, root);
+    QFETCH(int, shown);
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    m.LoadCard(root);
+    CDlgSDList* panel = frame->RecordingListPanel();
+    if (shown < 0) {
+        QCOMPARE(m.shell.messages, QStringList{kNoFile});
+        QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Open SD card")});
+        QVERIFY(m.Open().loadedRoot.isEmpty() && m.Open().chosenRoot.isEmpty());
+        QCOMPARE(m.SourceMode(), 0);
+        QVERIFY(!m.DataButtonsOn());
+        QVERIFY(!panel->isVisible());
+        // Only the tool menu's, when the source became the card.
+        QCOMPARE(m.searchRanges.size(), 1);
+        return;
+    }
+    QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join(QLatin1Char('|'))));
+    QCOMPARE(m.Open().chosenRoot, root);
+    QCOMPARE(m.Open().loadedRoot, root);
+    QCOMPARE(m.SourceMode(), 2);
+    QVERIFY(m.DataButtonsOn());
+    for (int list : {int(IRecordingLists::LIST_NORMAL), int(IRecordingLists::LIST_EVENT)}) {
+        QStringList listed = panel->Model().List(list);
+        QStringList found = ScanRecordings(root, list == IRecordingLists::LIST_NORMAL ? QStringLiteral("normal")
+                                                                                      : QStringLiteral("event"));
+        listed.sort();
+        found.sort();
+        QCOMPARE(listed, found);
+    }
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->ShownList(), shown);
+    QCOMPARE(panel->geometry().top(), frame->geometry().top());
+    // The tool menu's when the source became the card, then the frame's with the lists shown.
+    QCOMPARE(m.searchRanges.size(), 2);
+    QCOMPARE(m.searchRanges.last(), shown);
+    if (root == m_card)
+        QCOMPARE(m.Open().recorderFirmware, QStringLiteral("4.5.6"));
+}
+
+void MediaSourcesTest::cancelledChooserLeavesNoData()
+{
+    Media m;
+    QVERIFY(m.Start());
+    m.LoadCard(m_card);
+    QVERIFY(m.DataButtonsOn());
+    m.eventSearchCloses = 0;
+    WhenModal<CDlgOpenSD>([](CDlgOpenSD& chooser) { chooser.reject(); });
+    Command(m.Frame(), CCommandHandler::ID_LOADSD);
+    QVERIFY(m.Open().loadedRoot.isEmpty() && m.Open().chosenRoot.isEmpty());
+    QCOMPARE(m.SourceMode(), 0);
+    QVERIFY(!m.DataButtonsOn());
+    QVERIFY(!m.Frame()->RecordingListPanel()->isVisible());
+    QCOMPARE(m.eventSearchCloses, 1);
+    QCOMPARE(m.searchRanges.size(), 2);  // of the first load only
+    QVERIFY(m.shell.messages.isEmpty());
+
+    // So does a cancelled file dialog.
+    m.LoadCard(m_card);
+    WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    Command(m.Frame(), CCommandHandler::ID_LOADFILE);
+    QCOMPARE(m.SourceMode(), 0);
+    QVERIFY(!m.DataButtonsOn());
+    QVERIFY(m.shell.messages.isEmpty());
+}
+
+void MediaSourcesTest::placeListWindows_data()
+{
+    // Monitor 0 spans x 200..1480, monitor 1 1480..2400; the panel is 300 wide.
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("panelX");
+    QTest::addColumn<int>("eventX");
+    QTest::newRow("room for both") << QRect(100, 150, 750, 500) << 850 << 1150;
+    QTest::newRow("room for the panel only: the event list over it") << QRect(250, 150, 800, 500) << 1050 << 1180;
+    QTest::newRow("100 pixels to the edge: flush with it") << QRect(380, 150, 1000, 500) << 1180 << 1180;
+    QTest::newRow("on monitor 1") << QRect(1500, 100, 800, 500) << 2100 << 2100;
+}
+
+void MediaSourcesTest::placeListWindows()
+{
+    QFETCH(QRect, frame);
+    QFETCH(int, panelX);
+    QFETCH(int, eventX);
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* main = m.Frame();
+    main->setGeometry(frame);
+    QCOMPARE(main->geometry(), frame);
+    CDlgSDList* panel = main->RecordingListPanel();
+    panel->resize(300, panel->height());
+    main->PlaceListWindows();
+    QCOMPARE(panel->geometry(), QRect(panelX, frame.top(), 300, frame.height()));
+    QCOMPARE(main->EventListWindow()->geometry(), QRect(eventX, frame.top(), 300, frame.height()));
+    QVERIFY(!main->EventListWindow()->isVisible());
+    // The lists fill the panel less its bars.
+    panel->show();
+    QCOMPARE(panel->ListBox(IRecordingLists::LIST_NORMAL)->geometry(), QRect(4, 48, 292, frame.height() - 92));
+}
+
+void MediaSourcesTest::loadingFiles()
+{
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    CPanelSearch* search = frame->SearchPanel();
+
+    // Both names in the dialog, as typed; the filter shows both extensions.
+    int listed = -1;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(m_files);
+        auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        QTRY_VERIFY(view && view->model()->rowCount(view->rootIndex()) > 0);
+        listed = view->model()->rowCount(view->rootIndex());
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("\"%1\" \"%2\"").arg(m_fileNames[0], m_fileNames[1]));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    Command(frame, CCommandHandler::ID_LOADFILE);
+    QCOMPARE(listed, 2);
+    QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join(QLatin1Char('|'))));
+    const QStringList paths{m_files + QLatin1Char('/') + m_fileNames[0], m_files + QLatin1Char('/') + m_fileNames[1]};
+    CDlgSDList* panel = frame->RecordingListPanel();
+    QCOMPARE(panel->FileArray(), paths);
+    QCOMPARE(panel->Model().List(IRecordingLists::LIST_FILES), paths);
+    QCOMPARE(m.Open().recordingFolder, m_files);
+    QVERIFY(m.Open().loadedRoot.isEmpty());
+    QCOMPARE(m.SourceMode(), 2);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->ShownList(), int(IRecordingLists::LIST_FILES));
+    QCOMPARE(search->Manager().Index().GetFilePath(), paths[0]);
+    QCOMPARE(m.searchRanges.size(), 2);
+    QCOMPARE(m.searchRanges.last(), int(IRecordingLists::LIST_FILES));
+
+    // Queued from the command line or a drop: the second, in its own case, alone.
+    frame->QueueFilesToOpen({paths[1]});
+    SendMessage(frame->Handle(), WM_USER_OPEN_FILES, 1, 0);
+    QVERIFY(m.shell.messages.isEmpty());
+    QCOMPARE(search->Manager().Index().GetFilePath(), paths[1]);
+    QCOMPARE(m.Open().recordingFolder, paths[1]);
+    QCOMPARE(m.searchRanges.size(), 3);  // the tool menu's only
+
+    // Nothing to list.
+    frame->QueueFilesToOpen({});
+    SendMessage(frame->Handle(), WM_USER_OPEN_FILES, 0, 0);
+    QCOMPARE(m.shell.messages, QStringList{kNoFile});
+    QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Open recording files")});
+    QCOMPARE(m.SourceMode(), 0);
+    QVERIFY(!panel->isVisible());
+}
+
+void MediaSourcesTest::closingTheData()
+{
+    Media m;
+    m.shell.SetKey("GSENSORVISIBLE", 1);
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    CPanelSearch* search = frame->SearchPanel();
+    int prompts = 0;
+    const auto answerPrompt = [&] {
+        WhenModal<CDlgPassword>([&](CDlgPassword& prompt) {
+            ++prompts;
+            prompt.Field()->setText(QStringLiteral("4321"));
+            prompt.accept();
+        });
+    };
+
+    // A card, and a protected recording opened within it, its password given once.
+    m.LoadCard(m_card);
+    QCOMPARE(m.Open().recorderFirmware, QStringLiteral("4.5.6"));
+    answerPrompt();
+    QVERIFY(SendMessage(frame->Handle(), WM_USER_OPEN_RECORDING, reinterpret_cast<WPARAM>(&m_protected), 0));
+    QCOMPARE(prompts, 1);
+    QCOMPARE(search->Manager().Index().GetFilePath(), m_protected);
+    QCOMPARE(LastAcceptedRecordingPassword(), 4321);
+    QCOMPARE(m.Open().loadedRoot, m_card);
+    CDlgSDList* panel = frame->RecordingListPanel();
+    QVERIFY(panel->isVisible());
+    CWndSensorInfo* graph = frame->GsensorWindow()->Graph();
+    QTRY_VERIFY(graph->SampleCount() > 0);
+    frame->EventListWindow()->show();
+    auto* speedMenu = frame->findChild<CQVImageList*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(speedMenu);
+    speedMenu->show();
+    m.eventSearchCloses = 0;
+    const qsizetype searchRanges = m.searchRanges.size();
+
+    Command(frame, CCommandHandler::ID_CLOSEDATA);
+    QVERIFY(m.Open().recorderFirmware.isEmpty());                    // 1
+    QCOMPARE(search->Manager().Index().Count(), 0);                  // 2
+    QCOMPARE(m.eventSearchCloses, 1);                                // 3
+    QVERIFY(!speedMenu->isVisible());
+    QVERIFY(!panel->isVisible() && !frame->EventListWindow()->isVisible());
+    QCOMPARE(graph->SampleCount(), 0);                               // 4
+    QVERIFY(m.Open().recordingFolder.isEmpty());                     // 5
+    QVERIFY(m.Open().chosenRoot.isEmpty() && m.Open().loadedRoot.isEmpty());
+    QCOMPARE(LastAcceptedRecordingPassword(), 0);
+    QCOMPARE(m.SourceMode(), 0);                                     // 6
+    QVERIFY(!m.DataButtonsOn());                                     // 7
+    QVERIFY(!search->Button(CPanelSearch::ID_PLAY_FORWARD)->isEnabled());
+    QCOMPARE(m.searchRanges.size(), searchRanges);
+    QVERIFY(m.shell.messages.isEmpty());
+
+    // The protected recording asks again.
+    answerPrompt();
+    frame->QueueFilesToOpen({m_protected});
+    SendMessage(frame->Handle(), WM_USER_OPEN_FILES, 1, 0);
+    QCOMPARE(prompts, 2);
+    QCOMPARE(search->Manager().Index().GetFilePath(), m_protected);
+    Command(frame, CCommandHandler::ID_CLOSEDATA);
+}
+
+void MediaSourcesTest::removal()
+{
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    const QString other = m_data.File(QStringLiteral("other"));
+    m.volumes.AddCard(other, QStringLiteral("VUDAR"));
+
+    // Another mount goes: traced, nothing more.
+    m.LoadCard(m_card);
+    QCOMPARE(m.SourceMode(), 2);
+    m.notices.Unmount(other);
+    QCOMPARE(m.traces, (QStringList{QStringLiteral("Device Changed"), QStringLiteral("Removed : ") + other}));
+    QCOMPARE(m.Open().loadedRoot, m_card);
+    // An event without a path, as a removal or a drive gone.
+    m.notices.Unmount(QString());
+    frame->OnShellNotify(CMediaChoosers::kDriveRemoved, QString());
+    QCOMPARE(m.Open().loadedRoot, m_card);
+    QVERIFY(m.shell.messages.isEmpty());
+    // A mount comes.
+    m.traces.clear();
+    m.notices.Mount(other);
+    frame->OnShellNotify(CMediaChoosers::kDriveAdded, other);
+    QCOMPARE(m.traces, (QStringList{QStringLiteral("Device Changed"), QStringLiteral("Media Inserted"),
+                                    QStringLiteral("Drive Added")}));
+    QCOMPARE(m.Open().loadedRoot, m_card);
+
+    // The card goes: the data closes and the user is told.
+    m.notices.Unmount(m_card);
+    QVERIFY(m.Open().loadedRoot.isEmpty() && m.Open().chosenRoot.isEmpty());
+    QCOMPARE(m.SourceMode(), 0);
+    QVERIFY(!frame->RecordingListPanel()->isVisible());
+    QCOMPARE(m.shell.messages, QStringList{kRemoved});
+    QCOMPARE(m.shell.captions, QStringList{QString()});
+
+    // With files loaded, no root is chosen: nothing matches, not even an event without a path.
+    m.shell.messages.clear();
+    frame->QueueFilesToOpen({m_files + QLatin1Char('/') + m_fileNames[0]});
+    SendMessage(frame->Handle(), WM_USER_OPEN_FILES, 1, 0);
+    QCOMPARE(m.SourceMode(), 2);
+    m.notices.Unmount(m_files);
+    m.notices.Unmount(QString());
+    QVERIFY(!frame->CheckRemovedDrive(QStringLiteral("/")));
+    QCOMPARE(m.SourceMode(), 2);
+    QVERIFY(m.shell.messages.isEmpty());
+
+    // The card goes while the eject chooser is open: the data is already closed.
+    m.LoadCard(m_card);
+    QCOMPARE(m.SourceMode(), 2);
+    bool closedBefore = false;
+    WhenModal<CDlgDisconnect>([&](CDlgDisconnect&) {
+        closedBefore = m.Open().chosenRoot.isEmpty() && m.SourceMode() == 0;
+        m.notices.Unmount(m_card);
+    });
+    Command(frame, CCommandHandler::ID_REMOVEDRIVE);
+    QVERIFY(closedBefore);
+    QVERIFY(m.shell.messages.isEmpty());
+    QVERIFY(m.volumes.ejected.isEmpty());
+}
+
+void MediaSourcesTest::eject()
+{
+    struct Case {
+        const char* what;
+        bool busy;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ejected", false, kRemoved},
+        {"busy", true, QStringLiteral("could not be ejected. Close the programs that use it and try again.")},
+    };
+    for (const Case& c : cases) {
+        Media m;
+        QVERIFY(m.Start());
+        m.LoadCard(m_card);
+        QCOMPARE(m.SourceMode(), 2);
+        if (c.busy)
+            m.volumes.busy << m_card;
+        bool closedBefore = false;
+        WhenModal<CDlgDisconnect>([&](CDlgDisconnect& chooser) {
+            closedBefore = m.Open().chosenRoot.isEmpty() && m.SourceMode() == 0;
+            chooser.DriveButton(0)->click();
+        });
+        Command(m.Frame(), CCommandHandler::ID_REMOVEDRIVE);
+        QVERIFY2(closedBefore, c.what);
+        QCOMPARE(m.volumes.ejected, QStringList{m_card});
+        QCOMPARE(m.shell.messages, QStringList{m_card + QLatin1Char(' ') + c.text + QLatin1Char(' ')});
+        QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Eject SD card")});
+        QCOMPARE(m.SourceMode(), 0);
+    }
+}
+
+int RunMediaSourcesTests(int argc, char** argv)
+{
+    MediaSourcesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MediaSourcesTest.moc"
