@@ -9,7 +9,7 @@
 //                C  ..._085740_001@V-2@Ben.txt        08:57:40-08:57:42  memo "Third"   mask n = 3
 //     City/      D  ..._085750_001@V-3@Cleo.txt       08:57:50-08:57:52  memo "Fourth"  mask n = 4
 //
-// Mask n: camera 1's cells of rows 8..15, columns 4n..4n+5. Rows of Accident in name order: the late copy, A, B, C. The late copy's files are A's, so its
+// Mask n: camera 1's cells of rows 12..28, columns 8n-6..8n+1. Rows of Accident in name order: the late copy, A, B, C. The late copy's files are A's, so its
 // header times are A's.
 #include "BackupSets.h"
 #include "CBackupWriter.h"
@@ -59,7 +59,7 @@ struct Backups {
         s.gpsRate = 1;
         s.channels = 1;
         s.eventCount = 0;
-        s.picture = cardgen::PictureSource::Plain;
+        s.picture = cardgen::PictureSource::Drive; // a scene, so the mosaic shows
         s.layout = cardgen::Layout::Flat;
         av_log_set_level(AV_LOG_ERROR);
         if (!cardgen::GenerateCard(s, dir.File(QStringLiteral("card")), &error, &manifest))
@@ -101,8 +101,8 @@ struct Backups {
             // A block of cells that moves right from backup to backup.
             QV_PrivacyMask mask;
             ++n;
-            for (int row = 8; row < 16; ++row)
-                for (int col = 4 * n; col < 4 * n + 6; ++col)
+            for (int row = 12; row < 29; ++row)
+                for (int col = 8 * n - 6; col < 8 * n + 2; ++col)
                     mask.SetMasked(row, col, true);
             if (!mask.ToTable(r.mask, 0)) {
                 error = "mask";

@@ -359,6 +359,7 @@ private slots:
     void fromTheFrameCommandToPlayingBackups()
     {
         Shell shell;
+        shell.SetKey("MOSAICBACKUP", 1); // the panes show a recording's own mask
         QVERIFY(shell.Start(QStringList{m_backups.Set(3).dataPath}));
         CMainFrame* frame = shell.Frame();
         CMgrLocalSearch& manager = frame->SearchPanel()->Manager();
@@ -400,10 +401,12 @@ private slots:
         // Played.
         CMgrPlayback& clock = frame->SearchPanel()->Playback();
         frame->activateWindow();
+        const SYSTEMTIME start = clock.Position();
         QTest::keyClick(frame, Qt::Key_Space);
         QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_FORWARD));
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitFor([&] { return clock.Position().wSecond != start.wSecond; }, 10000));
         QTest::keyClick(frame, Qt::Key_Space);
+        QVERIFY(QTest::qWaitFor([&] { return !panes->Picture(0).isNull(); }, 10000));
         QVERIFY(frame->grab().save(testenv::ArtifactsFolder() + QStringLiteral("/backup-playing-mosaic.png")));
 
         // The second through the panel, with its own mask.
