@@ -5,7 +5,11 @@
 
 QString UniqueOutputPath(const QString& folder, const QDateTime& when, const QString& suffix, const QString& ext)
 {
-    const QString stem = when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + suffix;
+    return UniqueOutputPath(folder, when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + suffix, ext);
+}
+
+QString UniqueOutputPath(const QString& folder, const QString& stem, const QString& ext)
+{
     QDir dir(folder);
     QString name = stem + ext;
     for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)

@@ -8,3 +8,6 @@
 // "<folder>/<yyyyMMdd_hhmmss><suffix><ext>", made unique with " (2)", " (3)" ... before the
 // extension when the name is taken.
 QString UniqueOutputPath(const QString& folder, const QDateTime& when, const QString& suffix, const QString& ext);
+
+// "<folder>/<stem><ext>" by the same rule.
+QString UniqueOutputPath(const QString& folder, const QString& stem, const QString& ext);

@@ -5,13 +5,9 @@
 #include "roadlens/app/DrawOutlineText.h"
 #include "roadlens/app/TextFit.h"
 
-#include <QFile>
 #include <QPainter>
 
 namespace {
-
-// Far more than six rows can show; a larger file is read only this far.
-constexpr qint64 kMaxMemoBytes = 64 * 1024;
 
 const QColor kMemoBack(50, 50, 50);
 const QColor kText(243, 128, 4);
@@ -25,10 +21,10 @@ CQVMemo::CQVMemo(QWidget* parent)
 
 bool CQVMemo::LoadMemoFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<MemoText> memo = ReadMemoFile(path);
+    if (!memo)
         return false;
-    m_memo = ParseMemoFile(file.read(kMaxMemoBytes));
+    m_memo = std::move(*memo);
     return true;
 }
 

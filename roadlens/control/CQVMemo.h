@@ -6,7 +6,7 @@
 // The picture sits 4 pixels from the left and 20 from the top of the window; the strip above
 // and left of it shows the parent's background. Six rows need PreferredHeight().
 
-#include "MemoText.h"
+#include "roadlens/store/MemoText.h"
 
 #include <QFont>
 #include <QWidget>

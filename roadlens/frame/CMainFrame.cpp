@@ -8,6 +8,7 @@
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
 #include "ExportDialogs.h"
+#include "BackupViewDialog.h"
 #include "PrintDialogs.h"
 #include "ViewerDialogs.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
@@ -175,6 +176,7 @@ bool CMainFrame::LoadFrame()
     };
     toolHost.about = [this] { m_commands.OnAbout(); };
     InstallExportDialogs(*this, m_app);
+    InstallBackupView(*this, m_app, m_platform.volumes);
     m_toolMenu = new CPanelToolMenu(nullptr, &m_app.skin, m_app.fonts.Get(FontFace::Dotum, 16, false), m_settings,
                                     Handle(), std::move(toolHost));
     m_playback.SetToolMenu(m_toolMenu->CMessageWindow::Handle());

@@ -4,7 +4,7 @@
 #include "roadlens/control/CalendarLayout.h"
 #include "roadlens/control/DropListLayout.h"
 #include "roadlens/control/ListBoxLayout.h"
-#include "roadlens/control/MemoText.h"
+#include "roadlens/store/MemoText.h"
 #include "roadlens/control/PrivacyGrid.h"
 #include "roadlens/control/RecTimeBarLayout.h"
 

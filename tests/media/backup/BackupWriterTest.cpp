@@ -16,7 +16,7 @@
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 #include "platform/PrivateProfile.h"
-#include "roadlens/control/MemoText.h"
+#include "roadlens/store/MemoText.h"
 #include "roadlens/store/CRecordLocalTime.h"
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 struct MemoText {
     QString title;
@@ -18,6 +19,12 @@ struct MemoText {
 // UTF-16LE, as the writer writes); lines end at LF with or without CR before it; the text
 // ends at its first NUL. A file under 2 bytes is empty.
 MemoText ParseMemoFile(const QByteArray& bytes);
+
+// Far more than a memo box shows; a larger file is read only this far.
+constexpr qint64 kMaxMemoBytes = 64 * 1024;
+
+// The memo of a file, read up to kMaxMemoBytes; none when the file cannot be opened.
+std::optional<MemoText> ReadMemoFile(const QString& path);
 
 // Rows shown under the title: at most six, each line starting a new row; a line wider than
 // `fit` lets through continues on the next rows. `fit` returns the longest leading part of a

@@ -1,5 +1,7 @@
 #include "MemoText.h"
 
+#include <QFile>
+
 
 namespace {
 
@@ -57,6 +59,14 @@ MemoText ParseMemoFile(const QByteArray& bytes)
     memo.title = lines.takeFirst();
     memo.lines = lines;
     return memo;
+}
+
+std::optional<MemoText> ReadMemoFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ParseMemoFile(file.read(kMaxMemoBytes));
 }
 
 QStringList MemoRows(const QStringList& lines, const std::function<QString(const QString&)>& fit)

@@ -1,0 +1,64 @@
+#pragma once
+// The backups of a category folder as the backup browser lists them, and the copy and removal
+// of their four files. A backup is found by its memo file:
+//   <title>@<vehicle>@<driver>.txt  beside  <title>.mdt, <title>.mdx, <title>@<vehicle>@<driver>.ini
+// A memo whose data file is missing is no backup. Names and memo come from the card or the
+// user's folders and are read without trust: the memo is bounded (kMaxMemoBytes).
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The fields of a memo file's name. The title is the part before the first "@", the whole name
+// (extension included) when it has none; vehicle and driver are the second and third
+// "@"-separated fields of the name without its ".txt" extension, empty when missing.
+struct BackupNameFields {
+    QString title;
+    QString vehicle;
+    QString driver;
+
+    bool operator==(const BackupNameFields&) const = default;
+};
+BackupNameFields ParseBackupMemoName(const QString& fileName);
+
+struct BackupSet {
+    QString time;      // start time, "MM.dd.yyyy hh:mm:ss"; empty when the data file holds none
+    QString vehicle;
+    QString driver;
+    QString memoTitle; // the memo's first line
+    QString memoText;  // the whole memo, lines joined by "\n"
+    QString memoPath;
+    QString dataPath;
+};
+
+// The sub-folders of the backup folder (the categories), in name order ignoring case.
+QStringList ListBackupCategories(const QString& backupFolder);
+
+// The backups in a category folder in the order of their memo files' names. `displayTime` 0:
+// the time in the data file's name (the recorder's clock); 1: the header's UTC start in the
+// PC's local time.
+QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime);
+
+// The four files of a backup: data, index, memo and mask file. The extension swaps touch only
+// the extension and keep its case.
+QStringList BackupSetFiles(const BackupSet& set);
+
+// The sets ordered by the time key of their data files; sets of one second keep their order.
+void SortBackupSetsByTime(QList<BackupSet>& sets);
+
+struct BackupExportResult {
+    QString folder;     // the export folder; empty when it could not be made
+    QStringList failed; // the files that were not copied
+};
+
+// Copies the four files of each set into "<target>/EXPORT_<yyyyMMdd_hhmmss of now>/<category>/",
+// the category being the name of the folder that holds the data file. The export folder is new:
+// " (2)", " (3)", ... follow the name when it is taken. Nothing is replaced. `percent` gets
+// 100 * k / count after the k-th set's copy has begun (k from 1). Any thread.
+BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString& target, const QDateTime& now,
+                                    const std::function<void(int percent)>& percent = {});
+
+// Removes the four files of each set. Returns the files that exist and could not be removed.
+QStringList DeleteBackupSets(const QList<BackupSet>& sets);

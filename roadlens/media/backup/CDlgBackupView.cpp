@@ -1,0 +1,304 @@
+#include "CDlgBackupView.h"
+
+#include "common/CPathDialog.h"
+#include "common/Language.h"
+#include "platform/Folders.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/SaveFolder.h"
+#include "roadlens/app/ShowProgress.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QString BrowserText(const char* key) { return GetLangString(QStringLiteral("GUI"), QString::fromLatin1(key), QString::fromLatin1(key)); }
+QString Caption() { return GetLangString("ToolTip", "BACKUPVIEW", "BACKUPVIEW"); }
+
+// A message with the files it concerns, one a line.
+QString WithFiles(const char* key, const QStringList& files)
+{
+    return GetLangString("Message", key, key) + QStringLiteral("\n\n") + files.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+CDlgBackupView::CDlgBackupView(Context context, QWidget* parent) : QDialog(parent), m_context(std::move(context))
+{
+    setWindowTitle(Caption());
+
+    m_folder = new QLineEdit(this);
+    m_folder->setReadOnly(true);
+    m_browse = new QPushButton(QStringLiteral("..."), this);
+    m_category = new QComboBox(this);
+    m_list = new QTreeWidget(this);
+    m_list->setRootIsDecorated(false);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setUniformRowHeights(true);
+    m_list->setColumnCount(COL_COUNT);
+    m_list->setHeaderLabels({BrowserText("NO"), BrowserText("DATE/TIME"), BrowserText("VEHICLEID"), BrowserText("DRIVERID"), BrowserText("MEMOTITLE")});
+    const int widths[COL_COUNT] = {60, 140, 70, 110, 230};
+    for (int c = 0; c < COL_COUNT; ++c) {
+        m_list->setColumnWidth(c, widths[c]);
+        m_list->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    }
+    m_list->setMinimumWidth(60 + 140 + 70 + 110 + 230 + 24);
+    m_ok = new QPushButton(BrowserText("OK"), this);
+    m_cancel = new QPushButton(BrowserText("CANCEL"), this);
+    m_export = new QPushButton(BrowserText("EXPORT"), this);
+    m_delete = new QPushButton(BrowserText("DELETE"), this);
+    // Enter presses no button.
+    for (QPushButton* b : {m_browse, m_ok, m_cancel, m_export, m_delete}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(BrowserText("BACKUPFOLDER"), this), 0, 0);
+    grid->addWidget(m_folder, 0, 1);
+    grid->addWidget(m_browse, 0, 2);
+    grid->addWidget(new QLabel(BrowserText("ACCIDENTTYPE"), this), 1, 0);
+    grid->addWidget(m_category, 1, 1, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_delete);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addWidget(m_list, 1);
+    top->addLayout(buttons);
+
+    connect(m_category, &QComboBox::activated, this, &CDlgBackupView::OnSelChangeCategory);
+    connect(m_browse, &QPushButton::clicked, this, &CDlgBackupView::OnBrowse);
+    connect(m_ok, &QPushButton::clicked, this, &CDlgBackupView::OnOK);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_export, &QPushButton::clicked, this, &CDlgBackupView::OnExport);
+    connect(m_delete, &QPushButton::clicked, this, &CDlgBackupView::OnDelete);
+
+    // An unusable (or missing) backup folder: the output root's BACKUP, for this run only.
+    if (CInfoSetting* s = m_context.settings) {
+        const platform::IVolumeInfo& volumes = m_context.volumes ? *m_context.volumes : platform::SystemVolumeInfo();
+        if (IsUnusableSaveFolder(s->backupFolder, false, volumes) != 0) {
+            s->CreateOutputFolders();
+            s->backupFolder = platform::JoinPath(s->outputRoot, QStringLiteral("BACKUP"));
+        }
+        m_inUse = s->backupFolder;
+    }
+    m_folder->setText(m_inUse);
+    FillCategories();
+    if (m_category->count() > 0) {
+        m_category->setCurrentIndex(0);
+        FillBackupList(0);
+    }
+}
+
+QPushButton* CDlgBackupView::Button(int id) const
+{
+    switch (id) {
+    case 1: return m_ok;
+    case 2: return m_cancel;
+    case ID_BROWSE: return m_browse;
+    case ID_EXPORT: return m_export;
+    case ID_DELETE: return m_delete;
+    default: return nullptr;
+    }
+}
+
+void CDlgBackupView::FillCategories()
+{
+    m_category->clear();
+    m_category->addItems(ListBackupCategories(m_inUse));
+}
+
+void CDlgBackupView::FillBackupList(int index)
+{
+    m_list->clear();
+    const QString category = m_category->itemText(index);
+    if (index < 0 || category.isEmpty())
+        return;
+    const int displayTime = m_context.settings ? m_context.settings->displayTime : 0;
+    const QList<BackupSet> sets = ListBackupSets(QDir(m_inUse).filePath(category), displayTime);
+    for (qsizetype r = 0; r < sets.size(); ++r) {
+        const BackupSet& set = sets[r];
+        auto* item = new QTreeWidgetItem(
+            {QString::asprintf("%04d", int(r + 1)), set.time, set.vehicle, set.driver, set.memoTitle});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(COL_NO, Qt::Unchecked);
+        for (int c = 0; c < COL_COUNT; ++c)
+            item->setTextAlignment(c, Qt::AlignCenter);
+        item->setData(COL_NO, ROLE_MEMO_PATH, set.memoPath);
+        item->setData(COL_NO, ROLE_DATA_PATH, set.dataPath);
+        item->setData(COL_NO, ROLE_MEMO_TEXT, set.memoText);
+        m_list->addTopLevelItem(item);
+    }
+}
+
+void CDlgBackupView::SetChecked(int row, bool checked)
+{
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row))
+        item->setCheckState(COL_NO, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<BackupSet> CDlgBackupView::CheckedSets() const
+{
+    QList<BackupSet> sets;
+    for (int r = 0; r < m_list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(r);
+        if (item->checkState(COL_NO) != Qt::Checked)
+            continue;
+        BackupSet set;
+        set.memoPath = item->data(COL_NO, ROLE_MEMO_PATH).toString();
+        set.dataPath = item->data(COL_NO, ROLE_DATA_PATH).toString();
+        set.memoText = item->data(COL_NO, ROLE_MEMO_TEXT).toString();
+        sets << set;
+    }
+    return sets;
+}
+
+bool CDlgBackupView::Message(const QString& text, bool question)
+{
+    if (m_context.message)
+        return m_context.message(this, text, Caption(), question);
+    QMessageBox box(QMessageBox::NoIcon, Caption(), text,
+                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString CDlgBackupView::ChooseFolder(const QString& initial)
+{
+    const QString title = BrowserText("SELECTFOLDER");
+    if (m_context.chooseFolder)
+        return m_context.chooseFolder(title, initial);
+    const platform::IVolumeInfo& volumes = m_context.volumes ? *m_context.volumes : platform::SystemVolumeInfo();
+    CPathDialog browser(title, 0, this, volumes);
+    browser.SetSelectionCheck([&volumes](const QString& path) { return IsUnusableSaveFolder(path, true, volumes) != 0; });
+    browser.SetInitialPath(initial);
+    return browser.DoModal() == 1 ? browser.GetPathName() : QString();
+}
+
+void CDlgBackupView::OnBrowse()
+{
+    m_inUse = m_folder->text();
+    m_category->clear();
+    const QString chosen = ChooseFolder(m_inUse);
+    if (chosen.isEmpty())
+        return;
+    m_inUse = chosen;
+    m_folder->setText(chosen);
+    if (m_context.settings)
+        m_context.settings->SaveBackupFolder(chosen);
+    FillCategories();
+    if (m_category->count() == 0) {
+        m_list->clear();
+        Message(GetLangString("Message", "NOTVALIDFOLDER", "NOTVALIDFOLDER"));
+        return;
+    }
+    m_category->setCurrentIndex(0);
+    FillBackupList(0);
+}
+
+void CDlgBackupView::OnOK()
+{
+    QList<BackupSet> sets = CheckedSets();
+    CDlgSDList* panel = m_context.panel;
+    if (sets.isEmpty() || !panel)
+        return;
+    SortBackupSetsByTime(sets);
+    QStringList data, memos;
+    for (const BackupSet& set : sets) {
+        data << set.dataPath;
+        memos << set.memoPath;
+    }
+    panel->SetFilePaths(data);
+    panel->SetMemoPaths(memos);
+    panel->SetMemoMode(1);
+    if (panel->FillFileList() <= 0)
+        return;
+    if (m_context.showPanel)
+        m_context.showPanel();
+    // Showing the list opens its first row when another list was shown; else it is opened here.
+    const bool shownBefore = panel->ShownList() == IRecordingLists::LIST_FILES;
+    panel->ShowFileList();
+    if (shownBefore)
+        panel->OnSelChangeFileList();
+    panel->show();
+    panel->activateWindow();
+    accept();
+}
+
+void CDlgBackupView::OnExport()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<BackupSet> sets = CheckedSets();
+    if (sets.isEmpty())
+        return;
+    QString documents = m_context.documents.isEmpty() ? platform::DocumentsFolder() : m_context.documents;
+    QDir().mkpath(documents);
+    const QString target = ChooseFolder(documents);
+    if (target.isEmpty())
+        return;
+
+    // The copy runs beside the interface thread, so the progress window paints; the user's
+    // input waits for its end.
+    ShowProgress(1, BrowserText("SAVING"));
+    BackupExportResult result;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = ExportBackupSets(sets, target, now, [](int percent) { SetProgressPos(percent); });
+        done = true;
+        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection); // wakes the wait below
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    ShowProgress(0);
+
+    if (result.failed.isEmpty())
+        Message(GetLangString("Message", "SAVEBACKUPASOK", "SAVEBACKUPASOK"));
+    else
+        Message(WithFiles("SAVEBACKUPASFAIL", result.failed));
+    FillBackupList(m_category->currentIndex());
+}
+
+void CDlgBackupView::OnDelete()
+{
+    if (m_list->topLevelItemCount() == 0)
+        return;
+    if (!Message(GetLangString("Message", "DELETEFILE", "DELETEFILE"), true))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList failed = DeleteBackupSets(CheckedSets());
+    QApplication::restoreOverrideCursor();
+    if (!failed.isEmpty())
+        Message(WithFiles("DELETEFAIL", failed));
+    FillBackupList(m_category->currentIndex());
+}
+
+void CDlgBackupView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

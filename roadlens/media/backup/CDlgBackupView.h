@@ -1,0 +1,81 @@
+#pragma once
+// The backup browser: the backups of one category below the backup folder, with check boxes.
+// OK hands the checked ones to the recording list panel in memo mode and opens the first,
+// EXPORT copies them into a new dated folder, DELETE removes them after a question. The rows
+// keep each backup's memo and data paths and its memo text as item data. Enter and Esc do
+// nothing; the dialog closes through its buttons or its close box. Interface thread only.
+
+#include "BackupSets.h"
+
+#include <QDialog>
+#include <functional>
+
+class CDlgSDList;
+class CInfoSetting;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+namespace platform { class IVolumeInfo; }
+
+class CDlgBackupView : public QDialog {
+    Q_OBJECT
+public:
+    struct Context {
+        CInfoSetting* settings = nullptr;  // BACKUPFOLDER, DISPLAYTIME, the output folders
+        CDlgSDList* panel = nullptr;       // receives the checked backups
+        // Places the panel beside the main window, shows it and makes it active.
+        std::function<void()> showPanel;
+        QString documents;                 // the export's first folder; empty: the user's documents
+        const platform::IVolumeInfo* volumes = nullptr; // null: the system's
+        // Shows a message box; with `question` OK and Cancel, true for OK. Null: a QMessageBox.
+        std::function<bool(QWidget* parent, const QString& text, const QString& caption, bool question)> message;
+        // Asks for a folder (title, first selection); empty when cancelled. Null: CPathDialog.
+        std::function<QString(const QString& title, const QString& initial)> chooseFolder;
+    };
+
+    enum Column { COL_NO, COL_TIME, COL_VEHICLE, COL_DRIVER, COL_MEMOTITLE, COL_COUNT };
+    // Item data of column 0 that stands for the hidden columns.
+    enum Role { ROLE_MEMO_PATH = Qt::UserRole + 5, ROLE_DATA_PATH, ROLE_MEMO_TEXT };
+
+    explicit CDlgBackupView(Context context, QWidget* parent = nullptr);
+
+    // Fills the list from the category at that index of the box; empties it for none.
+    void FillBackupList(int index);
+    void OnSelChangeCategory(int index) { FillBackupList(index); }
+    void OnBrowse();
+    void OnOK();
+    void OnExport();
+    void OnDelete();
+
+    QString Folder() const { return m_inUse; }
+    QLineEdit* FolderEdit() const { return m_folder; }
+    QComboBox* Category() const { return m_category; }
+    QTreeWidget* List() const { return m_list; }
+    // 1 (OK), 2 (Cancel), ID_BROWSE, ID_EXPORT, ID_DELETE.
+    QPushButton* Button(int id) const;
+    // Checks or unchecks a row, as the user does.
+    void SetChecked(int row, bool checked);
+
+    static constexpr int ID_BROWSE = 1017, ID_EXPORT = 1304, ID_DELETE = 1356;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FillCategories();
+    QList<BackupSet> CheckedSets() const;
+    bool Message(const QString& text, bool question = false);
+    QString ChooseFolder(const QString& initial);
+
+    Context m_context;
+    QString m_inUse; // the backup folder in use
+    QLineEdit* m_folder;
+    QPushButton* m_browse;
+    QComboBox* m_category;
+    QTreeWidget* m_list;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    QPushButton* m_export;
+    QPushButton* m_delete;
+};

@@ -1,0 +1,222 @@
+// The backup browser's reading, copying and removal of backup sets, on backups the writer made
+// (BackupSetsFixture.h) and on memo files made here.
+#include "BackupSetsFixture.h"
+#include "common/core/TimeBase.h"
+#include "roadlens/store/RecordStartTime.h"
+#include "support/ScopedTimeZone.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using backupfixture::Backups;
+
+namespace {
+
+const Backups& Made()
+{
+    static std::unique_ptr<Backups> backups;
+    if (!backups) {
+        backups = std::make_unique<Backups>();
+        EXPECT_TRUE(backups->Make()) << qPrintable(backups->error);
+    }
+    return *backups;
+}
+
+QStringList Names(const QList<BackupSet>& sets)
+{
+    QStringList names;
+    for (const BackupSet& s : sets)
+        names << QFileInfo(s.memoPath).fileName();
+    return names;
+}
+
+QByteArray Utf16(const QString& text)
+{
+    return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+} // namespace
+
+TEST(BackupSets, NameFields)
+{
+    struct Case { const char* name; BackupNameFields fields; };
+    const Case cases[] = {
+        {"T_1@V@D.txt", {"T_1", "V", "D"}},
+        {"T_1@V@D.TXT", {"T_1", "V", "D"}},
+        {"T_1@V.txt", {"T_1", "V", ""}},            // no driver field
+        {"T_1@@.txt", {"T_1", "", ""}},
+        {"plain.txt", {"plain.txt", "", ""}},       // no "@": the whole name is the title
+        {"T@V@D.txt.txt", {"T", "V", "D.txt"}},     // only the extension goes
+        {"T@V@D@E.txt", {"T", "V", "D"}},
+        {"@", {"", "", ""}},
+        {"", {"", "", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseBackupMemoName(QString::fromUtf8(c.name)), c.fields) << c.name;
+}
+
+TEST(BackupSets, ListsTheWritersBackups)
+{
+    const Backups& b = Made();
+    EXPECT_EQ(ListBackupCategories(b.root), (QStringList{"Accident", "City"}));
+    const QList<BackupSet> sets = ListBackupSets(b.Accident(), 0);
+    ASSERT_EQ(sets.size(), 4);
+    EXPECT_EQ(Names(sets), (QStringList{"0000000000_20240514_090000_001@Late@Copy.txt", QFileInfo(b.memos[0]).fileName(),
+                                        QFileInfo(b.memos[1]).fileName(), QFileInfo(b.memos[2]).fileName()}));
+    // Two backups of one second: the second carries the suffix.
+    EXPECT_TRUE(QFileInfo(b.memos[1]).fileName().contains(QStringLiteral("_085732_001~00001@")));
+    struct Row { const char* time; const char* vehicle; const char* driver; const char* title; };
+    const Row rows[] = {{"05.14.2024 09:00:00", "Late", "Copy", "First"},
+                        {"05.14.2024 08:57:32", "V-1", "Anna", "First"},
+                        {"05.14.2024 08:57:32", "V-1", "Anna", "Second"},
+                        {"05.14.2024 08:57:40", "V-2", "Ben", "Third"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sets[i].time, QString::fromLatin1(rows[i].time)) << i;
+        EXPECT_EQ(sets[i].vehicle, QString::fromLatin1(rows[i].vehicle)) << i;
+        EXPECT_EQ(sets[i].driver, QString::fromLatin1(rows[i].driver)) << i;
+        EXPECT_EQ(sets[i].memoTitle, QString::fromLatin1(rows[i].title)) << i;
+        EXPECT_EQ(sets[i].memoText, QString::fromLatin1(rows[i].title) + QStringLiteral("\nline one\nline two")) << i;
+        EXPECT_TRUE(QFileInfo(sets[i].dataPath).isFile()) << i;
+    }
+    for (const QString& file : BackupSetFiles(sets[1]))
+        EXPECT_TRUE(QFileInfo(file).isFile()) << qPrintable(file);
+    // Only the extensions change, though the folders' names hold "txt" and ".mdt".
+    const QString data = b.Set(0).dataPath, memo = b.memos[0];
+    EXPECT_EQ(BackupSetFiles(sets[1]), (QStringList{data, data.chopped(4) + ".mdx", memo, memo.chopped(4) + ".ini"}));
+}
+
+// DISPLAYTIME 1: the header's UTC start (the recorder ran at UTC+2) in the PC's zone.
+TEST(BackupSets, HeaderTimeInThePcsZone)
+{
+    const Backups& b = Made();
+    const ScopedTimeZone zone(kZoneEast);
+    const QList<BackupSet> sets = ListBackupSets(b.Accident(), 1);
+    ASSERT_EQ(sets.size(), 4);
+    EXPECT_EQ(sets[1].time, QStringLiteral("05.14.2024 15:57:32"));
+    EXPECT_EQ(sets[3].time, QStringLiteral("05.14.2024 15:57:40"));
+    EXPECT_EQ(sets[0].time, sets[1].time); // the late copy carries A's header
+}
+
+// Memo files made here beside copies of a data file: which are listed and what they show.
+TEST(BackupSets, MemoFilesAsFound)
+{
+    const Backups& b = Made();
+    testenv::ScratchDir dir;
+    const QString data = b.Set(3).dataPath;
+    const auto backup = [&](const QString& memoName, const QByteArray& memo, const QString& dataName) {
+        if (!dataName.isEmpty())
+            EXPECT_TRUE(QFile::copy(data, dir.File(dataName)));
+        EXPECT_TRUE(testenv::WriteAll(dir.File(memoName), memo));
+    };
+    backup("0000000001_20240101_000001_001@a@b.txt", {}, "0000000001_20240101_000001_001.mdt");
+    backup("0000000001_20240101_000002_001@a@b.txt", "\xff", "0000000001_20240101_000002_001.mdt");
+    backup("0000000001_20240101_000003_001@a@b.txt", Utf16("Odd\r\nrest\r\n") + "\x41", "0000000001_20240101_000003_001.mdt");
+    backup("0000000001_20240101_000004_001@a@b.TXT", Utf16("Upper\r\n"), "0000000001_20240101_000004_001.MDT");
+    backup("0000000001_20240101_000005_001@a@b.txt", Utf16("No data\r\n"), {});   // no .mdt: not listed
+    backup("plain.txt", Utf16("Plain\r\n"), "plain.txt.mdt");                       // listed by "plain.txt.mdt"
+    backup("other.txt", Utf16("Other\r\n"), "other.mdt");                           // "other.txt.mdt" missing
+    EXPECT_TRUE(QDir().mkdir(dir.File("folder.txt")));                              // a folder is no memo
+
+    const QList<BackupSet> sets = ListBackupSets(dir.Path(), 0);
+    EXPECT_EQ(Names(sets), (QStringList{"0000000001_20240101_000001_001@a@b.txt", "0000000001_20240101_000002_001@a@b.txt",
+                                        "0000000001_20240101_000003_001@a@b.txt", "0000000001_20240101_000004_001@a@b.TXT",
+                                        "plain.txt"}));
+    ASSERT_EQ(sets.size(), 5);
+    EXPECT_EQ(sets[0].memoTitle, QString());
+    EXPECT_EQ(sets[1].memoTitle, QString());
+    EXPECT_EQ(sets[2].memoTitle, QStringLiteral("Odd"));
+    EXPECT_EQ(sets[2].memoText, QStringLiteral("Odd\nrest"));
+    EXPECT_EQ(sets[3].memoTitle, QStringLiteral("Upper"));
+    EXPECT_TRUE(sets[3].dataPath.endsWith(".MDT"));
+    EXPECT_EQ(sets[3].time, QStringLiteral("01.01.2024 00:00:04"));
+    EXPECT_EQ(sets[4].memoTitle, QStringLiteral("Plain"));
+    EXPECT_EQ(sets[4].vehicle, QString());
+    EXPECT_TRUE(ListBackupSets(dir.File("missing"), 0).isEmpty());
+    EXPECT_TRUE(ListBackupSets(QString(), 0).isEmpty());
+}
+
+TEST(BackupSets, SortByTimeKeepsSetsOfOneSecondInOrder)
+{
+    const Backups& b = Made();
+    QList<BackupSet> sets = ListBackupSets(b.Accident(), 0);
+    ASSERT_EQ(sets.size(), 4);
+    QList<BackupSet> shuffled{sets[3], sets[0], sets[1], sets[2]};
+    SortBackupSetsByTime(shuffled);
+    EXPECT_EQ(Names(shuffled), Names(QList<BackupSet>{sets[1], sets[2], sets[3], sets[0]}));
+}
+
+TEST(BackupSets, ExportCopiesIntoANewFolder)
+{
+    const Backups& b = Made();
+    testenv::ScratchDir target;
+    const QList<BackupSet> sets{b.Set(0), b.Set(3)};
+    const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
+    std::vector<int> percents;
+    const BackupExportResult first = ExportBackupSets(sets, target.Path(), now, [&](int p) { percents.push_back(p); });
+    EXPECT_TRUE(first.failed.isEmpty()) << qPrintable(first.failed.join('\n'));
+    EXPECT_EQ(first.folder, target.File("EXPORT_20260102_030405"));
+    EXPECT_EQ(percents, (std::vector<int>{50, 100}));
+    for (const BackupSet& set : sets)
+        for (const QString& file : BackupSetFiles(set)) {
+            const QString category = QFileInfo(file).dir().dirName();
+            const QString copy = first.folder + "/" + category + "/" + QFileInfo(file).fileName();
+            EXPECT_EQ(testenv::ReadAll(copy), testenv::ReadAll(file)) << qPrintable(copy);
+            EXPECT_FALSE(testenv::ReadAll(file).isEmpty());
+        }
+    // The same second again: a folder of its own, the first untouched.
+    const BackupExportResult second = ExportBackupSets({b.Set(1)}, target.Path(), now);
+    EXPECT_TRUE(second.failed.isEmpty());
+    EXPECT_EQ(second.folder, target.File("EXPORT_20260102_030405 (2)"));
+    EXPECT_EQ(QDir(first.folder + "/Accident").entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(QDir(second.folder + "/Accident").entryList(QDir::Files).size(), 4);
+}
+
+TEST(BackupSets, ExportReportsWhatWasNotCopied)
+{
+    const Backups& b = Made();
+    testenv::ScratchDir target;
+    // A target that is a file: no folder can be made below it.
+    ASSERT_TRUE(testenv::WriteAll(target.File("file"), "x"));
+    const BackupExportResult blocked = ExportBackupSets({b.Set(0)}, target.File("file"), QDateTime::currentDateTime());
+    EXPECT_TRUE(blocked.folder.isEmpty());
+    EXPECT_EQ(blocked.failed, BackupSetFiles(b.Set(0)));
+    // A backup whose index file is gone: the other three are copied, the index is named.
+    testenv::ScratchDir own;
+    const QStringList files = BackupSetFiles(b.Set(2));
+    for (int i : {0, 2, 3})
+        ASSERT_TRUE(QFile::copy(files[i], own.File(QFileInfo(files[i]).fileName())));
+    BackupSet partial;
+    partial.dataPath = own.File(QFileInfo(files[0]).fileName());
+    partial.memoPath = own.File(QFileInfo(files[2]).fileName());
+    const BackupExportResult part = ExportBackupSets({partial}, target.Path(), QDateTime::currentDateTime());
+    EXPECT_EQ(part.failed, QStringList{BackupSetFiles(partial)[1]});
+    EXPECT_EQ(QDir(part.folder + "/" + QFileInfo(own.Path()).fileName()).entryList(QDir::Files).size(), 3);
+}
+
+TEST(BackupSets, DeleteRemovesTheFourFilesAndNamesWhatStays)
+{
+    const Backups& b = Made();
+    testenv::ScratchDir dir;
+    // Copies of two backups, in a folder named like the files' extensions.
+    const QString folder = dir.File("x.mdt.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QList<BackupSet> sets;
+    for (int k : {0, 2}) {
+        BackupSet set;
+        for (const QString& file : BackupSetFiles(b.Set(k)))
+            ASSERT_TRUE(QFile::copy(file, folder + "/" + QFileInfo(file).fileName()));
+        set.dataPath = folder + "/" + QFileInfo(b.Set(k).dataPath).fileName();
+        set.memoPath = folder + "/" + QFileInfo(b.Set(k).memoPath).fileName();
+        sets << set;
+    }
+    ASSERT_EQ(ListBackupSets(folder, 0).size(), 2);
+    // The second's mask cannot go: a folder with a file in it stands in its place.
+    const QString mask = BackupSetFiles(sets[1])[3];
+    ASSERT_TRUE(QFile::remove(mask));
+    ASSERT_TRUE(QDir().mkpath(mask + "/inner"));
+    EXPECT_EQ(DeleteBackupSets(sets), QStringList{mask});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(mask).fileName()});
+    EXPECT_TRUE(QFileInfo::exists(folder)); // the folder stays
+    // Gone already: nothing to report.
+    EXPECT_TRUE(DeleteBackupSets({sets[0]}).isEmpty());
+}
