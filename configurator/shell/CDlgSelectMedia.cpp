@@ -63,6 +63,8 @@ void CDlgSelectMedia::OnActivate()
         m_buttons[i]->setText(cards[i].text);
         m_buttons[i]->setEnabled(true);
     }
+    if (isVisible())
+        resize(sizeHint().expandedTo(size())); // whole texts
 }
 
 void CDlgSelectMedia::OnMediaButton(int index)

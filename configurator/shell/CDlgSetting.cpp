@@ -46,6 +46,7 @@ CDlgSetting::CDlgSetting(CConfiguratorDlg& main)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    setMinimumWidth(380);
 }
 
 void CDlgSetting::OnOkButton()

@@ -29,9 +29,8 @@ QString CWndWelcomePane::StepText(int step)
 void CWndWelcomePane::Draw(QPainter& painter) const
 {
     const QRect picture(0, 0, 390, 250);
-    if (m_bitmap.isNull())
-        painter.fillRect(picture, QColor(28, 32, 38));
-    else
+    painter.fillRect(rect(), QColor(18, 21, 26)); // the strip the picture leaves, or all of it
+    if (!m_bitmap.isNull())
         painter.drawImage(picture, m_bitmap);
     const QColor text(200, 200, 200);
     painter.setPen(text);

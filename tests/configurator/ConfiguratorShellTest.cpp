@@ -57,6 +57,7 @@ void SaveArtifact(QWidget& w, const QString& name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    QCoreApplication::processEvents();
     w.grab().save(QDir(folder).filePath(name));
 }
 
@@ -172,9 +173,6 @@ private slots:
         fresh.Core().device.LoadConfig(Path(QStringLiteral("none.ini")));
         QCOMPARE(dlg.Core().device.selfAdjust.checked, fresh.Core().device.selfAdjust.checked);
         QCOMPARE(dlg.Core().connectivity.ServiceValue(), int(CConnectivityPageModel::None));
-        dlg.resize(760, 560);
-        dlg.show();
-        SaveArtifact(dlg, QStringLiteral("configurator_main.png"));
     }
 
     void vendorWordsAndVersionTexts_data()
@@ -219,12 +217,6 @@ private slots:
             while (36 + bar < image.width() && image.pixel(36 + bar, 187) == qRgb(200, 200, 200))
                 ++bar;
             QCOMPARE(bar, 39 * step);
-            if (vendor == 11 && step == 8) {
-                welcome.show();
-                SaveArtifact(welcome, QStringLiteral("configurator_welcome.png"));
-                about.show();
-                SaveArtifact(about, QStringLiteral("configurator_about.png"));
-            }
         }
         QCOMPARE(CWndWelcomePane::StepText(0), QStringLiteral("Starting Configuration Tool..."));
         QCOMPARE(CWndWelcomePane::StepText(8), QStringLiteral("Opening Program.."));
@@ -386,7 +378,6 @@ private slots:
 
         CDlgSelectMedia chooser(m_volumes);
         chooser.show();
-        SaveArtifact(chooser, QStringLiteral("configurator_chooser.png"));
         const QChar star(0x2605), filler(0x3164);
         QCOMPARE(chooser.MediaButton(0)->text(),
                  Path(QStringLiteral("card1")) + QStringLiteral("  VUDAR (1.14GB/7.33GB) ") + filler);
@@ -500,7 +491,6 @@ private slots:
         {
             CDlgSetting settings(dlg);
             settings.show();
-            SaveArtifact(settings, QStringLiteral("configurator_settings.png"));
             QCOMPARE(settings.LanguageList()->currentData().toInt(), 0);
             settings.OnOkButton();
             QVERIFY(dlg.texts.isEmpty());
@@ -564,6 +554,40 @@ private slots:
             next.InitDialog();
             QCOMPARE(next.Core().LoadedFile(), path);
         }
+    }
+
+    // Pictures of the windows in English, with the built welcome picture, kept with the test
+    // results.
+    void screenshots()
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        SetActiveLanguageFile(QDir(bin).filePath(QStringLiteral("roadlenslang_en.ini")));
+        WriteProgramAppIni(0);
+        const QString card = AddCard(QStringLiteral("card1"));
+        WriteFile(QDir(card).filePath(QStringLiteral("config/master.ini")), "");
+        m_volumes.spaces[card] = {1234567890ull, 7876902912ull};
+        AddCard(QStringLiteral("card2"));
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.resize(760, 560);
+        dlg.show();
+        SaveArtifact(dlg, QStringLiteral("configurator_main.png"));
+        CDlgSelectMedia& chooser = dlg.SelectMedia();
+        chooser.show();
+        SaveArtifact(chooser, QStringLiteral("configurator_chooser.png"));
+        chooser.hide();
+        CDlgSetting settings(dlg);
+        settings.show();
+        SaveArtifact(settings, QStringLiteral("configurator_settings.png"));
+        CAboutDlg about(app.Vendor(), &dlg);
+        about.show();
+        SaveArtifact(about, QStringLiteral("configurator_about.png"));
+        CDlgWelcome welcome(app.Vendor(), bin);
+        welcome.Pane()->SetStep(5);
+        welcome.show();
+        SaveArtifact(welcome, QStringLiteral("configurator_welcome.png"));
+        SetActiveLanguageFile(QString());
     }
 };
 
