@@ -1,13 +1,15 @@
+#include "shell/CConfiguratorApp.h"
+#include "platform/Folders.h"
+
 #include <QApplication>
-#include <QDialog>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The arguments Roadlens passes (language, 0, card root) have no effect: the language comes
+    // from App.ini and the card is chosen inside the tool.
+    QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Riviruzozore"));
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Riviruzozore"));
-    dialog.resize(800, 600);
-    dialog.show();
-    return app.exec();
+    CConfiguratorApp app(platform::ProgramFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return app.InitInstance();
 }

@@ -22,23 +22,11 @@ constexpr Entry kEntries[CFontTable::kCount] = {
     {FontFace::ShellDlg, 22, true},  {FontFace::ShellDlg, 28, false}, {FontFace::ShellDlg, 60, true},
 };
 
-const QString kSans = QStringLiteral("DejaVu Sans");
-const QString kKorean = QStringLiteral("NanumGothic");
-
 } // namespace
 
 QStringList CFontTable::Families(FontFace face)
 {
-    if (face == FontFace::Status) {
-        const QString desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        QStringList families;
-        if (!desktop.isEmpty())
-            families << desktop;
-        if (!families.contains(kSans))
-            families << kSans;
-        return families << kKorean;
-    }
-    return {kSans, kKorean};
+    return FontFamilies(face);
 }
 
 QFont CFontTable::Make(FontFace face, int pixelHeight, bool bold)

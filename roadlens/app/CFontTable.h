@@ -3,15 +3,11 @@
 // font by face, pixel height and weight. The faces the windows were drawn for map here, once,
 // to faces found on the desktop.
 
+#include "common/FontFaces.h"
+
 #include <QFont>
 #include <QStringList>
 #include <array>
-
-enum class FontFace {
-    Dotum,     // the interface face ("HCR Dotum")
-    Status,    // the desktop's own interface font
-    ShellDlg,  // the dialog face ("MS Shell Dlg")
-};
 
 class CFontTable {
 public:

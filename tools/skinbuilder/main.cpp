@@ -1,7 +1,9 @@
 // skinbuilder <program folder>: renders every skin image into Roadlens.dsc and Roadlens.chk
 // and every resource bitmap and cursor into res/ of the program folder, and the map
-// page's marker images into map/. Runs headless.
+// page's marker images into map/, and the configuration tool's pictures into
+// configurator_res/. Runs headless.
 
+#include "ConfiguratorArt.h"
 #include "MapMarkerArt.h"
 #include "SkinArt.h"
 #include "SkinPackageWriter.h"
@@ -58,6 +60,15 @@ int main(int argc, char** argv)
         QDir().mkpath(QFileInfo(path).path());
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || !art.image.save(&out, "PNG") || !out.commit()) {
+            err << "skinbuilder: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    {
+        const QString path = folder.filePath(QString::fromLatin1(WelcomeBitmapName()));
+        QDir().mkpath(QFileInfo(path).path());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !RenderWelcomeBitmap().save(&out, "PNG") || !out.commit()) {
             err << "skinbuilder: cannot write " << path << "\n";
             return 1;
         }

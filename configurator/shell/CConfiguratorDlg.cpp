@@ -1,0 +1,294 @@
+#include "CConfiguratorDlg.h"
+
+#include "CAboutDlg.h"
+#include "CConfiguratorApp.h"
+#include "CDlgSelectMedia.h"
+#include "CDlgSetting.h"
+#include "CDlgWelcome.h"
+#include "CPlainPage.h"
+#include "CWndWelcomePane.h"
+#include "common/CDlgPassword.h"
+#include "common/Language.h"
+#include "platform/Process.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProgramName = QStringLiteral("Riviruzozore");
+
+QString TabCaption(const LangKey& key)
+{
+    return QStringLiteral("   %1    ").arg(GetLangString(key));
+}
+
+QPushButton* Button(const LangKey& key, QWidget* parent)
+{
+    auto* button = new QPushButton(GetLangString(key), parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CConfiguratorDlg::CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolumeInfo& volumes,
+                                   const ITimeZoneSource& zones, QWidget* parent)
+    : QDialog(parent),
+      m_app(app),
+      m_volumes(volumes),
+      m_tabs(new QTabBar(this)),
+      m_welcome(new CDlgWelcome(app.Vendor(), app.ProgramFolder(), this)),
+      m_core(std::make_unique<CConfiguratorCore>(
+          ConfiguratorSetup{app.Vendor(), app.LanguageIndex(), app.UserFolder(), app.ProgramFolder(), {}}, volumes, zones,
+          *this)),
+      m_stack(new QStackedWidget(this)),
+      m_pages(CConfiguratorCore::PageCount, nullptr),
+      m_selectMedia(new CDlgSelectMedia(volumes, this)),
+      m_open(Button(LangKey{"GUI", "OPENCONFIG"}, this)),
+      m_settings(Button(LangKey{"GUI", "SETTINGS"}, this)),
+      m_save(Button(LangKey{"GUI", "SAVECONFIG"}, this)),
+      m_close(Button(LangKey{"GUI", "CLOSE"}, this)),
+      m_about(Button(LangKey{"GUI", "CONFIGABOUT"}, this)),
+      m_eject(Button(LangKey{"GUI", "EJECTSD"}, this))
+{
+    setWindowTitle(kProgramName);
+    m_tabs->setExpanding(false);
+    m_tabs->setFocusPolicy(Qt::StrongFocus);
+    m_save->setDefault(true);
+    m_close->hide(); // nothing ever shows it
+    m_close->installEventFilter(this);
+
+    connect(m_open, &QPushButton::clicked, this, &CConfiguratorDlg::OnOpen);
+    connect(m_settings, &QPushButton::clicked, this, &CConfiguratorDlg::OnSettings);
+    connect(m_save, &QPushButton::clicked, this, &CConfiguratorDlg::OnSave);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_about, &QPushButton::clicked, this, &CConfiguratorDlg::OnAbout);
+    connect(m_eject, &QPushButton::clicked, this, &CConfiguratorDlg::OnEjectSD);
+    connect(m_tabs, &QTabBar::currentChanged, this, &CConfiguratorDlg::OnTabSelChange);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_open, m_save, m_settings, m_eject})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_about);
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_stack, 1);
+    layout->addLayout(buttons);
+    resize(760, 560);
+}
+
+CConfiguratorDlg::~CConfiguratorDlg()
+{
+    // The core reaches this dialog while it goes; it goes first.
+    m_core.reset();
+}
+
+void CConfiguratorDlg::AddPage(int index, const char* captionKey, IConfigPage* model)
+{
+    m_pages[index] = new CPlainPage(GetLangString(QStringLiteral("GUI"), QString::fromLatin1(captionKey),
+                                                  QString::fromLatin1(captionKey)),
+                                    model, m_stack);
+    m_stack->insertWidget(index, m_pages[index]);
+}
+
+void CConfiguratorDlg::InitDialog()
+{
+    m_welcome->raise();
+    m_welcome->show();
+    CWndWelcomePane& pane = *m_welcome->Pane();
+    const auto step = [&pane](int n) {
+        pane.SetStep(n);
+        pane.repaint();
+    };
+    step(0);
+    static const LangKey kFixedTabs[] = {LangKey{"GUI", "DEVICETAB"}, LangKey{"GUI", "RECORDTAB"},
+                                         LangKey{"GUI", "EVENTTAB"}, LangKey{"GUI", "INFOTAB"},
+                                         LangKey{"GUI", "CONNECTIVITYTAB"}};
+    {
+        const QSignalBlocker quiet(m_tabs);
+        for (const LangKey& key : kFixedTabs)
+            m_tabs->addTab(TabCaption(key));
+    }
+    // Page captions name the page; the service pages' captions are their tab keys.
+    step(1);
+    AddPage(CConfiguratorCore::Device, "DEVICETAB", &m_core->device);
+    step(2);
+    AddPage(CConfiguratorCore::Record, "RECORDTAB", &m_core->record);
+    step(3);
+    AddPage(CConfiguratorCore::Event, "EVENTTAB", &m_core->event);
+    step(4);
+    AddPage(CConfiguratorCore::System, "INFOTAB", &m_core->system);
+    step(5);
+    AddPage(CConfiguratorCore::Connectivity, "CONNECTIVITYTAB", &m_core->connectivity);
+    AddPage(CConfiguratorCore::NetworkService, "SERVICE", nullptr);
+    step(6);
+    AddPage(CConfiguratorCore::MailAccount, "DMAACCOUNT", nullptr);
+    AddPage(CConfiguratorCore::MailUsers, "DMAUSER", nullptr);
+    AddPage(CConfiguratorCore::Dms4, "DMS4", &m_core->dms4);
+    step(7);
+    m_core->Start();
+    step(8);
+    m_stack->setCurrentIndex(m_core->CurrentPage());
+    m_welcome->hide();
+}
+
+QWidget* CConfiguratorDlg::CurrentPageWidget() const
+{
+    return m_stack->currentWidget();
+}
+
+void CConfiguratorDlg::OnOpen()
+{
+    m_closing = 0;
+    const QString path = AskOpenFile();
+    if (!path.isEmpty())
+        m_core->Open(path);
+}
+
+void CConfiguratorDlg::OnSave()
+{
+    m_core->OnSave();
+}
+
+void CConfiguratorDlg::OnSettings()
+{
+    CDlgSetting settings(*this);
+    RunModal(settings);
+}
+
+void CConfiguratorDlg::OnAbout()
+{
+    m_closing = 0;
+    CAboutDlg about(m_app.Vendor(), this);
+    RunModal(about);
+}
+
+void CConfiguratorDlg::OnEjectSD()
+{
+    EjectMedia(m_core->EjectRoot());
+    m_core->ClearEjectRoot();
+}
+
+void CConfiguratorDlg::EjectMedia(const QString& root)
+{
+    bool ok = false;
+    if (!root.isEmpty()) {
+        // Only a removable drive is asked; a fixed disk or a folder on one fails untouched.
+        const auto mount = m_volumes.MountOf(root);
+        if (mount && mount->removable && !mount->systemDisk)
+            ok = m_volumes.Eject(mount->mountPoint).ok;
+    }
+    const QString text = ok ? GetLangString(LangKey{"Message", "REMOVEOK"}) : GetLangString(LangKey{"Message", "REMOVEFAIL"});
+    ShowText(QStringLiteral("%1 %2 ").arg(root, text));
+}
+
+void CConfiguratorDlg::OnTabSelChange(int tab)
+{
+    if (tab >= 0 && m_core->OnTabSelChange(tab))
+        m_stack->setCurrentIndex(m_core->CurrentPage());
+}
+
+QString CConfiguratorDlg::ChooseTarget()
+{
+    RunModal(*m_selectMedia);
+    return m_selectMedia->GetSelectedPath();
+}
+
+bool CConfiguratorDlg::AskPassword(int expected)
+{
+    CDlgPassword prompt([expected](int number) { return number == expected; }, this);
+    prompt.SetMaxLength(5);
+    return RunModal(prompt) == QDialog::Accepted;
+}
+
+bool CConfiguratorDlg::AskOverwrite()
+{
+    return Ask(kProgramName, GetLangString(LangKey{"Message", "OVERWRITE"}), QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void CConfiguratorDlg::ShowMessage(const LangKey& key)
+{
+    ShowText(GetLangString(key));
+}
+
+void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)
+{
+    // The current page stays, even when its tab goes, until the user picks another tab.
+    const QSignalBlocker quiet(m_tabs);
+    while (m_tabs->count() > 5)
+        m_tabs->removeTab(m_tabs->count() - 1);
+    for (const LangKey& key : tabs)
+        m_tabs->addTab(TabCaption(key));
+}
+
+void CConfiguratorDlg::ShowText(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kProgramName, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+QMessageBox::StandardButton CConfiguratorDlg::Ask(const QString& caption, const QString& text,
+                                                  QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, buttons, this);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+int CConfiguratorDlg::RunModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+QString CConfiguratorDlg::AskOpenFile()
+{
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    // setting.ini in any case of its letters.
+    dialog.setNameFilter(QStringLiteral("Setting Files ([sS][eE][tT][tT][iI][nN][gG].[iI][nN][iI])"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool CConfiguratorDlg::StartDetached(const QString& program, const QStringList& args, QString* error)
+{
+    return platform::StartProcessDetached(program, args, QString(), error);
+}
+
+void CConfiguratorDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CConfiguratorDlg::closeEvent(QCloseEvent* event)
+{
+    m_closing = 1;
+    QDialog::closeEvent(event);
+}
+
+bool CConfiguratorDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_close && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        m_closing = 1;
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The configuration tool's main dialog: the settings pages behind a tab control, and the
+// commands Open, Save, Settings, About and Eject. The configuration core does the loading and
+// saving; this dialog is its host (target chooser, password prompt, questions, messages, service
+// tabs). The prompts it runs go through a few virtual calls, which a test replaces.
+
+#include "CDlgOpenHDD.h"
+#include "common/card/config/CConfiguratorCore.h"
+#include "common/card/config/IConfiguratorHost.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <memory>
+#include <vector>
+
+class CConfiguratorApp;
+class CDlgSelectMedia;
+class CDlgWelcome;
+class CPlainPage;
+class ITimeZoneSource;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+class CConfiguratorDlg : public QDialog, public IConfiguratorHost {
+    Q_OBJECT
+public:
+    CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolumeInfo& volumes, const ITimeZoneSource& zones,
+                     QWidget* parent = nullptr);
+    ~CConfiguratorDlg() override;
+
+    // Builds the pages behind the welcome pane and loads the default configuration.
+    void InitDialog();
+
+    void OnOpen();
+    void OnSave();
+    void OnSettings();
+    void OnAbout();
+    void OnEjectSD();
+    void OnTabSelChange(int tab);
+    // Asks the system to eject the removable drive that holds `root`; shows the outcome.
+    void EjectMedia(const QString& root);
+
+    // IConfiguratorHost
+    QString ChooseTarget() override;
+    bool AskPassword(int expected) override;
+    bool AskOverwrite() override;
+    void ShowMessage(const LangKey& key) override;
+    void SetServiceTabs(const QList<LangKey>& tabs) override;
+
+    // A message box with an OK button and the program's name as caption.
+    virtual void ShowText(const QString& text);
+    // A question; returns the button pressed.
+    virtual QMessageBox::StandardButton Ask(const QString& caption, const QString& text,
+                                            QMessageBox::StandardButtons buttons);
+    // Runs a dialog modally.
+    virtual int RunModal(QDialog& dialog);
+    // The file dialog of Open: the chosen setting.ini, or empty.
+    virtual QString AskOpenFile();
+    // Starts a program detached; false with the reason when it did not start.
+    virtual bool StartDetached(const QString& program, const QStringList& args, QString* error);
+
+    CConfiguratorApp& App() const { return m_app; }
+    CConfiguratorCore& Core() { return *m_core; }
+    CDlgSelectMedia& SelectMedia() const { return *m_selectMedia; }
+    CDlgWelcome& Welcome() const { return *m_welcome; }
+    QTabBar* Tabs() const { return m_tabs; }
+    QWidget* CurrentPageWidget() const;
+    CPlainPage* Page(int index) const { return m_pages[index]; }
+    QPushButton* SaveButton() const { return m_save; }
+    QPushButton* OpenButton() const { return m_open; }
+    QPushButton* CloseButton() const { return m_close; }
+    int ClosingFlag() const { return m_closing; }
+    void SetClosingFlag(int flag) { m_closing = flag; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddPage(int index, const char* captionKey, IConfigPage* model);
+
+    CConfiguratorApp& m_app;
+    const platform::IVolumeInfo& m_volumes;
+    QTabBar* m_tabs;
+    CDlgWelcome* m_welcome;
+    std::unique_ptr<CConfiguratorCore> m_core;
+    QStackedWidget* m_stack;
+    std::vector<CPlainPage*> m_pages;
+    CDlgSelectMedia* m_selectMedia;
+    CDlgOpenHDD m_openHdd;
+    QPushButton* m_open;
+    QPushButton* m_settings;
+    QPushButton* m_save;
+    QPushButton* m_close;
+    QPushButton* m_about;
+    QPushButton* m_eject;
+    int m_closing = 0;
+};

@@ -1,0 +1,25 @@
+#include "Edition.h"
+
+EditionWords EditionWordsOf(int vendor)
+{
+    if (vendor == 22)
+        return {QStringLiteral("Setkit"), QStringLiteral("LM4400")};
+    if (vendor == 11)
+        return {QStringLiteral("Varnel"), QStringLiteral("Setkit MV8")};
+    return {QStringLiteral("Halvorn"), QStringLiteral("Setkit RQ5500D")};
+}
+
+QString FirmwareVersion(int vendor)
+{
+    return vendor == 11 ? QStringLiteral("1.4.2") : QStringLiteral("1.4.1");
+}
+
+QString PcVersion()
+{
+    return QStringLiteral("1.0.7.0");
+}
+
+QString CombinedVersionText(int vendor)
+{
+    return QStringLiteral("FW%1_PC%2_%3").arg(FirmwareVersion(vendor), PcVersion(), QStringLiteral("V1.rc1"));
+}

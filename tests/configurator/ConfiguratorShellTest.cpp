@@ -1,0 +1,595 @@
+// The configuration tool's shell: start-up files, the main dialog's open and save flow driven
+// through its buttons, the target chooser, eject, tabs, program settings, welcome and About.
+//
+// Folders of a test (one scratch folder):
+//   program/            the program folder (App.ini of the edition, language files)
+//   data/               the user's application-data location
+//   data/<company>/<product>/   the per-user folder: App.ini, config/setting.ini (defaults)
+//   cardN/, fixed/      volumes of the fake volume information
+#include "common/CDlgPassword.h"
+#include "common/Language.h"
+#include "configurator/shell/CAboutDlg.h"
+#include "configurator/shell/CConfiguratorApp.h"
+#include "configurator/shell/CConfiguratorDlg.h"
+#include "configurator/shell/CDlgSelectMedia.h"
+#include "configurator/shell/CDlgSetting.h"
+#include "configurator/shell/CDlgWelcome.h"
+#include "configurator/shell/CPlainPage.h"
+#include "configurator/shell/CWndWelcomePane.h"
+#include "configurator/shell/RecorderCards.h"
+#include "common/card/config/CSystemTimeZoneSource.h"
+#include "platform/PrivateProfile.h"
+#include "tests/common/FakeVolumes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void SaveArtifact(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("RL_TEST_ARTIFACTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    w.grab().save(QDir(folder).filePath(name));
+}
+
+// The main dialog with its prompts answered by the test.
+class TestDlg : public CConfiguratorDlg {
+public:
+    using CConfiguratorDlg::CConfiguratorDlg;
+
+    QStringList texts;                              // message boxes shown
+    QStringList questions;                          // questions asked
+    QList<QMessageBox::StandardButton> answers;     // in turn; none left: No
+    std::function<int(QDialog&)> modal;             // drives each modal dialog; none: cancelled
+    QString openFile;                               // the file dialog's answer
+    QStringList started;                            // program|args of each start
+    bool startWorks = true;
+
+    void ShowText(const QString& text) override { texts << text; }
+    QMessageBox::StandardButton Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons) override
+    {
+        questions << caption + QLatin1Char('|') + text;
+        return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+    }
+    int RunModal(QDialog& dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
+    QString AskOpenFile() override { return openFile; }
+    bool StartDetached(const QString& program, const QStringList& args, QString* error) override
+    {
+        started << program + QLatin1Char('|') + args.join(QLatin1Char(','));
+        if (!startWorks && error)
+            *error = QStringLiteral("cannot start");
+        return startWorks;
+    }
+};
+
+// Shows a dialog as a modal run would, lets `act` work on it, and gives its result.
+int Drive(QDialog& dialog, const std::function<void(QDialog&)>& act)
+{
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    act(dialog);
+    const int result = dialog.result();
+    dialog.hide();
+    return result;
+}
+
+} // namespace
+
+class ConfiguratorShellTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FakeVolumes m_volumes;
+    CSystemTimeZoneSource m_zones{QTimeZone("Europe/Berlin"), 2024};
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString Program() const { return Path(QStringLiteral("program")); }
+    QString Data() const { return Path(QStringLiteral("data")); }
+    static QString Setting(const QString& root) { return QDir(root).filePath(QStringLiteral("config/setting.ini")); }
+
+    void WriteProgramAppIni(int vendor, int language = 0)
+    {
+        WriteFile(QDir(Program()).filePath(QStringLiteral("App.ini")),
+                  QStringLiteral("[GUI]\r\nVender=%1\r\nLanguage=%2\r\n").arg(vendor).arg(language).toUtf8());
+    }
+
+    // A card in the fake volumes at cardN/.
+    QString AddCard(const QString& name, const QString& label = QStringLiteral("VUDAR"))
+    {
+        const QString root = Path(name);
+        QDir().mkpath(root);
+        m_volumes.AddCard(root, label);
+        return root;
+    }
+
+    // Chooses media button `index` in the chooser, enters `password` into a password prompt.
+    static std::function<int(QDialog&)> Choose(int index, const QString& password = QString())
+    {
+        return [index, password](QDialog& d) {
+            return Drive(d, [&](QDialog& dialog) {
+                if (auto* chooser = qobject_cast<CDlgSelectMedia*>(&dialog))
+                    chooser->MediaButton(index)->click();
+                else if (auto* prompt = qobject_cast<CDlgPassword*>(&dialog)) {
+                    prompt->Field()->setText(password);
+                    prompt->OkButton()->click();
+                }
+            });
+        };
+    }
+
+private slots:
+    void init()
+    {
+        // Every test starts from an empty scratch folder.
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(Program());
+        QDir().mkpath(Data());
+        m_volumes = FakeVolumes();
+        SetActiveLanguageFile(QString());
+    }
+
+    void startWithoutDefaultsShowsModelDefaults()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        QVERIFY(dlg.texts.isEmpty());
+        QVERIFY(dlg.questions.isEmpty());
+        QCOMPARE(dlg.Tabs()->count(), 5);
+        QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Device));
+        QVERIFY(!dlg.Welcome().isVisible());
+        // The pages hold what a load of no file gives.
+        CConfiguratorApp other(Program(), Data());
+        TestDlg fresh(other, m_volumes, m_zones);
+        fresh.Core().device.LoadConfig(Path(QStringLiteral("none.ini")));
+        QCOMPARE(dlg.Core().device.selfAdjust.checked, fresh.Core().device.selfAdjust.checked);
+        QCOMPARE(dlg.Core().connectivity.ServiceValue(), int(CConnectivityPageModel::None));
+    }
+
+    void vendorWordsAndVersionTexts_data()
+    {
+        QTest::addColumn<int>("vendor");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("0") << 0 << "Halvorn/Setkit RQ5500D" << "FW1.4.1_PC1.0.7.0_V1.rc1";
+        QTest::newRow("11") << 11 << "Varnel/Setkit MV8" << "FW1.4.2_PC1.0.7.0_V1.rc1";
+        QTest::newRow("22") << 22 << "Setkit/LM4400" << "FW1.4.1_PC1.0.7.0_V1.rc1";
+        QTest::newRow("7") << 7 << "Halvorn/Setkit RQ5500D" << "FW1.4.1_PC1.0.7.0_V1.rc1";
+    }
+    void vendorWordsAndVersionTexts()
+    {
+        QFETCH(int, vendor);
+        QFETCH(QString, folder);
+        QFETCH(QString, version);
+        WriteProgramAppIni(vendor);
+        CConfiguratorApp app(Program(), Data());
+        QCOMPARE(app.Vendor(), vendor);
+        QCOMPARE(app.UserFolder(), QDir(Data()).filePath(folder));
+        // The per-user copy was made from the program's.
+        QCOMPARE(ReadFile(app.UserAppIni()), ReadFile(QDir(Program()).filePath(QStringLiteral("App.ini"))));
+
+        CAboutDlg about(app.Vendor());
+        QVERIFY2(about.ConfigVersion()->text().endsWith(QStringLiteral(" : ") + version),
+                 qPrintable(about.ConfigVersion()->text()));
+        QVERIFY(about.FirmwareVersion()->text().endsWith(vendor == 11 ? QStringLiteral(": 1.4.2") : QStringLiteral(": 1.4.1")));
+        QVERIFY(about.PcVersion()->text().endsWith(QStringLiteral(": 1.0.7.0")));
+
+        CDlgWelcome welcome(app.Vendor(), app.ProgramFolder());
+        CWndWelcomePane& pane = *welcome.Pane();
+        for (int step : {0, 8}) {
+            pane.SetStep(step);
+            QImage image(400, 250, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            pane.Draw(painter);
+            painter.end();
+            // The bar row: 39 pixels a step, none at step 0.
+            int bar = 0;
+            while (36 + bar < image.width() && image.pixel(36 + bar, 187) == qRgb(200, 200, 200))
+                ++bar;
+            QCOMPARE(bar, 39 * step);
+        }
+        QCOMPARE(CWndWelcomePane::StepText(0), QStringLiteral("Starting Configuration Tool..."));
+        QCOMPARE(CWndWelcomePane::StepText(8), QStringLiteral("Opening Program.."));
+        QCOMPARE(CWndWelcomePane::StepText(9), QString());
+    }
+
+    void userAppIniIsKeptAndSelfAdjustMarks()
+    {
+        WriteProgramAppIni(11, 1);
+        const QString user = QDir(Data()).filePath(QStringLiteral("Varnel/Setkit MV8"));
+        const QByteArray own("[GUI]\r\nVender=22\r\nLanguage=5\r\nSelfAdj=1\r\n");
+        WriteFile(QDir(user).filePath(QStringLiteral("App.ini")), own);
+        {
+            CConfiguratorApp app(Program(), Data());
+            QCOMPARE(app.Vendor(), 11); // never from the per-user copy
+            // No config folder yet: no marker, SelfAdj stays for the next start.
+            QCOMPARE(ReadFile(app.UserAppIni()), own);
+        }
+        QDir().mkpath(QDir(user).filePath(QStringLiteral("config")));
+        CConfiguratorApp app(Program(), Data());
+        QVERIFY(QFileInfo::exists(QDir(user).filePath(QStringLiteral("config/selfadj.ini"))));
+        QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("GUI"), QStringLiteral("SelfAdj"), 9, app.UserAppIni()), 0);
+        QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("GUI"), QStringLiteral("Language"), 9, app.UserAppIni()), 5);
+    }
+
+    void languageChoosesItsFile_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("0") << 0 << "en";
+        QTest::newRow("1") << 1 << LanguageCode(1, LangTable::Configurator);
+        QTest::newRow("5") << 5 << LanguageCode(5, LangTable::Configurator);
+        QTest::newRow("-1") << -1 << "en";
+    }
+    void languageChoosesItsFile()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, code);
+        for (const QString& c : {QStringLiteral("en"), LanguageCode(1, LangTable::Configurator),
+                                 LanguageCode(5, LangTable::Configurator)})
+            WriteFile(QDir(Program()).filePath(QStringLiteral("roadlenslang_%1.ini").arg(c)),
+                      QStringLiteral("[GUI]\r\nOK=ok-%1\r\n").arg(c).toUtf8());
+        WriteProgramAppIni(0, language);
+        CConfiguratorApp app(Program(), Data());
+        QCOMPARE(app.LoadLanguage(), 1);
+        QCOMPARE(app.LanguageIndex(), language);
+        QCOMPARE(QFileInfo(app.LanguageFile()).fileName(), QStringLiteral("roadlenslang_%1.ini").arg(code));
+        QCOMPARE(app.GetLangString(QStringLiteral("GUI"), QStringLiteral("OK"), QString()), QStringLiteral("ok-") + code);
+    }
+
+    void saveFlowThroughTheButtons()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+
+        // A card without setting.ini: no question, config/ made, SAVECONFIGOK after the file.
+        dlg.modal = Choose(0);
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        QVERIFY(dlg.questions.isEmpty());
+        QVERIFY(QFileInfo::exists(Setting(card)));
+        QCOMPARE(dlg.Core().EjectRoot(), card + QLatin1Char('/'));
+
+        // Opened from that card: the overwrite question still comes.
+        WriteFile(QDir(card).filePath(QStringLiteral("config/master.ini")), "");
+        dlg.openFile = Setting(card);
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.Core().LoadedSource(), Setting(card));
+        const QByteArray before = ReadFile(Setting(card));
+        const QString other = AddCard(QStringLiteral("card2"));
+        WriteFile(Setting(other), "[DMS4]\r\nNET_ENABLE=3\r\n");
+        WriteFile(QDir(other).filePath(QStringLiteral("config/master.ini")), "");
+        dlg.texts.clear();
+        dlg.modal = Choose(1);
+        dlg.answers = {QMessageBox::No};
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.questions, QStringList{"Riviruzozore|OVERWRITE"});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"});
+        QCOMPARE(ReadFile(Setting(other)), QByteArray("[DMS4]\r\nNET_ENABLE=3\r\n"));
+
+        dlg.texts.clear();
+        dlg.answers = {QMessageBox::Yes};
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        QVERIFY(!QFileInfo::exists(QDir(other).filePath(QStringLiteral("config/master.ini"))));
+        QVERIFY(ReadFile(Setting(other)) != QByteArray("[DMS4]\r\nNET_ENABLE=3\r\n"));
+        QCOMPARE(ReadFile(Setting(card)), before);
+
+        // A read-only card: nothing written, the save target stays.
+        const QString locked = AddCard(QStringLiteral("card3"));
+        m_volumes.mounts.back().readOnly = true;
+        dlg.texts.clear();
+        dlg.modal = Choose(2);
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"WRITEPROTECTEDMEDIA"});
+        QVERIFY(!QFileInfo::exists(Setting(locked)));
+        QCOMPARE(dlg.Core().SaveTarget(), other + QLatin1Char('/'));
+
+        // A write that cannot happen (config is a file): no SAVECONFIGOK.
+        const QString broken = AddCard(QStringLiteral("card4"));
+        WriteFile(QDir(broken).filePath(QStringLiteral("config")), "not a folder");
+        dlg.texts.clear();
+        dlg.modal = Choose(3);
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGFAIL"});
+
+        // The password gate: a cancelled prompt, then the right number.
+        dlg.Core().record.password.text = QStringLiteral("1234");
+        dlg.texts.clear();
+        dlg.modal = [](QDialog& d) { return qobject_cast<CDlgPassword*>(&d) ? int(QDialog::Rejected) : Choose(0)(d); };
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"});
+        dlg.texts.clear();
+        dlg.modal = [](QDialog& d) { return Choose(0, QStringLiteral("1234"))(d); };
+        dlg.answers = {QMessageBox::Yes};
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+    }
+
+    void enterSavesAndEscapeIsSwallowed()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Tabs()->setFocus();
+        QTest::keyClick(dlg.Tabs(), Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.texts.isEmpty());
+        QTest::keyClick(dlg.Tabs(), Qt::Key_Return);
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"}); // the chooser ran and chose nothing
+        // Enter and Escape on a page end nothing.
+        dlg.texts.clear();
+        QTest::keyClick(dlg.Page(0), Qt::Key_Return);
+        QVERIFY(dlg.texts.isEmpty());
+        QCOMPARE(dlg.ClosingFlag(), 0);
+        dlg.close();
+        QCOMPARE(dlg.ClosingFlag(), 1);
+        QVERIFY(!dlg.isVisible());
+        dlg.openFile.clear();
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.ClosingFlag(), 0);
+    }
+
+    void chooserListsRecorderCards()
+    {
+        for (int i = 5; i >= 1; --i)
+            AddCard(QStringLiteral("card%1").arg(i));
+        AddCard(QStringLiteral("card0"), QStringLiteral("vudar"));
+        QDir().mkpath(Path(QStringLiteral("fixed")));
+        m_volumes.Add(Path(QStringLiteral("fixed")));
+        m_volumes.labels[Path(QStringLiteral("fixed"))] = QStringLiteral("VUDAR");
+        WriteFile(QDir(Path(QStringLiteral("card2"))).filePath(QStringLiteral("Config/MASTER.INI")), "");
+        m_volumes.spaces[Path(QStringLiteral("card1"))] = {1234567890ull, 7876902912ull};
+        m_volumes.spaces.remove(Path(QStringLiteral("card3")));
+
+        CDlgSelectMedia chooser(m_volumes);
+        chooser.show();
+        const QChar star(0x2605), filler(0x3164);
+        QCOMPARE(chooser.MediaButton(0)->text(),
+                 Path(QStringLiteral("card1")) + QStringLiteral("  VUDAR (1.14GB/7.33GB) ") + filler);
+        QVERIFY(chooser.MediaButton(1)->text().endsWith(star));
+        QVERIFY(chooser.MediaButton(2)->text().endsWith(QStringLiteral("(--GB/--GB) ") + filler));
+        QVERIFY(chooser.MediaButton(3)->text().startsWith(Path(QStringLiteral("card4")) + QStringLiteral("  ")));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(chooser.MediaButton(i)->isEnabled());
+        chooser.MediaButton(2)->click();
+        QCOMPARE(chooser.GetSelectedPath(), Path(QStringLiteral("card3/")));
+    }
+
+    void chooserFolder_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("browsed");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("folder") << true << "/data/cards" << "/data/cards/" << true;
+        QTest::newRow("root") << true << "/" << "/" << true;
+        QTest::newRow("ok without path") << true << "" << "" << true;
+        QTest::newRow("cancelled") << false << "" << "" << false;
+    }
+    void chooserFolder()
+    {
+        QFETCH(bool, confirmed);
+        QFETCH(QString, browsed);
+        QFETCH(QString, selection);
+        QFETCH(bool, ended);
+        CDlgSelectMedia chooser(m_volumes, nullptr, [&](const QString&) {
+            return confirmed ? std::optional<QString>(browsed) : std::nullopt;
+        });
+        chooser.show();
+        chooser.FolderButton()->click();
+        QCOMPARE(chooser.GetSelectedPath(), selection);
+        QCOMPARE(!chooser.isVisible(), ended);
+    }
+
+    void folderWithoutPathCancelsTheSave()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.SelectMedia().SetBrowse([](const QString&) { return std::optional<QString>(QString()); });
+        dlg.modal = [](QDialog& d) {
+            return Drive(d, [](QDialog& c) { static_cast<CDlgSelectMedia&>(c).FolderButton()->click(); });
+        };
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"});
+    }
+
+    void eject()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        dlg.modal = Choose(0);
+        dlg.SaveButton()->click();
+        dlg.texts.clear();
+        dlg.OnEjectSD();
+        QCOMPARE(m_volumes.ejected, QStringList{card});
+        QCOMPARE(dlg.texts, QStringList{card + QStringLiteral("/ REMOVEOK ")});
+        dlg.OnEjectSD();
+        QCOMPARE(dlg.texts.last(), QStringLiteral(" REMOVEFAIL "));
+        QCOMPARE(m_volumes.ejected.size(), 1);
+
+        // A folder on a fixed disk: REMOVEFAIL, no device call.
+        const QString fixed = Path(QStringLiteral("fixed"));
+        QDir().mkpath(fixed + QStringLiteral("/folder"));
+        m_volumes.Add(fixed);
+        dlg.SelectMedia().SetBrowse([&](const QString&) { return std::optional<QString>(fixed + QStringLiteral("/folder")); });
+        dlg.modal = [](QDialog& d) {
+            return Drive(d, [](QDialog& c) { static_cast<CDlgSelectMedia&>(c).FolderButton()->click(); });
+        };
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts.last(), QStringLiteral("SAVECONFIGOK"));
+        dlg.OnEjectSD();
+        QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/ REMOVEFAIL "));
+        QCOMPARE(m_volumes.ejected.size(), 1);
+    }
+
+    void tabsFollowTheService()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        WriteFile(Setting(card), "[DMS4]\r\nNET_ENABLE=3\r\n");
+        dlg.openFile = Setting(card);
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.Tabs()->count(), 6);
+        QCOMPARE(dlg.Tabs()->tabText(5), QStringLiteral("   DMS4    "));
+        dlg.Tabs()->setCurrentIndex(5);
+        QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Dms4));
+        // A load without a service removes the tabs; the page stays until another tab is picked.
+        WriteFile(Setting(card), "[DMS4]\r\nNET_ENABLE=0\r\n");
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.Tabs()->count(), 5);
+        QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Dms4));
+        dlg.Tabs()->setCurrentIndex(1);
+        QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Record));
+    }
+
+    void languageChangeRestarts()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.show();
+        {
+            CDlgSetting settings(dlg);
+            settings.show();
+            QCOMPARE(settings.LanguageList()->currentData().toInt(), 0);
+            settings.OnOkButton();
+            QVERIFY(dlg.texts.isEmpty());
+            QVERIFY(dlg.started.isEmpty());
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("GUI"), QStringLiteral("Language"), 9, app.UserAppIni()), 0);
+        }
+        {
+            dlg.startWorks = false;
+            CDlgSetting settings(dlg);
+            settings.LanguageList()->setCurrentIndex(1);
+            settings.OnOkButton();
+            QCOMPARE(dlg.texts.size(), 2);
+            QCOMPARE(dlg.texts.first(), QStringLiteral("RESTARTPROGRAM"));
+            QVERIFY(dlg.texts.last().startsWith(QStringLiteral("RESTARTFAIL")));
+            QVERIFY(dlg.isVisible()); // the program goes on
+        }
+        {
+            dlg.startWorks = true;
+            dlg.texts.clear();
+            dlg.started.clear();
+            CDlgSetting settings(dlg);
+            settings.LanguageList()->setCurrentIndex(0);
+            settings.OnOkButton();
+            QCOMPARE(dlg.texts, QStringList{"RESTARTPROGRAM"});
+            QCOMPARE(dlg.started, QStringList{QCoreApplication::applicationFilePath() + QLatin1Char('|')});
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+    }
+
+    void saveDefault_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+    }
+    void saveDefault()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.Core().device.selfAdjust.checked = true;
+        const QString path = Setting(app.UserFolder());
+        dlg.answers = {QMessageBox::StandardButton(answer)};
+        CDlgSetting settings(dlg);
+        settings.SaveDefaultButton()->click();
+        QCOMPARE(dlg.texts, QStringList{path});
+        QCOMPARE(dlg.questions, QStringList{"DRCONFIG|SAVEDEFAULTSETTING"});
+        QCOMPARE(QFileInfo::exists(path), written);
+        QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("GUI"), QStringLiteral("SelfAdj"), 0, app.UserAppIni()),
+                 written ? 1 : 0);
+        // The next start loads it.
+        if (written) {
+            CConfiguratorApp again(Program(), Data());
+            TestDlg next(again, m_volumes, m_zones);
+            next.InitDialog();
+            QCOMPARE(next.Core().LoadedFile(), path);
+        }
+    }
+
+    // Pictures of the windows in English, with the built welcome picture, kept with the test
+    // results.
+    void screenshots()
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        SetActiveLanguageFile(QDir(bin).filePath(QStringLiteral("roadlenslang_en.ini")));
+        WriteProgramAppIni(0);
+        const QString card = AddCard(QStringLiteral("card1"));
+        WriteFile(QDir(card).filePath(QStringLiteral("config/master.ini")), "");
+        m_volumes.spaces[card] = {1234567890ull, 7876902912ull};
+        AddCard(QStringLiteral("card2"));
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.resize(760, 560);
+        dlg.show();
+        SaveArtifact(dlg, QStringLiteral("configurator_main.png"));
+        CDlgSelectMedia& chooser = dlg.SelectMedia();
+        chooser.show();
+        SaveArtifact(chooser, QStringLiteral("configurator_chooser.png"));
+        chooser.hide();
+        CDlgSetting settings(dlg);
+        settings.show();
+        SaveArtifact(settings, QStringLiteral("configurator_settings.png"));
+        CAboutDlg about(app.Vendor(), &dlg);
+        about.show();
+        SaveArtifact(about, QStringLiteral("configurator_about.png"));
+        CDlgWelcome welcome(app.Vendor(), bin);
+        welcome.Pane()->SetStep(5);
+        welcome.show();
+        SaveArtifact(welcome, QStringLiteral("configurator_welcome.png"));
+        SetActiveLanguageFile(QString());
+    }
+};
+
+QTEST_MAIN(ConfiguratorShellTest)
+#include "ConfiguratorShellTest.moc"
