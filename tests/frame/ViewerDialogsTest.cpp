@@ -709,10 +709,10 @@ void ViewerDialogsTest::aboutVersionLines_data()
     QTest::addColumn<bool>("edition");
 
     const QString version = QStringLiteral(RL_EXPECTED_VERSION);
-    QTest::newRow("vendor 0") << 0 << "Roadlens Version : " + version << "Recorder Version : V2.31.07" << true;
-    QTest::newRow("vendor 11") << 11 << "Roadlens Version : " + version << "MV8 Firmware Version : V2.31.07" << true;
-    QTest::newRow("vendor 22") << 22 << "Roadlens Version : " + version << "Recorder Version : V2.31.07" << true;
-    QTest::newRow("another vendor") << 5 << "Roadlens Version : " + version << "Recorder Version : V2.31.07" << false;
+    QTest::newRow("vendor 0") << 0 << "Program version : " + version << "Recorder Version : V2.31.07" << true;
+    QTest::newRow("vendor 11") << 11 << "Program version : " + version << "MV8 Firmware Version : V2.31.07" << true;
+    QTest::newRow("vendor 22") << 22 << "Program version : " + version << "Recorder Version : V2.31.07" << true;
+    QTest::newRow("another vendor") << 5 << "Program version : " + version << "Recorder Version : V2.31.07" << false;
 }
 
 void ViewerDialogsTest::aboutVersionLines()
