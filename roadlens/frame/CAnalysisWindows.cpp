@@ -36,6 +36,7 @@ void CAnalysisWindows::ConnectZoom(CProgramPrinter& printer, const CInfoSetting&
 void CAnalysisWindows::ShowZoomGraph()
 {
     m_zoomGraph->show();
+    m_zoomGraph->raise();
     m_zoomGraph->activateWindow();
     m_zoomGraph->setFocus();
 }

@@ -549,7 +549,9 @@ void CommandsTest::zoomCommandShowsTheZoomGraph()
     SendMessage(shell.Frame()->Handle(), WM_COMMAND, 32786, 0);
     QVERIFY(zoom->isVisible());
     QCOMPARE(zoom->pos(), QPoint(40, 30));
-    QTRY_VERIFY(zoom->isActiveWindow());
+    // The offscreen platform leaves the recording list panel active; the X server run checks it.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QTRY_VERIFY(zoom->isActiveWindow());
     zoom->hide();
 }
 
