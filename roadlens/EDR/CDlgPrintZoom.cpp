@@ -2,6 +2,8 @@
 
 #include "common/Language.h"
 
+#include <QKeyEvent>
+
 CDlgPrintZoom::CDlgPrintZoom(QWidget* parent)
     : QDialog(parent),
       m_page(this),
@@ -49,4 +51,14 @@ void CDlgPrintZoom::resizeEvent(QResizeEvent*)
     m_page.setGeometry(0, 0, cx, std::max(cy - 30, 0));
     m_setting.setGeometry(2, cy - 27, 120, 25);
     m_print.setGeometry(cx - 82, cy - 27, 80, 25);
+}
+
+void CDlgPrintZoom::keyPressEvent(QKeyEvent* event)
+{
+    // Enter is the dialog's OK, as Escape is its cancel: either hides it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

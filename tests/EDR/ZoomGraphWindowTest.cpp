@@ -177,6 +177,11 @@ private slots:
         QTest::mouseClick(&graph.PrintButton(), Qt::LeftButton);
         QVERIFY(preview.Page().Capture().cacheKey() != first.cacheKey());
         preview.grab().save(Artifact(QStringLiteral("zoom-report-preview.png")));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) { // both hide the preview
+            preview.show();
+            QTest::keyClick(&preview, key);
+            QVERIFY(!preview.isVisible());
+        }
         day.SetCursorSinks(nullptr, nullptr);
     }
 
