@@ -5,6 +5,8 @@
 #include "roadlens/EDR/CDlgPrintDaily.h"
 #include "roadlens/EDR/CDlgPrintZoom.h"
 #include "roadlens/EDR/CDlgZoomGraph.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/app/CInfoSetting.h"
 
 void CAnalysisWindows::Create(QWidget& frame)
 {
@@ -12,6 +14,29 @@ void CAnalysisWindows::Create(QWidget& frame)
     m_printZoom = new CDlgPrintZoom(&frame);
     m_manual = new CDlgManual(&frame);
     m_printDaily = new CDlgPrintDaily(&frame);
-    m_zoomGraph = new CDlgZoomGraph(&frame);
+    m_zoomGraph = new CDlgZoomGraph(&frame, &m_data);
     m_mapInfo = new CDlgMapInfo(&frame);
+}
+
+void CAnalysisWindows::ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
+                                   const QImage& form, const RECT& monitor)
+{
+    DayGraphSettings graph;
+    graph.edr = settings.edr;
+    graph.useMile = settings.useMile;
+    graph.speedDisplay = settings.speedDisplay;
+    CWndZoomGraph& zoom = m_zoomGraph->Graph();
+    zoom.SetSettings(graph);
+    zoom.SetFonts(fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
+    zoom.SetPreview(m_printZoom, monitor);
+    m_printZoom->Attach(&printer, form, fonts.Get(FontFace::ShellDlg, 22, true), fonts.Get(FontFace::ShellDlg, 28, false),
+                        settings.edr, settings.useMile);
+}
+
+void CAnalysisWindows::ShowZoomGraph()
+{
+    m_zoomGraph->show();
+    m_zoomGraph->raise();
+    m_zoomGraph->activateWindow();
+    m_zoomGraph->setFocus();
 }

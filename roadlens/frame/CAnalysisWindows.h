@@ -10,6 +10,11 @@ class CDlgPrintDaily;
 class CDlgPrintZoom;
 class CDlgZoomGraph;
 class QWidget;
+class CProgramPrinter;
+class CInfoSetting;
+class CFontTable;
+class QImage;
+struct RECT;
 
 class CAnalysisWindows {
 public:
@@ -22,6 +27,13 @@ public:
     CDlgMapInfo* MapInfo() const { return m_mapInfo; }
     CDlgZoomGraph* ZoomGraph() const { return m_zoomGraph; }
     CDlgPrintDaily* PrintDaily() const { return m_printDaily; }
+
+    // The zoom graph and its report: settings, fonts, the program's printer, the zoom report form
+    // and the monitor the preview is placed on.
+    void ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
+                     const QImage& form, const RECT& monitor);
+    // Command 32786: shows the zoom graph where it stands and gives it the focus.
+    void ShowZoomGraph();
 
 private:
     CEDAData m_data;

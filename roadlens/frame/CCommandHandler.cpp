@@ -132,6 +132,7 @@ LRESULT CCommandHandler::OnCommand(int id)
     case ID_BRIGHTNESS_DOWN:
     case ID_CONTRAST_UP:
     case ID_CONTRAST_DOWN: OnPicture(id); break;
+    case ID_ZOOMGRAPH: Run(m_dialogs.zoomGraph); break;
     default:
         if (id >= ID_PLAY_BACKWARD && id <= ID_PLAY_STOP)
             OnKeyboardPlayback(id);

@@ -32,6 +32,7 @@ public:
         ID_PLAY = 148, ID_PREV_FRAME = 149, ID_BACKWARD_60 = 150, ID_BACKWARD_30 = 151, ID_BACKWARD_5 = 152,
         ID_PLAY_STOP = 153, ID_SCREEN_ESC = 154, ID_MAXIMIZE = 155,
         ID_BRIGHTNESS_UP = 32801, ID_BRIGHTNESS_DOWN = 32802, ID_CONTRAST_UP = 32803, ID_CONTRAST_DOWN = 32804,
+        ID_ZOOMGRAPH = 32786,
     };
 
     CCommandHandler(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback, CSideWindows& sideWindows);

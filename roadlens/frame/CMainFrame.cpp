@@ -44,6 +44,8 @@ namespace {
 
 std::atomic<CMainFrame*> g_frame{nullptr};
 
+constexpr int kZoomReportForm = 53; // skin image of the zoom report's form
+
 Qt::Edges EdgesOfBand(int band)
 {
     switch (band) {
@@ -191,6 +193,8 @@ bool CMainFrame::LoadFrame()
 
     m_choosers.Create(*this);
     m_analysis.Create(*this);
+    m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts, m_app.skin.LoadImage(kZoomReportForm), m_app.firstMonitorRect);
+    m_commands.Dialogs().zoomGraph = [this] { m_analysis.ShowZoomGraph(); };
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
     ConnectViewerDialogs(*this, m_app);
 

@@ -42,4 +42,5 @@ struct FrameDialogs {
     std::function<void()> about;            // About box, showing the application's recorder version
     // The event search window's handle, told of a language change; 0 while there is none.
     std::function<platform::HWND()> eventSearchWindow;
+    std::function<void()> zoomGraph;        // show the zoom graph and give it the focus (32786)
 };

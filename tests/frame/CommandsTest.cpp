@@ -17,6 +17,7 @@
 #include "roadlens/export/print/CDlgPrintTitle.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 #include "common/Language.h"
+#include "roadlens/EDR/CDlgZoomGraph.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -70,6 +71,7 @@ private slots:
     void backupNeedsEntries();
     void backupBrowserClosesTheDataAround();
     void backupOpensItsDialogAtThePosition();
+    void zoomCommandShowsTheZoomGraph();
 
 private:
     // Started with the recording on the command line, no side windows, the window active.
@@ -534,6 +536,23 @@ void CommandsTest::backupOpensItsDialogAtThePosition()
     poll.start(20);
     SendMessage(shell.Frame()->Handle(), WM_COMMAND, 165, 0);
     QVERIFY(seen);
+}
+
+// The analysis menu's zoom command shows the zoom graph where it stands, with the focus.
+void CommandsTest::zoomCommandShowsTheZoomGraph()
+{
+    Shell shell;
+    QVERIFY(StartPlaying(shell));
+    CDlgZoomGraph* zoom = shell.Frame()->Analysis().ZoomGraph();
+    QVERIFY(zoom && !zoom->isVisible());
+    zoom->move(40, 30);
+    SendMessage(shell.Frame()->Handle(), WM_COMMAND, 32786, 0);
+    QVERIFY(zoom->isVisible());
+    QCOMPARE(zoom->pos(), QPoint(40, 30));
+    // The offscreen platform leaves the recording list panel active; the X server run checks it.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QTRY_VERIFY(zoom->isActiveWindow());
+    zoom->hide();
 }
 
 #include "CommandsTest.moc"

@@ -536,6 +536,50 @@ void HandCursorArt(QPainter& p, const QRect&, int)
     p.drawLine(QPointF(17.5, 14.5), QPointF(17.5, 17.5));
 }
 
+// The zoom-graph report's form, on a page of 900 x 1270 units: the title, the driver's box,
+// the picture box (20, 100)-(880, 600), the two summary tables and the print time's box. The
+// page writes every value and its label on it, so the boxes carry no words of their own
+// beyond the title.
+void ZoomReportForm(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink(40, 44, 56), rule(190, 194, 204), shade(238, 241, 246);
+    p.fillRect(QRect(0, 0, 900, 6), QColor(66, 170, 222));
+    p.setPen(ink);
+    p.setFont(skin::Font(24, true));
+    p.drawText(QRect(20, 12, 860, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ZOOM GRAPH REPORT"));
+    // Driver: the value stands at (220, 55).
+    p.fillRect(QRect(20, 50, 190, 40), shade);
+    p.setFont(skin::Font(20, true));
+    p.drawText(QRect(30, 50, 180, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DRIVER"));
+    p.setPen(QPen(rule, 1));
+    p.drawRect(QRect(20, 50, 860, 40));
+    p.drawLine(210, 50, 210, 90);
+    // The captured graph.
+    p.setPen(QPen(ink, 2));
+    p.drawRect(QRect(18, 98, 864, 504));
+    // Summary tables: rows 30 units high from y = 605 (left) and 635 (right).
+    const auto table = [&](int left, int right, int top, int rows) {
+        for (int i = 0; i < rows; ++i)
+            if (i % 2 == 0)
+                p.fillRect(QRect(left, top + i * 30, right - left, 30), shade);
+        p.setPen(QPen(rule, 1));
+        for (int i = 0; i <= rows; ++i)
+            p.drawLine(left, top + i * 30, right, top + i * 30);
+        p.drawLine(left, top, left, top + rows * 30);
+        p.drawLine(right, top, right, top + rows * 30);
+    };
+    table(12, 410, 605, 8);
+    table(462, 860, 635, 7);
+    // Print time at (650, 1232).
+    p.setPen(QPen(rule, 1));
+    p.drawLine(20, 1220, 880, 1220);
+    p.setPen(ink);
+    p.setFont(skin::Font(16, false));
+    p.drawText(QRect(460, 1228, 180, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRINTED"));
+}
+
 // ---- tables --------------------------------------------------------------------------
 
 #define BUTTON(glyph) [](QPainter& p, const QRect& r, int i) { GlyphButton(p, r, ButtonFace(i), glyph); }
@@ -584,6 +628,7 @@ const std::vector<SkinImageArt> kSkinImages = {
     {51, 40, 30, 4, true, toolart::ViewerSettings, "tool: viewer settings"},
     {58, 59, 30, 4, true, RepeatToggle, "continuous play toggle"},
     {59, 59, 30, 4, true, BUTTON(EventListGlyph), "event list button"},
+    {53, 900, 1270, 1, true, ZoomReportForm, "zoom-graph report form"},
 };
 
 #undef BUTTON

@@ -1,0 +1,118 @@
+#include "CWndZReport.h"
+
+#include "ZoomReportText.h"
+#include "common/Language.h"
+#include "roadlens/app/CFontTable.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+namespace {
+
+void DrawReportText(QPainter& painter, const ReportText& t, const QFont& bold22, const QFont& normal28)
+{
+    painter.setFont(t.large ? normal28 : bold22);
+    constexpr int kRoom = 2000;
+    const QRect box = t.right ? QRect(t.at.x() - kRoom, t.at.y(), kRoom, 100) : QRect(t.at.x(), t.at.y(), kRoom, 100);
+    painter.drawText(box, Qt::AlignTop | (t.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, t.text);
+}
+
+} // namespace
+
+CWndZReport::CWndZReport(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WndZReport"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const CFontTable fonts;
+    m_bold22 = fonts.Get(FontFace::ShellDlg, 22, true);
+    m_normal28 = fonts.Get(FontFace::ShellDlg, 28, false);
+}
+
+bool CWndZReport::OnCreate(QWidget& page, CProgramPrinter* printer)
+{
+    if (printer && printer->Printer())
+        return true;
+    page.hide();
+    return false;
+}
+
+CProgramPrinter::Job CWndZReport::RunPrintJob(QWidget& owner, CProgramPrinter* printer, const QString& name,
+                                              const std::function<void(QPainter&, QSize)>& draw)
+{
+    const CProgramPrinter::Job job = printer ? printer->PrintPage(name, draw) : CProgramPrinter::Job::NoPrinter;
+    const QString caption = GetLangString("GUI", "PRINT", "PRINT");
+    const QString text = job == CProgramPrinter::Job::Printed ? GetLangString("Message", "PRINTOK", "PRINTOK")
+                                                              : GetLangString("Message", "PRINTERROR", "PRINTERROR");
+    if (printer)
+        printer->ShowMessage(&owner, text, caption);
+    else
+        CProgramPrinter().ShowMessage(&owner, text, caption);
+    return job;
+}
+
+void CWndZReport::Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
+                         const EdrSettings& settings, int useMile)
+{
+    m_printer = printer;
+    m_form = form;
+    m_bold22 = bold22;
+    m_normal28 = normal28;
+    SetSettings(settings, useMile);
+    OnCreate(*this, printer);
+}
+
+void CWndZReport::SetSettings(const EdrSettings& settings, int useMile)
+{
+    m_settings = settings;
+    m_useMile = useMile;
+    update();
+}
+
+void CWndZReport::SetCapture(const QImage& picture, const DB_DRV_Summary& summary)
+{
+    m_picture = picture;
+    m_summary = summary;
+    update();
+}
+
+void CWndZReport::DrawReport(QPainter& painter, const QRect& target) const
+{
+    painter.save();
+    painter.setViewport(target);
+    painter.setWindow(0, 0, kPageWidth, kPageHeight);
+    const QRect page(0, 0, kPageWidth, kPageHeight);
+    if (m_form.isNull())
+        painter.fillRect(page, Qt::white);
+    else
+        painter.drawImage(page, m_form);
+    if (!m_picture.isNull())
+        painter.drawImage(QRect(20, 100, 860, 500), m_picture); // stretched whatever its proportions
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    for (const ReportText& t : ZoomReportTexts(m_summary, m_settings, m_useMile))
+        DrawReportText(painter, t, m_bold22, m_normal28);
+    const QDateTime now = QDateTime::currentDateTime();
+    SYSTEMTIME st{};
+    st.wYear = quint16(now.date().year()), st.wMonth = quint16(now.date().month()), st.wDay = quint16(now.date().day());
+    st.wHour = quint16(now.time().hour()), st.wMinute = quint16(now.time().minute()), st.wSecond = quint16(now.time().second());
+    DrawReportText(painter, ReportPrintTime(st), m_bold22, m_normal28);
+    painter.restore();
+}
+
+CProgramPrinter::Job CWndZReport::PrintReport()
+{
+    return RunPrintJob(*this, m_printer, GetLangString("GUI", "EDR", "EDR"),
+                       [this](QPainter& painter, QSize size) { DrawPrintPage(painter, size); });
+}
+
+void CWndZReport::DrawPrintPage(QPainter& painter, QSize printSize)
+{
+    m_printSize = printSize;
+    DrawReport(painter, QRect(QPoint(0, 0), printSize));
+}
+
+void CWndZReport::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DrawReport(painter, rect());
+}

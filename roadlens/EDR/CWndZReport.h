@@ -1,0 +1,61 @@
+#pragma once
+// The zoom-graph report page: the zoom report form stretched over a page of 900 x 1270 units,
+// the captured zoom graph in its box, the summary of the capture's moment and the print time.
+// One painter serves the preview (the window's client area) and the printer (its printable
+// area), each page unit stretched to the target independently in x and y.
+//
+// The creation step and the print job are shared with the daily report page. Interface thread
+// only.
+
+#include "DB_DRV_Summary.h"
+#include "roadlens/app/EdrSettings.h"
+#include "roadlens/export/print/CProgramPrinter.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class CWndZReport : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPageWidth = 900;
+    static constexpr int kPageHeight = 1270;
+
+    explicit CWndZReport(QWidget* parent = nullptr);
+
+    // The report pages' creation step: the program's printer is taken (A4 portrait). Without a
+    // printer the page is hidden and false comes back.
+    static bool OnCreate(QWidget& page, CProgramPrinter* printer);
+    // One page named `name` on the program's printer, ended with the PRINTOK or PRINTERROR
+    // message owned by `owner` (caption PRINT).
+    static CProgramPrinter::Job RunPrintJob(QWidget& owner, CProgramPrinter* printer, const QString& name,
+                                            const std::function<void(QPainter&, QSize)>& draw);
+
+    // Printer, form picture (skin image 53), fonts and settings; runs the creation step.
+    void Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
+                const EdrSettings& settings, int useMile);
+    void SetSettings(const EdrSettings& settings, int useMile);
+    // A new capture replaces the old one, with the summary of the same moment.
+    void SetCapture(const QImage& picture, const DB_DRV_Summary& summary);
+
+    void DrawReport(QPainter& painter, const QRect& target) const;
+    CProgramPrinter::Job PrintReport();
+    void DrawPrintPage(QPainter& painter, QSize printSize);
+
+    const QImage& Capture() const { return m_picture; }
+    QSize PrintSize() const { return m_printSize; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    CProgramPrinter* m_printer = nullptr;
+    QImage m_form;
+    QImage m_picture;
+    DB_DRV_Summary m_summary{};
+    EdrSettings m_settings;
+    int m_useMile = 0;
+    QFont m_bold22, m_normal28;
+    QSize m_printSize;
+};

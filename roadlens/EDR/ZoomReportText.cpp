@@ -1,0 +1,66 @@
+#include "ZoomReportText.h"
+
+#include "CEDAData.h"
+#include "common/Language.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/app/TextConvert.h"
+
+namespace {
+
+constexpr double kReportMile = 0.621371192237334;
+
+QString ReportLabel(const char* key) { return GetLangString("GUI", key, key); }
+
+QString ReportCountRate(quint32 count, float rate) { return QString::asprintf("%d ( %.02f/Hour )", int(count), double(rate)); }
+
+QString ReportSpeed(quint32 kmh, int useMile)
+{
+    return useMile == 1 ? QString::asprintf("%.02f MPH", kmh * kReportMile) : QString::asprintf("%d km/h", int(kmh));
+}
+
+} // namespace
+
+std::vector<ReportText> ZoomReportTexts(const DB_DRV_Summary& summary, const EdrSettings& settings, int useMile)
+{
+    std::vector<ReportText> out;
+    if (summary.Seconds == 0)
+        return out;
+    DB_DRV_Summary copy = summary;
+    const DB_DRV_JudgeResult r = CEDAData::ScoreDrive(settings, copy);
+    const quint32 seconds = summary.Seconds;
+    const auto duration = [&](quint32 d) {
+        const quint32 percent = quint32(d * 100u) / seconds;
+        return QString::asprintf("%s ( %.0f%% )", qPrintable(FormatSeconds(qint32(d))), double(percent));
+    };
+    const auto row = [&](int x, int valueX, int y, const char* key, const QString& value) {
+        out.push_back({{x, y}, ReportLabel(key)});
+        out.push_back({{valueX, y}, value, true});
+    };
+    const double km = quint32(summary.Distance) * 0.001;
+    row(20, 400, 610, "VEHICLEID", FixedTextToString(summary.SlotTable[0].VehicleId.data()));
+    row(20, 400, 640, "DRIVEPERIOD", FormatSeconds(qint32(seconds)));
+    row(20, 400, 670, "DISTANCE",
+        useMile == 1 ? QString::asprintf("%.02f Mile", km * kReportMile) : QString::asprintf("%.02f km", km));
+    row(20, 400, 700, "TOPSPEED", ReportSpeed(summary.TopSpeed, useMile));
+    row(20, 400, 730, "AVERAGESPEED", ReportSpeed(summary.AverageSpeed, useMile));
+    row(20, 400, 760, "ACCEL", ReportCountRate(summary.AccelCount, r.AccelRate));
+    row(20, 400, 790, "BRAKE", ReportCountRate(summary.BrakeCount, r.BrakeRate));
+    row(20, 400, 820, "SDNSTART", ReportCountRate(summary.StartCount, r.StartRate));
+
+    row(470, 850, 640, "OVERSPEED", ReportCountRate(summary.OverSpeedCount, r.OverSpeedRate));
+    row(470, 850, 670, "OVERSPEED", duration(summary.OverSpeedSeconds));
+    row(470, 850, 700, "OVERECOSPEED", ReportCountRate(summary.OverEcoCount, r.OverEcoRate));
+    row(470, 850, 730, "OVERECOSPEED", duration(summary.OverEcoSeconds));
+    row(470, 850, 760, "OVERRPM", ReportCountRate(summary.OverRpmCount, r.OverRpmRate));
+    row(470, 850, 790, "OVERRPM", duration(summary.OverRpmSeconds));
+    row(470, 850, 820, "IDLING", ReportCountRate(summary.IdlingCount, r.IdlingRate));
+
+    out.push_back({{220, 55}, FixedTextToString(summary.DriverId.data()), false, true});
+    return out;
+}
+
+ReportText ReportPrintTime(const SYSTEMTIME& t)
+{
+    return {{650, 1232},
+            QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond)};
+}
