@@ -15,3 +15,10 @@ void CAnalysisWindows::Create(QWidget& frame)
     m_zoomGraph = new CDlgZoomGraph(&frame);
     m_mapInfo = new CDlgMapInfo(&frame);
 }
+
+void CAnalysisWindows::ShowMap()
+{
+    m_mapInfo->show();
+    m_mapInfo->raise();
+    m_mapInfo->activateWindow();
+}

@@ -23,6 +23,9 @@ public:
     CDlgZoomGraph* ZoomGraph() const { return m_zoomGraph; }
     CDlgPrintDaily* PrintDaily() const { return m_printDaily; }
 
+    // The map command: shows the route map and makes it the active window.
+    void ShowMap();
+
 private:
     CEDAData m_data;
     CDlgPrintZoom* m_printZoom = nullptr;
