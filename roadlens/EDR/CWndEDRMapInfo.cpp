@@ -7,6 +7,7 @@
 #include "roadlens/playback/liveviews/CMapViewBase.h"
 #endif
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -50,7 +51,10 @@ void CWndEDRMapInfo::DrawInfo(QPainter& p)
     left(EdrMapStripPlaces::kUnit, t.unit);
     right(EdrMapStripPlaces::kMetresRight, t.metres);
     left(EdrMapStripPlaces::kLatitude, t.latitude);
-    left(EdrMapStripPlaces::kLongitude, t.longitude);
+    // The desktop's face is wider than the dialog face the places were made for: the longitude
+    // moves right rather than run into the latitude.
+    const int latitudeEnd = EdrMapStripPlaces::kLatitude + QFontMetrics(font).horizontalAdvance(t.latitude);
+    left(std::max(EdrMapStripPlaces::kLongitude, latitudeEnd + 6), t.longitude);
 }
 
 void CWndEDRMapInfo::paintEvent(QPaintEvent*)
