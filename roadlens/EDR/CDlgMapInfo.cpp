@@ -3,8 +3,6 @@
 #include "CWndEDRMapInfo.h"
 #include "common/Language.h"
 #include "platform/UserMessages.h"
-#include "roadlens/playback/liveviews/LiveViewSupport.h"
-#include "roadlens/app/CInfoSetting.h"
 #ifdef RL_HAVE_WEBENGINE
 #include "CQVHtmlView2.h"
 #endif
@@ -35,7 +33,6 @@ void CDlgMapInfo::OnCreate()
 {
     m_strip = new CWndEDRMapInfo(this);
     m_strip->setGeometry(0, 0, 240, kStripHeight);
-    m_strip->SetUseMile(LiveViewSettings().useMile);
     m_strip->show();
     ReloadTexts();
 }

@@ -2,6 +2,7 @@
 
 #include "EdrMapStripTexts.h"
 #include "common/core/PositionText.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "roadlens/playback/liveviews/LiveViewSupport.h"
 #ifdef RL_HAVE_WEBENGINE
 #include "roadlens/playback/liveviews/CMapViewBase.h"
@@ -38,7 +39,7 @@ void CWndEDRMapInfo::DrawInfo(QPainter& p)
     p.setPen(QColor(105, 210, 255));
     const QFont font = LiveViewFont(13, false, FontFace::ShellDlg);
     p.setFont(font);
-    const EdrMapStripTexts t = MakeEdrMapStripTexts(m_record, m_useMile);
+    const EdrMapStripTexts t = MakeEdrMapStripTexts(m_record, LiveViewSettings().useMile);
     const int h = height() - EdrMapStripPlaces::kTop;
     const auto left = [&](int x, const QString& text) {
         p.drawText(QRect(x, EdrMapStripPlaces::kTop, 10000, h), Qt::AlignLeft | Qt::AlignTop, text);

@@ -18,7 +18,6 @@ public:
 
     // The map view to centre; null for none. Not owned.
     void SetMapView(CMapViewBase* view) { m_map = view; }
-    void SetUseMile(int useMile) { m_useMile = useMile; }
 
     // With a record: the strip shows it. Without: the last record stays, shown as "GPS Off".
     void SetFrame(const DB_DRV_FrameInfo* record);
@@ -36,5 +35,4 @@ protected:
 private:
     DB_DRV_FrameInfo m_record;
     CMapViewBase* m_map = nullptr;
-    int m_useMile = 0;
 };
