@@ -1,7 +1,105 @@
 #include "CDlgMapInfo.h"
 
-CDlgMapInfo::CDlgMapInfo(QWidget* parent) : QDialog(parent)
+#include "CWndEDRMapInfo.h"
+#include "common/Language.h"
+#include "platform/UserMessages.h"
+#ifdef RL_HAVE_WEBENGINE
+#include "CQVHtmlView2.h"
+#endif
+
+#include <QResizeEvent>
+#include <QShowEvent>
+
+using namespace platform;
+
+CDlgMapInfo::CDlgMapInfo(QWidget* parent) : QDialog(parent), CMessageWindow(this)
 {
     setObjectName(QStringLiteral("CDlgMapInfo"));
     setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    setMinimumSize(kMinWidth, kMinHeight);
+    // 429 x 223 dialog units of the dialog face.
+    resize(644, 362);
+    OnCreate();
+}
+
+CDlgMapInfo::~CDlgMapInfo()
+{
+    DetachMessages();
+}
+
+void CDlgMapInfo::OnCreate()
+{
+    m_strip = new CWndEDRMapInfo(this);
+    m_strip->setGeometry(0, 0, 240, kStripHeight);
+    m_strip->show();
+    ReloadTexts();
+}
+
+// The browser engine starts only when the map is first shown, not with every main window.
+void CDlgMapInfo::CreateMapView()
+{
+#ifdef RL_HAVE_WEBENGINE
+    if (m_view)
+        return;
+    m_view = new CQVHtmlView2(this);
+    m_viewCreated = m_view->CreateView(this, QRect());
+    m_strip->SetMapView(m_view);
+    OnSize(width(), height());
+    // The page loads once.
+    m_view->OnInitialUpdate();
+#endif
+}
+
+void CDlgMapInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CreateMapView();
+}
+
+IRouteSink* CDlgMapInfo::RouteSink() const
+{
+#ifdef RL_HAVE_WEBENGINE
+    if (m_viewCreated)
+        return m_view;
+#endif
+    return nullptr;
+}
+
+IGraphCursorSink* CDlgMapInfo::CursorSink() const
+{
+    return m_strip;
+}
+
+void CDlgMapInfo::ReloadTexts()
+{
+    setWindowTitle(GetLangString("ToolTip", "MAPWINDOW", "MAPWINDOW"));
+}
+
+void CDlgMapInfo::OnSize(int cx, int cy)
+{
+#ifdef RL_HAVE_WEBENGINE
+    if (m_viewCreated) {
+        m_view->setGeometry(0, 0, cx, cy - kStripHeight);
+        m_view->show();
+        m_view->raise();
+    }
+#endif
+    m_strip->setGeometry(0, cy - kStripHeight, cx, kStripHeight);
+    m_strip->show();
+    m_strip->raise();
+}
+
+void CDlgMapInfo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    OnSize(event->size().width(), event->size().height());
+}
+
+LRESULT CDlgMapInfo::OnMessage(UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_USER_RELOAD_TEXT)
+        ReloadTexts();
+    return 0;
 }

@@ -1,10 +1,49 @@
 #pragma once
-// The driving-analysis route map window. Made once by the main frame, hidden; it shows nothing of its own yet.
+// The driving-analysis route map window: the map view above the one-line GPS strip. Made once
+// by the main frame, hidden; the map command shows it. The map view is made when the window is
+// first shown; without the web engine the strip is all it holds.
+
+#include "platform/MessageWindow.h"
 
 #include <QDialog>
 
-class CDlgMapInfo : public QDialog {
+class CQVHtmlView2;
+class CWndEDRMapInfo;
+class IGraphCursorSink;
+class IRouteSink;
+
+class CDlgMapInfo : public QDialog, public platform::CMessageWindow {
     Q_OBJECT
 public:
+    static constexpr int kStripHeight = 20;
+    static constexpr int kMinWidth = 260, kMinHeight = 220;
+
     explicit CDlgMapInfo(QWidget* parent = nullptr);
+    ~CDlgMapInfo() override;
+
+    // Where a load sends the day's route: the map view, or null before it is made.
+    IRouteSink* RouteSink() const;
+    // Where the day graph hands its cursor record: the strip.
+    IGraphCursorSink* CursorSink() const;
+
+    CQVHtmlView2* MapView() const { return m_view; }
+    CWndEDRMapInfo* Strip() const { return m_strip; }
+    bool IsViewCreated() const { return m_viewCreated; }
+
+    void ReloadTexts();
+
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnCreate();
+    void CreateMapView();
+    void OnSize(int cx, int cy);
+
+    CQVHtmlView2* m_view = nullptr;
+    CWndEDRMapInfo* m_strip = nullptr;
+    bool m_viewCreated = false;
 };

@@ -40,3 +40,10 @@ void CAnalysisWindows::ShowZoomGraph()
     m_zoomGraph->activateWindow();
     m_zoomGraph->setFocus();
 }
+
+void CAnalysisWindows::ShowMap()
+{
+    m_mapInfo->show();
+    m_mapInfo->raise();
+    m_mapInfo->activateWindow();
+}

@@ -34,6 +34,8 @@ public:
                      const QImage& form, const RECT& monitor);
     // Command 32786: shows the zoom graph where it stands and gives it the focus.
     void ShowZoomGraph();
+    // The map command: shows the route map and makes it the active window.
+    void ShowMap();
 
 private:
     CEDAData m_data;

@@ -354,6 +354,10 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return m_playback.OnCapture(wParam, lParam);
     // Commands, keys and pane messages
     case WM_COMMAND:
+        if (wParam == kMapInfoCommand) {
+            m_analysis.ShowMap();
+            return 0;
+        }
         return m_commands.OnCommand(int(wParam));
     case WM_USER_VIEWER_SETTING:
         return m_commands.OnViewerSetting();

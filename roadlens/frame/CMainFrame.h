@@ -59,6 +59,7 @@ public:
     static constexpr int kMinHeight = 480;
     static constexpr int kBorderBand = 5;
     static constexpr int kDragStripHeight = 28;  // top of the tool strip, where a drag moves the window
+    static constexpr platform::WPARAM kMapInfoCommand = 228;  // the analysis menu strip's map button
 
     // Where the frame learns of volumes; null: the running system's.
     struct Platform {

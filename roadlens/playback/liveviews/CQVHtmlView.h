@@ -4,17 +4,11 @@
 // (IRouteSink); the points wait under a lock until the page is ready to draw them.
 
 #include "CMapViewBase.h"
-#include "common/core/WinTypes.h"
+#include "QV_MapPath.h"
 #include "roadlens/store/IRouteSink.h"
 
 #include <mutex>
 #include <vector>
-
-struct QV_MapPath {
-    SYSTEMTIME time;
-    double longitude = 0;
-    double latitude = 0;
-};
 
 class CQVHtmlView : public CMapViewBase, public IRouteSink {
     Q_OBJECT
