@@ -202,7 +202,9 @@ bool CMainFrame::LoadFrame()
         WatchMouse(child);
 
     m_choosers.Create(*this);
-    m_analysis.Create(*this);
+    m_analysis.Create(*this, {nullptr, &m_settings, Handle(), m_settings.programFolder, {},
+                              [this](const QString& text) { m_app.ShowMessage(text); }});
+    m_edaLoading.SetFrame(this);
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
     ConnectViewerDialogs(*this, m_app);
 
@@ -356,11 +358,16 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return m_playback.OnCapture(wParam, lParam);
     // Commands, keys and pane messages
     case WM_COMMAND:
+        if (wParam == CEdaLoading::ID_DRIVELOG)
+            return m_edaLoading.OnOpenAnalysis();
         return m_commands.OnCommand(int(wParam));
     case WM_USER_VIEWER_SETTING:
         return m_commands.OnViewerSetting();
     case WM_USER_SWAP_PANE:
         return m_commands.OnSwapPane(wParam);
+    // Driving analysis
+    case WM_USER_EDA_LOAD:
+        return m_edaLoading.OnEdaLoad();
     // The frame's own
     case WM_CLOSE:
         close();

@@ -582,6 +582,10 @@ const std::vector<SkinImageArt> kSkinImages = {
     {47, 40, 30, 4, true, toolart::EjectCard, "tool: eject a card"},
     {50, 15, 15, 4, true, SmallCheck, "list check"},
     {51, 40, 30, 4, true, toolart::ViewerSettings, "tool: viewer settings"},
+    {54, 40, 30, 4, true, toolart::Zoom, "analysis strip: zoom graph"},
+    {55, 40, 30, 4, true, toolart::Map, "analysis strip: route map"},
+    {56, 40, 30, 4, true, toolart::Print, "analysis strip: daily report"},
+    {57, 8, 35, 1, true, toolart::StripBackground, "analysis strip background, stretched"},
     {58, 59, 30, 4, true, RepeatToggle, "continuous play toggle"},
     {59, 59, 30, 4, true, BUTTON(EventListGlyph), "event list button"},
 };
