@@ -92,6 +92,8 @@ LRESULT CEdaLoading::OnEdaLoad()
         data.Reset(0);
     }
     window->Panel()->DataChanged();
+    // The keys act on the analysis window again.
+    window->activateWindow();
     return 0;
 }
 

@@ -181,9 +181,9 @@ private slots:
             titles << d.windowTitle();
             for (int i : {0, 5, 10, 12})
                 PostMessage(d.Handle(), WM_USER_EDA_LOAD_STEP, WPARAM(i), 0);
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&dialog] {
                 QApplication::sendPostedEvents();
-                PostMessage(d.Handle(), WM_USER_EDA_LOAD_DONE, 0, 0);
+                PostMessage(dialog.Handle(), WM_USER_EDA_LOAD_DONE, 0, 0);
             });
         });
         QObject::connect(&dialog, &QWidget::windowTitleChanged, [&](const QString& t) {
@@ -205,12 +205,12 @@ private slots:
         CDlgEDALoading dialog;
         dialog.SetTotal(3);
         bool shownAfterCancel = false;
-        dialog.SetStart([&](CDlgEDALoading& d) {
+        dialog.SetStart([&](CDlgEDALoading&) {
             QTimer::singleShot(0, [&] {
-                QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
-                QTest::keyClick(&d, Qt::Key_Escape);
-                shownAfterCancel = d.isVisible() && d.State() == CDlgEDALoading::kCancelRequested;
-                PostMessage(d.Handle(), WM_USER_EDA_LOAD_DONE, 0, 0);
+                QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                shownAfterCancel = dialog.isVisible() && dialog.State() == CDlgEDALoading::kCancelRequested;
+                PostMessage(dialog.Handle(), WM_USER_EDA_LOAD_DONE, 0, 0);
             });
         });
         QCOMPARE(dialog.exec(), int(CDlgEDALoading::IDCANCEL));
@@ -220,7 +220,7 @@ private slots:
     void LayoutStripsAndKeys()
     {
         Window w;
-        QCOMPARE(w.dialog.windowTitle(), GetLangString(QStringLiteral("ToolTip"), QStringLiteral("DRIVELOG"), QString()));
+        QCOMPARE(w.dialog.windowTitle(), GetLangString(QStringLiteral("ToolTip"), QStringLiteral("DRIVELOG"), QStringLiteral("DRIVELOG")));
         CPanelManual panel(EdaWindowContext{&w.data, &w.home.settings, w.frame.Handle(), QString(), {}, {}});
         panel.resize(1000, 600);
         panel.show();
@@ -237,7 +237,7 @@ private slots:
             QTest::mouseClick(menu.Button(id), Qt::LeftButton);
         QTRY_COMPARE(w.frame.Commands(), (std::vector<WPARAM>{32786, 228}));
         QCOMPARE(menu.Button(CPanelEDRMenu::ID_PRINT)->toolTip(),
-                 GetLangString(QStringLiteral("ToolTip"), QStringLiteral("PRINT"), QString()));
+                 GetLangString(QStringLiteral("ToolTip"), QStringLiteral("PRINT"), QStringLiteral("PRINT")));
 
         // A day of 20 minutes from 08:00 UTC.
         std::vector<DB_DRV_FrameInfo> day = edakit::Speeds(edakit::Repeat({{0, 60}, {60, 1080}, {0, 60}}));

@@ -96,14 +96,11 @@ private slots:
 
         CWndStatus& status = *panel.Status();
         QCOMPARE(status.LeftText(), Gui("DATALOADED"));
-        const SYSTEMTIME& t = data.CursorTime();
-        QVERIFY(t.wYear >= 2000);
-        QVERIFY(status.TimeText().contains(
-            QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond)));
 
         // The keys move the cursor within their bounds.
         CWndGraph& graph = *panel.Graph();
         QCOMPARE(graph.CursorPixel(), 0);
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, ',');
         QCOMPARE(graph.CursorPixel(), 0);
         QTest::keyClick(window, '.');
@@ -116,7 +113,10 @@ private slots:
         QCOMPARE(graph.CursorTime(), at);
         // Somewhere in the drive, for the picture.
         graph.OnGraphCursor(graph.Speed().Grid().width() / 2);
-        QTRY_VERIFY(status.TimeText() != QString());
+        const SYSTEMTIME& t = data.CursorTime();
+        QVERIFY(t.wYear >= 2000);
+        QCOMPARE(status.TimeText(), QStringLiteral("%1 : %2 ").arg(Gui("SELECTEDTIME"),
+                 QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond)));
 
         const QString folder = testenv::ArtifactsFolder();
         QDir().mkpath(folder);
