@@ -3,13 +3,11 @@
 #include "CEDAData.h"
 #include "common/Language.h"
 #include "platform/UserMessages.h"
-#include "roadlens/app/CFontTable.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/SkinControls.h"
 
 #include <QDir>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
@@ -46,7 +44,7 @@ CPanelEDRMenu::CPanelEDRMenu(const EdaWindowContext& context, QWidget* parent) :
         connect(button, &QAbstractButton::clicked, this, [this, id = row.id] { OnCommand(id); });
         m_buttons[i] = button;
     }
-    QToolTip::setFont(CFontTable().Get(FontFace::Dotum, 12, false));
+    // The tips use the application's tool-tip font, which the main tool strip sets.
 }
 
 CQVButton* CPanelEDRMenu::Button(int id) const
