@@ -17,6 +17,7 @@ CPanelManual::CPanelManual(const EdaWindowContext& context, QWidget* parent) : Q
     m_list = new CWndList(context, this);
     m_graph = new CWndGraph(context.data, this);
     connect(m_graph, &CWndGraph::cursorMoved, m_status, qOverload<>(&QWidget::update));
+    connect(m_list, &CWndList::setupDone, this, &CPanelManual::ApplySettings);
     ApplySettings();
 }
 

@@ -242,4 +242,5 @@ void CWndList::RunSetup()
     }
     default: break;
     }
+    emit setupDone();
 }

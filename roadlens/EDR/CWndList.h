@@ -43,6 +43,10 @@ public:
     CEDACalendar* Calendar() const { return m_calendar; }
     QPushButton* Button(int id) const;
 
+signals:
+    // A setup dialog ran: the settings may have changed.
+    void setupDone();
+
 protected:
     void resizeEvent(QResizeEvent*) override;
 

@@ -74,7 +74,9 @@ LRESULT CEdaLoading::OnEdaLoad()
     CDlgManual* window = m_analysis.Manual();
     if (!window || m_thread.joinable())
         return 0;
+    // The windows show no data while the load runs.
     window->Panel()->ApplySettings();
+    window->Panel()->DataChanged();
     CDlgEDALoading dialog(window);
     dialog.SetCurrent(0);
     dialog.SetTotal(window->Panel()->List()->RowCount());
