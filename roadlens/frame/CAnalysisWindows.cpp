@@ -5,17 +5,24 @@
 #include "roadlens/EDR/CDlgPrintDaily.h"
 #include "roadlens/EDR/CDlgPrintZoom.h"
 #include "roadlens/EDR/CDlgZoomGraph.h"
+#include "roadlens/EDR/CPanelManual.h"
+#include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"
 
-void CAnalysisWindows::Create(QWidget& frame)
+void CAnalysisWindows::Create(QWidget& frame, EdaWindowContext context)
 {
     // In the order the program has always made them.
     m_printZoom = new CDlgPrintZoom(&frame);
-    m_manual = new CDlgManual(&frame);
+    context.data = &m_data;
+    context.printDaily = [this]() -> QWidget* { return m_printDaily; };
+    m_manual = new CDlgManual(context, &frame);
     m_printDaily = new CDlgPrintDaily(&frame);
     m_zoomGraph = new CDlgZoomGraph(&frame, &m_data);
     m_mapInfo = new CDlgMapInfo(&frame);
+    // The day graph's cursor reaches the zoom graph (while it shows) and the map's GPS strip.
+    if (CWndGraph* graph = m_manual->Panel() ? m_manual->Panel()->Graph() : nullptr)
+        graph->SetCursorSinks(m_zoomGraph, m_mapInfo->CursorSink());
 }
 
 void CAnalysisWindows::ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,

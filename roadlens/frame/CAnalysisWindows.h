@@ -3,6 +3,7 @@
 // in by the analysis. Interface thread only.
 
 #include "roadlens/EDR/CEDAData.h"
+#include "roadlens/EDR/EdaWindowContext.h"
 
 class CDlgManual;
 class CDlgMapInfo;
@@ -18,8 +19,9 @@ struct RECT;
 
 class CAnalysisWindows {
 public:
-    // The windows, owned by `frame`, hidden.
-    void Create(QWidget& frame);
+    // The windows, owned by `frame`, hidden. The analysis window reaches the settings, the
+    // frame and the message boxes through `context`; its data and print dialog are these.
+    void Create(QWidget& frame, EdaWindowContext context = {});
 
     CEDAData& Data() { return m_data; }
     CDlgPrintZoom* PrintZoom() const { return m_printZoom; }

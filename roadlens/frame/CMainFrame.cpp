@@ -5,6 +5,7 @@
 #include "CPanelMain.h"
 #include "common/Language.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
+#include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "CPanelToolMenu.h"
 #include "ExportDialogs.h"
@@ -192,7 +193,10 @@ bool CMainFrame::LoadFrame()
         WatchMouse(child);
 
     m_choosers.Create(*this);
-    m_analysis.Create(*this);
+    m_analysis.Create(*this, {nullptr, &m_settings, Handle(), m_settings.programFolder, {},
+                              [this](const QString& text) { m_app.ShowMessage(text); }});
+    m_edaLoading.SetFrame(this);
+    m_edaLoading.routeSink = [this] { return m_analysis.MapInfo() ? m_analysis.MapInfo()->RouteSink() : nullptr; };
     m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts, m_app.skin.LoadImage(kZoomReportForm), m_app.firstMonitorRect);
     m_commands.Dialogs().zoomGraph = [this] { m_analysis.ShowZoomGraph(); };
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
@@ -358,11 +362,16 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             m_analysis.ShowMap();
             return 0;
         }
+        if (wParam == CEdaLoading::ID_DRIVELOG)
+            return m_edaLoading.OnOpenAnalysis();
         return m_commands.OnCommand(int(wParam));
     case WM_USER_VIEWER_SETTING:
         return m_commands.OnViewerSetting();
     case WM_USER_SWAP_PANE:
         return m_commands.OnSwapPane(wParam);
+    // Driving analysis
+    case WM_USER_EDA_LOAD:
+        return m_edaLoading.OnEdaLoad();
     // The frame's own
     case WM_CLOSE:
         close();

@@ -14,6 +14,7 @@
 
 #include "CAnalysisWindows.h"
 #include "CCommandHandler.h"
+#include "CEdaLoading.h"
 #include "CEventSearchLink.h"
 #include "CLongStep.h"
 #include "CMediaChoosers.h"
@@ -110,6 +111,7 @@ public:
     CPanelToolMenu* ToolMenu() const { return m_toolMenu; }
     CMediaChoosers& Choosers() { return m_choosers; }
     CAnalysisWindows& Analysis() { return m_analysis; }
+    CEdaLoading& EdaLoading() { return m_edaLoading; }
     CLongStep& LongStep() { return m_longStep; }
     // The program's one printer, which every printed report uses.
     CProgramPrinter& Printer() { return m_printer; }
@@ -204,6 +206,7 @@ private:
     CViewFeed m_viewFeed{[this] { return CViewFeed::Views{RouteSink(), SensorSink(), TimeRangeSink()}; }};
     CListWindows m_listWindows{m_app, m_media, m_playback};
     CAnalysisWindows m_analysis;
+    CEdaLoading m_edaLoading{m_analysis, m_media, m_sideWindows, m_settings};
     CProgramPrinter m_printer;
     CEventSearchLink m_eventSearchLink{m_app, m_media, m_playback, m_listWindows, *this};
     CDlgSearchEvent* m_eventSearch = nullptr;

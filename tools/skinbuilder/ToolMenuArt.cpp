@@ -274,6 +274,20 @@ void Map(QPainter& p, const QRect& r, int index)
     });
 }
 
+void Zoom(QPainter& p, const QRect& r, int index)
+{
+    ToolButton(p, r, index, [](QPainter& p, const QColor& c, Face) {
+        p.setPen(Line(c, 2.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(-2, -2), 6.5, 6.5);
+        p.setPen(Line(c, 3.2));
+        p.drawLine(QPointF(3, 3), QPointF(9, 9));
+        p.setPen(Line(c, 1.8));
+        p.drawLine(QPointF(-5, -2), QPointF(1, -2));
+        p.drawLine(QPointF(-2, -5), QPointF(-2, 1));
+    });
+}
+
 void EventSearch(QPainter& p, const QRect& r, int index)
 {
     ToolButton(p, r, index, [](QPainter& p, const QColor& c, Face f) {

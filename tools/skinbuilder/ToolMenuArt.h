@@ -30,6 +30,8 @@ void Backup(QPainter& p, const QRect& r, int index);
 void BackupBrowser(QPainter& p, const QRect& r, int index);
 void ViewerSettings(QPainter& p, const QRect& r, int index);
 void About(QPainter& p, const QRect& r, int index);
+// The analysis window's strip: zoom graph button.
+void Zoom(QPainter& p, const QRect& r, int index);
 
 // Window buttons.
 void Minimise(QPainter& p, const QRect& r, int index);

@@ -1,0 +1,118 @@
+#include "CEdaLoading.h"
+
+#include "CAnalysisWindows.h"
+#include "COpenMedia.h"
+#include "CSideWindows.h"
+#include "common/Language.h"
+#include "platform/UserMessages.h"
+#include "roadlens/EDR/CDlgEDALoading.h"
+#include "roadlens/EDR/CDlgManual.h"
+#include "roadlens/EDR/CEDAData.h"
+#include "roadlens/EDR/CPanelManual.h"
+#include "roadlens/EDR/CWndList.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/store/IRouteSink.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace platform;
+
+CEdaLoading::CEdaLoading(CAnalysisWindows& analysis, COpenMedia& media, CSideWindows& sideWindows,
+                         CInfoSetting& settings)
+    : m_analysis(analysis), m_media(media), m_sideWindows(sideWindows), m_settings(settings)
+{
+}
+
+CEdaLoading::~CEdaLoading()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+LRESULT CEdaLoading::OnOpenAnalysis()
+{
+    for (QWidget* viewer : {static_cast<QWidget*>(m_sideWindows.Map()), static_cast<QWidget*>(m_sideWindows.Gsensor())})
+        if (viewer && viewer->isVisible())
+            viewer->hide();
+    QString root = m_media.loadedRoot;
+    if (!root.isEmpty() && !diskRoot.isEmpty()) {
+        QString chosen;
+        bool ok = false;
+        if (chooseRoot) {
+            ok = chooseRoot(root, diskRoot, chosen);
+        } else {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Roadlens"), QString(), QMessageBox::Cancel, m_frame);
+            QPushButton* card = box.addButton(root, QMessageBox::AcceptRole);
+            QPushButton* disk = box.addButton(diskRoot, QMessageBox::AcceptRole);
+            box.exec();
+            ok = box.clickedButton() == card || box.clickedButton() == disk;
+            chosen = box.clickedButton() == disk ? diskRoot : root;
+        }
+        if (!ok)
+            return 0;
+        root = chosen;
+    } else if (root.isEmpty()) {
+        root = diskRoot;
+    }
+    CDlgManual* window = m_analysis.Manual();
+    if (root.isEmpty() || !window)
+        return 0;
+    CWndList* list = window->Panel()->List();
+    list->SetRoot(root);
+    list->FillDriveLogList();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return 0;
+}
+
+LRESULT CEdaLoading::OnEdaLoad()
+{
+    CDlgManual* window = m_analysis.Manual();
+    if (!window || m_thread.joinable())
+        return 0;
+    // The windows show no data while the load runs.
+    window->Panel()->ApplySettings();
+    window->Panel()->DataChanged();
+    CDlgEDALoading dialog(window);
+    dialog.SetCurrent(0);
+    dialog.SetTotal(window->Panel()->List()->RowCount());
+    dialog.SetStart([this](CDlgEDALoading& d) { StartEDALoading(d); });
+    const int result = dialog.exec();
+    if (m_thread.joinable())
+        m_thread.join();
+    std::unique_ptr<CEDAData> fresh = std::move(m_fresh);
+    CEDAData& data = m_analysis.Data();
+    if (result == CDlgEDALoading::IDOK && fresh) {
+        data = std::move(*fresh);
+        if (IRouteSink* route = routeSink ? routeSink() : nullptr)
+            data.SendRouteToMap(route);
+    } else {
+        data.Reset(0);
+    }
+    window->Panel()->DataChanged();
+    // The keys act on the analysis window again.
+    window->activateWindow();
+    return 0;
+}
+
+void CEdaLoading::StartEDALoading(CDlgEDALoading& dialog)
+{
+    CDlgManual* window = m_analysis.Manual();
+    if (!window || m_thread.joinable())
+        return;
+    m_fresh = std::make_unique<CEDAData>();
+    const HWND target = dialog.Handle();
+    m_thread = std::thread([rows = window->Panel()->List()->LoadRows(), edr = m_settings.edr,
+                            speedDisplay = m_settings.speedDisplay, hook = beforeRow, data = m_fresh.get(), target] {
+        LoadDriveLogDay(*data, rows, edr, speedDisplay, [&](int row) {
+            if (hook)
+                hook(row);
+            PostMessage(target, WM_USER_EDA_LOAD_STEP, WPARAM(row), 0);
+        });
+        PostMessage(target, WM_USER_EDA_LOAD_DONE, 0, 0);
+    });
+}

@@ -1,0 +1,135 @@
+// The driving-log rows of a root: names to numbers, texts and keys, the month marks, the day
+// ticks, the one-day rule of a load, and the loading thread's body with its progress steps.
+#include "roadlens/EDR/CEDAData.h"
+#include "roadlens/EDR/DriveLogList.h"
+#include "roadlens/EDR/DriveLogLoad.h"
+#include "EdaTestKit.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Empty log files under root/<folder>.
+QString MakeLogs(const testenv::ScratchDir& dir, const QString& folder, std::initializer_list<const char*> names)
+{
+    QDir(dir.Path()).mkpath(folder);
+    for (const char* name : names)
+        EXPECT_TRUE(testenv::WriteAll(dir.File(folder + QLatin1Char('/') + QLatin1String(name)), QByteArray()));
+    return dir.Path();
+}
+
+std::vector<bool> Ticks(const std::vector<DriveLogRow>& rows, std::initializer_list<int> ticked)
+{
+    std::vector<bool> t(rows.size());
+    for (int i : ticked)
+        t[size_t(i)] = true;
+    return t;
+}
+
+} // namespace
+
+TEST(DriveLogList, RowsTextsKeysAndOrder)
+{
+    testenv::ScratchDir dir;
+    // Written out of order, and a file that is not a log.
+    const QString root = MakeLogs(dir, "driving",
+                                  {"0000000013_20131105_173000.drv", "0000000012_20131105_083000.drv", "notes.txt"});
+    const std::vector<DriveLogRow> rows = ListDriveLogs(root);
+    ASSERT_EQ(rows.size(), 2u);
+    struct Want {
+        const char* no;
+        const char* text;
+        const char* key;
+        const char* file;
+    } const want[] = {{"12", "2013.11.05 08:30", "1311050830", "0000000012_20131105_083000.drv"},
+                      {"13", "2013.11.05 17:30", "1311051730", "0000000013_20131105_173000.drv"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(QString::asprintf("%.0f", rows[i].sequence), QLatin1String(want[i].no));
+        EXPECT_EQ(rows[i].text, QLatin1String(want[i].text));
+        EXPECT_EQ(rows[i].key, QLatin1String(want[i].key));
+        EXPECT_TRUE(rows[i].path.endsWith(QLatin1String(want[i].file)));
+    }
+    std::array<unsigned char, 31> marks{};
+    marks[4] = 255;
+    EXPECT_EQ(DriveLogMonthMarks(rows, 2013, 11), marks);
+    EXPECT_EQ(DriveLogMonthMarks(rows, 2013, 10), (std::array<unsigned char, 31>{}));
+    EXPECT_EQ(DriveLogDayTicks(rows, 2013, 11, 5), (std::vector<bool>{true, true}));
+    EXPECT_EQ(DriveLogDayTicks(rows, 2013, 11, 6), (std::vector<bool>{false, false}));
+}
+
+TEST(DriveLogList, FolderAndExtensionInAnyCaseAndOddNames)
+{
+    struct Case {
+        const char* folder;
+        std::initializer_list<const char*> names;
+        std::vector<QString> keys;
+    };
+    const Case cases[] = {
+        {"DRIVING", {"0000000001_20140101_000500.DRV"}, {"1401010005"}},
+        {"Driving", {"7_20991231_235900.drv"}, {"9912312359"}},
+        // Not the pattern: missing digits read as 0, and such rows sort first.
+        {"driving", {"0000000002_20140101_000500.drv", "odd.drv"}, {"0000000000", "1401010005"}},
+        {"media", {"0000000001_20140101_000500.drv"}, {}},
+    };
+    for (const Case& c : cases) {
+        testenv::ScratchDir dir;
+        const std::vector<DriveLogRow> rows = ListDriveLogs(MakeLogs(dir, c.folder, c.names));
+        std::vector<QString> keys;
+        for (const DriveLogRow& r : rows)
+            keys.push_back(r.key);
+        EXPECT_EQ(keys, c.keys) << c.folder;
+    }
+    EXPECT_TRUE(ListDriveLogs(QStringLiteral("/nonexistent/root")).empty());
+}
+
+TEST(DriveLogList, OneDayRule)
+{
+    testenv::ScratchDir dir;
+    const QString root = MakeLogs(dir, "driving",
+                                  {"1_20131105_083000.drv", "2_20131106_083000.drv", "3_20131106_083100.drv"});
+    const std::vector<DriveLogRow> rows = ListDriveLogs(root);
+    ASSERT_EQ(rows.size(), 3u);
+    struct Case {
+        std::initializer_list<int> ticked;
+        DriveLogSelection result;
+    } const cases[] = {
+        {{0, 1}, DriveLogSelection::Ok},       // exactly 86400 s
+        {{0, 2}, DriveLogSelection::TooLong},  // 86460 s
+        {{0, 1, 2}, DriveLogSelection::TooLong},
+        {{1, 2}, DriveLogSelection::Ok},
+        {{2}, DriveLogSelection::Ok},
+        {{}, DriveLogSelection::NoData},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckDriveLogSelection(rows, Ticks(rows, c.ticked)), c.result);
+    EXPECT_EQ(CheckDriveLogSelection({}, {}), DriveLogSelection::NoData);
+    // Ticks in list order: a later row that starts earlier passes (a negative span).
+    std::vector<DriveLogRow> reversed(rows.rbegin(), rows.rend());
+    EXPECT_EQ(CheckDriveLogSelection(reversed, Ticks(reversed, {0, 2})), DriveLogSelection::Ok);
+}
+
+TEST(DriveLogLoad, StepsFollowEveryFifthRowAndTheEnd)
+{
+    testenv::ScratchDir dir;
+    const QString good = dir.File("good.drv");
+    ASSERT_TRUE(testenv::WriteAll(good, edakit::Log(edakit::Speeds(edakit::Repeat({{50, 120}})))));
+    struct Case {
+        int rows;
+        std::vector<int> steps;
+    } const cases[] = {{12, {0, 5, 10, 12}}, {5, {0, 5}}, {1, {0, 1}}, {0, {0}}};
+    for (const Case& c : cases) {
+        std::vector<DriveLogLoadRow> rows(size_t(c.rows));
+        if (c.rows > 0)
+            rows[0] = {true, good};
+        if (c.rows > 3)
+            rows[3] = {true, dir.File("missing.drv")}; // left out
+        std::vector<int> steps;
+        CEDAData data;
+        LoadDriveLogDay(data, rows, EdrSettings{}, 0, [&](int i) { steps.push_back(i); });
+        EXPECT_EQ(steps, c.steps) << c.rows;
+        EXPECT_EQ(data.IsLoaded(), c.rows > 0) << c.rows;
+        EXPECT_EQ(data.Records().size(), c.rows > 0 ? 120u : 0u);
+    }
+}
