@@ -1,0 +1,22 @@
+#include "SettingsPages.h"
+
+#include "CDlgSetHWDev.h"
+#include "CDlgSetHWEvt2.h"
+#include "CDlgSetHWRec.h"
+#include "common/card/config/CConfiguratorCore.h"
+
+QWidget* CreateSettingsPage(int page, CConfiguratorCore& core, QWidget* parent)
+{
+    switch (page) {
+    case CConfiguratorCore::Device: return new CDlgSetHWDev(core.device, parent);
+    case CConfiguratorCore::Record: return new CDlgSetHWRec(core.record, core.device.Vendor(), parent);
+    case CConfiguratorCore::Event: return new CDlgSetHWEvt2(core.event, parent);
+    default: return nullptr;
+    }
+}
+
+void RefreshSettingsPage(QWidget* page)
+{
+    if (auto* settings = qobject_cast<CSettingsPage*>(page))
+        settings->Refresh();
+}
