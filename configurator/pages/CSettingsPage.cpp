@@ -48,6 +48,13 @@ void CSettingsPage::Changed(const Handler& handler)
         return;
     if (handler)
         handler();
+    // A rule may reach other pages' models (power type, speed unit, service): their sibling
+    // windows show it too.
+    if (QWidget* stack = parentWidget()) {
+        for (CSettingsPage* page : stack->findChildren<CSettingsPage*>(QString(), Qt::FindDirectChildrenOnly))
+            if (page != this)
+                page->Refresh();
+    }
     Refresh();
 }
 
