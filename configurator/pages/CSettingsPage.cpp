@@ -58,6 +58,14 @@ void CSettingsPage::Changed(const Handler& handler)
     Refresh();
 }
 
+void CSettingsPage::KeepShortened(QLineEdit* field)
+{
+    // A stored text over the typing limit may be shortened, never lengthened again.
+    const int limit = field->property("typingLimit").toInt();
+    if (limit > 0)
+        field->setMaxLength(std::max<int>(limit, field->text().size()));
+}
+
 QLabel* CSettingsPage::Label(const QString& text, QRect rect, const ConfigControl* state)
 {
     auto* label = new QLabel(text, this);
@@ -127,8 +135,9 @@ QLineEdit* CSettingsPage::Field(QRect rect, ConfigField* state, int limit, bool 
         field->setAlignment(Qt::AlignCenter);
     }
     Add(field, Kind::Field, state, rect);
-    connect(field, &QLineEdit::textEdited, this, [this, state, onEdit](const QString& text) {
+    connect(field, &QLineEdit::textEdited, this, [this, field, state, onEdit](const QString& text) {
         state->text = text;
+        KeepShortened(field);
         if (onEdit)
             Changed(onEdit);
     });
@@ -143,7 +152,10 @@ CQVEdit* CSettingsPage::Edit(QRect rect, ConfigField* state, int filterMode, int
     if (limit > 0)
         edit->setMaxLength(limit);
     Add(edit, Kind::Field, state, rect);
-    connect(edit, &QLineEdit::textEdited, this, [state](const QString& text) { state->text = text; });
+    connect(edit, &QLineEdit::textEdited, this, [edit, state](const QString& text) {
+        state->text = text;
+        KeepShortened(edit);
+    });
     return edit;
 }
 

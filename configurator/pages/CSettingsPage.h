@@ -65,6 +65,7 @@ private:
         const ConfigControl* state;
         bool placed;
     };
+    static void KeepShortened(QLineEdit* field);
     QWidget* Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect);
     void Changed(const Handler& handler);
 

@@ -98,6 +98,7 @@ private slots:
     void deviceLayout();
     void deviceSensorRules();
     void devicePowerType();
+    void longStoredTitle();
 };
 
 void SettingsPagesTest::deviceLayout_data()
@@ -202,6 +203,34 @@ void SettingsPagesTest::devicePowerType()
     type->setCurrentIndex(1);
     QCOMPARE(VisibleRects(page), DeviceLayout(0));
     SaveArtifact(page, QStringLiteral("device-page-vendor0-standard-power"));
+}
+
+void SettingsPagesTest::longStoredTitle()
+{
+    // A stored title over the ten-character limit is shown whole; it can be shortened, not
+    // lengthened.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setting.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[DEVICE]\r\nCH0_TITLE=ABCDEFGHIJKL\r\n");
+    f.close();
+    CDevicePageModel model(0);
+    model.LoadConfig(path);
+    CDlgSetHWDev page(model);
+    page.Refresh();
+    auto* title = Control<QLineEdit>(page, {165, 38, 125, 21});
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("ABCDEFGHIJKL"));
+    title->end(false);
+    QTest::keyClicks(title, QStringLiteral("M"));
+    QCOMPARE(title->text(), QStringLiteral("ABCDEFGHIJKL"));
+    QTest::keyClick(title, Qt::Key_Backspace);
+    QTest::keyClicks(title, QStringLiteral("XY"));
+    QCOMPARE(model.cameraTitle.text, QStringLiteral("ABCDEFGHIJK"));
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("0123456789AB"));
+    QCOMPARE(title->text(), QStringLiteral("0123456789")); // the limit holds again
 }
 
 QTEST_MAIN(SettingsPagesTest)
