@@ -8,6 +8,7 @@
 #include "CPlainPage.h"
 #include "CWndWelcomePane.h"
 #include "common/CDlgPassword.h"
+#include "configurator/pages/SettingsPages.h"
 #include "common/Language.h"
 #include "platform/Process.h"
 
@@ -98,9 +99,11 @@ CConfiguratorDlg::~CConfiguratorDlg()
 
 void CConfiguratorDlg::AddPage(int index, const char* captionKey, IConfigPage* model)
 {
-    m_pages[index] = new CPlainPage(GetLangString(QStringLiteral("GUI"), QString::fromLatin1(captionKey),
-                                                  QString::fromLatin1(captionKey)),
-                                    model, m_stack);
+    m_pages[index] = CreateSettingsPage(index, *m_core, m_stack);
+    if (!m_pages[index])
+        m_pages[index] = new CPlainPage(GetLangString(QStringLiteral("GUI"), QString::fromLatin1(captionKey),
+                                                      QString::fromLatin1(captionKey)),
+                                        model, m_stack);
     m_stack->insertWidget(index, m_pages[index]);
 }
 
@@ -140,6 +143,7 @@ void CConfiguratorDlg::InitDialog()
     AddPage(CConfiguratorCore::Dms4, "DMS4", &m_core->dms4);
     step(7);
     m_core->Start();
+    RefreshPages();
     step(8);
     m_stack->setCurrentIndex(m_core->CurrentPage());
     m_welcome->hide();
@@ -156,11 +160,19 @@ void CConfiguratorDlg::OnOpen()
     const QString path = AskOpenFile();
     if (!path.isEmpty())
         m_core->Open(path);
+    RefreshPages();
 }
 
 void CConfiguratorDlg::OnSave()
 {
     m_core->OnSave();
+    RefreshPages(); // a save may put corrected values back
+}
+
+void CConfiguratorDlg::RefreshPages()
+{
+    for (QWidget* page : m_pages)
+        RefreshSettingsPage(page);
 }
 
 void CConfiguratorDlg::OnSettings()

@@ -66,7 +66,9 @@ public:
     CDlgWelcome& Welcome() const { return *m_welcome; }
     QTabBar* Tabs() const { return m_tabs; }
     QWidget* CurrentPageWidget() const;
-    CPlainPage* Page(int index) const { return m_pages[index]; }
+    QWidget* Page(int index) const { return m_pages[index]; }
+    // Shows on every page what its model holds (after a load or a save).
+    void RefreshPages();
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* OpenButton() const { return m_open; }
     QPushButton* CloseButton() const { return m_close; }
@@ -87,7 +89,7 @@ private:
     CDlgWelcome* m_welcome;
     std::unique_ptr<CConfiguratorCore> m_core;
     QStackedWidget* m_stack;
-    std::vector<CPlainPage*> m_pages;
+    std::vector<QWidget*> m_pages;
     CDlgSelectMedia* m_selectMedia;
     CDlgOpenHDD m_openHdd;
     QPushButton* m_open;

@@ -81,7 +81,9 @@ void CDlgSetting::OnSaveDefault()
         != QMessageBox::Yes)
         return;
     CConfiguratorCore& core = m_main.Core();
-    if (!made || !core.WriteAll(path, false)) {
+    const bool written = made && core.WriteAll(path, false);
+    m_main.RefreshPages();
+    if (!written) {
         m_main.ShowText(GetLangString(LangKey{"Message", "SAVEDEFAULTFAIL"}));
         return;
     }

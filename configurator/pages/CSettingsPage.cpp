@@ -1,0 +1,250 @@
+#include "CSettingsPage.h"
+
+#include "CQVEdit.h"
+#include "common/FontFaces.h"
+#include "common/Language.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <algorithm>
+
+CSettingsPage::CSettingsPage(IConfigPage* model, QWidget* parent) : QWidget(parent), m_model(model)
+{
+    QFont font;
+    font.setFamilies(FontFamilies(FontFace::Dotum));
+    font.setPointSize(8);
+    setFont(font);
+}
+
+QString CSettingsPage::Caption(const char* key)
+{
+    const QString k = QString::fromLatin1(key);
+    return GetLangString(QStringLiteral("GUI"), k, k);
+}
+
+QWidget* CSettingsPage::Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect)
+{
+    const bool placed = !rect.isEmpty();
+    if (placed)
+        w->setGeometry(rect);
+    w->setVisible(false);
+    // A control never placed cannot take the keyboard focus either.
+    if (!placed)
+        w->setFocusPolicy(Qt::NoFocus);
+    m_entries.push_back({w, kind, state, placed});
+    return w;
+}
+
+void CSettingsPage::Changed(const Handler& handler)
+{
+    if (m_refreshing)
+        return;
+    if (handler)
+        handler();
+    // A rule may reach other pages' models (power type, speed unit, service): their sibling
+    // windows show it too.
+    if (QWidget* stack = parentWidget()) {
+        for (CSettingsPage* page : stack->findChildren<CSettingsPage*>(QString(), Qt::FindDirectChildrenOnly))
+            if (page != this)
+                page->Refresh();
+    }
+    Refresh();
+}
+
+void CSettingsPage::KeepShortened(QLineEdit* field)
+{
+    // A stored text over the typing limit may be shortened, never lengthened again.
+    const int limit = field->property("typingLimit").toInt();
+    if (limit > 0)
+        field->setMaxLength(std::max<int>(limit, field->text().size()));
+}
+
+QLabel* CSettingsPage::Label(const QString& text, QRect rect, const ConfigControl* state)
+{
+    auto* label = new QLabel(text, this);
+    Add(label, Kind::Static, state, rect);
+    return label;
+}
+
+QLabel* CSettingsPage::TextLabel(QRect rect, const ConfigField* field)
+{
+    auto* label = new QLabel(this);
+    Add(label, Kind::Text, field, rect);
+    return label;
+}
+
+QGroupBox* CSettingsPage::Group(const QString& text, QRect rect, const ConfigControl* state)
+{
+    auto* group = new QGroupBox(text, this);
+    Add(group, Kind::Static, state, rect);
+    group->lower();
+    return group;
+}
+
+QAbstractButton* CSettingsPage::Check(const QString& text, QRect rect, ConfigCheck* state, Handler onClick)
+{
+    auto* box = new QCheckBox(text, this);
+    Add(box, Kind::Check, state, rect);
+    connect(box, &QCheckBox::clicked, this, [this, state, onClick](bool checked) {
+        state->checked = checked;
+        Changed(onClick);
+    });
+    return box;
+}
+
+QAbstractButton* CSettingsPage::Radio(const QString& text, QRect rect, ConfigCheck* state, Handler onClick)
+{
+    auto* radio = new QRadioButton(text, this);
+    radio->setAutoExclusive(false); // the page sets both radio states itself
+    Add(radio, Kind::Check, state, rect);
+    connect(radio, &QRadioButton::clicked, this, [this, state, onClick](bool checked) {
+        state->checked = checked;
+        Changed(onClick);
+    });
+    return radio;
+}
+
+QComboBox* CSettingsPage::Combo(QRect rect, ConfigList* state, Handler onChange)
+{
+    auto* combo = new QComboBox(this);
+    Add(combo, Kind::Combo, state, rect);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, state, onChange](int index) {
+        if (m_refreshing)
+            return;
+        state->selected = index;
+        Changed(onChange);
+    });
+    return combo;
+}
+
+QLineEdit* CSettingsPage::Field(QRect rect, ConfigField* state, int limit, bool digits, Handler onEdit)
+{
+    auto* field = new QLineEdit(this);
+    field->setProperty("typingLimit", limit);
+    if (limit > 0)
+        field->setMaxLength(limit);
+    if (digits) {
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+        field->setAlignment(Qt::AlignCenter);
+    }
+    Add(field, Kind::Field, state, rect);
+    connect(field, &QLineEdit::textEdited, this, [this, field, state, onEdit](const QString& text) {
+        state->text = text;
+        KeepShortened(field);
+        if (onEdit)
+            Changed(onEdit);
+    });
+    return field;
+}
+
+CQVEdit* CSettingsPage::Edit(QRect rect, ConfigField* state, int filterMode, int limit)
+{
+    auto* edit = new CQVEdit(this);
+    edit->filterMode = filterMode;
+    edit->setProperty("typingLimit", limit);
+    if (limit > 0)
+        edit->setMaxLength(limit);
+    Add(edit, Kind::Field, state, rect);
+    connect(edit, &QLineEdit::textEdited, this, [edit, state](const QString& text) {
+        state->text = text;
+        KeepShortened(edit);
+    });
+    return edit;
+}
+
+QWidget* CSettingsPage::ControlOf(const ConfigControl* state) const
+{
+    for (const Entry& e : m_entries)
+        if (e.state == state && e.kind != Kind::Static)
+            return e.widget;
+    return nullptr;
+}
+
+void CSettingsPage::Move(const ConfigControl* state, QRect rect)
+{
+    if (QWidget* w = ControlOf(state))
+        Move(w, rect);
+}
+
+void CSettingsPage::Move(QWidget* control, QRect rect)
+{
+    for (Entry& e : m_entries) {
+        if (e.widget == control) {
+            e.placed = true;
+            control->setGeometry(rect);
+        }
+    }
+}
+
+void CSettingsPage::Refresh()
+{
+    m_refreshing = true;
+    for (const Entry& e : m_entries) {
+        QWidget* w = e.widget;
+        const QSignalBlocker quiet(w);
+        switch (e.kind) {
+        case Kind::Static:
+            break;
+        case Kind::Text:
+            static_cast<QLabel*>(w)->setText(static_cast<const ConfigField*>(e.state)->text);
+            break;
+        case Kind::Check:
+            static_cast<QAbstractButton*>(w)->setChecked(static_cast<const ConfigCheck*>(e.state)->checked);
+            break;
+        case Kind::Combo: {
+            auto* combo = static_cast<QComboBox*>(w);
+            const auto* list = static_cast<const ConfigList*>(e.state);
+            bool same = combo->count() == list->items.size();
+            for (int i = 0; same && i < combo->count(); ++i)
+                same = combo->itemText(i) == list->items[i].text && combo->itemData(i).toInt() == list->items[i].data;
+            if (!same) {
+                combo->clear();
+                for (const ConfigListItem& item : list->items)
+                    combo->addItem(item.text, item.data);
+            }
+            combo->setCurrentIndex(list->selected);
+            break;
+        }
+        case Kind::Field: {
+            auto* field = static_cast<QLineEdit*>(w);
+            const QString& text = static_cast<const ConfigField*>(e.state)->text;
+            if (field->text() != text) {
+                // A stored text longer than the typing limit is shown whole (Qt would cut it).
+                const int limit = field->property("typingLimit").toInt();
+                field->setMaxLength(limit > 0 ? std::max<int>(limit, text.size()) : 32767);
+                field->setText(text);
+                field->home(false);
+            }
+            break;
+        }
+        }
+        if (e.state) {
+            w->setEnabled(e.state->enabled);
+            w->setVisible(e.placed && e.state->shown);
+        } else {
+            w->setVisible(e.placed);
+        }
+    }
+    AfterRefresh();
+    m_refreshing = false;
+}
+
+void CSettingsPage::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,28 @@
+#include "SettingsPages.h"
+
+#include "CDlgSetHWDev.h"
+#include "CDlgSetHWDms4.h"
+#include "CDlgSetHWEvt2.h"
+#include "CDlgSetHWNet.h"
+#include "CDlgSetHWRec.h"
+#include "CDlgSetHWSys.h"
+#include "common/card/config/CConfiguratorCore.h"
+
+QWidget* CreateSettingsPage(int page, CConfiguratorCore& core, QWidget* parent)
+{
+    switch (page) {
+    case CConfiguratorCore::Device: return new CDlgSetHWDev(core.device, parent);
+    case CConfiguratorCore::Record: return new CDlgSetHWRec(core.record, core.device.Vendor(), parent);
+    case CConfiguratorCore::Event: return new CDlgSetHWEvt2(core.event, parent);
+    case CConfiguratorCore::Connectivity: return new CDlgSetHWNet(core.connectivity, parent);
+    case CConfiguratorCore::Dms4: return new CDlgSetHWDms4(core.dms4, parent);
+    case CConfiguratorCore::System: return new CDlgSetHWSys(core.system, parent);
+    default: return nullptr;
+    }
+}
+
+void RefreshSettingsPage(QWidget* page)
+{
+    if (auto* settings = qobject_cast<CSettingsPage*>(page))
+        settings->Refresh();
+}

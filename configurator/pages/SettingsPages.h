@@ -1,0 +1,10 @@
+#pragma once
+// The page window for each page of the configuration core; null for a page that has no window
+// of its own yet (the main dialog then shows a plain page).
+
+class CConfiguratorCore;
+class QWidget;
+
+QWidget* CreateSettingsPage(int page, CConfiguratorCore& core, QWidget* parent);
+// Shows what the models hold on a page made by CreateSettingsPage; other widgets are left alone.
+void RefreshSettingsPage(QWidget* page);
