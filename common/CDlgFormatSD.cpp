@@ -71,7 +71,7 @@ void CDlgFormatSD::OnInitDialog()
     const bool older = m_setup.variant == CardFlowVariant::Roadlens;
     setWindowTitle(Gui("FORMATSDCARD", "Format SD card"));
     auto* drive = new QLabel(QStringLiteral("%1 : %2").arg(Gui("DISKDRIVE", "Drive"), m_setup.driveName), this);
-    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT32"), this);
+    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT"), this);
     m_quick = new QCheckBox(Gui("QUICKFORMAT", "Quick format"), this);
     m_backup = new QCheckBox(Gui("BACKUPCONFIGFILE", "Back up the configuration file"), this);
     m_copyPlayer = new QCheckBox(older ? Gui("COPYSETUPFILE", "Copy setup file") : Gui("COPYROADLENS", "Copy the player"), this);

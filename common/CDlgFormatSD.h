@@ -7,8 +7,8 @@
 // joins it before it goes.
 
 #include "platform/MessageWindow.h"
-#include "sdcard/CCardFormatter.h"
-#include "sdcard/CCardInitFlow.h"
+#include "common/CCardFormatter.h"
+#include "common/CCardInitFlow.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "common/sdcard/CardFormatRules.h"
+#include "common/CardFormatRules.h"
 
 #include <gtest/gtest.h>
 

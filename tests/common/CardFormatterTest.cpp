@@ -1,4 +1,4 @@
-#include "common/sdcard/CCardFormatter.h"
+#include "common/CCardFormatter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "common/FakeVolumes.h"
-#include "common/sdcard/CCardInitFlow.h"
-#include "common/sdcard/CFolderCardAccess.h"
+#include "common/CCardInitFlow.h"
+#include "common/CFolderCardAccess.h"
 
 #include <QDir>
 #include <QFile>
