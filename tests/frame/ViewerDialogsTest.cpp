@@ -710,7 +710,7 @@ void ViewerDialogsTest::aboutVersionLines_data()
 
     const QString version = QStringLiteral(RL_EXPECTED_VERSION);
     QTest::newRow("vendor 0") << 0 << "Program version : " + version << "Recorder Version : V2.31.07" << true;
-    QTest::newRow("vendor 11") << 11 << "Program version : " + version << "MV8 Firmware Version : V2.31.07" << true;
+    QTest::newRow("vendor 11") << 11 << "Roadlens Version : " + version << "MV8 Firmware Version : V2.31.07" << true;
     QTest::newRow("vendor 22") << 22 << "Program version : " + version << "Recorder Version : V2.31.07" << true;
     QTest::newRow("another vendor") << 5 << "Program version : " + version << "Recorder Version : V2.31.07" << false;
 }
