@@ -109,6 +109,22 @@ std::optional<VolumeSpace> CSystemVolumeInfo::Space(const QString& mountPoint) c
     return m_sources.space ? m_sources.space(mountPoint) : StatvfsSpace(mountPoint);
 }
 
+std::optional<quint64> CSystemVolumeInfo::DeviceBytes(const QString& device) const
+{
+    // sysfs gives the size in 512-byte units whatever the device's sector size.
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return std::nullopt;
+    const QString name = QFileInfo(device).canonicalFilePath().section(QLatin1Char('/'), -1);
+    QFile file(m_sources.sysRoot + QStringLiteral("/class/block/") + name + QStringLiteral("/size"));
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const quint64 sectors = QString::fromLatin1(file.readAll()).trimmed().toULongLong(&ok);
+    if (!ok || sectors == 0)
+        return std::nullopt;
+    return sectors * 512;
+}
+
 VolumeResult CSystemVolumeInfo::Eject(const QString& mountPoint) const
 {
     return CUDisks2Client().UnmountAndEject(mountPoint);

@@ -46,6 +46,8 @@ public:
     // Free and total bytes of the file system mounted at `mountPoint`; nothing when the
     // query fails.
     virtual std::optional<VolumeSpace> Space(const QString& mountPoint) const { return std::nullopt; }
+    // Size in bytes of the block device `device` (/dev/sdb1); nothing when it cannot be read.
+    virtual std::optional<quint64> DeviceBytes(const QString& device) const { return std::nullopt; }
     // Unmounts every file system of the drive that holds `mountPoint`, then ejects the drive
     // (or powers it off where it cannot be ejected). Fails with the reason when a file system
     // is busy or a request is refused; nothing is tried after a failure.
@@ -76,6 +78,7 @@ public:
     std::vector<MountInfo> Mounts() const override;
     std::optional<QString> Label(const MountInfo& mount) const override;
     std::optional<VolumeSpace> Space(const QString& mountPoint) const override;
+    std::optional<quint64> DeviceBytes(const QString& device) const override;
     VolumeResult Eject(const QString& mountPoint) const override;
 
 private:

@@ -16,6 +16,7 @@ public:
     QMap<QString, QString> labels;               // by mount point; none: the label cannot be read
     QMap<QString, platform::VolumeSpace> spaces; // by mount point; none: the size cannot be read
     mutable QStringList ejected;                 // mount points asked to eject, in order
+    QMap<QString, quint64> deviceBytes;          // by device; none: the size cannot be read
     QSet<QString> busy;                          // mount points whose file system is in use
 
     platform::MountInfo& Add(const QString& mountPoint)
@@ -51,6 +52,11 @@ public:
     std::optional<platform::VolumeSpace> Space(const QString& mountPoint) const override
     {
         return spaces.contains(mountPoint) ? std::optional<platform::VolumeSpace>(spaces[mountPoint]) : std::nullopt;
+    }
+
+    std::optional<quint64> DeviceBytes(const QString& device) const override
+    {
+        return deviceBytes.contains(device) ? std::optional<quint64>(deviceBytes[device]) : std::nullopt;
     }
 
     platform::VolumeResult Eject(const QString& mountPoint) const override

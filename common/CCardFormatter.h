@@ -1,0 +1,86 @@
+#pragma once
+// Formats one removable card (the format dialog's worker): unmount, then mkfs.fat on the
+// device where this user may write to it, else udisks2's Block.Format; cards above the big
+// size are emptied through the file system and relabelled instead. Mounted again at the end.
+//
+// Format() runs on the worker thread and blocks; Cancel() may come from any thread.
+
+#include "CardFormatRules.h"
+#include "platform/Process.h"
+#include "platform/VolumeInfo.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace sdcard {
+
+// The device actions, faked in tests. Every call blocks the worker thread.
+class IFormatSystem {
+public:
+    virtual ~IFormatSystem() = default;
+    // Whether this user may write to the block device itself (root, the disk group).
+    virtual bool CanWriteDevice(const QString& device) const = 0;
+    virtual platform::VolumeResult Unmount(const QString& device) = 0;
+    // Mounts the device; its mount point, or empty with the reason in `error`.
+    virtual QString Mount(const QString& device, QString* error) = 0;
+    // udisks2 Block.Format to vfat with `label`, zeroing first when `erase`. `progress` gets
+    // the job's percent and returns false to cancel the job.
+    virtual platform::VolumeResult FormatVfat(const QString& device, const QString& label, bool erase,
+                                              const std::function<bool(int)>& progress) = 0;
+    // udisks2 Filesystem.SetLabel on the unmounted device.
+    virtual platform::VolumeResult SetLabel(const QString& device, const QString& label) = 0;
+    virtual platform::ProcessResult Run(const QString& program, const QStringList& args) = 0;
+    // Holds the machine awake (logind idle and sleep inhibitor) while the result lives; none
+    // when no inhibitor can be had: the format goes on.
+    virtual std::shared_ptr<void> KeepAwake() { return nullptr; }
+};
+
+enum class FormatState { Success = 0, Failed = 1, Cancelled = 2 };
+
+struct FormatTarget {
+    QString device;      // /dev/sdb1, or an image file in tests
+    QString mountPoint;  // where it is mounted now
+    std::optional<quint64> totalBytes;
+    int sectorBytes = 512;
+};
+
+struct FormatOutcome {
+    FormatState state = FormatState::Failed;
+    bool began = false;   // the card's contents may be gone
+    QString mountPoint;   // after a success
+    QString error;        // why not, for the trace
+};
+
+// How the worker reaches the dialog; calls come on the worker thread.
+class IFormatProgress {
+public:
+    virtual ~IFormatProgress() = default;
+    virtual void Percent(int percent) = 0;
+    // The please-wait dialog, for the big-card emptying.
+    virtual void WaitShow() {}
+    virtual void WaitClose() {}
+};
+
+class CCardFormatter {
+public:
+    explicit CCardFormatter(IFormatSystem& system);
+
+    FormatOutcome Format(const FormatTarget& target, bool quick, IFormatProgress& progress);
+    void Cancel() { m_cancel = true; }
+
+    // Writes zeros over the whole device with percent and cancel; false on a write failure
+    // or a cancel (then `cancelled` is set).
+    bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled);
+
+private:
+    FormatOutcome FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress);
+    FormatOutcome EmptyBigCard(const FormatTarget& target, IFormatProgress& progress);
+    FormatOutcome Remount(FormatOutcome outcome, const QString& device);
+
+    IFormatSystem& m_system;
+    std::atomic<bool> m_cancel{false};
+};
+
+} // namespace sdcard

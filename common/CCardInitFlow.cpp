@@ -1,0 +1,232 @@
+#include "CCardInitFlow.h"
+
+#include "CFolderCardAccess.h"
+#include "CardFormatRules.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace sdcard {
+
+namespace {
+
+QString CleanPath(const QString& path)
+{
+    QString p = QDir::cleanPath(path);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+QString FileName(const QString& cardPath)
+{
+    return cardPath.section(QLatin1Char('/'), -1);
+}
+
+} // namespace
+
+CCardInitFlow::CCardInitFlow(CardInitSetup setup, const platform::IVolumeInfo& volumes, ICardInitHost& host)
+    : m_setup(std::move(setup)), m_volumes(volumes), m_host(host)
+{
+}
+
+QStringList CCardInitFlow::BackupFiles(CardFlowVariant variant)
+{
+    QStringList files{QStringLiteral("config/setting.ini"), QStringLiteral("config/sdid.ini"),
+                      QStringLiteral("config/vehicleid.ini"), QStringLiteral("config/version.ini"),
+                      QStringLiteral("config/selfadj.ini")};
+    if (variant == CardFlowVariant::Configurator)
+        files << QStringLiteral("config/time.ini");
+    files << QStringLiteral("driver.inf");
+    return files;
+}
+
+QStringList CCardInitFlow::CardFolders(CardFlowVariant variant)
+{
+    QStringList folders{QStringLiteral("config"), QStringLiteral("driving"), QStringLiteral("media")};
+    if (variant == CardFlowVariant::Configurator)
+        folders << QStringLiteral("program");
+    folders << QStringLiteral("media/normal") << QStringLiteral("media/event");
+    return folders;
+}
+
+void CCardInitFlow::Trace(const QString& line) const
+{
+    if (m_setup.trace)
+        m_setup.trace(line);
+}
+
+bool CCardInitFlow::MakeBackupFolder()
+{
+    if (m_setup.backupBase.isEmpty() || !QDir().mkpath(m_setup.backupBase))
+        return false;
+    const QString stem = QStringLiteral("card-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const QDir base(m_setup.backupBase);
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n);
+        // mkdir fails on an existing folder, so a folder of an earlier run is never reused.
+        if (!base.exists(name) && base.mkdir(name)) {
+            m_backupFolder = base.filePath(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCardInitFlow::RemoveBackups()
+{
+    if (!m_backupFolder.isEmpty())
+        QDir(m_backupFolder).removeRecursively();
+    m_backupFolder.clear();
+}
+
+CardInitResult CCardInitFlow::Run(const QString& chosenPath)
+{
+    const QString path = CleanPath(chosenPath);
+    const std::optional<platform::MountInfo> mount = path.isEmpty() ? std::nullopt : m_volumes.MountOf(path);
+    if (!mount || CleanPath(mount->mountPoint) != path || !mount->removable || mount->systemDisk
+        || mount->device.isEmpty()) {
+        m_host.ShowMessage(QStringLiteral("NOTSDDRIVE"), QString());
+        return CardInitResult::NotCard;
+    }
+    if (IsCardTooSmall(m_volumes.DeviceBytes(mount->device))) {
+        m_host.ShowMessage(QStringLiteral("NOTSUPORTSD"), QString());
+        return CardInitResult::TooSmall;
+    }
+
+    // Back up into a folder made for this run; a card file that is missing leaves no backup.
+    if (!MakeBackupFolder()) {
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), m_setup.backupBase);
+        return CardInitResult::NotFormatted;
+    }
+    const QStringList files = BackupFiles(m_setup.variant);
+    {
+        std::unique_ptr<ICardAccess> card = m_host.OpenCard(mount->mountPoint);
+        QStringList failed;
+        for (const QString& file : files) {
+            if (card && card->Exists(file) && !card->CopyFromCard(file, m_backupFolder + QLatin1Char('/') + FileName(file)))
+                failed << file;
+        }
+        if (!card || !failed.isEmpty()) {
+            // Nothing was formatted yet: the card still holds everything.
+            RemoveBackups();
+            m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), failed.join(QLatin1Char('\n')));
+            return CardInitResult::NotFormatted;
+        }
+    }
+
+    if (m_setup.variant == CardFlowVariant::Roadlens)
+        m_host.CloseMedia();
+    const FormatReport format = m_host.RunFormat(*mount);
+    if (format.end == FormatEnd::Closed) {
+        RemoveBackups();
+        return CardInitResult::NotFormatted;
+    }
+    if (format.end == FormatEnd::FailedAfterStart) {
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
+        return CardInitResult::FormatFailed;
+    }
+
+    QStringList failed;
+    std::unique_ptr<ICardAccess> card = m_host.OpenCard(format.mountPoint.isEmpty() ? mount->mountPoint : format.mountPoint);
+    if (!card) {
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
+        return CardInitResult::FormatFailed;
+    }
+    for (const QString& folder : CardFolders(m_setup.variant)) {
+        if (!card->MakeFolder(folder))
+            failed << folder;
+    }
+    const bool restored = Restore(*card, format.options, failed);
+    CopyPrograms(*card, format.options, failed);
+
+    if (restored)
+        RemoveBackups();
+    if (failed.isEmpty() && restored) {
+        m_host.ShowMessage(QStringLiteral("INITSDCARDOK"), QString());
+        return CardInitResult::Completed;
+    }
+    QString detail = failed.join(QLatin1Char('\n'));
+    if (!restored)
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
+    m_host.ShowMessage(QStringLiteral("INITSDCARDFAIL"), detail);
+    return CardInitResult::CompletedWithFailures;
+}
+
+bool CCardInitFlow::Restore(ICardAccess& card, const CardInitOptions& options, QStringList& failed)
+{
+    if (options.noConfig)
+        return true;
+    if (!options.backup) {
+        CopyDefaultConfig(card, failed);
+        return true;
+    }
+
+    const QStringList files = BackupFiles(m_setup.variant);
+    const QString backupSetting = m_backupFolder + QStringLiteral("/setting.ini");
+    if (!QFileInfo(backupSetting).isFile()) {
+        // The card had no configuration: the default one, and the other backups are dropped.
+        if (m_setup.variant == CardFlowVariant::Roadlens)
+            Trace(QStringLiteral("Backup config fail"));
+        CopyDefaultConfig(card, failed);
+        return true;
+    }
+    bool complete = true;
+    for (const QString& file : files) {
+        const QString backup = m_backupFolder + QLatin1Char('/') + FileName(file);
+        if (!QFileInfo(backup).isFile())
+            continue;
+        if (!card.CopyToCard(backup, file)) {
+            failed << file;
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+bool CCardInitFlow::CopyDefaultConfig(ICardAccess& card, QStringList& failed)
+{
+    const QDir program(m_setup.programFolder);
+    QStringList sources;
+    if (m_setup.variant == CardFlowVariant::Roadlens)
+        sources << program.filePath(QStringLiteral("setting.ini"));
+    else
+        sources << program.filePath(QStringLiteral("config/setting.ini")) << program.filePath(QStringLiteral("config/selfadj.ini"));
+    bool ok = true;
+    for (const QString& source : sources) {
+        const QString target = QStringLiteral("config/") + QFileInfo(source).fileName();
+        if (!card.CopyToCard(source, target)) {
+            if (m_setup.variant == CardFlowVariant::Roadlens)
+                Trace(QStringLiteral("Copy Failed"));
+            failed << target;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void CCardInitFlow::CopyPrograms(ICardAccess& card, const CardInitOptions& options, QStringList& failed)
+{
+    const bool tool = options.copyTool && m_setup.variant == CardFlowVariant::Configurator;
+    if (!options.copyPlayer && !tool)
+        return;
+    if (!card.MakeFolder(QStringLiteral("pcsw"))) {
+        failed << QStringLiteral("pcsw");
+        return;
+    }
+    const QDir program(m_setup.programFolder);
+    if (options.copyPlayer && !card.CopyToCard(program.filePath(QStringLiteral("setup.exe")), QStringLiteral("pcsw/setup.exe")))
+        failed << QStringLiteral("pcsw/setup.exe");
+    if (tool) {
+        const QStringList tools = program.entryList({QStringLiteral("setkit(*).exe")}, QDir::Files, QDir::Name);
+        if (tools.isEmpty())
+            failed << QStringLiteral("pcsw/setkit(*).exe");
+        for (const QString& name : tools) {
+            if (!card.CopyToCard(program.filePath(name), QStringLiteral("pcsw/") + name))
+                failed << QStringLiteral("pcsw/") + name;
+        }
+    }
+}
+
+} // namespace sdcard

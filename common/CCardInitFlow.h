@@ -1,0 +1,93 @@
+#pragma once
+// Preparing a card for the recorder, after the user has picked it: checks, backup of the
+// card's configuration, the format (through the host's format dialog), the folder tree, the
+// restore and the optional program copies. Two variants: the configuration tool's, and the
+// playback program's older one (six files, five folders, its own default configuration).
+//
+// Everything runs on the calling (user-interface) thread; the host's format dialog runs its
+// worker while RunFormat is inside.
+
+#include "ICardAccess.h"
+#include "platform/VolumeInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace sdcard {
+
+enum class CardFlowVariant { Configurator, Roadlens };
+
+struct CardInitOptions {
+    bool backup = true;
+    bool copyPlayer = false;  // the older variant's "copy setup file"
+    bool copyTool = false;
+    bool masterSd = false;    // returned by the dialog, not used
+    bool noConfig = false;
+};
+
+enum class FormatEnd {
+    Done,            // formatted; the options are valid
+    Closed,          // closed before any format began: the card is untouched
+    FailedAfterStart // a format began and failed or was cancelled: the card may be emptied
+};
+
+struct FormatReport {
+    FormatEnd end = FormatEnd::Closed;
+    CardInitOptions options;
+    QString mountPoint;  // where the card is mounted after a format
+};
+
+// The window side of the flow; every call comes on the flow's thread.
+class ICardInitHost {
+public:
+    virtual ~ICardInitHost() = default;
+    // The playback program's close-media step (stop playback, close the source).
+    virtual void CloseMedia() {}
+    // A message box: `key` of the Message section, `detail` appended when not empty.
+    virtual void ShowMessage(const QString& key, const QString& detail) = 0;
+    // The modal format dialog for the card.
+    virtual FormatReport RunFormat(const platform::MountInfo& card) = 0;
+    // The card's files at `mountPoint`.
+    virtual std::unique_ptr<ICardAccess> OpenCard(const QString& mountPoint) = 0;
+};
+
+struct CardInitSetup {
+    CardFlowVariant variant = CardFlowVariant::Configurator;
+    QString programFolder;  // read-only assets: default configuration, installer, tools
+    QString backupBase;     // a folder of the program's own; each run makes its folder in it
+    std::function<void(const QString&)> trace;  // developer trace; may be empty
+};
+
+enum class CardInitResult { NotCard, TooSmall, NotFormatted, FormatFailed, Completed, CompletedWithFailures };
+
+class CCardInitFlow {
+public:
+    CCardInitFlow(CardInitSetup setup, const platform::IVolumeInfo& volumes, ICardInitHost& host);
+
+    // The flow for the folder the user chose (the card's mount root).
+    CardInitResult Run(const QString& chosenPath);
+
+    // The card files the variant backs up, relative to the card.
+    static QStringList BackupFiles(CardFlowVariant variant);
+    static QStringList CardFolders(CardFlowVariant variant);
+
+    // This run's backup folder; empty before a backup or after it was removed.
+    QString BackupFolder() const { return m_backupFolder; }
+
+private:
+    bool MakeBackupFolder();
+    void RemoveBackups();
+    bool Restore(ICardAccess& card, const CardInitOptions& options, QStringList& failed);
+    bool CopyDefaultConfig(ICardAccess& card, QStringList& failed);
+    void CopyPrograms(ICardAccess& card, const CardInitOptions& options, QStringList& failed);
+    void Trace(const QString& line) const;
+
+    CardInitSetup m_setup;
+    const platform::IVolumeInfo& m_volumes;
+    ICardInitHost& m_host;
+    QString m_backupFolder;
+};
+
+} // namespace sdcard

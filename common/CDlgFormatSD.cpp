@@ -1,0 +1,308 @@
+#include "CDlgFormatSD.h"
+
+#include "CDlgMessage.h"
+#include "Language.h"
+#include "platform/UserMessages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace platform;
+using sdcard::CardFlowVariant;
+
+namespace {
+
+QString Gui(const char* key, const char* def)
+{
+    return GetLangString(QStringLiteral("GUI"), QLatin1String(key), QLatin1String(def));
+}
+
+} // namespace
+
+// The worker's side: percent and the wait box go over by posted calls.
+class CDlgFormatSD::Progress : public sdcard::IFormatProgress {
+public:
+    explicit Progress(CDlgFormatSD* dialog) : m_dialog(dialog), m_handle(dialog->Handle()) {}
+    void Percent(int percent) override
+    {
+        QMetaObject::invokeMethod(m_dialog, [d = m_dialog, percent] { d->SetPercent(percent); }, Qt::QueuedConnection);
+    }
+    void WaitShow() override { PostMessage(m_handle, WM_USER_FORMAT_WAIT); }
+    void WaitClose() override
+    {
+        QMetaObject::invokeMethod(m_dialog, [d = m_dialog] { d->CloseWait(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<CDlgFormatSD> m_dialog;
+    HWND m_handle;
+};
+
+CDlgFormatSD::CDlgFormatSD(Setup setup, sdcard::IFormatSystem& system, QWidget* parent)
+    : QDialog(parent), CMessageWindow(this), m_setup(std::move(setup)), m_formatter(system)
+{
+    OnInitDialog();
+}
+
+CDlgFormatSD::~CDlgFormatSD()
+{
+    m_formatter.Cancel();
+    JoinWorker();
+    DetachMessages();
+}
+
+void CDlgFormatSD::JoinWorker()
+{
+    if (m_worker.joinable())
+        JoinServingMessages(m_worker);
+}
+
+void CDlgFormatSD::OnInitDialog()
+{
+    const bool older = m_setup.variant == CardFlowVariant::Roadlens;
+    setWindowTitle(Gui("FORMATSDCARD", "Format SD card"));
+    auto* drive = new QLabel(QStringLiteral("%1 : %2").arg(Gui("DISKDRIVE", "Drive"), m_setup.driveName), this);
+    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT"), this);
+    m_quick = new QCheckBox(Gui("QUICKFORMAT", "Quick format"), this);
+    m_backup = new QCheckBox(Gui("BACKUPCONFIGFILE", "Back up the configuration file"), this);
+    m_copyPlayer = new QCheckBox(older ? Gui("COPYSETUPFILE", "Copy setup file") : Gui("COPYROADLENS", "Copy the player"), this);
+    m_copyTool = new QCheckBox(Gui("COPYSETKIT", "Copy the configuration tool"), this);
+    m_masterSd = new QCheckBox(Gui("MASTERSD", "Master SD"), this);
+    m_noConfig = new QCheckBox(Gui("NOCONFIGFILE", "No configuration file"), this);
+    m_progress = new QProgressBar(this);
+    m_percent = new QLineEdit(this);
+    m_percent->setReadOnly(true);
+    m_percent->setAlignment(Qt::AlignCenter);
+    m_percent->setMaximumWidth(60);
+    m_start = new QPushButton(Gui("START", "Start"), this);
+    m_cancel = new QPushButton(Gui("CANCEL", "Cancel"), this);
+    m_close = new QPushButton(Gui("CLOSE", "Close"), this);
+    m_start->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    m_close->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(drive, 0, 0, 1, 2);
+    grid->addWidget(fs, 1, 0, 1, 2);
+    grid->addWidget(m_quick, 2, 0);
+    grid->addWidget(m_backup, 3, 0);
+    grid->addWidget(m_noConfig, 3, 1);
+    grid->addWidget(m_copyPlayer, 4, 0);
+    grid->addWidget(m_copyTool, 4, 1);
+    grid->addWidget(m_masterSd, 5, 0);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_progress, 1);
+    bar->addWidget(m_percent);
+    grid->addLayout(bar, 6, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_close);
+    grid->addLayout(buttons, 7, 0, 1, 2);
+
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_backup->setChecked(true);
+    if (!older) {
+        // Vendors 3 and 4 ship without the programs; 5 with the player.
+        m_copyPlayer->setChecked(m_setup.vendor == 5);
+        m_copyTool->setChecked(false);
+    }
+    m_masterSd->hide();
+    if (older) {
+        m_copyTool->hide();
+        m_noConfig->hide();
+    }
+    m_cancel->setEnabled(false);
+    m_wait = new CDlgMessage(this);
+
+    connect(m_start, &QPushButton::clicked, this, &CDlgFormatSD::OnStart);
+    connect(m_cancel, &QPushButton::clicked, this, &CDlgFormatSD::OnCancelFormat);
+    connect(m_close, &QPushButton::clicked, this, &CDlgFormatSD::reject);
+    if (!older) {
+        connect(m_backup, &QCheckBox::clicked, this, &CDlgFormatSD::OnBackupClicked);
+        connect(m_noConfig, &QCheckBox::clicked, this, &CDlgFormatSD::OnNoConfigClicked);
+    }
+}
+
+void CDlgFormatSD::OnBackupClicked()
+{
+    if (m_backup->isChecked())
+        m_noConfig->setChecked(false);
+}
+
+void CDlgFormatSD::OnNoConfigClicked()
+{
+    if (m_noConfig->isChecked())
+        m_backup->setChecked(false);
+}
+
+void CDlgFormatSD::SetIdle(bool idle)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_quick), static_cast<QWidget*>(m_backup), static_cast<QWidget*>(m_noConfig),
+                       static_cast<QWidget*>(m_copyPlayer), static_cast<QWidget*>(m_copyTool),
+                       static_cast<QWidget*>(m_masterSd), static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_close)})
+        w->setEnabled(idle);
+    // A quick format cannot stop once it runs.
+    m_cancel->setEnabled(!idle && !m_quick->isChecked());
+}
+
+void CDlgFormatSD::OnStart()
+{
+    if (m_formatting)
+        return;
+    JoinWorker();
+    SetIdle(false);
+    m_formatting = true;
+    m_waitEnded = false;
+    m_quickRun = m_quick->isChecked();
+    m_worker = std::thread([this] { FormatCard(); });
+}
+
+void CDlgFormatSD::OnCancelFormat()
+{
+    m_formatter.Cancel();
+}
+
+void CDlgFormatSD::FormatCard()
+{
+    // Worker thread.
+    Progress progress(this);
+    const sdcard::FormatOutcome out = m_formatter.Format(m_setup.target, m_quickRun, progress);
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeMutex);
+        m_outcome = out;
+    }
+    const HWND self = Handle();
+    SendMessage(self, WM_USER_FORMAT_RESULT, WPARAM(out.state));
+    if (out.state == sdcard::FormatState::Success)
+        SendMessage(self, WM_USER_FORMAT_DONE);
+}
+
+LRESULT CDlgFormatSD::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_USER_FORMAT_DONE:
+        OnFormatDone();
+        return 0;
+    case WM_USER_FORMAT_RESULT:
+        OnFormatResult(int(wParam));
+        return 0;
+    case WM_USER_FORMAT_CLOSE:
+        OnFormatClose();
+        return 0;
+    case WM_USER_FORMAT_WAIT:
+        if (m_setup.variant == CardFlowVariant::Configurator)
+            OnFormatWait();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CDlgFormatSD::OnFormatResult(int result)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeMutex);
+        m_began = m_began || m_outcome.began;
+        m_mountPoint = m_outcome.mountPoint;
+    }
+    if (result == 0)
+        return;
+    m_formatting = false;
+    SetIdle(true);
+    m_progress->setValue(0);
+    m_percent->clear();
+    Message(result == 2 ? QStringLiteral("FORMATCANCEL") : QStringLiteral("FORMATFAIL"));
+}
+
+void CDlgFormatSD::OnFormatDone()
+{
+    m_formatting = false;
+    m_options.backup = m_backup->isChecked();
+    m_options.copyPlayer = m_copyPlayer->isChecked();
+    const bool older = m_setup.variant == CardFlowVariant::Roadlens;
+    m_options.copyTool = !older && m_copyTool->isChecked();
+    m_options.masterSd = !older && m_masterSd->isChecked();
+    m_options.noConfig = !older && m_noConfig->isChecked();
+    m_done = true;
+    done(QDialog::Accepted);
+}
+
+void CDlgFormatSD::OnFormatWait()
+{
+    // The emptying may have ended before this message came: then there is nothing to wait for.
+    if (!m_waitEnded)
+        m_wait->exec();
+}
+
+void CDlgFormatSD::CloseWait()
+{
+    m_waitEnded = true;
+    if (m_wait->isVisible())
+        m_wait->close();
+}
+
+void CDlgFormatSD::OnFormatClose()
+{
+    if (!m_formatting)
+        done(QDialog::Rejected);
+}
+
+void CDlgFormatSD::SetPercent(int percent)
+{
+    m_progress->setValue(percent);
+    m_percent->setText(QString::number(percent));
+}
+
+void CDlgFormatSD::reject()
+{
+    // Neither Escape nor a close request ends the dialog while the worker runs.
+    if (!m_formatting)
+        QDialog::reject();
+}
+
+void CDlgFormatSD::closeEvent(QCloseEvent* event)
+{
+    if (m_formatting)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void CDlgFormatSD::Message(const QString& key)
+{
+    if (showMessage) {
+        showMessage(key);
+        return;
+    }
+    const bool older = m_setup.variant == CardFlowVariant::Roadlens;
+    QString text;
+    if (older)
+        text = GetLangString(QStringLiteral("Message"), key == QLatin1String("FORMATCANCEL") ? QStringLiteral("FormatCancel") : QStringLiteral("FormatFail"),
+                             key == QLatin1String("FORMATCANCEL") ? QStringLiteral("Format Cancel") : QStringLiteral("Format Fail"));
+    else
+        text = GetLangString(QStringLiteral("Message"), key, key);
+    const QString caption = older ? GetLangString(QStringLiteral("GUI"), QStringLiteral("Setting"), QStringLiteral("Setting"))
+                                  : QCoreApplication::applicationName();
+    QMessageBox::information(this, caption, text);
+}
+
+sdcard::FormatReport CDlgFormatSD::Report() const
+{
+    sdcard::FormatReport report;
+    report.end = m_done ? sdcard::FormatEnd::Done : m_began ? sdcard::FormatEnd::FailedAfterStart : sdcard::FormatEnd::Closed;
+    report.options = m_options;
+    report.mountPoint = m_mountPoint;
+    return report;
+}

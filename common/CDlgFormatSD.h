@@ -1,0 +1,97 @@
+#pragma once
+// The format dialog: options of the card preparation, Start, Cancel and Close, the progress
+// of the format that runs on a worker thread. Two forms: the configuration tool's, and the
+// playback program's older one (Backup and Copy setup file only).
+//
+// The worker reports progress by posted calls and its result by sent messages; the dialog
+// joins it before it goes.
+
+#include "platform/MessageWindow.h"
+#include "common/CCardFormatter.h"
+#include "common/CCardInitFlow.h"
+
+#include <QDialog>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class CDlgMessage;
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class CDlgFormatSD : public QDialog, public platform::CMessageWindow {
+    Q_OBJECT
+public:
+    struct Setup {
+        sdcard::CardFlowVariant variant = sdcard::CardFlowVariant::Configurator;
+        int vendor = 0;               // the recorder vendor number; 3, 4 and 5 preset the copies
+        sdcard::FormatTarget target;
+        QString driveName;            // shown beside the drive label
+    };
+
+    CDlgFormatSD(Setup setup, sdcard::IFormatSystem& system, QWidget* parent = nullptr);
+    ~CDlgFormatSD() override;
+
+    // How the dialog ended, for the card flow.
+    sdcard::FormatReport Report() const;
+
+    // A message box of the Message section; tests replace it.
+    std::function<void(const QString& key)> showMessage;
+
+    void OnStart();
+    void OnCancelFormat();
+    void OnBackupClicked();
+    void OnNoConfigClicked();
+    // Close, Escape: ignored while the worker runs.
+    void reject() override;
+    bool IsFormatting() const { return m_formatting; }
+    CDlgMessage* WaitDialog() const { return m_wait; }
+
+    QCheckBox* m_quick = nullptr;
+    QCheckBox* m_backup = nullptr;
+    QCheckBox* m_copyPlayer = nullptr;  // the older form's "copy setup file"
+    QCheckBox* m_copyTool = nullptr;
+    QCheckBox* m_masterSd = nullptr;
+    QCheckBox* m_noConfig = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLineEdit* m_percent = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_close = nullptr;
+
+protected:
+    platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void FormatCard();
+    void OnFormatDone();
+    void OnFormatResult(int result);
+    void OnFormatWait();
+    void OnFormatClose();
+    void SetIdle(bool idle);
+    void SetPercent(int percent);
+    void CloseWait();
+    void Message(const QString& key);
+    void JoinWorker();
+
+    class Progress;
+    friend class Progress;
+
+    Setup m_setup;
+    sdcard::CCardFormatter m_formatter;
+    std::thread m_worker;
+    bool m_formatting = false;
+    bool m_began = false;         // a format began on the card in this dialog
+    bool m_waitEnded = false;     // the emptying ended, whether or not the wait box showed yet
+    bool m_done = false;
+    bool m_quickRun = false;
+    std::mutex m_outcomeMutex;
+    sdcard::FormatOutcome m_outcome;  // the worker's last result, read when it reports
+    QString m_mountPoint;
+    sdcard::CardInitOptions m_options;
+    CDlgMessage* m_wait = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// A card reached as a folder: its mount point.
+
+#include "ICardAccess.h"
+
+namespace sdcard {
+
+class CFolderCardAccess : public ICardAccess {
+public:
+    explicit CFolderCardAccess(const QString& root);
+
+    bool Exists(const QString& cardPath) const override;
+    bool MakeFolder(const QString& cardPath) override;
+    bool CopyFromCard(const QString& cardPath, const QString& localPath) override;
+    bool CopyToCard(const QString& localPath, const QString& cardPath) override;
+
+private:
+    QString Full(const QString& cardPath) const;
+    QString m_root;
+};
+
+// Copies `from` over `to` through a temporary file beside `to`, so a failed copy leaves the
+// old file whole.
+bool CopyFileReplacing(const QString& from, const QString& to);
+
+} // namespace sdcard

@@ -1,0 +1,40 @@
+#include "CardFormatRules.h"
+
+namespace sdcard {
+
+namespace {
+// FAT16 cannot address more clusters than this.
+constexpr quint64 kFat16MaxClusters = 65524;
+} // namespace
+
+bool IsCardTooSmall(std::optional<quint64> totalBytes)
+{
+    return totalBytes && *totalBytes / kMiB < kMinCardMB;
+}
+
+CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick)
+{
+    CardFormatPlan plan;
+    if (!totalBytes) {
+        plan.way = quick ? CardWay::QuickFormat : CardWay::FullFormat;
+        return plan;
+    }
+    const quint64 mb = *totalBytes / kMiB;
+    plan.fs = *totalBytes / kClusterBytes <= kFat16MaxClusters ? CardFs::Fat16 : CardFs::Fat32;
+    if (mb > kBigCardMB)
+        plan.way = CardWay::EmptyBigCard;
+    else
+        plan.way = quick ? CardWay::QuickFormat : CardWay::FullFormat;
+    return plan;
+}
+
+QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes)
+{
+    if (sectorBytes <= 0 || sectorBytes > kClusterBytes)
+        sectorBytes = 512;
+    return {QStringLiteral("-F"), fs == CardFs::Fat16 ? QStringLiteral("16") : QStringLiteral("32"),
+            QStringLiteral("-s"), QString::number(kClusterBytes / sectorBytes),
+            QStringLiteral("-n"), QLatin1String(kCardLabel), device};
+}
+
+} // namespace sdcard

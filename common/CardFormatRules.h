@@ -1,0 +1,37 @@
+#pragma once
+// How a card is prepared for the recorder, decided from its size: the file system, the
+// cluster size and the way (format, or for big cards emptying and relabelling), and the
+// mkfs.fat argument vector where the program formats the device itself.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sdcard {
+
+inline constexpr quint64 kMiB = quint64(1) << 20;
+inline constexpr quint64 kMinCardMB = 3000;    // smaller cards are not supported
+inline constexpr quint64 kBigCardMB = 56300;   // larger cards are emptied, not formatted
+inline constexpr int kClusterBytes = 32768;
+inline constexpr const char* kCardLabel = "VUDAR";
+
+enum class CardFs { Fat16, Fat32 };
+enum class CardWay { FullFormat, QuickFormat, EmptyBigCard };
+
+struct CardFormatPlan {
+    CardFs fs = CardFs::Fat32;
+    CardWay way = CardWay::FullFormat;
+};
+
+// Whether a card of `totalBytes` is too small for the recorder; an unreadable size passes.
+bool IsCardTooSmall(std::optional<quint64> totalBytes);
+
+// FAT16 only where it can hold the card with 32 KiB clusters (its cluster count stays within
+// FAT16's limit); otherwise FAT32. An unreadable size gives FAT32 and a format.
+CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick);
+
+// mkfs.fat's arguments for the plan on `device`, with 32 KiB clusters for a device of
+// `sectorBytes` logical sectors. Nothing goes through a shell.
+QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes = 512);
+
+} // namespace sdcard

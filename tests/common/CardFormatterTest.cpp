@@ -1,0 +1,249 @@
+#include "common/CCardFormatter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sdcard;
+
+namespace {
+
+constexpr quint64 kMiBytes = quint64(1) << 20;
+
+// Device actions written to a log; mkfs.fat runs for real when the test asks (on an image
+// file only).
+class FakeFormatSystem : public IFormatSystem {
+public:
+    bool writable = true;
+    bool runForReal = false;
+    int exitCode = 0;
+    platform::VolumeResult unmountResult{true, {}};
+    platform::VolumeResult formatResult{true, {}};
+    QString mountAt = "/media/user/VUDAR";
+    std::vector<int> jobPercents{10, 40, 70, 100};
+    std::function<void(int)> atPercent;  // the test's hand on the job
+    QStringList log;
+
+    bool CanWriteDevice(const QString&) const override { return writable; }
+    platform::VolumeResult Unmount(const QString& device) override
+    {
+        log << "unmount " + device;
+        return unmountResult;
+    }
+    QString Mount(const QString& device, QString*) override
+    {
+        log << "mount " + device;
+        return mountAt;
+    }
+    platform::VolumeResult FormatVfat(const QString& device, const QString& label, bool erase,
+                                      const std::function<bool(int)>& progress) override
+    {
+        log << QString("format %1 %2 erase=%3").arg(device, label).arg(erase);
+        for (int p : jobPercents) {
+            if (atPercent)
+                atPercent(p);
+            if (!progress(p))
+                return {false, "job cancelled"};
+        }
+        return formatResult;
+    }
+    platform::VolumeResult SetLabel(const QString& device, const QString& label) override
+    {
+        log << "label " + device + " " + label;
+        return {true, {}};
+    }
+    platform::ProcessResult Run(const QString& program, const QStringList& args) override
+    {
+        log << QFileInfo(program).fileName() + " " + args.join(' ');
+        if (runForReal)
+            return platform::RunProcessAndWait(program, args);
+        return {true, exitCode, false, exitCode ? "exit code" : ""};
+    }
+};
+
+class ProgressLog : public IFormatProgress {
+public:
+    QStringList log;
+    void Percent(int percent) override { log << QString::number(percent); }
+    void WaitShow() override { log << "wait"; }
+    void WaitClose() override { log << "close"; }
+};
+
+QString Tool(const char* name)
+{
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin"});
+}
+
+QString Output(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+} // namespace
+
+
+TEST(CardFormatter, FormatsAnImageFileWithFat32OrFat16AndThirtyTwoKiBClusters)
+{
+    if (Tool("mkfs.fat").isEmpty() || Tool("blkid").isEmpty() || Tool("fsck.fat").isEmpty() || Tool("minfo").isEmpty())
+        GTEST_SKIP() << "dosfstools, mtools or blkid missing";
+    struct Case {
+        const char* name;
+        quint64 bytes;
+        const char* version;
+    } cases[] = {{"3000 kMiBytes", 3000 * kMiBytes, "FAT32"}, {"1 GB", 1024 * kMiBytes, "FAT16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(c.bytes)));  // sparse, like truncate
+        f.close();
+        FakeFormatSystem system;
+        system.runForReal = true;
+        ProgressLog progress;
+        CCardFormatter formatter(system);
+        const FormatOutcome out = formatter.Format({image, "/media/user/OLD", c.bytes, 512}, true, progress);
+        EXPECT_EQ(out.state, FormatState::Success) << out.error.toStdString();
+        EXPECT_EQ(out.mountPoint, "/media/user/VUDAR");
+        EXPECT_EQ(progress.log, QStringList{"100"});
+
+        const QString blkid = Output(Tool("blkid"), {"-p", "-o", "export", image});
+        EXPECT_TRUE(blkid.contains("LABEL=VUDAR\n")) << blkid.toStdString();
+        EXPECT_TRUE(blkid.contains("TYPE=vfat\n")) << blkid.toStdString();
+        EXPECT_TRUE(blkid.contains(QString("VERSION=%1\n").arg(c.version))) << blkid.toStdString();
+        int fsck = -1;
+        Output(Tool("fsck.fat"), {"-n", image}, &fsck);
+        EXPECT_EQ(fsck, 0);
+        const QString minfo = Output(Tool("minfo"), {"-i", image, "::"});
+        EXPECT_TRUE(minfo.contains("cluster size: 64 sectors")) << minfo.toStdString();
+        EXPECT_TRUE(minfo.contains("sector size: 512 bytes")) << minfo.toStdString();
+    }
+}
+
+TEST(CardFormatter, PathTakenByDeviceAccessAndFormatKind)
+{
+    struct Case {
+        const char* name;
+        bool writable;
+        bool quick;
+        QStringList log;
+    } cases[] = {
+        {"udisks2, full", false, false,
+         {"unmount /dev/sdz1", "format /dev/sdz1 VUDAR erase=1", "mount /dev/sdz1"}},
+        {"udisks2, quick", false, true,
+         {"unmount /dev/sdz1", "format /dev/sdz1 VUDAR erase=0", "mount /dev/sdz1"}},
+        {"mkfs.fat, quick", true, true,
+         {"unmount /dev/sdz1", "mkfs.fat -F 32 -s 64 -n VUDAR /dev/sdz1", "mount /dev/sdz1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFormatSystem system;
+        system.writable = c.writable;
+        ProgressLog progress;
+        CCardFormatter formatter(system);
+        const FormatOutcome out = formatter.Format({"/dev/sdz1", "/media/user/OLD", 16 * 1024 * kMiBytes, 512}, c.quick, progress);
+        EXPECT_EQ(out.state, FormatState::Success);
+        EXPECT_EQ(system.log, c.log);
+    }
+}
+
+TEST(CardFormatter, FailuresAndCancelSayWhetherTheFormatBegan)
+{
+    ProgressLog progress;
+    {
+        SCOPED_TRACE("busy card");
+        FakeFormatSystem system;
+        system.unmountResult = {false, "target is busy"};
+        const FormatOutcome out = CCardFormatter(system).Format({"/dev/sdz1", "/m", 32 * 1024 * kMiBytes}, false, progress);
+        EXPECT_EQ(out.state, FormatState::Failed);
+        EXPECT_FALSE(out.began);
+        EXPECT_EQ(system.log, QStringList{"unmount /dev/sdz1"});
+    }
+    {
+        SCOPED_TRACE("mkfs.fat fails");
+        FakeFormatSystem system;
+        system.exitCode = 1;
+        const FormatOutcome out = CCardFormatter(system).Format({"/dev/sdz1", "/m", 32 * 1024 * kMiBytes}, true, progress);
+        EXPECT_EQ(out.state, FormatState::Failed);
+        EXPECT_TRUE(out.began);
+        EXPECT_EQ(system.log.last(), "mount /dev/sdz1");  // the card is given back
+    }
+    {
+        SCOPED_TRACE("cancel at 40 %");
+        FakeFormatSystem system;
+        system.writable = false;
+        CCardFormatter formatter(system);
+        system.atPercent = [&](int p) {
+            if (p == 40)
+                formatter.Cancel();
+        };
+        progress.log.clear();
+        const FormatOutcome out = formatter.Format({"/dev/sdz1", "/m", 32 * 1024 * kMiBytes}, false, progress);
+        EXPECT_EQ(out.state, FormatState::Cancelled);
+        EXPECT_TRUE(out.began);
+        EXPECT_EQ(progress.log, QStringList{"10"});
+        // A new start clears the cancel.
+        system.atPercent = nullptr;
+        EXPECT_EQ(formatter.Format({"/dev/sdz1", "/m", 32 * 1024 * kMiBytes}, false, progress).state, FormatState::Success);
+    }
+}
+
+TEST(CardFormatter, FullFormatOfAWritableDeviceZeroesItWithProgressAndCancel)
+{
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4 << 20, 'x'));
+    f.close();
+    FakeFormatSystem system;
+    CCardFormatter formatter(system);
+    ProgressLog progress;
+    EXPECT_EQ(formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, progress).state, FormatState::Success);
+    EXPECT_EQ(progress.log, (QStringList{"25", "50", "75", "100", "100"}));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4 << 20, '\0'));
+    f.close();
+
+    struct CancelAt : ProgressLog {
+        CCardFormatter* formatter = nullptr;
+        void Percent(int p) override
+        {
+            ProgressLog::Percent(p);
+            if (p == 50)
+                formatter->Cancel();
+        }
+    } cancelling;
+    cancelling.formatter = &formatter;
+    system.log.clear();
+    const FormatOutcome out = formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, cancelling);
+    EXPECT_EQ(out.state, FormatState::Cancelled);
+    EXPECT_EQ(cancelling.log, (QStringList{"25", "50"}));
+    EXPECT_FALSE(system.log.join(' ').contains("mkfs.fat"));
+}
+
+TEST(CardFormatter, BigCardIsEmptiedAndRelabelledUnderThePleaseWaitDialog)
+{
+    QTemporaryDir tmp;
+    const QString card = tmp.filePath("card");
+    QDir().mkpath(card + "/media/normal");
+    QFile(card + "/media/normal/a.mp4").open(QIODevice::WriteOnly);
+    QFile(card + "/driver.inf").open(QIODevice::WriteOnly);
+    QFile(card + "/.hidden").open(QIODevice::WriteOnly);
+    FakeFormatSystem system;
+    ProgressLog progress;
+    const FormatOutcome out = CCardFormatter(system).Format({"/dev/sdz1", card, 64 * 1024 * kMiBytes}, false, progress);
+    EXPECT_EQ(out.state, FormatState::Success);
+    EXPECT_TRUE(QDir(card).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(system.log, (QStringList{"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}));
+    EXPECT_EQ(progress.log, (QStringList{"wait", "100", "close"}));
+}

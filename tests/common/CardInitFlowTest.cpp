@@ -1,0 +1,264 @@
+#include "common/FakeVolumes.h"
+#include "common/CCardInitFlow.h"
+#include "common/CFolderCardAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sdcard;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(path.section('/', 0, -2));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// A card access whose copies onto the card fail for the listed card paths.
+class FailingCardAccess : public CFolderCardAccess {
+public:
+    FailingCardAccess(const QString& root, QStringList failing) : CFolderCardAccess(root), m_failing(std::move(failing)) {}
+    bool CopyToCard(const QString& localPath, const QString& cardPath) override
+    {
+        return !m_failing.contains(cardPath) && CFolderCardAccess::CopyToCard(localPath, cardPath);
+    }
+
+private:
+    QStringList m_failing;
+};
+
+class FakeHost : public ICardInitHost {
+public:
+    QString cardRoot;
+    FormatReport report{FormatEnd::Done, {}, {}};
+    QStringList failingCopies;
+    QStringList messages;  // "KEY" or "KEY: detail"
+    QStringList calls;     // CloseMedia, RunFormat in order
+
+    void CloseMedia() override { calls << "CloseMedia"; }
+    void ShowMessage(const QString& key, const QString& detail) override
+    {
+        messages << (detail.isEmpty() ? key : key + ": " + detail);
+    }
+    FormatReport RunFormat(const platform::MountInfo&) override
+    {
+        calls << "RunFormat";
+        if (report.end != FormatEnd::Closed) {
+            // The format empties the card.
+            QDir(cardRoot).removeRecursively();
+            QDir().mkpath(cardRoot);
+        }
+        return report;
+    }
+    std::unique_ptr<ICardAccess> OpenCard(const QString& mountPoint) override
+    {
+        return std::make_unique<FailingCardAccess>(mountPoint, failingCopies);
+    }
+};
+
+class CardInitFlowTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString card, program, backups;
+    FakeVolumes volumes;
+    FakeHost host;
+
+    void SetUp() override
+    {
+        card = tmp.filePath("media/VUDAR");
+        program = tmp.filePath("program");
+        backups = tmp.filePath("appdata/card-backups");
+        QDir().mkpath(card);
+        platform::MountInfo& m = volumes.AddCard(card, "VUDAR");
+        volumes.deviceBytes[m.device] = quint64(8) << 30;
+        volumes.Add("/").systemDisk = true;
+        host.cardRoot = card;
+        Write(program + "/config/setting.ini", "default setting");
+        Write(program + "/config/selfadj.ini", "default selfadj");
+        Write(program + "/setting.ini", "older default setting");
+        Write(program + "/setup.exe", "installer");
+    }
+
+    // Every configuration file the card can hold, each with its own content.
+    void FillCard()
+    {
+        for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Configurator))
+            Write(card + "/" + file, "card " + file.toUtf8());
+        Write(card + "/media/normal/old.mp4", "old recording");
+    }
+
+    CardInitResult Run(CardFlowVariant variant, const QString& path = QString())
+    {
+        CCardInitFlow flow({variant, program, backups, [this](const QString& l) { traces << l; }}, volumes, host);
+        const CardInitResult r = flow.Run(path.isEmpty() ? card : path);
+        backupFolder = flow.BackupFolder();
+        return r;
+    }
+
+    QStringList traces;
+    QString backupFolder;
+};
+
+} // namespace
+
+TEST_F(CardInitFlowTest, ConfiguratorRestoresTheSevenFilesIntoTheFolderTree)
+{
+    FillCard();
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::Completed);
+    EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+    for (const char* folder : {"config", "driving", "media", "program", "media/normal", "media/event"})
+        EXPECT_TRUE(QFileInfo(card + "/" + folder).isDir()) << folder;
+    for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Configurator))
+        EXPECT_EQ(ReadAll(card + "/" + file), "card " + file.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(card + "/media/normal/old.mp4"));
+    EXPECT_FALSE(QFileInfo::exists(card + "/pcsw"));
+    // Backups live in a folder of this run, removed after the complete restore.
+    EXPECT_TRUE(backupFolder.isEmpty());
+    EXPECT_TRUE(QDir(backups).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(host.calls, QStringList{"RunFormat"});
+}
+
+TEST_F(CardInitFlowTest, OlderVariantClosesMediaAndRestoresSixFilesIntoFiveFolders)
+{
+    FillCard();
+    host.report.options.copyPlayer = true;
+    EXPECT_EQ(Run(CardFlowVariant::Roadlens), CardInitResult::Completed);
+    EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+    EXPECT_EQ(host.calls, (QStringList{"CloseMedia", "RunFormat"}));
+    EXPECT_EQ(CCardInitFlow::BackupFiles(CardFlowVariant::Roadlens).size(), 6);
+    for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Roadlens))
+        EXPECT_EQ(ReadAll(card + "/" + file), "card " + file.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(card + "/config/time.ini"));
+    EXPECT_FALSE(QFileInfo::exists(card + "/program"));
+    EXPECT_TRUE(QFileInfo(card + "/media/event").isDir());
+    EXPECT_EQ(ReadAll(card + "/pcsw/setup.exe"), "installer");
+}
+
+TEST_F(CardInitFlowTest, ConfigurationPutBackByOptions)
+{
+    struct Case {
+        const char* name;
+        CardFlowVariant variant;
+        bool cardHasSetting;
+        CardInitOptions options;
+        QByteArray setting, selfadj, sdid;  // on the card afterwards
+    };
+    CardInitOptions backup, noBackup, noConfig;
+    noBackup.backup = false;
+    noConfig.backup = false;
+    noConfig.noConfig = true;
+    const Case cases[] = {
+        {"backup", CardFlowVariant::Configurator, true, backup, "card config/setting.ini", "card config/selfadj.ini",
+         "card config/sdid.ini"},
+        // The card had no configuration: the default one, the other backups dropped.
+        {"backup, card without setting", CardFlowVariant::Configurator, false, backup, "default setting",
+         "default selfadj", "<missing>"},
+        {"backup off", CardFlowVariant::Configurator, true, noBackup, "default setting", "default selfadj", "<missing>"},
+        {"no configuration file", CardFlowVariant::Configurator, true, noConfig, "<missing>", "<missing>", "<missing>"},
+        {"older, card without setting", CardFlowVariant::Roadlens, false, backup, "older default setting", "<missing>",
+         "<missing>"},
+        {"older, backup off", CardFlowVariant::Roadlens, true, noBackup, "older default setting", "<missing>", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillCard();
+        if (!c.cardHasSetting)
+            QFile::remove(card + "/config/setting.ini");
+        host.report.options = c.options;
+        host.messages.clear();
+        EXPECT_EQ(Run(c.variant), CardInitResult::Completed);
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), c.setting);
+        EXPECT_EQ(ReadAll(card + "/config/selfadj.ini"), c.selfadj);
+        EXPECT_EQ(ReadAll(card + "/config/sdid.ini"), c.sdid);
+        EXPECT_TRUE(QFileInfo(card + "/media/normal").isDir());
+    }
+}
+
+TEST_F(CardInitFlowTest, CopyToolCopiesEveryToolAndAMissingInstallerIsReported)
+{
+    Write(program + "/setkit(a).exe", "tool a");
+    Write(program + "/setkit(b).exe", "tool b");
+    Write(program + "/setkit.exe", "not a tool");
+    QFile::remove(program + "/setup.exe");
+    host.report.options.copyTool = true;
+    host.report.options.copyPlayer = true;
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::CompletedWithFailures);
+    EXPECT_EQ(ReadAll(card + "/pcsw/setkit(a).exe"), "tool a");
+    EXPECT_EQ(ReadAll(card + "/pcsw/setkit(b).exe"), "tool b");
+    EXPECT_FALSE(QFileInfo::exists(card + "/pcsw/setkit.exe"));
+    EXPECT_EQ(host.messages, QStringList{"INITSDCARDFAIL: pcsw/setup.exe"});
+}
+
+TEST_F(CardInitFlowTest, FailedRestoreKeepsAndNamesTheBackups)
+{
+    FillCard();
+    host.failingCopies = {"config/vehicleid.ini"};
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::CompletedWithFailures);
+    ASSERT_FALSE(backupFolder.isEmpty());
+    EXPECT_TRUE(backupFolder.startsWith(backups + "/"));
+    EXPECT_EQ(host.messages, (QStringList{"INITSDBACKUPKEPT: " + QDir::toNativeSeparators(backupFolder),
+                                          "INITSDCARDFAIL: config/vehicleid.ini"}));
+    EXPECT_EQ(ReadAll(backupFolder + "/vehicleid.ini"), "card config/vehicleid.ini");
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
+}
+
+TEST_F(CardInitFlowTest, FormatThatBeganAndFailedKeepsTheBackupsAPlainCloseDropsThem)
+{
+    FillCard();
+    host.report.end = FormatEnd::FailedAfterStart;
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
+    ASSERT_FALSE(backupFolder.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{"INITSDBACKUPKEPT: " + QDir::toNativeSeparators(backupFolder)});
+    EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "card config/setting.ini");
+
+    host.messages.clear();
+    host.report.end = FormatEnd::Closed;
+    FillCard();
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(backupFolder.isEmpty());
+    EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+    // Only the earlier run's folder stays.
+    EXPECT_EQ(QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(CardInitFlowTest, RefusedBeforeAnythingIsWritten)
+{
+    volumes.Add(tmp.filePath("fixed")).device = "/dev/sda2";
+    platform::MountInfo& sys = volumes.AddCard(tmp.filePath("sys"), "SYS");
+    sys.systemDisk = true;
+    platform::MountInfo& small = volumes.AddCard(tmp.filePath("small"), "SMALL");
+    volumes.deviceBytes[small.device] = 2000000000;
+    struct Case {
+        const char* name;
+        QString path;
+        const char* message;
+    } cases[] = {
+        {"folder on the card", card + "/media", "NOTSDDRIVE"},
+        {"fixed disk", tmp.filePath("fixed"), "NOTSDDRIVE"},
+        {"removable on the system disk", tmp.filePath("sys"), "NOTSDDRIVE"},
+        {"2 GB card", tmp.filePath("small"), "NOTSUPORTSD"},
+    };
+    FillCard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        Run(CardFlowVariant::Configurator, c.path);
+        EXPECT_EQ(host.messages, QStringList{c.message});
+    }
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(backups));
+    EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+}

@@ -1,0 +1,223 @@
+// The format dialog over a fake device: option rules, control states while formatting,
+// results, and the please-wait box.
+
+#include "common/CDlgFormatSD.h"
+#include "common/CDlgMessage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using sdcard::CardFlowVariant;
+
+namespace {
+
+// A device whose udisks2 job waits at each step until the test lets it go on.
+class SteppedSystem : public sdcard::IFormatSystem {
+public:
+    std::mutex mutex;
+    std::condition_variable cv;
+    int allowed = 0;      // job steps the test allows
+    bool fail = false;
+    bool CanWriteDevice(const QString&) const override { return false; }
+    platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
+    QString Mount(const QString&, QString*) override { return "/media/user/VUDAR"; }
+    platform::VolumeResult SetLabel(const QString&, const QString&) override { return {true, {}}; }
+    platform::ProcessResult Run(const QString&, const QStringList&) override { return {true, 0, false, {}}; }
+    platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>& progress) override
+    {
+        for (int p : {40, 100}) {
+            Step();
+            if (!progress(p))
+                return {false, "cancelled"};
+        }
+        Step();
+        return fail ? platform::VolumeResult{false, "I/O error"} : platform::VolumeResult{true, {}};
+    }
+    void Step()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return allowed > 0; });
+        --allowed;
+    }
+    void Allow(int n)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            allowed += n;
+        }
+        cv.notify_all();
+    }
+};
+
+CDlgFormatSD::Setup Card(CardFlowVariant variant, int vendor = 0, quint64 gb = 32)
+{
+    CDlgFormatSD::Setup s;
+    s.variant = variant;
+    s.vendor = vendor;
+    s.target = {"/dev/sdz1", "/media/user/OLD", gb << 30, 512};
+    s.driveName = "VUDAR";
+    return s;
+}
+
+} // namespace
+
+class FormatDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void BackupAndNoConfigurationExcludeEachOther()
+    {
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator), system);
+        QVERIFY(dlg.m_backup->isChecked());
+        QVERIFY(!dlg.m_noConfig->isChecked());
+        QVERIFY(dlg.m_masterSd->isHidden());
+        QTest::mouseClick(dlg.m_noConfig, Qt::LeftButton);
+        QVERIFY(dlg.m_noConfig->isChecked());
+        QVERIFY(!dlg.m_backup->isChecked());
+        QTest::mouseClick(dlg.m_backup, Qt::LeftButton);
+        QVERIFY(dlg.m_backup->isChecked());
+        QVERIFY(!dlg.m_noConfig->isChecked());
+    }
+
+    void VendorPresetsTheCopies_data()
+    {
+        QTest::addColumn<int>("vendor");
+        QTest::addColumn<bool>("player");
+        QTest::newRow("vendor 3") << 3 << false;
+        QTest::newRow("vendor 4") << 4 << false;
+        QTest::newRow("vendor 5") << 5 << true;
+        QTest::newRow("other") << 1 << false;
+    }
+    void VendorPresetsTheCopies()
+    {
+        QFETCH(int, vendor);
+        QFETCH(bool, player);
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator, vendor), system);
+        QCOMPARE(dlg.m_copyPlayer->isChecked(), player);
+        QVERIFY(!dlg.m_copyTool->isChecked());
+    }
+
+    void OlderFormHasBackupAndSetupFileOnly()
+    {
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Roadlens, 5), system);
+        QVERIFY(dlg.m_backup->isChecked());
+        QVERIFY(!dlg.m_copyPlayer->isChecked());
+        QVERIFY(dlg.m_noConfig->isHidden());
+        QVERIFY(dlg.m_copyTool->isHidden());
+        QVERIFY(dlg.m_masterSd->isHidden());
+    }
+
+    void FullFormatRunsWithControlsLockedAndEndsWithTheOptions()
+    {
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator, 5), system);
+        QStringList messages;
+        dlg.showMessage = [&](const QString& key) { messages << key; };
+        dlg.show();
+        dlg.OnStart();
+        for (QWidget* w : {(QWidget*)dlg.m_quick, (QWidget*)dlg.m_backup, (QWidget*)dlg.m_noConfig, (QWidget*)dlg.m_copyPlayer,
+                           (QWidget*)dlg.m_copyTool, (QWidget*)dlg.m_start, (QWidget*)dlg.m_close})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(dlg.m_cancel->isEnabled());
+        dlg.reject();  // Escape or Close while formatting: ignored
+        QVERIFY(dlg.isVisible());
+        system.Allow(1);
+        QTRY_COMPARE(dlg.m_percent->text(), QString("40"));
+        QCOMPARE(dlg.m_progress->value(), 40);
+        system.Allow(2);
+        QTRY_VERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(messages.isEmpty());
+        const sdcard::FormatReport r = dlg.Report();
+        QCOMPARE(r.end, sdcard::FormatEnd::Done);
+        QVERIFY(r.options.backup);
+        QVERIFY(r.options.copyPlayer);
+        QCOMPARE(r.mountPoint, QString("/media/user/VUDAR"));
+    }
+
+    void CancelGivesFormatCancelAndStartWorksAgain()
+    {
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator), system);
+        QStringList messages;
+        dlg.showMessage = [&](const QString& key) { messages << key; };
+        dlg.show();
+        dlg.OnStart();
+        system.Allow(1);
+        QTRY_COMPARE(dlg.m_percent->text(), QString("40"));
+        dlg.OnCancelFormat();
+        system.Allow(1);
+        QTRY_COMPARE(messages, QStringList{"FORMATCANCEL"});
+        QVERIFY(dlg.m_start->isEnabled());
+        QVERIFY(dlg.m_close->isEnabled());
+        QVERIFY(!dlg.m_cancel->isEnabled());
+        QCOMPARE(dlg.m_progress->value(), 0);
+        QVERIFY(dlg.m_percent->text().isEmpty());
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::FailedAfterStart);
+
+        system.fail = true;
+        dlg.OnStart();
+        system.Allow(3);
+        QTRY_COMPARE(messages, (QStringList{"FORMATCANCEL", "FORMATFAIL"}));
+        QVERIFY(dlg.isVisible());
+        dlg.reject();
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void QuickFormatOffersNoCancel()
+    {
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator), system);
+        dlg.m_quick->setChecked(true);
+        dlg.OnStart();
+        QVERIFY(!dlg.m_cancel->isEnabled());
+        system.Allow(3);
+        QTRY_VERIFY(!dlg.IsFormatting());
+    }
+
+    void PleaseWaitCyclesNoneToFourDots()
+    {
+        CDlgMessage wait;
+        wait.show();
+        QStringList seen;
+        for (int i = 0; i < 6; ++i) {
+            wait.OnTimer();
+            seen << wait.Text().section("Please wait", 1);
+        }
+        QCOMPARE(seen, (QStringList{"", ".", "..", "...", "....", ""}));
+    }
+
+    void BigCardClosesThePleaseWaitBoxEvenWhenItEndsFirst()
+    {
+        // The emptying of an empty card ends at once, likely before the wait box shows.
+        QTemporaryDir tmp;
+        SteppedSystem system;
+        CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, 64);
+        s.target.mountPoint = tmp.path();
+        CDlgFormatSD dlg(s, system);
+        dlg.show();
+        dlg.OnStart();
+        QTRY_VERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Done);
+        QVERIFY(!dlg.WaitDialog()->isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FormatDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FormatDialogTest.moc"
