@@ -1,10 +1,45 @@
 #pragma once
-// The driving-analysis daily print-out window. Made once by the main frame, hidden; it shows nothing of its own yet.
+// The daily report's preview: the report page above a Setting button (1338, the print set-up)
+// and a PRINT button (1337, one print job). Made once by the main frame, hidden; the
+// print-daily command hands the page the current drive, places the dialog and shows it. Enter,
+// Escape and the close box hide it.
+
+#include "CWndReport.h"
+#include "common/core/WinTypes.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 class CDlgPrintDaily : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kPrintId = 1337;
+    static constexpr int kSettingId = 1338;
+
     explicit CDlgPrintDaily(QWidget* parent = nullptr);
+
+    // The program's printer (may be null), the form picture and the page's settings.
+    void Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options);
+    CWndReport& Page() { return m_page; }
+    QPushButton& PrintButton() { return m_print; }
+    QPushButton& SettingButton() { return m_setting; }
+
+    // Left + 10, top + 10 of the monitor, its height less 60, the right edge at left +
+    // 20 x (height / 29).
+    void Place(const RECT& monitor);
+
+    CProgramPrinter::Job OnPrint() { return m_page.PrintReport(); }
+    // The program's print set-up under this dialog.
+    void OnSetting();
+    void ReloadTexts();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CWndReport m_page;
+    QPushButton m_print;
+    QPushButton m_setting;
+    CProgramPrinter* m_printer = nullptr;
 };

@@ -221,6 +221,10 @@ DB_DRV_JudgeResult CEDAData::ScoreDrive(const EdrSettings& settings, DB_DRV_Summ
         r.Points[size_t(i)] = qint32(point(economyItem[size_t(i)], grades[size_t(i)]));
     }
 
+    r.SafetyAccelPoint = qint32(point(kPtSSccel, grades[kResAccel]));
+    r.SafetyBrakePoint = qint32(point(kPtSBrake, grades[kResBrake]));
+    r.SafetyStartPoint = qint32(point(kPtSStart, grades[kResStart]));
+
     const auto& w = settings.pointWeights;
     const auto gr = [&](JudgeResultItem item) { return grades[size_t(item)]; };
     const qint64 safety =

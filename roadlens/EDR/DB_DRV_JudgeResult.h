@@ -26,4 +26,8 @@ struct DB_DRV_JudgeResult {
     qint32 AvgSpeedMargin = 0; // AverageOverSpeed
     std::array<qint32, kResItemCount> Points{};  // accel, brake and start hold their economy point
     std::array<qint32, kResItemCount> Grades{};  // 5 = A .. 1 = E
+    // The safety points of accel, brake and start (their grades are the same).
+    qint32 SafetyAccelPoint = 0;
+    qint32 SafetyBrakePoint = 0;
+    qint32 SafetyStartPoint = 0;
 };

@@ -48,6 +48,29 @@ void CAnalysisWindows::ShowZoomGraph()
     m_zoomGraph->setFocus();
 }
 
+void CAnalysisWindows::ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const QImage& form,
+                                    const RECT& monitor)
+{
+    DailyReportOptions options;
+    options.settings = settings.edr;
+    options.useMile = settings.useMile;
+    options.speedDisplay = settings.speedDisplay;
+    m_printDaily->Attach(&printer, form, options);
+    m_dailyMonitor = monitor;
+}
+
+void CAnalysisWindows::ShowPrintDaily()
+{
+    CWndReport& page = m_printDaily->Page();
+    page.SetReportData(m_data.Summary());
+    page.SetData(&m_data);
+    m_printDaily->Place(m_dailyMonitor);
+    m_printDaily->show();
+    m_printDaily->raise();
+    m_printDaily->activateWindow();
+    page.update();
+}
+
 void CAnalysisWindows::ShowMap()
 {
     m_mapInfo->show();

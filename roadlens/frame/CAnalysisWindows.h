@@ -4,6 +4,7 @@
 
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/EdaWindowContext.h"
+#include "common/core/WinTypes.h"
 
 class CDlgManual;
 class CDlgMapInfo;
@@ -36,6 +37,11 @@ public:
                      const QImage& form, const RECT& monitor);
     // Command 32786: shows the zoom graph where it stands and gives it the focus.
     void ShowZoomGraph();
+    // The daily report: the program's printer, settings, its form and the monitor of its preview.
+    void ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const QImage& form, const RECT& monitor);
+    // Command 32787: the page takes the current drive summary and the analysis data; the preview
+    // is placed on the monitor, shown and made active.
+    void ShowPrintDaily();
     // The map command: shows the route map and makes it the active window.
     void ShowMap();
 
@@ -46,4 +52,5 @@ private:
     CDlgMapInfo* m_mapInfo = nullptr;
     CDlgZoomGraph* m_zoomGraph = nullptr;
     CDlgPrintDaily* m_printDaily = nullptr;
+    RECT m_dailyMonitor{};
 };

@@ -46,6 +46,7 @@ namespace {
 std::atomic<CMainFrame*> g_frame{nullptr};
 
 constexpr int kZoomReportForm = 53; // skin image of the zoom report's form
+constexpr int kDailyReportForm = 52; // skin image of the daily report's form
 
 Qt::Edges EdgesOfBand(int band)
 {
@@ -199,6 +200,8 @@ bool CMainFrame::LoadFrame()
     m_edaLoading.routeSink = [this] { return m_analysis.MapInfo() ? m_analysis.MapInfo()->RouteSink() : nullptr; };
     m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts, m_app.skin.LoadImage(kZoomReportForm), m_app.firstMonitorRect);
     m_commands.Dialogs().zoomGraph = [this] { m_analysis.ShowZoomGraph(); };
+    m_analysis.ConnectDaily(m_printer, m_settings, m_app.skin.LoadImage(kDailyReportForm), m_app.firstMonitorRect);
+    m_commands.Dialogs().printDaily = [this] { m_analysis.ShowPrintDaily(); };
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
     ConnectViewerDialogs(*this, m_app);
 

@@ -43,4 +43,5 @@ struct FrameDialogs {
     // The event search window's handle, told of a language change; 0 while there is none.
     std::function<platform::HWND()> eventSearchWindow;
     std::function<void()> zoomGraph;        // show the zoom graph and give it the focus (32786)
+    std::function<void()> printDaily;       // the daily report of the current drive (32787)
 };

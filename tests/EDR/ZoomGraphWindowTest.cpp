@@ -13,6 +13,8 @@
 #include "roadlens/app/CSkinFile.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 #include "support/TestEnv.h"
+#include "PdfPrinterKit.h"
+
 
 #include <QApplication>
 #include <QFile>
@@ -23,44 +25,6 @@
 #include <QTest>
 
 namespace {
-
-// The program's printer writing PDF to `path`, its messages and set-up dialog recorded.
-struct PdfPrinter {
-    QString path;
-    QStringList messages;
-    std::function<bool(QPrinter&)> setup = [](QPrinter&) { return false; };
-    std::optional<CProgramPrinter::Step> failing;
-    bool none = false;
-    CProgramPrinter printer;
-
-    explicit PdfPrinter(const QString& file) : path(file)
-    {
-        CProgramPrinter::Hooks h;
-        h.makePrinter = [this]() -> std::unique_ptr<QPrinter> {
-            if (none)
-                return nullptr;
-            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            p->setOutputFormat(QPrinter::PdfFormat);
-            p->setOutputFileName(path);
-            return p;
-        };
-        h.setupDialog = [this](QPrinter& p, QWidget*) { return setup(p); };
-        h.message = [this](QWidget*, const QString& text, const QString&) { messages << text; };
-        h.stepFails = [this](CProgramPrinter::Step s) { return failing && *failing == s; };
-        printer.SetHooks(std::move(h));
-    }
-};
-
-int PdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    if (!pdf.startsWith("%PDF"))
-        return -1;
-    return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
-}
 
 // A plain move over the widget (no button held).
 void Hover(QWidget& w, int x)

@@ -18,6 +18,7 @@
 #include "roadlens/export/print/CProgramPrinter.h"
 #include "common/Language.h"
 #include "roadlens/EDR/CDlgZoomGraph.h"
+#include "roadlens/EDR/CDlgPrintDaily.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -72,6 +73,7 @@ private slots:
     void backupBrowserClosesTheDataAround();
     void backupOpensItsDialogAtThePosition();
     void zoomCommandShowsTheZoomGraph();
+    void printDailyCommandShowsTheDrive();
 
 private:
     // Started with the recording on the command line, no side windows, the window active.
@@ -553,6 +555,30 @@ void CommandsTest::zoomCommandShowsTheZoomGraph()
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QTRY_VERIFY(zoom->isActiveWindow());
     zoom->hide();
+}
+
+// The print-daily command hands the page the current drive and the analysis data, places the
+// preview and shows it; Enter, Escape and the close box hide it.
+void CommandsTest::printDailyCommandShowsTheDrive()
+{
+    Shell shell;
+    QVERIFY(shell.Start());
+    CDlgPrintDaily* daily = shell.Frame()->Analysis().PrintDaily();
+    QVERIFY(daily && !daily->isVisible());
+    QVERIFY(!daily->Page().HasData());
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape), 0}) {
+        SendMessage(shell.Frame()->Handle(), WM_COMMAND, 32787, 0);
+        QVERIFY(daily->isVisible());
+        QVERIFY(daily->Page().HasData());
+        QCOMPARE(daily->Page().Data(), &shell.Frame()->Analysis().Data());
+        QVERIFY(daily->Page().ReportSummary() == shell.Frame()->Analysis().Data().Summary());
+        QCOMPARE(daily->windowTitle(), GetLangString("GUI", "PRINTDAILY", "PRINTDAILY"));
+        if (key)
+            QTest::keyClick(daily, Qt::Key(key));
+        else
+            daily->close();
+        QVERIFY(!daily->isVisible());
+    }
 }
 
 #include "CommandsTest.moc"

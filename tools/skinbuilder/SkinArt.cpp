@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cmath>
+#include <tuple>
 
 using skin::ButtonFace;
 using skin::Face;
@@ -580,6 +582,93 @@ void ZoomReportForm(QPainter& p, const QRect& r, int)
     p.drawText(QRect(460, 1228, 180, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRINTED"));
 }
 
+// The daily report's form, on a page of 900 x 1270 units: the title, the header box (period,
+// driver, distance and driving time; values from x 185 and 560), the total box (values centred
+// on x 815), the chart strip's box (20, 220)-(880, 600), the item table (rows 31 units high from
+// y 630; value, points, grade and count columns right-aligned at 665, 745, 787 and 855) with
+// the two dials' rings around (201, 768) and (201, 1047), and the print time's line.
+void DailyReportForm(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink(40, 44, 56), rule(190, 194, 204), shade(238, 241, 246);
+    p.fillRect(QRect(0, 0, 900, 6), QColor(66, 170, 222));
+    p.setPen(ink);
+    p.setFont(skin::Font(24, true));
+    p.drawText(QRect(20, 12, 600, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("DAILY DRIVING REPORT"));
+    p.setFont(skin::Font(16, true));
+    const auto label = [&](const QRect& box, const char* text) {
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(text));
+    };
+    // Header rows: period 58, driver 120, distance and time 151, the unused row 180.
+    for (const auto& [y, h] : {std::pair{56, 40}, std::pair{118, 31}, std::pair{149, 31}, std::pair{180, 31}})
+        p.fillRect(QRect(20, y, 155, h), shade);
+    label(QRect(28, 56, 150, 40), "PERIOD");
+    label(QRect(28, 118, 150, 31), "DRIVER");
+    label(QRect(28, 149, 150, 31), "DISTANCE");
+    label(QRect(28, 180, 150, 31), "VEHICLE");
+    p.fillRect(QRect(440, 149, 110, 31), shade);
+    p.fillRect(QRect(440, 180, 110, 31), shade);
+    label(QRect(448, 149, 100, 31), "TIME");
+    label(QRect(448, 180, 100, 31), "ROUTE");
+    p.setPen(QPen(rule, 1));
+    p.drawRect(QRect(20, 56, 710, 155));
+    for (int y : {118, 149, 180})
+        p.drawLine(20, y, 730, y);
+    // Total points and grade.
+    p.setPen(QPen(ink, 2));
+    p.drawRect(QRect(745, 56, 135, 155));
+    p.drawLine(745, 140, 880, 140);
+    // Chart strip.
+    p.setPen(QPen(rule, 1));
+    p.drawRect(QRect(15, 215, 870, 390));
+    // Item table.
+    const char* rows[] = {"Sudden start", "Harsh acceleration", "Harsh braking", "Over speed", "Over-speed time %",
+                          "Top speed", "Average speed", "Klaxon", "SAFETY", "Sudden start", "Harsh acceleration",
+                          "Harsh braking", "Over eco speed", "Over-eco time %", "Over RPM", "Over-RPM time %",
+                          "Idling", "ECONOMY", "TOTAL"};
+    for (int i = 0; i < 19; ++i) {
+        const int y = 630 + i * 31;
+        const bool total = i == 8 || i == 17 || i == 18;
+        if (total || i % 2 == 0)
+            p.fillRect(QRect(330, y, 550, 31), total ? QColor(222, 228, 238) : shade);
+        p.setPen(ink);
+        p.setFont(skin::Font(15, total));
+        label(QRect(338, y, 230, 31), rows[i]);
+        p.setPen(QPen(rule, 1));
+        p.drawLine(330, y, 880, y);
+    }
+    p.drawLine(330, 630 + 19 * 31, 880, 630 + 19 * 31);
+    for (int x : {330, 575, 690, 755, 795, 880})
+        p.drawLine(x, 600 + 10, x, 630 + 19 * 31);
+    p.setPen(ink);
+    p.setFont(skin::Font(13, true));
+    for (const auto& [x, w, t] : {std::tuple{575, 115, "VALUE"}, {690, 65, "POINT"}, {755, 40, "GRADE"}, {795, 85, "COUNT"}})
+        p.drawText(QRect(x, 610, w, 20), Qt::AlignCenter, QString::fromLatin1(t));
+    // The dials' rings: grades 1 to 5 at 22 units apart.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const auto& [cy, name] : {std::pair{768, "SAFETY"}, std::pair{1047, "ECONOMY"}}) {
+        p.setPen(QPen(rule, 1));
+        for (int g = 1; g <= 5; ++g)
+            p.drawEllipse(QPoint(201, cy), g * 22, g * 22);
+        for (int k = 0; k < 4; ++k) {
+            const double a = k * M_PI / 4;
+            p.drawLine(QPointF(201 - 110 * std::sin(a), cy - 110 * std::cos(a)),
+                       QPointF(201 + 110 * std::sin(a), cy + 110 * std::cos(a)));
+        }
+        p.setPen(ink);
+        p.setFont(skin::Font(14, true));
+        p.drawText(QRect(20, cy - 135, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(name));
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Print time at (650, 1232).
+    p.setPen(QPen(rule, 1));
+    p.drawLine(20, 1226, 880, 1226);
+    p.setPen(ink);
+    p.setFont(skin::Font(16, false));
+    p.drawText(QRect(460, 1230, 180, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRINTED"));
+}
+
 // ---- tables --------------------------------------------------------------------------
 
 #define BUTTON(glyph) [](QPainter& p, const QRect& r, int i) { GlyphButton(p, r, ButtonFace(i), glyph); }
@@ -633,6 +722,7 @@ const std::vector<SkinImageArt> kSkinImages = {
     {58, 59, 30, 4, true, RepeatToggle, "continuous play toggle"},
     {59, 59, 30, 4, true, BUTTON(EventListGlyph), "event list button"},
     {53, 900, 1270, 1, true, ZoomReportForm, "zoom-graph report form"},
+    {52, 900, 1270, 1, true, DailyReportForm, "daily report form"},
 };
 
 #undef BUTTON

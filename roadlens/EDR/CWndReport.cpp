@@ -1,0 +1,139 @@
+#include "CWndReport.h"
+
+#include "CWndZReport.h"
+#include "common/Language.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/app/ReportGrades.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPolygon>
+
+CWndReport::CWndReport(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WndReport"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CWndReport::Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options)
+{
+    m_printer = printer;
+    m_form = form;
+    m_options = options;
+    CWndZReport::OnCreate(*this, printer);
+    update();
+}
+
+void CWndReport::SetReportData(const DB_DRV_Summary& summary)
+{
+    m_summary = summary;
+    m_hasData = 1;
+}
+
+void CWndReport::DrawText(QPainter& painter, const DailyText& t) const
+{
+    static const CFontTable fonts;
+    painter.setFont(fonts.Get(FontFace::ShellDlg, t.size, t.bold));
+    constexpr int kRoom = 2000;
+    QRect box(t.at.x(), t.at.y(), kRoom, 200);
+    Qt::Alignment align = Qt::AlignLeft;
+    if (t.align == DailyText::Right)
+        box.moveRight(t.at.x()), align = Qt::AlignRight;
+    else if (t.align == DailyText::Centre)
+        box.moveLeft(t.at.x() - kRoom / 2), align = Qt::AlignHCenter;
+    QString text = t.text;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')); // one line, as every text of the page
+    painter.drawText(box, Qt::AlignTop | align | Qt::TextSingleLine, text);
+}
+
+void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
+{
+    if (m_summary.Seconds < kDailyMinRecords)
+        return;
+    painter.save();
+    painter.setViewport(target);
+    painter.setWindow(0, 0, kPageWidth, kPageHeight);
+    const QRect page(0, 0, kPageWidth, kPageHeight);
+    if (m_form.isNull())
+        painter.fillRect(page, Qt::white);
+    else
+        painter.drawImage(page, m_form);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setPen(Qt::black);
+    for (const DailyText& t : DailyReportTexts(m_summary, m_options))
+        DrawText(painter, t);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    DrawText(painter, {{650, 1232},
+                       QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", now.date().year(), now.date().month(),
+                                         now.date().day(), now.time().hour(), now.time().minute(), now.time().second())});
+
+    if (m_hasData && m_data)
+        DrawCharts(painter);
+
+    const DailyDials dials = DailyReportDials(m_summary, m_options.settings);
+    painter.setPen(QPen(QColor(255, 0, 0), 3));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& [y, grades] : {std::pair{768, dials.safety}, std::pair{1047, dials.economy}}) {
+        const auto p = ReportDialPoints(y, grades);
+        painter.drawPolygon(QPolygon(QList<QPoint>(p.begin(), p.end())));
+    }
+    painter.restore();
+}
+
+void CWndReport::DrawCharts(QPainter& painter) const
+{
+    const DailyCharts c = DailyReportCharts(*m_data, m_options);
+    painter.save();
+    painter.setPen(QPen(QColor(200, 200, 200), 1));
+    for (const QRect& r : c.frames)
+        painter.drawRect(QRect(r.topLeft(), r.bottomRight() - QPoint(1, 1)));
+    const QPen pens[] = {QPen(QColor(200, 200, 200), 1), QPen(QColor(230, 230, 230), 1), QPen(QColor(255, 0, 0), 1),
+                         QPen(QColor(125, 125, 125), 1)};
+    for (const DailyLine& l : c.grid) {
+        painter.setPen(pens[l.pen]);
+        painter.drawLine(l.line);
+    }
+    painter.setPen(Qt::black);
+    for (const DailyText& t : c.texts)
+        DrawText(painter, t);
+    for (const DailyBand& b : c.bands) {
+        painter.fillRect(b.rect, b.colour);
+        DrawText(painter, b.label);
+    }
+    // Curves are clipped to the strip's charts.
+    painter.setClipRect(QRect(QPoint(60, 243), QPoint(870, 585)));
+    for (const DailyLine& l : c.curves) {
+        painter.setPen(pens[l.pen]);
+        painter.drawLine(l.line);
+    }
+    painter.restore();
+}
+
+CProgramPrinter::Job CWndReport::PrintReport()
+{
+    if (m_summary.Seconds < kDailyMinRecords) {
+        const QString caption = GetLangString("GUI", "PRINT", "PRINT");
+        const QString text = GetLangString("Message", "NODATA", "NODATA");
+        if (m_printer)
+            m_printer->ShowMessage(this, text, caption);
+        else
+            CProgramPrinter().ShowMessage(this, text, caption);
+        return CProgramPrinter::Job::NotStarted;
+    }
+    return CWndZReport::RunPrintJob(*this, m_printer, GetLangString("GUI", "EDA", "EDA"),
+                                    [this](QPainter& painter, QSize size) { DrawPrintPage(painter, size); });
+}
+
+void CWndReport::DrawPrintPage(QPainter& painter, QSize printSize)
+{
+    m_printSize = printSize;
+    DrawReport(painter, QRect(QPoint(0, 0), printSize));
+}
+
+void CWndReport::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    DrawReport(painter, rect());
+}

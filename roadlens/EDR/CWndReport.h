@@ -1,0 +1,54 @@
+#pragma once
+// The daily report page: the daily report form (skin image 52) stretched over a page of
+// 900 x 1270 units, the values of the copied drive summary, the two grade dials and the chart
+// strip of the live analysis data. One painter serves the preview (the window's client area)
+// and the printer (its printable area), each page unit stretched independently in x and y.
+// Interface thread only.
+
+#include "DailyReportData.h"
+#include "roadlens/export/print/CProgramPrinter.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+class CWndReport : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPageWidth = 900;
+    static constexpr int kPageHeight = 1270;
+
+    explicit CWndReport(QWidget* parent = nullptr);
+
+    // Printer (may be null), form picture and settings; runs the report pages' creation step.
+    void Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options);
+    // The analysis data the chart strip shows (not owned; null draws no curves).
+    void SetData(const CEDAData* data) { m_data = data; }
+    // Copies the summary and sets the has-data flag; does not repaint.
+    void SetReportData(const DB_DRV_Summary& summary);
+
+    void DrawReport(QPainter& painter, const QRect& target) const;
+    void DrawCharts(QPainter& painter) const;
+    // One print job; a page of fewer than 10 records prints nothing and says so (NODATA).
+    CProgramPrinter::Job PrintReport();
+    void DrawPrintPage(QPainter& painter, QSize printSize);
+
+    bool HasData() const { return m_hasData != 0; }
+    const DB_DRV_Summary& ReportSummary() const { return m_summary; }
+    const CEDAData* Data() const { return m_data; }
+    QSize PrintSize() const { return m_printSize; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void DrawText(QPainter& painter, const DailyText& t) const;
+
+    DB_DRV_Summary m_summary{};
+    qint32 m_hasData = 0;
+    const CEDAData* m_data = nullptr;
+    CProgramPrinter* m_printer = nullptr;
+    QImage m_form;
+    DailyReportOptions m_options;
+    QSize m_printSize;
+};
