@@ -61,9 +61,12 @@ void CAnalysisWindows::ConnectDaily(CProgramPrinter& printer, const CInfoSetting
 
 void CAnalysisWindows::ShowPrintDaily()
 {
+    // The page keeps the drive its summary belongs to: the frame's later resets and loads change
+    // the live data, never this one, so texts and chart always describe the same drive.
+    m_dailyData = std::make_shared<const CEDAData>(m_data);
     CWndReport& page = m_printDaily->Page();
-    page.SetReportData(m_data.Summary());
-    page.SetData(&m_data);
+    page.SetReportData(m_dailyData->Summary());
+    page.SetData(m_dailyData.get());
     m_printDaily->Place(m_dailyMonitor);
     m_printDaily->show();
     m_printDaily->raise();

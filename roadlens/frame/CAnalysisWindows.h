@@ -6,6 +6,8 @@
 #include "roadlens/EDR/EdaWindowContext.h"
 #include "common/core/WinTypes.h"
 
+#include <memory>
+
 class CDlgManual;
 class CDlgMapInfo;
 class CDlgPrintDaily;
@@ -47,6 +49,7 @@ public:
 
 private:
     CEDAData m_data;
+    std::shared_ptr<const CEDAData> m_dailyData; // what the daily report page shows
     CDlgPrintZoom* m_printZoom = nullptr;
     CDlgManual* m_manual = nullptr;
     CDlgMapInfo* m_mapInfo = nullptr;

@@ -557,8 +557,8 @@ void CommandsTest::zoomCommandShowsTheZoomGraph()
     zoom->hide();
 }
 
-// The print-daily command hands the page the current drive and the analysis data, places the
-// preview and shows it; Enter, Escape and the close box hide it.
+// The print-daily command hands the page the current drive and its own copy of the analysis
+// data, places the preview and shows it; Enter, Escape and the close box hide it.
 void CommandsTest::printDailyCommandShowsTheDrive()
 {
     Shell shell;
@@ -570,8 +570,11 @@ void CommandsTest::printDailyCommandShowsTheDrive()
         SendMessage(shell.Frame()->Handle(), WM_COMMAND, 32787, 0);
         QVERIFY(daily->isVisible());
         QVERIFY(daily->Page().HasData());
-        QCOMPARE(daily->Page().Data(), &shell.Frame()->Analysis().Data());
+        // Its own copy of the drive: a later reset of the live data leaves the page's alone.
+        QVERIFY(daily->Page().Data() != &shell.Frame()->Analysis().Data());
         QVERIFY(daily->Page().ReportSummary() == shell.Frame()->Analysis().Data().Summary());
+        shell.Frame()->Analysis().Data().Reset(0);
+        QVERIFY(daily->Page().ReportSummary() == daily->Page().Data()->Summary());
         QCOMPARE(daily->windowTitle(), GetLangString("GUI", "PRINTDAILY", "PRINTDAILY"));
         if (key)
             QTest::keyClick(daily, Qt::Key(key));
