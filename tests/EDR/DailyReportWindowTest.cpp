@@ -8,6 +8,7 @@
 #include "roadlens/EDR/CDlgPrintDaily.h"
 #include "roadlens/app/CSkinFile.h"
 #include "support/TestEnv.h"
+#include "EdaTestKit.h"
 
 #include <QPainter>
 #include <QTest>
@@ -46,12 +47,7 @@ private slots:
         s.logsOnly = s.driveLogs = true;
         QString error;
         QVERIFY2(cardgen::GenerateCard(s, m_dir.Path(), &error, &m_manifest), qPrintable(error));
-        m_day.Reset(0);
-        m_day.SetSlotIndex(0);
-        for (const QString& f : m_manifest.driveLogs.files)
-            QCOMPARE(m_day.LoadDrvFile(f), 1);
-        m_day.ComputeAccelFromSpeed(0);
-        m_day.FinishLoad(EdrSettings{}, 0, nullptr);
+        QCOMPARE(edakit::LoadDay(m_day, m_manifest.driveLogs.files), int(m_manifest.driveLogs.files.size()));
         QVERIFY(m_day.IsLoaded());
         QVERIFY(m_day.Summary().Seconds >= 10);
         CSkinFile skin;

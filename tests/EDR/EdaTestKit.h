@@ -5,9 +5,23 @@
 #include "roadlens/store/IRouteSink.h"
 
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 namespace edakit {
+
+// A day's logs loaded as the loading thread loads them; returns how many logs loaded.
+inline int LoadDay(CEDAData& day, const std::vector<QString>& files, IRouteSink* route = nullptr)
+{
+    day.Reset(0);
+    day.SetSlotIndex(0);
+    int loaded = 0;
+    for (const QString& f : files)
+        loaded += day.LoadDrvFile(f);
+    day.ComputeAccelFromSpeed(0);
+    day.FinishLoad(EdrSettings{}, 0, route);
+    return loaded;
+}
 
 constexpr qint32 kT0 = 1715644800; // 2024-05-14 00:00:00 UTC
 

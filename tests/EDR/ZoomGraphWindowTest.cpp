@@ -13,6 +13,7 @@
 #include "roadlens/app/CSkinFile.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 #include "support/TestEnv.h"
+#include "EdaTestKit.h"
 #include "PdfPrinterKit.h"
 
 
@@ -50,12 +51,7 @@ private slots:
         s.logsOnly = s.driveLogs = true;
         QString error;
         QVERIFY2(cardgen::GenerateCard(s, m_dir.Path(), &error, &m_manifest), qPrintable(error));
-        m_day.Reset(0);
-        m_day.SetSlotIndex(0);
-        for (const QString& f : m_manifest.driveLogs.files)
-            QCOMPARE(m_day.LoadDrvFile(f), 1);
-        m_day.ComputeAccelFromSpeed(0);
-        m_day.FinishLoad(EdrSettings{}, 0, nullptr);
+        QCOMPARE(edakit::LoadDay(m_day, m_manifest.driveLogs.files), int(m_manifest.driveLogs.files.size()));
         QVERIFY(m_day.IsLoaded());
     }
 
