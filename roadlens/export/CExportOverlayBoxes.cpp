@@ -7,13 +7,13 @@
 
 namespace {
 
-struct BoxSpec {
+struct OverlayBox {
     std::uint32_t bit;
     LangKey text; // section null: the fixed text in `key`
 };
 
 // In the order of the dialogs' rows.
-constexpr BoxSpec kBoxes[CExportOverlayBoxes::kCount] = {
+constexpr OverlayBox kBoxes[CExportOverlayBoxes::kCount] = {
     {0x1, LangKey{"GUI", "VEHICLEID"}},   {0x2, LangKey{"GUI", "DRIVERID"}},    {0x4, LangKey{"GUI", "DATE/TIME"}},
     {0x8, LangKey{"GUI", "LAT/LON"}},     {0x10, LangKey{"GUI", "GPSSPEED"}},   {0x20, LangKey{"GUI", "HEADING"}},
     {0x40, LangKey{"GUI", "GSENSOR"}},    {0x80, LangKey{"GUI", "PULSESPEED"}}, {0x100, LangKey{"GUI", "SIGNAL"}},
@@ -28,10 +28,10 @@ CExportOverlayBoxes::CExportOverlayBoxes(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kCount; ++i) {
-        const BoxSpec& spec = kBoxes[i];
-        const QString text = spec.text.section ? GetLangString(spec.text) : QString::fromLatin1(spec.text.key);
+        const OverlayBox& item = kBoxes[i];
+        const QString text = item.text.section ? GetLangString(item.text) : QString::fromLatin1(item.text.key);
         auto* box = new QCheckBox(text, this);
-        box->setObjectName(QStringLiteral("overlay%1").arg(spec.bit, 4, 16, QLatin1Char('0')));
+        box->setObjectName(QStringLiteral("overlay%1").arg(item.bit, 4, 16, QLatin1Char('0')));
         // The two privacy masks get a row of their own.
         const int row = i < 11 ? i / 3 : 4;
         const int column = i < 11 ? i % 3 : i - 11;
