@@ -3,10 +3,11 @@
 #include "CQVEdit.h"
 #include "common/card/config/CConnectivityPageModel.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 
-CDlgSetHWNet::CDlgSetHWNet(CConnectivityPageModel& model, QWidget* parent) : CSettingsPage(&model, parent)
+CDlgSetHWNet::CDlgSetHWNet(CConnectivityPageModel& model, QWidget* parent) : CSettingsPage(&model, parent), m_model(model)
 {
     using M = CConnectivityPageModel;
     M& m = model;
@@ -28,4 +29,20 @@ CDlgSetHWNet::CDlgSetHWNet(CConnectivityPageModel& model, QWidget* parent) : CSe
     Edit({215, 308, 250, 21}, &m.smsc, 4, M::kSmscLimit);
 
     Refresh();
+}
+
+void CDlgSetHWNet::ChooseServiceForTest(int value)
+{
+    ConfigList& list = m_model.serviceType;
+    int index = -1;
+    for (int i = 0; i < list.items.size(); ++i)
+        if (list.items[i].data == value)
+            index = i;
+    if (index < 0) {
+        list.Add(QString::number(value), value);
+        index = list.items.size() - 1;
+        Refresh();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(ControlOf(&list)))
+        combo->setCurrentIndex(index);
 }

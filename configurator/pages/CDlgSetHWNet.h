@@ -10,4 +10,11 @@ class CDlgSetHWNet : public CSettingsPage {
     Q_OBJECT
 public:
     CDlgSetHWNet(CConnectivityPageModel& model, QWidget* parent = nullptr);
+
+    // For tests: offers service `value` (1 or 2, which the list never offers) and chooses it
+    // as a user would, so that its tabs and pages appear.
+    void ChooseServiceForTest(int value);
+
+private:
+    CConnectivityPageModel& m_model;
 };

@@ -1,6 +1,7 @@
 #include "CSettingsPage.h"
 
 #include "CQVEdit.h"
+#include "IPageHost.h"
 #include "common/FontFaces.h"
 #include "common/Language.h"
 
@@ -10,6 +11,8 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -183,6 +186,13 @@ void CSettingsPage::Move(QWidget* control, QRect rect)
     }
 }
 
+void CSettingsPage::PlaceAll()
+{
+    for (const auto& [control, rect] : m_pending)
+        Move(control, rect);
+    m_pending.clear();
+}
+
 void CSettingsPage::Refresh()
 {
     m_refreshing = true;
@@ -247,4 +257,51 @@ void CSettingsPage::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void CSettingsPage::RunCheck(QLineEdit* field, const FieldCheck& check)
+{
+    if (m_checking)
+        return;
+    const QString message = check(m_host && m_host->IsClosing());
+    if (message.isEmpty())
+        return;
+    m_checking = true; // the message box takes the focus: no second check meanwhile
+    QPointer<QLineEdit> guard(field);
+    if (m_host) {
+        m_host->ShowPageMessage(message);
+    } else {
+        QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok, this);
+        box.exec();
+    }
+    Refresh();
+    if (guard)
+        guard->setFocus();
+    m_checking = false;
+}
+
+void CSettingsPage::CheckOnEdit(QLineEdit* field, FieldCheck check)
+{
+    connect(field, &QLineEdit::textEdited, this, [this, field, check] { RunCheck(field, check); });
+}
+
+void CSettingsPage::CheckOnFocusLoss(QLineEdit* field, FieldCheck check)
+{
+    m_focusChecks.emplace_back(field, std::move(check));
+    field->installEventFilter(this);
+}
+
+bool CSettingsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Only a move to another control: a window that pops up or goes inactive leaves the
+        // field as it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (const auto& [field, check] : m_focusChecks)
+                if (field == watched)
+                    RunCheck(field, check);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

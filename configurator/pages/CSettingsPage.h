@@ -14,6 +14,7 @@
 
 class CQVEdit;
 class IConfigPage;
+class IPageHost;
 class QAbstractButton;
 class QComboBox;
 class QGroupBox;
@@ -33,6 +34,9 @@ public:
 
 protected:
     using Handler = std::function<void()>;
+    // A field check: the message to show when it failed (it has emptied the field in the model),
+    // else empty. `closing` is the main dialog's closing flag.
+    using FieldCheck = std::function<QString(bool closing)>;
 
     // A GUI language key's text, the key being its own default.
     static QString Caption(const char* key);
@@ -49,11 +53,24 @@ protected:
     QLineEdit* Field(QRect rect, ConfigField* state, int limit = 0, bool digits = false, Handler onEdit = {});
     CQVEdit* Edit(QRect rect, ConfigField* state, int filterMode, int limit = 0);
 
+    // A place for `control`, taken by PlaceAll: for pages that create every control first and
+    // place them afterwards.
+    void Place(QWidget* control, QRect rect) { m_pending.push_back({control, rect}); }
+    void PlaceAll();
     // Moves a placed control (layout rules that depend on values).
     void Move(const ConfigControl* state, QRect rect);
     void Move(QWidget* control, QRect rect);
     // Runs after Refresh for what a table cannot say.
     virtual void AfterRefresh() {}
+
+    // `host` (may be null: never closing, a plain message box) outlives the page.
+    void SetHost(IPageHost* host) { m_host = host; }
+    // Runs `check` after each change the user types into `field`, or when `field` loses the
+    // focus to another control; a failure shows its message, the emptied field and gives the
+    // field the focus back.
+    void CheckOnEdit(QLineEdit* field, FieldCheck check);
+    void CheckOnFocusLoss(QLineEdit* field, FieldCheck check);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -69,7 +86,13 @@ private:
     QWidget* Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect);
     void Changed(const Handler& handler);
 
+    void RunCheck(QLineEdit* field, const FieldCheck& check);
+
     IConfigPage* m_model;
     std::vector<Entry> m_entries;
+    std::vector<std::pair<QLineEdit*, FieldCheck>> m_focusChecks;
+    std::vector<std::pair<QWidget*, QRect>> m_pending;
+    IPageHost* m_host = nullptr;
     bool m_refreshing = false;
+    bool m_checking = false;
 };

@@ -8,6 +8,7 @@
 #include "CPlainPage.h"
 #include "CWndWelcomePane.h"
 #include "common/CDlgPassword.h"
+#include "configurator/pages/CDlgSetHWEvt.h"
 #include "configurator/pages/SettingsPages.h"
 #include "common/Language.h"
 #include "platform/Process.h"
@@ -99,7 +100,7 @@ CConfiguratorDlg::~CConfiguratorDlg()
 
 void CConfiguratorDlg::AddPage(int index, const char* captionKey, IConfigPage* model)
 {
-    m_pages[index] = CreateSettingsPage(index, *m_core, m_stack);
+    m_pages[index] = CreateSettingsPage(index, *m_core, m_stack, this);
     if (!m_pages[index])
         m_pages[index] = new CPlainPage(GetLangString(QStringLiteral("GUI"), QString::fromLatin1(captionKey),
                                                       QString::fromLatin1(captionKey)),
@@ -147,6 +148,15 @@ void CConfiguratorDlg::InitDialog()
     step(8);
     m_stack->setCurrentIndex(m_core->CurrentPage());
     m_welcome->hide();
+}
+
+CDlgSetHWEvt& CConfiguratorDlg::LegacyEventPage()
+{
+    if (!m_legacyEvent) {
+        m_legacyEvent = new CDlgSetHWEvt(m_core->legacyEvent, this);
+        m_legacyEvent->hide();
+    }
+    return *m_legacyEvent;
 }
 
 QWidget* CConfiguratorDlg::CurrentPageWidget() const

@@ -7,6 +7,7 @@
 #include "CDlgOpenHDD.h"
 #include "common/card/config/CConfiguratorCore.h"
 #include "common/card/config/IConfiguratorHost.h"
+#include "configurator/pages/IPageHost.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class CConfiguratorApp;
+class CDlgSetHWEvt;
 class CDlgSelectMedia;
 class CDlgWelcome;
 class CPlainPage;
@@ -22,7 +24,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 
-class CConfiguratorDlg : public QDialog, public IConfiguratorHost {
+class CConfiguratorDlg : public QDialog, public IConfiguratorHost, public IPageHost {
     Q_OBJECT
 public:
     CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolumeInfo& volumes, const ITimeZoneSource& zones,
@@ -48,6 +50,10 @@ public:
     void ShowMessage(const LangKey& key) override;
     void SetServiceTabs(const QList<LangKey>& tabs) override;
 
+    // IPageHost
+    bool IsClosing() const override { return m_closing != 0; }
+    void ShowPageMessage(const QString& text) override { ShowText(text); }
+
     // A message box with an OK button and the program's name as caption.
     virtual void ShowText(const QString& text);
     // A question; returns the button pressed.
@@ -67,6 +73,8 @@ public:
     QTabBar* Tabs() const { return m_tabs; }
     QWidget* CurrentPageWidget() const;
     QWidget* Page(int index) const { return m_pages[index]; }
+    // The legacy event page: a member no command shows, made hidden on the first call.
+    CDlgSetHWEvt& LegacyEventPage();
     // Shows on every page what its model holds (after a load or a save).
     void RefreshPages();
     QPushButton* SaveButton() const { return m_save; }
@@ -92,6 +100,7 @@ private:
     std::vector<QWidget*> m_pages;
     CDlgSelectMedia* m_selectMedia;
     CDlgOpenHDD m_openHdd;
+    CDlgSetHWEvt* m_legacyEvent = nullptr;
     QPushButton* m_open;
     QPushButton* m_settings;
     QPushButton* m_save;

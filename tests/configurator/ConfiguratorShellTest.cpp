@@ -8,6 +8,11 @@
 //   cardN/, fixed/      volumes of the fake volume information
 #include "common/CDlgPassword.h"
 #include "common/Language.h"
+#include "configurator/pages/CDlgSetHWDma.h"
+#include "configurator/pages/CDlgSetHWEvt.h"
+#include "configurator/pages/CDlgSetHWKur.h"
+#include "configurator/pages/CDlgSetHWNet.h"
+#include "configurator/pages/CDlgSetHWUsr.h"
 #include "configurator/shell/CAboutDlg.h"
 #include "configurator/shell/CConfiguratorApp.h"
 #include "configurator/shell/CConfiguratorDlg.h"
@@ -59,6 +64,16 @@ void SaveArtifact(QWidget& w, const QString& name)
     QDir().mkpath(folder);
     QCoreApplication::processEvents();
     w.grab().save(QDir(folder).filePath(name));
+}
+
+template <class T>
+T* At(QWidget& page, const QRect& rect)
+{
+    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->geometry() == rect)
+            if (auto* t = qobject_cast<T*>(w))
+                return t;
+    return nullptr;
 }
 
 // The main dialog with its prompts answered by the test.
@@ -480,6 +495,76 @@ private slots:
         QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Dms4));
         dlg.Tabs()->setCurrentIndex(1);
         QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Record));
+    }
+
+    // Services 1 and 2, which the Connectivity page's list never offers, chosen through its test
+    // hook: their tabs show the service pages; nothing typed there reaches the saved file.
+    void hiddenServicePages()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.show();
+        auto* net = qobject_cast<CDlgSetHWNet*>(dlg.Page(CConfiguratorCore::Connectivity));
+        QWidget* system = dlg.Page(CConfiguratorCore::System);
+        QVERIFY(net && system);
+        const auto spareRowShown = [system] {
+            for (QLineEdit* f : system->findChildren<QLineEdit*>())
+                if (f->geometry() == QRect(30, 453, 160, 21))
+                    return f->isVisibleTo(system);
+            return false;
+        };
+        QVERIFY(!spareRowShown());
+
+        net->ChooseServiceForTest(1);
+        QCOMPARE(dlg.Tabs()->count(), 6);
+        QCOMPARE(dlg.Tabs()->tabText(5), QStringLiteral("   SERVICE    "));
+        dlg.Tabs()->setCurrentIndex(5);
+        QVERIFY(qobject_cast<CDlgSetHWKur*>(dlg.CurrentPageWidget()));
+        QVERIFY(!spareRowShown());
+
+        net->ChooseServiceForTest(2);
+        QCOMPARE(dlg.Tabs()->count(), 7);
+        QCOMPARE(dlg.Tabs()->tabText(5), QStringLiteral("   DMAACCOUNT    "));
+        QCOMPARE(dlg.Tabs()->tabText(6), QStringLiteral("   DMAUSER    "));
+        QVERIFY(spareRowShown());
+        dlg.Tabs()->setCurrentIndex(6);
+        QVERIFY(qobject_cast<CDlgSetHWUsr*>(dlg.CurrentPageWidget()));
+        dlg.Tabs()->setCurrentIndex(5);
+        QVERIFY(qobject_cast<CDlgSetHWDma*>(dlg.CurrentPageWidget()));
+
+        // Typed into every service page, with Enter and Escape on each field: nothing starts a
+        // save or ends the dialog.
+        const QStringList typed = {"kur.example", "alert@example", "user@example"};
+        for (int page : {CConfiguratorCore::NetworkService, CConfiguratorCore::MailAccount, CConfiguratorCore::MailUsers}) {
+            QWidget* w = dlg.Page(page);
+            for (QLineEdit* f : w->findChildren<QLineEdit*>()) {
+                if (!f->isVisibleTo(w))
+                    continue;
+                QTest::keyClick(f, Qt::Key_Return);
+                QTest::keyClick(f, Qt::Key_Escape);
+            }
+            QLineEdit* first = At<QLineEdit>(*w, page == CConfiguratorCore::NetworkService ? QRect(175, 38, 250, 21)
+                                                                                             : QRect(200, 68, 250, 21));
+            QVERIFY(first);
+            QTest::keyClicks(first, typed[page - CConfiguratorCore::NetworkService]);
+        }
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.texts.isEmpty());
+
+        const QString card = AddCard(QStringLiteral("card1"));
+        dlg.modal = Choose(0);
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        const QByteArray saved = ReadFile(Setting(card));
+        for (const QString& text : typed)
+            QVERIFY2(!saved.contains(text.toUtf8()), qPrintable(text));
+        QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("DMS4"), QStringLiteral("NET_ENABLE"), 9, Setting(card)), 0);
+
+        // The legacy event page is made on demand and never shown.
+        CDlgSetHWEvt& legacy = dlg.LegacyEventPage();
+        QCOMPARE(&dlg.LegacyEventPage(), &legacy);
+        QVERIFY(!legacy.isVisible());
     }
 
     void languageChangeRestarts()

@@ -7,6 +7,7 @@
 #include "common/card/config/ITimeZoneSource.h"
 #include "configurator/pages/CDlgSetHWSys.h"
 #include "configurator/pages/CSettingsPage.h"
+#include "configurator/pages/IPageHost.h"
 #include "configurator/pages/SettingsPages.h"
 #include "platform/PrivateProfile.h"
 #include "tests/common/FakeVolumes.h"
@@ -27,9 +28,12 @@
 
 namespace {
 
-class StubHost : public IConfiguratorHost {
+class StubHost : public IConfiguratorHost, public IPageHost {
 public:
     QStringList tabs;
+    QStringList messages;
+    bool IsClosing() const override { return false; }
+    void ShowPageMessage(const QString& text) override { messages << text; }
     QString ChooseTarget() override { return {}; }
     bool AskPassword(int) override { return true; }
     bool AskOverwrite() override { return true; }
@@ -56,7 +60,7 @@ public:
                volumes, zones, host)
     {
         for (int i = 0; i < CConfiguratorCore::PageCount; ++i) {
-            page[i] = CreateSettingsPage(i, core, &stack);
+            page[i] = CreateSettingsPage(i, core, &stack, &host);
             if (page[i])
                 stack.addWidget(page[i]);
         }
@@ -240,7 +244,7 @@ void PagesOnCoreTest::layouts()
     QCOMPARE(VisibleRects(p.Page(CConfiguratorCore::Dms4)), Dms4Layout());
     const char* names[] = {"device", "record", "event", "system", "connectivity", "", "", "", "dms4"};
     for (int i = 0; i < CConfiguratorCore::PageCount; ++i)
-        if (p.page[i])
+        if (p.page[i] && *names[i]) // the service pages have their own pictures
             SaveArtifact(*p.page[i], QStringLiteral("%1-page-vendor%2").arg(QLatin1String(names[i])).arg(vendor));
 }
 

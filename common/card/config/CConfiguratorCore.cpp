@@ -40,6 +40,7 @@ CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IV
       record(setup.vendor),
       system(setup.vendor, setup.language, zones, setup.now),
       connectivity(setup.vendor, host, system),
+      legacyEvent(record),
       m_setup(std::move(setup)),
       m_volumes(volumes),
       m_host(host)

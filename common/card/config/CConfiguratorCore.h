@@ -10,6 +10,10 @@
 #include "CDevicePageModel.h"
 #include "CDms4PageModel.h"
 #include "CEventPageModel.h"
+#include "CLegacyEventPageModel.h"
+#include "CMailAccountPageModel.h"
+#include "CMailUsersPageModel.h"
+#include "CNetServicePageModel.h"
 #include "CRecordPageModel.h"
 #include "CSystemPageModel.h"
 
@@ -76,6 +80,11 @@ public:
     CSystemPageModel system;
     CConnectivityPageModel connectivity;
     CDms4PageModel dms4;
+    // Pages that no choice of the program shows; nothing loads or saves them.
+    CNetServicePageModel netService;
+    CMailAccountPageModel mailAccount;
+    CMailUsersPageModel mailUsers;
+    CLegacyEventPageModel legacyEvent;
 
 private:
     // Reads `settingPath`; `home` is the file a save back to the same place replaces.
