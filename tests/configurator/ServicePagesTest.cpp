@@ -3,6 +3,7 @@
 // and the receiver switch, and the legacy event page with its trigger block, its motion-grid
 // hook and its alarm-function rule; each against its layout table, each keeping Enter and
 // Escape from the main dialog, each kept as a picture with the test results.
+#include "common/Language.h"
 #include "common/card/config/CLegacyEventPageModel.h"
 #include "common/card/config/CMailAccountPageModel.h"
 #include "common/card/config/CMailUsersPageModel.h"
@@ -445,6 +446,8 @@ void ServicePagesTest::legacyPage()
 
 void ServicePagesTest::layoutsAndKeys()
 {
+    // In English for the pictures.
+    SetActiveLanguageFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roadlenslang_en.ini")));
     Host host;
     CNetServicePageModel netService;
     CMailAccountPageModel mailAccount;
@@ -483,6 +486,7 @@ void ServicePagesTest::layoutsAndKeys()
         delete c.page;
     }
     QVERIFY(host.messages.isEmpty());
+    SetActiveLanguageFile(QString());
 }
 
 QTEST_MAIN(ServicePagesTest)
