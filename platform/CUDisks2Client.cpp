@@ -26,6 +26,7 @@ constexpr int kActionTimeoutMs = 300000;
 // A full format zeroes the whole card first: it ends when the job ends.
 constexpr int kNoTimeout = std::numeric_limits<int>::max();
 constexpr int kJobPollMs = 200;
+constexpr int kNewFilesystemTries = 25;
 
 struct Block {
     QString path;
@@ -305,7 +306,15 @@ VolumeResult CUDisks2Client::Unmount(const QString& device) const
 
 QString CUDisks2Client::Mount(const QString& device, QString* error) const
 {
-    const Objects objects = ManagedObjects(m_bus);
+    Objects objects = ManagedObjects(m_bus);
+    // A file system made on the device by another program shows once udev has looked again.
+    for (int tries = 0; tries < kNewFilesystemTries; ++tries) {
+        const Block* block = objects.BlockOf(device);
+        if (!objects.error.isEmpty() || !block || block->filesystem)
+            break;
+        QThread::msleep(kJobPollMs);
+        objects = ManagedObjects(m_bus);
+    }
     const Block* block = objects.BlockOf(device);
     QString why;
     if (!objects.error.isEmpty())
