@@ -187,6 +187,8 @@ bool CCardInitFlow::Restore(ICardAccess& card, const CardInitOptions& options, Q
 
 bool CCardInitFlow::CopyDefaultConfig(ICardAccess& card, QStringList& failed)
 {
+    if (m_setup.copyDefaultConfig)
+        return m_setup.copyDefaultConfig(card, failed);
     const QDir program(m_setup.programFolder);
     QStringList sources;
     if (m_setup.variant == CardFlowVariant::Roadlens)

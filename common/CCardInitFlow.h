@@ -58,6 +58,9 @@ struct CardInitSetup {
     QString programFolder;  // read-only assets: default configuration, installer, tools
     QString backupBase;     // a folder of the program's own; each run makes its folder in it
     std::function<void(const QString&)> trace;  // developer trace; may be empty
+    // Puts the default configuration on the card, appending what failed; empty: the program
+    // folder's config/setting.ini and config/selfadj.ini (the older variant: its setting.ini).
+    std::function<bool(ICardAccess& card, QStringList& failed)> copyDefaultConfig;
 };
 
 enum class CardInitResult { NotCard, TooSmall, NotFormatted, FormatFailed, Completed, CompletedWithFailures };

@@ -4,7 +4,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QStringList>
+#include <QThread>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -16,9 +19,14 @@ const QString kRoot = QStringLiteral("/org/freedesktop/UDisks2");
 const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
+const QString kJob = QStringLiteral("org.freedesktop.UDisks2.Job");
 constexpr int kQueryTimeoutMs = 25000;
 // Unmounting flushes what is still cached for the card, which can take a while.
 constexpr int kActionTimeoutMs = 300000;
+// A full format zeroes the whole card first: it ends when the job ends.
+constexpr int kNoTimeout = std::numeric_limits<int>::max();
+constexpr int kJobPollMs = 200;
+constexpr int kNewFilesystemTries = 25;
 
 struct Block {
     QString path;
@@ -36,10 +44,40 @@ struct Drive {
     bool canPowerOff = false;
 };
 
+struct Job {
+    QString path;
+    QStringList objects;  // the object paths it works on
+    double progress = 0;  // 0 to 1
+    bool progressValid = false;
+};
+
 struct Objects {
     std::vector<Block> blocks;
     std::vector<Drive> drives;
+    std::vector<Job> jobs;
     QString error;
+
+    const Block* BlockOf(const QString& device) const
+    {
+        for (const Block& b : blocks)
+            if (b.device == device)
+                return &b;
+        return nullptr;
+    }
+
+    // A fixed disk, the disk the system runs from, or a drive udisks2 does not list.
+    bool IsFixed(const QString& drive) const
+    {
+        if (drive.isEmpty() || drive == QLatin1String("/"))
+            return true;
+        for (const Block& b : blocks)
+            if (b.drive == drive && b.mountPoints.contains(QStringLiteral("/")))
+                return true;
+        for (const Drive& d : drives)
+            if (d.path == drive)
+                return !d.removable;
+        return true;
+    }
 };
 
 // udisks2 writes paths as byte arrays with a closing NUL.
@@ -47,6 +85,25 @@ QString PathBytes(const QByteArray& bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
     return QString::fromLocal8Bit(nul < 0 ? bytes : bytes.left(nul));
+}
+
+QStringList ObjectPathList(const QVariant& value)
+{
+    QStringList paths;
+    if (value.canConvert<QDBusArgument>()) {
+        const QDBusArgument arg = value.value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QDBusObjectPath path;
+            arg >> path;
+            paths << path.path();
+        }
+        arg.endArray();
+    } else {
+        for (const QDBusObjectPath& path : qvariant_cast<QList<QDBusObjectPath>>(value))
+            paths << path.path();
+    }
+    return paths;
 }
 
 QStringList PathList(const QVariant& value)
@@ -128,6 +185,12 @@ Objects ManagedObjects(const QDBusConnection& bus)
                                       d.value(QStringLiteral("Ejectable")).toBool(),
                                       d.value(QStringLiteral("CanPowerOff")).toBool()});
         }
+        if (interfaces.contains(kJob)) {
+            const QVariantMap& j = interfaces[kJob];
+            objects.jobs.push_back({path.path(), ObjectPathList(j.value(QStringLiteral("Objects"))),
+                                    j.value(QStringLiteral("Progress")).toDouble(),
+                                    j.value(QStringLiteral("ProgressValid")).toBool()});
+        }
     }
     arg.endMap();
     return objects;
@@ -179,16 +242,7 @@ VolumeResult CUDisks2Client::UnmountAndEject(const QString& mountPoint) const
         if (b.mountPoints.contains(mountPoint))
             drive = b.drive;
     // Never the disk the system runs from, nor any fixed disk.
-    const auto fixed = [&](const QString& path) {
-        for (const Block& b : objects.blocks)
-            if (b.drive == path && b.mountPoints.contains(QStringLiteral("/")))
-                return true;
-        for (const Drive& d : objects.drives)
-            if (d.path == path)
-                return !d.removable;
-        return true;
-    };
-    if (drive.isEmpty() || drive == QLatin1String("/") || fixed(drive))
+    if (objects.IsFixed(drive))
         return {false, QStringLiteral("No removable drive is mounted at %1").arg(mountPoint)};
 
     for (const Block& b : objects.blocks) {
@@ -209,6 +263,129 @@ VolumeResult CUDisks2Client::UnmountAndEject(const QString& mountPoint) const
         if (reply.type() != QDBusMessage::ReplyMessage)
             return {false, QStringLiteral("The drive was unmounted but cannot be ejected: %1").arg(ErrorText(reply))};
     }
+    return {true, QString()};
+}
+
+namespace {
+
+// The block device `device` on a removable drive, or the reason why not.
+const Block* RemovableBlock(const Objects& objects, const QString& device, QString* error)
+{
+    if (!objects.error.isEmpty()) {
+        *error = QStringLiteral("udisks2 cannot list the drives: %1").arg(objects.error);
+        return nullptr;
+    }
+    const Block* block = objects.BlockOf(device);
+    if (!block) {
+        *error = QStringLiteral("udisks2 does not know %1").arg(device);
+        return nullptr;
+    }
+    if (objects.IsFixed(block->drive)) {
+        *error = QStringLiteral("%1 is not on a removable drive").arg(device);
+        return nullptr;
+    }
+    return block;
+}
+
+} // namespace
+
+VolumeResult CUDisks2Client::Unmount(const QString& device) const
+{
+    QString error;
+    const Objects objects = ManagedObjects(m_bus);
+    const Block* block = RemovableBlock(objects, device, &error);
+    if (!block)
+        return {false, error};
+    if (!block->filesystem || block->mountPoints.isEmpty())
+        return {true, QString()};
+    const QDBusMessage reply = Call(m_bus, block->path, kFilesystem, QStringLiteral("Unmount"), kActionTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {false, QStringLiteral("Cannot unmount %1: %2").arg(device, ErrorText(reply))};
+    return {true, QString()};
+}
+
+QString CUDisks2Client::Mount(const QString& device, QString* error) const
+{
+    Objects objects = ManagedObjects(m_bus);
+    // A file system made on the device by another program shows once udev has looked again.
+    for (int tries = 0; tries < kNewFilesystemTries; ++tries) {
+        const Block* block = objects.BlockOf(device);
+        if (!objects.error.isEmpty() || !block || block->filesystem)
+            break;
+        QThread::msleep(kJobPollMs);
+        objects = ManagedObjects(m_bus);
+    }
+    const Block* block = objects.BlockOf(device);
+    QString why;
+    if (!objects.error.isEmpty())
+        why = QStringLiteral("udisks2 cannot list the drives: %1").arg(objects.error);
+    else if (!block || !block->filesystem)
+        why = QStringLiteral("udisks2 knows no file system on %1").arg(device);
+    else if (!block->mountPoints.isEmpty())
+        return block->mountPoints.first();
+    if (why.isEmpty()) {
+        const QDBusMessage reply = Call(m_bus, block->path, kFilesystem, QStringLiteral("Mount"), kActionTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            && !reply.arguments().first().toString().isEmpty())
+            return reply.arguments().first().toString();
+        why = QStringLiteral("Cannot mount %1: %2").arg(device, ErrorText(reply));
+    }
+    if (error)
+        *error = why;
+    return QString();
+}
+
+VolumeResult CUDisks2Client::SetLabel(const QString& device, const QString& label) const
+{
+    QString error;
+    const Objects objects = ManagedObjects(m_bus);
+    const Block* block = RemovableBlock(objects, device, &error);
+    if (!block)
+        return {false, error};
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, block->path, kFilesystem, QStringLiteral("SetLabel"));
+    message << label << QVariantMap();
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, kActionTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {false, QStringLiteral("Cannot set the label of %1: %2").arg(device, ErrorText(reply))};
+    return {true, QString()};
+}
+
+VolumeResult CUDisks2Client::Format(const QString& device, const QString& type, const QString& label, bool erase,
+                                    const std::function<bool(int)>& progress) const
+{
+    QString error;
+    const Objects objects = ManagedObjects(m_bus);
+    const Block* block = RemovableBlock(objects, device, &error);
+    if (!block)
+        return {false, error};
+    const QString blockPath = block->path;
+    QVariantMap options{{QStringLiteral("label"), label}};
+    if (erase)
+        options.insert(QStringLiteral("erase"), QStringLiteral("zero"));
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, blockPath, kBlock, QStringLiteral("Format"));
+    message << type << options;
+    // udisks2 answers when the job has ended; meanwhile its job object tells the progress.
+    QDBusPendingCall pending = m_bus.asyncCall(message, kNoTimeout);
+    bool cancelled = false;
+    while (!pending.isFinished()) {
+        QThread::msleep(kJobPollMs);
+        if (cancelled || !progress)
+            continue;
+        for (const Job& job : ManagedObjects(m_bus).jobs) {
+            if (!job.objects.contains(blockPath) || !job.progressValid)
+                continue;
+            if (!progress(int(job.progress * 100))) {
+                Call(m_bus, job.path, kJob, QStringLiteral("Cancel"), kQueryTimeoutMs);
+                cancelled = true;
+            }
+            break;
+        }
+    }
+    pending.waitForFinished();
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {false, cancelled ? QStringLiteral("The format of %1 was cancelled").arg(device)
+                                 : QStringLiteral("Cannot format %1: %2").arg(device, ErrorText(reply))};
     return {true, QString()};
 }
 

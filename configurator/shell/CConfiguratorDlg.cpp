@@ -7,14 +7,19 @@
 #include "CDlgWelcome.h"
 #include "CPlainPage.h"
 #include "CWndWelcomePane.h"
+#include "common/CCardInitFlow.h"
+#include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
 #include "configurator/pages/CDlgSetHWEvt.h"
+#include "common/CFolderCardAccess.h"
+#include "common/CPathDialog.h"
 #include "configurator/pages/SettingsPages.h"
 #include "common/Language.h"
 #include "platform/Process.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -62,7 +67,8 @@ CConfiguratorDlg::CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolum
       m_save(Button(LangKey{"GUI", "SAVECONFIG"}, this)),
       m_close(Button(LangKey{"GUI", "CLOSE"}, this)),
       m_about(Button(LangKey{"GUI", "CONFIGABOUT"}, this)),
-      m_eject(Button(LangKey{"GUI", "EJECTSD"}, this))
+      m_eject(Button(LangKey{"GUI", "EJECTSD"}, this)),
+      m_initSd(Button(LangKey{"GUI", "INITSDCARD"}, this))
 {
     setWindowTitle(kProgramName);
     m_tabs->setExpanding(false);
@@ -77,10 +83,11 @@ CConfiguratorDlg::CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolum
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_about, &QPushButton::clicked, this, &CConfiguratorDlg::OnAbout);
     connect(m_eject, &QPushButton::clicked, this, &CConfiguratorDlg::OnEjectSD);
+    connect(m_initSd, &QPushButton::clicked, this, &CConfiguratorDlg::OnInitSD);
     connect(m_tabs, &QTabBar::currentChanged, this, &CConfiguratorDlg::OnTabSelChange);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_open, m_save, m_settings, m_eject})
+    for (QPushButton* b : {m_open, m_save, m_settings, m_initSd, m_eject})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_about);
@@ -202,6 +209,91 @@ void CConfiguratorDlg::OnEjectSD()
 {
     EjectMedia(m_core->EjectRoot());
     m_core->ClearEjectRoot();
+}
+
+namespace {
+
+// The card flow's windows: messages, the format dialog and the card's files.
+class CardInitHost : public sdcard::ICardInitHost {
+public:
+    CardInitHost(CConfiguratorDlg& dlg, const platform::IVolumeInfo& volumes) : m_dlg(dlg), m_volumes(volumes) {}
+
+    void ShowMessage(const QString& key, const QString& detail) override
+    {
+        const QString text = GetLangString(QStringLiteral("Message"), key, key);
+        m_dlg.ShowText(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
+    }
+
+    sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
+    {
+        if (!m_dlg.FormatSystem()) {
+            ShowMessage(QStringLiteral("FORMATFAIL"), QString());
+            return {};
+        }
+        CDlgFormatSD::Setup setup;
+        setup.variant = sdcard::CardFlowVariant::Configurator;
+        setup.vendor = m_dlg.App().Vendor();
+        setup.target.device = card.device;
+        setup.target.mountPoint = card.mountPoint;
+        setup.target.totalBytes = m_volumes.DeviceBytes(card.device);
+        setup.driveName = QDir::toNativeSeparators(card.mountPoint);
+        CDlgFormatSD format(setup, *m_dlg.FormatSystem(), &m_dlg);
+        m_dlg.RunModal(format);
+        return format.Report();
+    }
+
+    std::unique_ptr<sdcard::ICardAccess> OpenCard(const QString& mountPoint) override
+    {
+        return std::make_unique<sdcard::CFolderCardAccess>(mountPoint);
+    }
+
+private:
+    CConfiguratorDlg& m_dlg;
+    const platform::IVolumeInfo& m_volumes;
+};
+
+} // namespace
+
+void CConfiguratorDlg::OnInitSD()
+{
+    m_closing = 0;
+    const QString chosen = AskCardFolder(GetLangString(LangKey{"GUI", "SELECTSDINITFOLDER"}));
+    if (chosen.isEmpty())
+        return;
+    CardInitHost host(*this, m_volumes);
+    sdcard::CardInitSetup setup;
+    setup.variant = sdcard::CardFlowVariant::Configurator;
+    setup.programFolder = m_app.ProgramFolder();
+    setup.backupBase = m_app.UserFolder().isEmpty() ? QString() : QDir(m_app.UserFolder()).filePath(QStringLiteral("card-backups"));
+    setup.copyDefaultConfig = [this](sdcard::ICardAccess& card, QStringList& failed) { return CopyDefaultConfig(card, failed); };
+    sdcard::CCardInitFlow flow(setup, m_volumes, host);
+    flow.Run(chosen);
+}
+
+bool CConfiguratorDlg::CopyDefaultConfig(sdcard::ICardAccess& card, QStringList& failed)
+{
+    const QString own = m_app.UserFolder().isEmpty() ? QString() : QDir(m_app.UserFolder()).filePath(QStringLiteral("config"));
+    const QString folder = !own.isEmpty() && QFileInfo(QDir(own).filePath(QStringLiteral("setting.ini"))).isFile()
+                               ? own
+                               : QDir(m_app.ProgramFolder()).filePath(QStringLiteral("config"));
+    bool ok = true;
+    for (const QString name : {QStringLiteral("setting.ini"), QStringLiteral("selfadj.ini")}) {
+        const QString source = QDir(folder).filePath(name);
+        // selfadj.ini only marks a configuration that wants it.
+        if (name != QLatin1String("setting.ini") && !QFileInfo(source).isFile())
+            continue;
+        if (!card.CopyToCard(source, QStringLiteral("config/") + name)) {
+            failed << QStringLiteral("config/") + name;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+QString CConfiguratorDlg::AskCardFolder(const QString& title)
+{
+    CPathDialog dialog(title, 1, this, m_volumes);
+    return dialog.DoModal() == 1 ? dialog.GetPathName() : QString();
 }
 
 void CConfiguratorDlg::EjectMedia(const QString& root)

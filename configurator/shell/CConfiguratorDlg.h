@@ -1,6 +1,6 @@
 #pragma once
 // The configuration tool's main dialog: the settings pages behind a tab control, and the
-// commands Open, Save, Settings, About and Eject. The configuration core does the loading and
+// commands Open, Save, Settings, About, Init SD and Eject. The configuration core does the loading and
 // saving; this dialog is its host (target chooser, password prompt, questions, messages, service
 // tabs). The prompts it runs go through a few virtual calls, which a test replaces.
 
@@ -16,6 +16,10 @@
 
 class CConfiguratorApp;
 class CDlgSetHWEvt;
+namespace sdcard {
+class ICardAccess;
+class IFormatSystem;
+}
 class CDlgSelectMedia;
 class CDlgWelcome;
 class CPlainPage;
@@ -39,6 +43,16 @@ public:
     void OnSettings();
     void OnAbout();
     void OnEjectSD();
+    // Prepares a card for the recorder: choice, backup, format, folders, restore, copies.
+    void OnInitSD();
+    // Puts the default configuration (setting.ini, and selfadj.ini where it has one) on the
+    // card; the per-user default, or the copy installed with the program while that is missing.
+    // Appends what could not be copied to `failed`.
+    bool CopyDefaultConfig(sdcard::ICardAccess& card, QStringList& failed);
+    // What formats cards; set by the application object (a fake in tests). Without one no
+    // card can be formatted.
+    void SetFormatSystem(sdcard::IFormatSystem* system) { m_formatSystem = system; }
+    sdcard::IFormatSystem* FormatSystem() const { return m_formatSystem; }
     void OnTabSelChange(int tab);
     // Asks the system to eject the removable drive that holds `root`; shows the outcome.
     void EjectMedia(const QString& root);
@@ -65,6 +79,8 @@ public:
     virtual QString AskOpenFile();
     // Starts a program detached; false with the reason when it did not start.
     virtual bool StartDetached(const QString& program, const QStringList& args, QString* error);
+    // The folder browser in removable-drive mode: the chosen card folder, or empty.
+    virtual QString AskCardFolder(const QString& title);
 
     CConfiguratorApp& App() const { return m_app; }
     CConfiguratorCore& Core() { return *m_core; }
@@ -80,6 +96,7 @@ public:
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* OpenButton() const { return m_open; }
     QPushButton* CloseButton() const { return m_close; }
+    QPushButton* InitSdButton() const { return m_initSd; }
     int ClosingFlag() const { return m_closing; }
     void SetClosingFlag(int flag) { m_closing = flag; }
 
@@ -107,5 +124,7 @@ private:
     QPushButton* m_close;
     QPushButton* m_about;
     QPushButton* m_eject;
+    QPushButton* m_initSd;
+    sdcard::IFormatSystem* m_formatSystem = nullptr;
     int m_closing = 0;
 };

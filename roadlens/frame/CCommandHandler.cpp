@@ -134,6 +134,7 @@ LRESULT CCommandHandler::OnCommand(int id)
     case ID_CONTRAST_DOWN: OnPicture(id); break;
     case ID_ZOOMGRAPH: Run(m_dialogs.zoomGraph); break;
     case ID_PRINTDAILY: Run(m_dialogs.printDaily); break;
+    case ID_INITSD: Run(m_dialogs.initCard); break;
     default:
         if (id >= ID_PLAY_BACKWARD && id <= ID_PLAY_STOP)
             OnKeyboardPlayback(id);

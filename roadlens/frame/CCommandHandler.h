@@ -34,6 +34,7 @@ public:
         ID_BRIGHTNESS_UP = 32801, ID_BRIGHTNESS_DOWN = 32802, ID_CONTRAST_UP = 32803, ID_CONTRAST_DOWN = 32804,
         ID_ZOOMGRAPH = 32786,
         ID_PRINTDAILY = 32787,
+        ID_INITSD = 212,
     };
 
     CCommandHandler(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback, CSideWindows& sideWindows);

@@ -1,6 +1,9 @@
 #include "CMainFrame.h"
 
+#include "CCardInitCommand.h"
 #include "CDlgProgress.h"
+#include "common/CUDisks2FormatSystem.h"
+#include "common/core/TraceLog.h"
 #include "CMountNotices.h"
 #include "CPanelMain.h"
 #include "common/Language.h"
@@ -34,6 +37,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
 #include <QLineEdit>
@@ -154,6 +158,7 @@ bool CMainFrame::LoadFrame()
     m_commands.Dialogs().loadCard = [this] { OnLoadSD(); };
     m_commands.Dialogs().loadFiles = [this] { OnLoadFile(); };
     m_commands.Dialogs().removeDrive = [this] { OnRemoveDrive(); };
+    m_commands.Dialogs().initCard = [this] { OnInitCard(); };
     // The list button only shows the panel where it stands.
     m_commands.Dialogs().showRecordingList = [this] {
         if (CDlgSDList* panel = m_listWindows.Panel())
@@ -416,6 +421,25 @@ void CMainFrame::OnRemoveDrive()
     OnCloseData();
     if (m_choosers.RunEjectChooser() == QDialog::Accepted)
         EjectDrive(m_choosers.EjectChooser()->Result());
+}
+
+void CMainFrame::OnInitCard()
+{
+    sdcard::IFormatSystem* formats = m_platform.formats;
+    if (!formats) {
+        if (!m_ownFormats)
+            m_ownFormats = std::make_unique<sdcard::CUDisks2FormatSystem>();
+        formats = m_ownFormats.get();
+    }
+    CCardInitCommand::Context context;
+    context.volumes = m_platform.volumes ? m_platform.volumes : &platform::SystemVolumeInfo();
+    context.formats = formats;
+    context.programFolder = m_settings.programFolder;
+    context.backupBase = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("card-backups"));
+    context.closeMedia = [this] { OnCloseData(); };
+    context.showMessage = [this](const QString& text, const QString& caption) { m_app.ShowMessage(text, caption); };
+    context.trace = [](const QString& line) { TraceLog(LogLocation(__LINE__, "MainFrame"), "%s", qUtf8Printable(line)); };
+    CCardInitCommand(std::move(context), this).Run();
 }
 
 void CMainFrame::EjectDrive(const QString& mountPoint)

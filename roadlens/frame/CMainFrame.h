@@ -42,6 +42,9 @@ class CDlgEventList;
 class CDlgSDList;
 class CDlgSearchEvent;
 class CVolumeOutMaster;
+namespace sdcard {
+class IFormatSystem;
+}
 class CWaveOutSound;
 class CRoadlensApp;
 class CDlgExternal;
@@ -66,6 +69,7 @@ public:
     struct Platform {
         const platform::IVolumeInfo* volumes = nullptr;
         IMountNotices* mountNotices = nullptr;
+        sdcard::IFormatSystem* formats = nullptr;  // null: udisks2 and mkfs.fat
     };
 
     explicit CMainFrame(CRoadlensApp& app);
@@ -138,6 +142,8 @@ public:
     void OnLoadFile();
     // Command 202: closes the data, runs the eject chooser and ejects the card chosen there.
     void OnRemoveDrive();
+    // Command 212: the card chosen is prepared for the recorder, the loaded media closed first.
+    void OnInitCard();
     // Unmounts and ejects the card mounted at `mountPoint` and tells the user how it went.
     void EjectDrive(const QString& mountPoint);
     // The recording list panel right of the main window and the event list window right of
@@ -189,6 +195,7 @@ private:
     CInfoSetting& m_settings;
     Platform m_platform;
     std::unique_ptr<IMountNotices> m_ownMountNotices;
+    std::unique_ptr<sdcard::IFormatSystem> m_ownFormats;
     // What is open: first, so every handler below can keep it current to the end.
     COpenMedia m_media;
     // Long loads: before every handler that starts one.

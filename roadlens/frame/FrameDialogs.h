@@ -44,4 +44,5 @@ struct FrameDialogs {
     std::function<platform::HWND()> eventSearchWindow;
     std::function<void()> zoomGraph;        // show the zoom graph and give it the focus (32786)
     std::function<void()> printDaily;       // the daily report of the current drive (32787)
+    std::function<void()> initCard;         // the card to prepare and the older card flow (212)
 };

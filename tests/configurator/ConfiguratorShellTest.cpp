@@ -24,7 +24,9 @@
 #include "configurator/shell/RecorderCards.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
+#include "tests/common/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
+#include "common/CDlgFormatSD.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +90,7 @@ public:
     QString openFile;                               // the file dialog's answer
     QStringList started;                            // program|args of each start
     bool startWorks = true;
+    QString cardFolder;                             // the folder browser's answer
 
     void ShowText(const QString& text) override { texts << text; }
     QMessageBox::StandardButton Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons) override
@@ -97,6 +100,7 @@ public:
     }
     int RunModal(QDialog& dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
     QString AskOpenFile() override { return openFile; }
+    QString AskCardFolder(const QString&) override { return cardFolder; }
     bool StartDetached(const QString& program, const QStringList& args, QString* error) override
     {
         started << program + QLatin1Char('|') + args.join(QLatin1Char(','));
@@ -639,6 +643,90 @@ private slots:
             next.InitDialog();
             QCOMPARE(next.Core().LoadedFile(), path);
         }
+    }
+
+    // Init SD on a card in a folder: the format dialog is started and runs to its end; the
+    // card gets the folder tree and its own configuration back, or the default one.
+    void initSdPreparesTheCard()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        m_volumes.deviceBytes[m_volumes.MountOf(card)->device] = quint64(8) << 30;
+        WriteFile(Setting(card), "card setting");
+        WriteFile(QDir(card).filePath(QStringLiteral("media/normal/old.mp4")), "old");
+        WriteFile(Setting(app.UserFolder()), "default setting");
+        FakeFormatSystem system(card);
+        dlg.SetFormatSystem(&system);
+        dlg.cardFolder = card;
+        dlg.modal = [](QDialog& d) {
+            return Drive(d, [](QDialog& dialog) {
+                auto* format = qobject_cast<CDlgFormatSD*>(&dialog);
+                QVERIFY(format);
+                format->m_start->click();
+                QTRY_VERIFY_WITH_TIMEOUT(!format->IsFormatting(), 10000);
+            });
+        };
+        dlg.SetClosingFlag(1);
+        dlg.InitSdButton()->click();
+        QCOMPARE(dlg.ClosingFlag(), 0);
+        QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
+        QCOMPARE(ReadFile(Setting(card)), QByteArray("card setting"));
+        for (const char* folder : {"config", "driving", "media/normal", "media/event", "program"})
+            QVERIFY2(QFileInfo(QDir(card).filePath(QLatin1String(folder))).isDir(), folder);
+        QVERIFY(!QFileInfo::exists(QDir(card).filePath(QStringLiteral("media/normal/old.mp4"))));
+        const QString device = m_volumes.MountOf(card)->device;
+        QCOMPARE(system.Calls(), (QStringList{"Unmount " + device, "Format " + device + " VUDAR erase", "Mount " + device}));
+
+        // A card without a configuration gets the per-user default.
+        QFile::remove(Setting(card));
+        dlg.texts.clear();
+        dlg.InitSdButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
+        QCOMPARE(ReadFile(Setting(card)), QByteArray("default setting"));
+        // The backups went with the complete restore.
+        QVERIFY(QDir(QDir(app.UserFolder()).filePath(QStringLiteral("card-backups"))).isEmpty());
+    }
+
+    // Only a whole removable card is prepared: a fixed disk, a removable volume on the system
+    // disk and a folder on a card are refused before anything is written.
+    void initSdRefusesOtherVolumes()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString fixed = Path(QStringLiteral("fixed"));
+        m_volumes.Add(fixed).device = QStringLiteral("/dev/sda2");
+        const QString system = AddCard(QStringLiteral("system"));
+        m_volumes.mounts.back().systemDisk = true;
+        const QString card = AddCard(QStringLiteral("card1"));
+        for (const QString& root : {fixed, system, card})
+            WriteFile(Setting(root), "keep");
+        FakeFormatSystem formats(fixed);
+        dlg.SetFormatSystem(&formats);
+        bool modalRan = false;
+        dlg.modal = [&modalRan](QDialog&) {
+            modalRan = true;
+            return int(QDialog::Rejected);
+        };
+        for (const QString& chosen : {fixed, system, QDir(card).filePath(QStringLiteral("config"))}) {
+            dlg.texts.clear();
+            dlg.cardFolder = chosen;
+            dlg.InitSdButton()->click();
+            QCOMPARE(dlg.texts, QStringList{"NOTSDDRIVE"});
+        }
+        QVERIFY(!modalRan);
+        QVERIFY(formats.Calls().isEmpty());
+        for (const QString& root : {fixed, system, card}) {
+            QCOMPARE(ReadFile(Setting(root)), QByteArray("keep"));
+            QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"config"});
+        }
+        // A cancelled folder choice ends quietly.
+        dlg.texts.clear();
+        dlg.cardFolder.clear();
+        dlg.InitSdButton()->click();
+        QVERIFY(dlg.texts.isEmpty());
     }
 
     // Pictures of the windows in English, with the built welcome picture, kept with the test

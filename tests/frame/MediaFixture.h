@@ -58,6 +58,7 @@ inline void Command(CMainFrame* frame, int id)
 struct Media {
     FakeVolumes volumes;
     FakeMountNotices notices;
+    sdcard::IFormatSystem* formats = nullptr;  // what formats cards; set before Start
     Shell shell;
     QList<int> searchRanges;  // the list the panel showed at each call
     int eventSearchCloses = 0;
@@ -67,7 +68,7 @@ struct Media {
     {
         StartupOptions options = shell.Options();
         options.createMainFrame = [this](CRoadlensApp& app) -> std::unique_ptr<IMainFrame> {
-            return std::make_unique<CMainFrame>(app, CMainFrame::Platform{&volumes, &notices});
+            return std::make_unique<CMainFrame>(app, CMainFrame::Platform{&volumes, &notices, formats});
         };
         if (!shell.Start(options))
             return false;

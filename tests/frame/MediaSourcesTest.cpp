@@ -2,7 +2,10 @@
 // real choosers on generated cards: loading a card or a folder, recording files and queued
 // files, closing the data step by step, a card that goes away, and ejecting one.
 #include "MediaFixture.h"
+#include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
+#include "common/Language.h"
+#include "common/FakeFormatSystem.h"
 #include "common/CPathDialogSub.h"
 #include "common/card/CardVersion.h"
 #include "roadlens/control/CQVButton.h"
@@ -71,6 +74,7 @@ private slots:
     void closingTheData();
     void removal();
     void eject();
+    void initialisingACard();
 
 private:
     testenv::ScratchDir m_data;
@@ -480,6 +484,58 @@ int RunMediaSourcesTests(int argc, char** argv)
 {
     MediaSourcesTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// Command 212 closes the loaded card, then prepares the chosen card with the older flow: its
+// format dialog (Backup and Copy setup file only), six files kept, five folders, Setting captions.
+void MediaSourcesTest::initialisingACard()
+{
+    Media m;
+    const QString target = m_data.File(QStringLiteral("blank"));
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/config")));
+    const QStringList kept{QStringLiteral("config/setting.ini"), QStringLiteral("config/sdid.ini"),
+                           QStringLiteral("config/vehicleid.ini"), QStringLiteral("config/version.ini"),
+                           QStringLiteral("config/selfadj.ini"), QStringLiteral("driver.inf")};
+    for (const QString& file : kept + QStringList{QStringLiteral("config/time.ini")})
+        QVERIFY(testenv::WriteAll(target + QLatin1Char('/') + file, "card " + file.toUtf8()));
+    FakeFormatSystem formats(target);
+    m.formats = &formats;
+    QVERIFY(m.Start());
+    m.volumes.AddCard(target, QStringLiteral("OLD"));
+    m.volumes.deviceBytes[m.volumes.MountOf(target)->device] = quint64(16) << 30;
+    m.LoadCard(m_card);
+    QCOMPARE(m.Open().loadedRoot, m_card);
+    m.shell.messages.clear();
+    m.shell.captions.clear();
+
+    bool olderForm = false;
+    WhenModal<CPathDialogSub>([&](CPathDialogSub& chooser) {
+        // Playback closed before the choice.
+        QCOMPARE(m.SourceMode(), 0);
+        QVERIFY(m.Open().loadedRoot.isEmpty());
+        WhenModal<CDlgFormatSD>([&](CDlgFormatSD& format) {
+            olderForm = format.m_backup->isChecked() && !format.m_copyPlayer->isChecked()
+                        && format.m_noConfig->isHidden() && format.m_copyTool->isHidden();
+            format.m_start->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!format.IsFormatting(), 10000);
+        });
+        chooser.Edit().setText(target);
+        chooser.OkButton()->click();
+    });
+    Command(m.Frame(), CCommandHandler::ID_INITSD);
+    QVERIFY(olderForm);
+    QCOMPARE(m.shell.messages, QStringList{GetLangString(QStringLiteral("Message"), QStringLiteral("INITSDCARDOK"), QString())});
+    QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Setting")});
+    for (const QString& file : kept)
+        QCOMPARE(testenv::ReadAll(target + QLatin1Char('/') + file), "card " + file.toUtf8());
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/config/time.ini")));
+    QStringList folders;
+    for (QDirIterator it(target, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
+        folders << QDir(target).relativeFilePath(it.next());
+    folders.sort();
+    QCOMPARE(folders, (QStringList{"config", "driving", "media", "media/event", "media/normal"}));
+    const QString device = m.volumes.MountOf(target)->device;
+    QCOMPARE(formats.Calls(), (QStringList{"Unmount " + device, "Format " + device + " VUDAR erase", "Mount " + device}));
 }
 
 #include "MediaSourcesTest.moc"
