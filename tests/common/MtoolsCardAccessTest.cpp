@@ -243,7 +243,8 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         QTemporaryDir tmp;
         const QString image = tmp.filePath("card.img");
         const QString program = tmp.filePath("program");
-        const QString documents = tmp.filePath("Documents");
+        // The user's documents folder (the test's private one).
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         ASSERT_TRUE(MakeImage(image, "OLDCARD"));
         {
             // The card as the recorder left it.
@@ -287,6 +288,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
                   QStringList{"setting.ini"});
         EXPECT_EQ(ReadAll(documents + "/setting.ini"), "the user's own");
         EXPECT_TRUE(QDir(tmp.filePath("appdata/card-backups")).isEmpty());
+        QFile::remove(documents + "/setting.ini");
     }
 }
 
