@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -195,6 +196,16 @@ private slots:
             seen << wait.Text().section("Please wait", 1);
         }
         QCOMPARE(seen, (QStringList{"", ".", "..", "...", "....", ""}));
+        // The dots come from a one-second timer that runs while the box shows, and a box shown
+        // again starts from none.
+        auto* timer = wait.findChild<QTimer*>();
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        wait.close();
+        QVERIFY(!timer->isActive());
+        wait.show();
+        wait.OnTimer();
+        QCOMPARE(wait.Text().section("Please wait", 1), QString());
     }
 
     void BigCardClosesThePleaseWaitBoxEvenWhenItEndsFirst()

@@ -1,0 +1,295 @@
+// A card held in a FAT image: the mtools card access, and the whole card preparation on such
+// an image for both variants, formatted by mkfs.fat through the formatter.
+
+#include "common/FakeVolumes.h"
+#include "common/CCardFormatter.h"
+#include "common/CCardInitFlow.h"
+#include "common/CMtoolsCardAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sdcard;
+
+// Named, so that its helpers stay apart from other tests' in a unity build.
+namespace cardimage {
+
+namespace {
+
+constexpr quint64 kCardBytes = quint64(3000) << 20;
+
+QString Tool(const char* name)
+{
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+}
+
+bool HaveTools()
+{
+    for (const char* tool : {"mkfs.fat", "mattrib", "mmd", "mcopy", "mdir", "mtype"}) {
+        if (Tool(tool).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QByteArray Output(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray("<failed>");
+}
+
+// A sparse image of a 3000 MB card, formatted as an older card would be.
+bool MakeImage(const QString& image, const char* label)
+{
+    QFile f(image);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(kCardBytes)))
+        return false;
+    f.close();
+    return QProcess::execute(Tool("mkfs.fat"), {"-F", "32", "-n", label, image}) == 0;
+}
+
+QByteArray Mtype(const QString& image, const QString& cardPath)
+{
+    return Output(Tool("mtype"), {"-i", image, "::/" + cardPath});
+}
+
+// Every folder and file on the image, "config/" for a folder.
+QStringList Tree(const QString& image)
+{
+    QStringList tree;
+    for (const QByteArray& line : Output(Tool("mdir"), {"-/", "-b", "-i", image, "::/"}).split('\n')) {
+        if (line.startsWith("::/"))
+            tree << QString::fromUtf8(line.mid(3));
+    }
+    tree.sort();
+    return tree;
+}
+
+void Write(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Content that a text conversion or a short copy would change.
+QByteArray Binary(const QString& name)
+{
+    QByteArray data = "card " + name.toUtf8() + "\r\n";
+    for (int i = 0; i < 256; ++i)
+        data.append(char(i));
+    return data;
+}
+
+} // namespace
+
+TEST(MtoolsCardAccess, NamesReachTheCardAsTheyStandOrAreRefused)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    ASSERT_TRUE(MakeImage(image, "CARD"));
+    CMtoolsCardAccess card(image);
+    const QString local = tmp.filePath("-local.bin");  // a local name mtools must not read as an option
+
+    const char* good[] = {"config/setting.ini", "pcsw/-x.ini", "pcsw/setkit(a).exe", "b[1]/x]y[2].ini",
+                          "sp ace/a b.txt", "pcsw/ünï.exe"};
+    for (const char* name : good) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromUtf8(name);
+        ASSERT_TRUE(card.MakeFolder(path.section('/', 0, -2)));
+        Write(local, "old");
+        ASSERT_TRUE(card.CopyToCard(local, path));
+        Write(local, Binary(path));
+        ASSERT_TRUE(card.CopyToCard(local, path));  // overwrites
+        EXPECT_TRUE(card.Exists(path));
+        Write(local, "previous");
+        EXPECT_TRUE(card.CopyFromCard(path, local));
+        EXPECT_EQ(ReadAll(local), Binary(path));
+    }
+    EXPECT_TRUE(card.MakeFolder("media/normal"));
+    EXPECT_TRUE(card.MakeFolder("media/normal"));  // already there
+
+    // Patterns match only themselves; what FAT or mtools cannot take is refused; a missing file
+    // leaves the local one alone.
+    const char* refused[] = {"b[12]/x]y[2].ini", "pcsw/*.exe", "pcsw/?x.ini", "pcsw\\-x.ini", "pcsw/../config/setting.ini",
+                             "a:b.ini", "", "config/none.ini"};
+    Write(local, "kept");
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(card.Exists(name));
+        EXPECT_FALSE(card.CopyFromCard(name, local));
+        EXPECT_EQ(ReadAll(local), "kept");
+    }
+    EXPECT_FALSE(card.CopyToCard(local, "pcsw/a*b.exe"));
+    EXPECT_FALSE(card.CopyToCard(tmp.filePath("none"), "pcsw/none.exe"));
+    EXPECT_FALSE(card.CopyFromCard("config", local));  // a folder
+    EXPECT_EQ(ReadAll(local), "kept");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"-local.bin", "card.img"}));
+
+    // "image@@offset" names a partition of an image to mtools.
+    ASSERT_TRUE(QFile::link(image, tmp.filePath("card.img@@1M")));
+    EXPECT_FALSE(CMtoolsCardAccess(tmp.filePath("card.img@@1M")).Exists("config/setting.ini"));
+}
+
+namespace {
+
+// The device as an image file: mkfs.fat runs on it for real; nothing is mounted.
+class ImageFormatSystem : public IFormatSystem {
+public:
+    bool CanWriteDevice(const QString&) const override { return true; }
+    platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
+    QString Mount(const QString&, QString*) override { return "/media/user/VUDAR"; }
+    platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>&) override
+    {
+        return {false, "not on an image"};
+    }
+    platform::VolumeResult SetLabel(const QString&, const QString&) override { return {false, "not on an image"}; }
+    platform::ProcessResult Run(const QString& program, const QStringList& args) override
+    {
+        return platform::RunProcessAndWait(program, args);
+    }
+};
+
+class NoProgress : public IFormatProgress {
+public:
+    void Percent(int) override {}
+};
+
+// The format dialog's part done in place: a quick format with the chosen options.
+class ImageHost : public ICardInitHost {
+public:
+    QString image;
+    const platform::IVolumeInfo* volumes = nullptr;
+    CardInitOptions options;
+    QStringList messages;
+
+    void ShowMessage(const QString& key, const QString& detail) override
+    {
+        messages << (detail.isEmpty() ? key : key + ": " + detail);
+    }
+    FormatReport RunFormat(const platform::MountInfo& card) override
+    {
+        ImageFormatSystem system;
+        NoProgress progress;
+        const FormatOutcome out = CCardFormatter(system).Format(
+            {card.device, card.mountPoint, volumes->DeviceBytes(card.device), 512}, true, progress);
+        if (out.state != FormatState::Success)
+            return {out.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}};
+        return {FormatEnd::Done, options, out.mountPoint};
+    }
+    std::unique_ptr<ICardAccess> OpenCard(const QString&) override { return std::make_unique<CMtoolsCardAccess>(image); }
+};
+
+} // namespace
+
+TEST(CardImageFlow, BothVariantsPrepareAFatImage)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    CardInitOptions backupToolOn, backupPlayerOn, backupOn, noConfig;
+    backupToolOn.copyTool = true;
+    backupPlayerOn.copyPlayer = true;
+    noConfig.backup = false;
+    noConfig.noConfig = true;
+    const QStringList riviFolders{"config/", "driving/", "media/", "media/event/", "media/normal/", "program/"};
+    const QStringList olderFolders{"config/", "driving/", "media/", "media/event/", "media/normal/"};
+    QMap<QString, QByteArray> seven, six;
+    for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Configurator))
+        seven[file] = Binary(file);
+    for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Roadlens))
+        six[file] = Binary(file);
+    QMap<QString, QByteArray> sevenAndTools = seven, sixAndSetup = six;
+    sevenAndTools["pcsw/setkit(a).exe"] = "tool a";
+    sevenAndTools["pcsw/setkit(b).exe"] = "tool b";
+    sixAndSetup["pcsw/setup.exe"] = "installer";
+
+    struct Case {
+        const char* name;
+        CardFlowVariant variant;
+        bool cardHasSetting;
+        CardInitOptions options;
+        QStringList folders;
+        QMap<QString, QByteArray> files;  // the card's files afterwards
+    } cases[] = {
+        {"backup and copy tool", CardFlowVariant::Configurator, true, backupToolOn, riviFolders + QStringList{"pcsw/"},
+         sevenAndTools},
+        {"older: backup and copy setup file", CardFlowVariant::Roadlens, true, backupPlayerOn,
+         olderFolders + QStringList{"pcsw/"}, sixAndSetup},
+        {"card without setting.ini", CardFlowVariant::Configurator, false, backupOn, riviFolders,
+         {{"config/setting.ini", "default setting"}, {"config/selfadj.ini", "default selfadj"}}},
+        {"older: card without setting.ini", CardFlowVariant::Roadlens, false, backupOn, olderFolders,
+         {{"config/setting.ini", "older default setting"}}},
+        {"no configuration file", CardFlowVariant::Configurator, true, noConfig, riviFolders, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        const QString program = tmp.filePath("program");
+        // The user's documents folder (the test's private one).
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        ASSERT_TRUE(MakeImage(image, "OLDCARD"));
+        {
+            // The card as the recorder left it.
+            CMtoolsCardAccess card(image);
+            QStringList files = CCardInitFlow::BackupFiles(CardFlowVariant::Configurator) << "media/normal/old.mp4";
+            if (!c.cardHasSetting)
+                files.removeOne("config/setting.ini");
+            for (const QString& file : files) {
+                Write(tmp.filePath("fill"), Binary(file));
+                ASSERT_TRUE(!file.contains('/') || card.MakeFolder(file.section('/', 0, -2)));
+                ASSERT_TRUE(card.CopyToCard(tmp.filePath("fill"), file));
+            }
+        }
+        Write(program + "/config/setting.ini", "default setting");
+        Write(program + "/config/selfadj.ini", "default selfadj");
+        Write(program + "/setting.ini", "older default setting");
+        Write(program + "/setup.exe", "installer");
+        Write(program + "/setkit(a).exe", "tool a");
+        Write(program + "/setkit(b).exe", "tool b");
+        Write(documents + "/setting.ini", "the user's own");
+
+        FakeVolumes volumes;
+        volumes.Add("/").systemDisk = true;
+        volumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
+        volumes.deviceBytes[image] = kCardBytes;
+        ImageHost host;
+        host.image = image;
+        host.volumes = &volumes;
+        host.options = c.options;
+        CCardInitFlow flow({c.variant, program, tmp.filePath("appdata/card-backups"), {}}, volumes, host);
+        EXPECT_EQ(flow.Run("/media/user/OLDCARD"), CardInitResult::Completed);
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+
+        QStringList expected = c.folders + c.files.keys();
+        expected.sort();
+        EXPECT_EQ(Tree(image), expected);
+        for (auto it = c.files.begin(); it != c.files.end(); ++it)
+            EXPECT_EQ(Mtype(image, it.key()), it.value()) << it.key().toStdString();
+        EXPECT_TRUE(Output(Tool("mdir"), {"-i", image, "::/"}).contains("Volume in drive : is VUDAR"));
+        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"setting.ini"});
+        EXPECT_EQ(ReadAll(documents + "/setting.ini"), "the user's own");
+        EXPECT_TRUE(QDir(tmp.filePath("appdata/card-backups")).isEmpty());
+        QFile::remove(documents + "/setting.ini");
+    }
+}
+
+} // namespace cardimage
