@@ -27,7 +27,7 @@ FormatOutcome CCardFormatter::Format(const FormatTarget& target, bool quick, IFo
 {
     m_cancel = false;
     const std::shared_ptr<void> awake = m_system.KeepAwake();
-    const CardFormatPlan plan = PlanCardFormat(target.totalBytes, quick);
+    const CardFormatPlan plan = PlanCardFormat(target.totalBytes, quick, target.emptyBigCards);
     if (plan.way == CardWay::EmptyBigCard)
         return EmptyBigCard(target, progress);
     return FormatDevice(target, plan, progress);

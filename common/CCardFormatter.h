@@ -44,6 +44,7 @@ struct FormatTarget {
     QString mountPoint;  // where it is mounted now
     std::optional<quint64> totalBytes;
     int sectorBytes = 512;
+    bool emptyBigCards = true;  // off for Roadlens's older dialog, which formats every card
 };
 
 struct FormatOutcome {

@@ -178,7 +178,9 @@ void CDlgFormatSD::FormatCard()
 {
     // Worker thread.
     Progress progress(this);
-    const sdcard::FormatOutcome out = m_formatter.Format(m_setup.target, m_quickRun, progress);
+    sdcard::FormatTarget target = m_setup.target;
+    target.emptyBigCards = m_setup.variant == CardFlowVariant::Configurator;
+    const sdcard::FormatOutcome out = m_formatter.Format(target, m_quickRun, progress);
     {
         std::lock_guard<std::mutex> lock(m_outcomeMutex);
         m_outcome = out;

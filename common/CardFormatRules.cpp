@@ -12,7 +12,7 @@ bool IsCardTooSmall(std::optional<quint64> totalBytes)
     return totalBytes && *totalBytes / kMiB < kMinCardMB;
 }
 
-CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick)
+CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick, bool emptyBigCards)
 {
     CardFormatPlan plan;
     if (!totalBytes) {
@@ -21,7 +21,7 @@ CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick)
     }
     const quint64 mb = *totalBytes / kMiB;
     plan.fs = *totalBytes / kClusterBytes <= kFat16MaxClusters ? CardFs::Fat16 : CardFs::Fat32;
-    if (mb > kBigCardMB)
+    if (emptyBigCards && mb > kBigCardMB)
         plan.way = CardWay::EmptyBigCard;
     else
         plan.way = quick ? CardWay::QuickFormat : CardWay::FullFormat;

@@ -27,8 +27,9 @@ struct CardFormatPlan {
 bool IsCardTooSmall(std::optional<quint64> totalBytes);
 
 // FAT16 only where it can hold the card with 32 KiB clusters (its cluster count stays within
-// FAT16's limit); otherwise FAT32. An unreadable size gives FAT32 and a format.
-CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick);
+// FAT16's limit); otherwise FAT32. An unreadable size gives FAT32 and a format. Without
+// `emptyBigCards` (Roadlens's older dialog) big cards are formatted like any other.
+CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick, bool emptyBigCards = true);
 
 // mkfs.fat's arguments for the plan on `device`, with 32 KiB clusters for a device of
 // `sectorBytes` logical sectors. Nothing goes through a shell.

@@ -17,6 +17,7 @@ struct SizeCase {
     CardFs fs;
     CardWay way;
     QStringList mkfs;  // on /dev/sdz1 with 512-byte sectors
+    bool emptyBigCards = true;
 };
 
 QStringList Args(const char* fat)
@@ -40,13 +41,14 @@ TEST(CardFormatRules, SizeDecidesFileSystemClusterAndWay)
         {"56300 MB", 56300 * MB, false, false, CardFs::Fat32, CardWay::FullFormat, Args("32")},
         {"56301 MB", 56301 * MB, true, false, CardFs::Fat32, CardWay::EmptyBigCard, Args("32")},
         {"64 GB", 64 * GB, false, false, CardFs::Fat32, CardWay::EmptyBigCard, Args("32")},
+        {"64 GB, Roadlens's dialog", 64 * GB, false, false, CardFs::Fat32, CardWay::FullFormat, Args("32"), false},
         {"size unreadable", std::nullopt, false, false, CardFs::Fat32, CardWay::FullFormat, Args("32")},
         {"size unreadable, quick", std::nullopt, true, false, CardFs::Fat32, CardWay::QuickFormat, Args("32")},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsCardTooSmall(c.bytes), c.tooSmall);
-        const CardFormatPlan plan = PlanCardFormat(c.bytes, c.quick);
+        const CardFormatPlan plan = PlanCardFormat(c.bytes, c.quick, c.emptyBigCards);
         EXPECT_EQ(plan.fs, c.fs);
         EXPECT_EQ(plan.way, c.way);
         EXPECT_EQ(MkfsFatArguments(plan.fs, "/dev/sdz1"), c.mkfs);

@@ -3,6 +3,7 @@
 
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgMessage.h"
+#include "FakeFormatSystem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,6 +222,23 @@ private slots:
         QTRY_VERIFY(!dlg.isVisible());
         QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Done);
         QVERIFY(!dlg.WaitDialog()->isVisible());
+    }
+
+    void OlderDialogFormatsBigCardsInsteadOfEmptyingThem()
+    {
+        for (const CardFlowVariant variant : {CardFlowVariant::Configurator, CardFlowVariant::Roadlens}) {
+            QTemporaryDir tmp;
+            FakeFormatSystem system(tmp.path());
+            CDlgFormatSD::Setup s = Card(variant, 0, 64);
+            s.target.mountPoint = tmp.path();
+            CDlgFormatSD dlg(s, system);
+            dlg.show();
+            dlg.OnStart();
+            QTRY_VERIFY(!dlg.isVisible());
+            const bool formatted = system.Calls().filter("Format /dev/sdz1").size() == 1;
+            QCOMPARE(formatted, variant == CardFlowVariant::Roadlens);
+            QCOMPARE(system.Calls().filter("SetLabel").isEmpty(), variant == CardFlowVariant::Roadlens);
+        }
     }
 };
 
