@@ -11,6 +11,9 @@ endfunction()
 function(rl_test name)
   cmake_parse_arguments(A "QTTEST" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # Test code itself is not worth optimising: the code under test keeps the build's level, and
+  # the test sources compile about three times faster.
+  target_compile_options(${name} PRIVATE -O0 -g1)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(A_QTTEST)
     target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Test rl_testsupport)
