@@ -277,7 +277,7 @@ bool CConfiguratorDlg::CopyDefaultConfig(sdcard::ICardAccess& card, QStringList&
                                ? own
                                : QDir(m_app.ProgramFolder()).filePath(QStringLiteral("config"));
     bool ok = true;
-    for (const QString name : {QStringLiteral("setting.ini"), QStringLiteral("selfadj.ini")}) {
+    for (const QString& name : {QStringLiteral("setting.ini"), QStringLiteral("selfadj.ini")}) {
         const QString source = QDir(folder).filePath(name);
         // selfadj.ini only marks a configuration that wants it.
         if (name != QLatin1String("setting.ini") && !QFileInfo(source).isFile())

@@ -100,7 +100,7 @@ protected:
 
     CardInitResult Run(CardFlowVariant variant, const QString& path = QString())
     {
-        CCardInitFlow flow({variant, program, backups, [this](const QString& l) { traces << l; }}, volumes, host);
+        CCardInitFlow flow({variant, program, backups, [this](const QString& l) { traces << l; }, {}}, volumes, host);
         const CardInitResult r = flow.Run(path.isEmpty() ? card : path);
         backupFolder = flow.BackupFolder();
         return r;

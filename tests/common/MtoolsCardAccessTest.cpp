@@ -274,7 +274,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         host.image = image;
         host.volumes = &volumes;
         host.options = c.options;
-        CCardInitFlow flow({c.variant, program, tmp.filePath("appdata/card-backups"), {}}, volumes, host);
+        CCardInitFlow flow({c.variant, program, tmp.filePath("appdata/card-backups"), {}, {}}, volumes, host);
         EXPECT_EQ(flow.Run("/media/user/OLDCARD"), CardInitResult::Completed);
         EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
 
