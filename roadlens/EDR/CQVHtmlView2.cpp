@@ -51,6 +51,14 @@ void CQVHtmlView2::OnDocumentComplete(const QUrl& url)
                    {QFileInfo(PagePath()).absolutePath(), MapLibraryUrl(), tiles.value(0), tiles.value(1)});
 }
 
+void CQVHtmlView2::CallHostFunc(const QString& text)
+{
+    CMapViewBase::CallHostFunc(text);
+    // A day loaded before the map was first shown gets its route now.
+    if (IsReady() && m_pending)
+        OnDrawRoute();
+}
+
 void CQVHtmlView2::ClearRoute()
 {
     {
@@ -84,8 +92,11 @@ int CQVHtmlView2::PointCount() const
 
 LRESULT CQVHtmlView2::OnDrawRoute()
 {
-    if (!IsReady())
+    if (!IsReady()) {
+        m_pending = true;
         return 1;
+    }
+    m_pending = false;
     std::vector<QV_MapPath> points;
     {
         std::lock_guard lock(m_mutex);

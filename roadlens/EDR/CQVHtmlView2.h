@@ -2,7 +2,7 @@
 // The route map of the driving analysis: the day's route on the local page 225. The analysis
 // data object hands the route over as an IRouteSink on the loading thread; the points wait
 // under a lock until the draw request reaches the interface thread. While the page has not
-// reported "Initialized" the request keeps the points and draws nothing.
+// reported "Initialized" the request keeps the points; they are drawn once it has.
 
 #include "roadlens/playback/liveviews/CMapViewBase.h"
 #include "roadlens/playback/liveviews/QV_MapPath.h"
@@ -44,8 +44,11 @@ public:
 
     void ClearRouteIfReady() { OnClearRoute(); }
     // Sends the points, draws the line and centres on the first point, then frees them: 1.
-    // Not ready: 1, the points stay. No points: 0, nothing called.
+    // Not ready: 1, the points stay and are drawn when the page reports ready. No points: 0,
+    // nothing called.
     platform::LRESULT OnDrawRoute();
+    bool IsPending() const { return m_pending; }
+    void CallHostFunc(const QString& text) override;
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
@@ -58,6 +61,7 @@ protected:
     QUrl PageUrl() const override { return BuildLocalPageUrl(); }
 
 private:
+    bool m_pending = false;  // a draw request came before the page was ready
     mutable std::mutex m_mutex;
     std::vector<QV_MapPath> m_points;
 };

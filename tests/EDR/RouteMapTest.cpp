@@ -147,13 +147,21 @@ private slots:
         // A clear empties them even so.
         view.ClearRoute();
         QCOMPARE(view.PointCount(), 0);
+        // A route that came before the page is drawn once the page reports ready.
+        view.AddPathPoint(At(0), 37.5, 127.25);
+        QCOMPARE(view.OnDrawRoute(), platform::LRESULT(1));
+        QVERIFY(view.IsPending());
 
         QVERIFY(view.CreateView(&parent, QRect(0, 0, 300, 200)));
         parent.show();
         view.OnInitialUpdate();
         QTRY_VERIFY_WITH_TIMEOUT(view.IsReady(), 30000);
+        QVERIFY(!view.IsPending());
+        QCOMPARE(view.PointCount(), 0);
         const QStringList init = Calls(&view);
-        QCOMPARE(init.size(), 1);
+        QCOMPARE(init.size(), 4);
+        QCOMPARE(init.mid(1), (QStringList{"addSingleRoute(37.500000,127.250000)", "drawRoute()",
+                                           "doMoveCenter(37.500000,127.250000)"}));
         QVERIFY2(init[0].startsWith(QStringLiteral("initialize(") + QFileInfo(CQVHtmlView2::PagePath()).absolutePath()),
                  qPrintable(init[0]));
         Evaluate(view.page(), QStringLiteral("window.calls = []"));
