@@ -3,7 +3,7 @@
 // and Select Image, and a screenshot.
 #include "common/CMotionRgnBase.h"
 #include "common/Language.h"
-#include "common/card/MotionGrid.h"
+#include "common/MotionGrid.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CQVMotionRgn.h"
 #include "platform/Folders.h"

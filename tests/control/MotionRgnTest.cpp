@@ -3,7 +3,7 @@
 // tool's, its buttons, and a screenshot.
 #include "ControlTestSupport.h"
 #include "common/Language.h"
-#include "common/card/MotionGrid.h"
+#include "common/MotionGrid.h"
 #include "platform/Folders.h"
 #include "roadlens/control/CDlgMotionSetting.h"
 #include "roadlens/control/CQVMotionRgn.h"

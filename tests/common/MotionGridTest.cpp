@@ -1,6 +1,6 @@
 // The motion grid: its text read and written as a table of texts and the rows they stand
 // for, and the cells on a 720 x 480 client area.
-#include "common/card/MotionGrid.h"
+#include "common/MotionGrid.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

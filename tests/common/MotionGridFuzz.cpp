@@ -1,6 +1,6 @@
 // Reads hostile grid texts as an opener may hand them in: nothing past the text is read, and
 // what the rows write reads back as the same rows.
-#include "common/card/MotionGrid.h"
+#include "common/MotionGrid.h"
 
 #include <cstddef>
 #include <cstdint>
