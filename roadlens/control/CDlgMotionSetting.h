@@ -1,7 +1,7 @@
 #pragma once
 // The motion-grid editor in Roadlens: the common editor over the picture of the channel's
-// video pane, without an image choice. Nothing in Roadlens opens it yet; an opener would hand
-// in the channel (0-based) and grid text and read GridText() after OK.
+// video pane, without an image choice. Nothing in Roadlens opens it; an opener hands
+// in the channel (0-based) and grid text and reads GridText() after OK.
 
 #include "common/CDlgMotionSettingBase.h"
 
