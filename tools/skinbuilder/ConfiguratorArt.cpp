@@ -1,5 +1,7 @@
 #include "ConfiguratorArt.h"
 
+#include "SkinArt.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,4 +59,17 @@ QImage RenderWelcomeBitmap()
     p.setBrush(QColor(60, 66, 76));
     p.drawRect(36, 184, 312, 6);
     return image;
+}
+
+QImage RenderMotionPatternBitmap()
+{
+    return RenderResourceBitmap({135, 50, 50, 1, false, CheckPattern, "marked motion cell"});
+}
+
+std::vector<ConfiguratorPicture> ConfiguratorPictures()
+{
+    return {
+        {"configurator_res/welcome.png", RenderWelcomeBitmap()},
+        {"configurator_res/bitmap135.png", RenderMotionPatternBitmap()},
+    };
 }

@@ -500,13 +500,16 @@ void VolumeThumb(QPainter& p, const QRect& r, int)
     p.drawLine(3, 6, 3, 13);
 }
 
-// Marked-cell pattern of the privacy editors: 2 x 2 squares, orange and the colour key.
+} // namespace
+
 void CheckPattern(QPainter& p, const QRect& r, int)
 {
     for (int y = 0; y < r.height(); y += 2)
         for (int x = 0; x < r.width(); x += 2)
             p.fillRect(x, y, 2, 2, ((x + y) / 2) % 2 == 0 ? QColor(255, 128, 64) : skin::kMagenta);
 }
+
+namespace {
 
 // ---- cursors ------------------------------------------------------------------------
 

@@ -46,6 +46,10 @@ const std::vector<SkinImageArt>& SkinImages();
 const std::vector<ResourceBitmapArt>& ResourceBitmaps();
 const std::vector<ResourceCursorArt>& ResourceCursors();
 
+// The pattern of marked cells in the privacy and motion-grid editors: 2 x 2 squares, orange
+// and the colour key.
+void CheckPattern(QPainter& p, const QRect& r, int index);
+
 // Format_RGB32, frames side by side.
 QImage RenderSkinImage(const SkinImageArt& art);
 QImage RenderResourceBitmap(const ResourceBitmapArt& art);

@@ -64,11 +64,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    {
-        const QString path = folder.filePath(QString::fromLatin1(WelcomeBitmapName()));
+    for (const ConfiguratorPicture& picture : ConfiguratorPictures()) {
+        const QString path = folder.filePath(QString::fromLatin1(picture.fileName));
         QDir().mkpath(QFileInfo(path).path());
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || !RenderWelcomeBitmap().save(&out, "PNG") || !out.commit()) {
+        if (!out.open(QIODevice::WriteOnly) || !picture.image.save(&out, "PNG") || !out.commit()) {
             err << "skinbuilder: cannot write " << path << "\n";
             return 1;
         }

@@ -1,0 +1,157 @@
+#include "CDlgMotionSettingBase.h"
+
+#include "CMotionRgnBase.h"
+#include "common/FontFaces.h"
+#include "common/Language.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The layout is 479 x 272 units; a unit of 1.5 x 2 pixels gives the grid's 720 pixels the
+// whole width and leaves the buttons below its 480.
+constexpr double kUnitX = 1.5;
+constexpr double kUnitY = 2.0;
+constexpr int kLayoutWidth = 479;
+constexpr int kLayoutHeight = 272;
+
+int UnitsX(int x)
+{
+    return int(std::lround(x * kUnitX));
+}
+
+int UnitsY(int y)
+{
+    return int(std::lround(y * kUnitY));
+}
+
+constexpr int kLegendSample = 10;
+
+} // namespace
+
+CDlgMotionSettingBase::CDlgMotionSettingBase(int channel, const QString& gridText, QWidget* parent)
+    : QDialog(parent), m_channel(channel), m_gridText(gridText)
+{
+    QFont font;
+    font.setFamilies(FontFamilies(FontFace::Dotum));
+    font.setPointSize(8);
+    setFont(font);
+    m_legendFont.setFamilies(FontFamilies(FontFace::Dotum));
+    m_legendFont.setPixelSize(12);
+    setFixedSize(std::max(kGridWidth, UnitsX(kLayoutWidth)), UnitsY(kLayoutHeight));
+
+    m_selectAll = AddButton(261, 257, 50, 14);
+    m_unselectAll = AddButton(314, 257, 50, 14);
+    m_ok = AddButton(377, 257, 50, 14);
+    m_cancel = AddButton(429, 257, 50, 14);
+    connect(m_selectAll, &QPushButton::clicked, this, &CDlgMotionSettingBase::OnSelectAll);
+    connect(m_unselectAll, &QPushButton::clicked, this, &CDlgMotionSettingBase::OnUnSelectAll);
+    connect(m_ok, &QPushButton::clicked, this, &CDlgMotionSettingBase::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &CDlgMotionSettingBase::reject);
+}
+
+QPushButton* CDlgMotionSettingBase::AddButton(int x, int y, int width, int height)
+{
+    auto* button = new QPushButton(this);
+    const int left = UnitsX(x), top = UnitsY(y);
+    button->setGeometry(left, top, UnitsX(x + width) - left, UnitsY(y + height) - top);
+    // Enter on a focused button must not press it either.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void CDlgMotionSettingBase::SetGrid(CMotionRgnBase* grid)
+{
+    m_grid = grid;
+    grid->setParent(this);
+    grid->setObjectName(QStringLiteral("QVMotionRgn"));
+    grid->channel = m_channel;
+    grid->setGeometry(0, 0, kGridWidth, kGridHeight);
+    grid->show();
+}
+
+void CDlgMotionSettingBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    OnActivate();
+}
+
+void CDlgMotionSettingBase::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        OnActivate();
+}
+
+void CDlgMotionSettingBase::OnActivate()
+{
+    setWindowTitle(QStringLiteral("%1 - ch %2").arg(GetLangString("GUI", "SETGRID", "SETGRID")).arg(m_channel + 1));
+    m_ok->setText(GetLangString("GUI", "OK", "OK"));
+    m_cancel->setText(GetLangString("GUI", "CANCEL", "CANCEL"));
+    m_unselectAll->setText(GetLangString("GUI", "UNSELECTALL", "UNSELECTALL"));
+    m_selectAll->setText(GetLangString("GUI", "SELECTALL", "SELECTALL"));
+    if (m_textRead)
+        return;
+    m_rows = DecodeMotionGrid(m_gridText);
+    m_textRead = true;
+    if (m_grid)
+        m_grid->SetRows(&m_rows);
+}
+
+void CDlgMotionSettingBase::OnSelectAll()
+{
+    m_rows.fill(0xFFFF);
+    update();
+    if (m_grid)
+        m_grid->update();
+}
+
+void CDlgMotionSettingBase::OnUnSelectAll()
+{
+    m_rows.fill(0);
+    update();
+    if (m_grid)
+        m_grid->update();
+}
+
+void CDlgMotionSettingBase::accept()
+{
+    m_gridText = EncodeMotionGrid(m_rows);
+    QDialog::accept();
+}
+
+void CDlgMotionSettingBase::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CDlgMotionSettingBase::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    const int bottom = height();
+    if (m_grid)
+        p.drawImage(QPoint(5, bottom - 20), m_grid->Pattern(), QRect(0, 0, kLegendSample, kLegendSample));
+    p.setFont(m_legendFont);
+    p.setPen(palette().color(QPalette::WindowText));
+    // Each text's top-left corner at its point.
+    const auto text = [&](int x, int y, const QString& s) {
+        p.drawText(QRect(x, y, width() - x, bottom - y), Qt::AlignLeft | Qt::AlignTop, s);
+    };
+    text(20, bottom - 23, GetLangString("GUI", "SELECTEDAREA", "SELECTEDAREA"));
+    text(100, bottom - 30, GetLangString("GUI", "MOUSELSELECT", "MOUSELSELECT"));
+    text(100, bottom - 15, GetLangString("GUI", "MOUSERCANCEL", "MOUSERCANCEL"));
+}
