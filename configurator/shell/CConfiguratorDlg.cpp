@@ -10,6 +10,7 @@
 #include "common/CCardInitFlow.h"
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
+#include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWEvt.h"
 #include "common/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
@@ -162,8 +163,17 @@ CDlgSetHWEvt& CConfiguratorDlg::LegacyEventPage()
     if (!m_legacyEvent) {
         m_legacyEvent = new CDlgSetHWEvt(m_core->legacyEvent, this);
         m_legacyEvent->hide();
+        connect(m_legacyEvent, &CDlgSetHWEvt::motionGridRequested, this, &CConfiguratorDlg::OnMotionGrid);
     }
     return *m_legacyEvent;
+}
+
+void CConfiguratorDlg::OnMotionGrid(int channel)
+{
+    CDlgSetHWEvt& page = LegacyEventPage();
+    CDlgMotionSetting editor(channel, page.GridText(channel), m_app.UserFolder(), this);
+    if (RunModal(editor) == QDialog::Accepted)
+        page.SetGridText(channel, editor.GridText());
 }
 
 QWidget* CConfiguratorDlg::CurrentPageWidget() const

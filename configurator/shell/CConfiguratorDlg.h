@@ -91,6 +91,8 @@ public:
     QWidget* Page(int index) const { return m_pages[index]; }
     // The legacy event page: a member no command shows, made hidden on the first call.
     CDlgSetHWEvt& LegacyEventPage();
+    // The motion-grid editor for camera `channel` of the legacy page; OK keeps its grid text.
+    void OnMotionGrid(int channel);
     // Shows on every page what its model holds (after a load or a save).
     void RefreshPages();
     QPushButton* SaveButton() const { return m_save; }

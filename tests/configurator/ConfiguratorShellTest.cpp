@@ -9,6 +9,7 @@
 #include "common/CDlgPassword.h"
 #include "common/Language.h"
 #include "configurator/pages/CDlgSetHWDma.h"
+#include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWEvt.h"
 #include "configurator/pages/CDlgSetHWKur.h"
 #include "configurator/pages/CDlgSetHWNet.h"
@@ -569,6 +570,33 @@ private slots:
         CDlgSetHWEvt& legacy = dlg.LegacyEventPage();
         QCOMPARE(&dlg.LegacyEventPage(), &legacy);
         QVERIFY(!legacy.isVisible());
+
+        // A camera row's grid button opens the editor of its channel; OK keeps the grid text,
+        // Cancel leaves it.
+        QList<int> editorChannels;
+        dlg.modal = [&editorChannels](QDialog& d) {
+            auto* editor = qobject_cast<CDlgMotionSetting*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editorChannels << editor->Channel();
+            editor->show();
+            editor->OnSelectAll();
+            editor->accept();
+            return editor->result();
+        };
+        legacy.MotionGridButton(1)->click();
+        QCOMPARE(editorChannels, QList<int>{1});
+        MotionGridRows all;
+        all.fill(0xFFFF);
+        QCOMPARE(legacy.GridText(1), EncodeMotionGrid(all));
+        QVERIFY(legacy.GridText(0).isEmpty());
+        dlg.modal = [&editorChannels](QDialog& d) {
+            editorChannels << static_cast<CDlgMotionSetting&>(d).Channel();
+            return int(QDialog::Rejected);
+        };
+        legacy.MotionGridButton(0)->click();
+        QCOMPARE(editorChannels, (QList<int>{1, 0}));
+        QVERIFY(legacy.GridText(0).isEmpty());
     }
 
     void languageChangeRestarts()
