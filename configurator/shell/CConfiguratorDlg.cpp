@@ -5,7 +5,6 @@
 #include "CDlgSelectMedia.h"
 #include "CDlgSetting.h"
 #include "CDlgWelcome.h"
-#include "CPlainPage.h"
 #include "CWndWelcomePane.h"
 #include "common/CCardInitFlow.h"
 #include "common/CDlgFormatSD.h"
@@ -106,13 +105,9 @@ CConfiguratorDlg::~CConfiguratorDlg()
     m_core.reset();
 }
 
-void CConfiguratorDlg::AddPage(int index, const char* captionKey, IConfigPage* model)
+void CConfiguratorDlg::AddPage(int index)
 {
     m_pages[index] = CreateSettingsPage(index, *m_core, m_stack, this);
-    if (!m_pages[index])
-        m_pages[index] = new CPlainPage(GetLangString(QStringLiteral("GUI"), QString::fromLatin1(captionKey),
-                                                      QString::fromLatin1(captionKey)),
-                                        model, m_stack);
     m_stack->insertWidget(index, m_pages[index]);
 }
 
@@ -134,22 +129,21 @@ void CConfiguratorDlg::InitDialog()
         for (const LangKey& key : kFixedTabs)
             m_tabs->addTab(TabCaption(key));
     }
-    // Page captions name the page; the service pages' captions are their tab keys.
     step(1);
-    AddPage(CConfiguratorCore::Device, "DEVICETAB", &m_core->device);
+    AddPage(CConfiguratorCore::Device);
     step(2);
-    AddPage(CConfiguratorCore::Record, "RECORDTAB", &m_core->record);
+    AddPage(CConfiguratorCore::Record);
     step(3);
-    AddPage(CConfiguratorCore::Event, "EVENTTAB", &m_core->event);
+    AddPage(CConfiguratorCore::Event);
     step(4);
-    AddPage(CConfiguratorCore::System, "INFOTAB", &m_core->system);
+    AddPage(CConfiguratorCore::System);
     step(5);
-    AddPage(CConfiguratorCore::Connectivity, "CONNECTIVITYTAB", &m_core->connectivity);
-    AddPage(CConfiguratorCore::NetworkService, "SERVICE", nullptr);
+    AddPage(CConfiguratorCore::Connectivity);
+    AddPage(CConfiguratorCore::NetworkService);
     step(6);
-    AddPage(CConfiguratorCore::MailAccount, "DMAACCOUNT", nullptr);
-    AddPage(CConfiguratorCore::MailUsers, "DMAUSER", nullptr);
-    AddPage(CConfiguratorCore::Dms4, "DMS4", &m_core->dms4);
+    AddPage(CConfiguratorCore::MailAccount);
+    AddPage(CConfiguratorCore::MailUsers);
+    AddPage(CConfiguratorCore::Dms4);
     step(7);
     m_core->Start();
     RefreshPages();

@@ -22,7 +22,6 @@ class IFormatSystem;
 }
 class CDlgSelectMedia;
 class CDlgWelcome;
-class CPlainPage;
 class ITimeZoneSource;
 class QPushButton;
 class QStackedWidget;
@@ -108,7 +107,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddPage(int index, const char* captionKey, IConfigPage* model);
+    void AddPage(int index);
 
     CConfiguratorApp& m_app;
     const platform::IVolumeInfo& m_volumes;

@@ -20,7 +20,6 @@
 #include "configurator/shell/CDlgSelectMedia.h"
 #include "configurator/shell/CDlgSetting.h"
 #include "configurator/shell/CDlgWelcome.h"
-#include "configurator/shell/CPlainPage.h"
 #include "configurator/shell/CWndWelcomePane.h"
 #include "configurator/shell/RecorderCards.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
