@@ -66,7 +66,8 @@ QString ReadLangString(const QString& path, const QString& section, const QStrin
 {
     if (path.isEmpty() || key.isEmpty())
         return CutAndUnescape(def);
-    return CutAndUnescape(platform::GetPrivateProfileString(section, key, def, path));
+    // Blanks around a key are not part of it, as in the profile functions this reader follows.
+    return CutAndUnescape(platform::GetPrivateProfileString(section, key.trimmed(), def, path));
 }
 
 QString GetLangString(const QString& section, const QString& key, const QString& def)

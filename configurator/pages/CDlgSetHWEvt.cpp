@@ -15,7 +15,7 @@ namespace {
 
 QString Numbered(const QString& word, int n)
 {
-    return word + QString::number(n);
+    return word + QLatin1Char(' ') + QString::number(n); // the reader trims a text's own trailing blank
 }
 
 } // namespace

@@ -68,6 +68,7 @@ TEST_F(Language, ValuesAreUnescapedAndCut)
     EXPECT_EQ(GetLangString("Nowhere", "HI", "x"), QStringLiteral("x"));
     EXPECT_EQ(GetLangString(LangKey{"Message", "HI"}), QStringLiteral("hello"));
     EXPECT_EQ(GetLangString(LangKey{"Message", "GONE"}), QStringLiteral("GONE"));
+    EXPECT_EQ(GetLangString("GUI", "TWO ", "TWO "), QStringLiteral("first\nsecond")) << "blanks around a key";
     EXPECT_EQ(ReadLangString(path, "Message", "HI", ""), QStringLiteral("hello"));
 
     SetActiveLanguageFile(QString());

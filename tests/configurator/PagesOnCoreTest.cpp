@@ -5,6 +5,7 @@
 #include "common/card/config/CConfiguratorCore.h"
 #include "common/card/config/IConfiguratorHost.h"
 #include "common/card/config/ITimeZoneSource.h"
+#include "common/Language.h"
 #include "configurator/pages/CDlgSetHWSys.h"
 #include "configurator/pages/CSettingsPage.h"
 #include "configurator/pages/IPageHost.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -232,6 +234,9 @@ void PagesOnCoreTest::layouts_data()
 void PagesOnCoreTest::layouts()
 {
     QFETCH(int, vendor);
+    // In English for the pictures.
+    SetActiveLanguageFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roadlenslang_en.ini")));
+    const auto plain = qScopeGuard([] { SetActiveLanguageFile(QString()); });
     Pages p(vendor);
     QStringList record = VisibleRects(p.Page(CConfiguratorCore::Record));
     for (QString& r : record)

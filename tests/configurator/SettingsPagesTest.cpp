@@ -1,6 +1,7 @@
 // The settings page windows over their models: the visible controls and their rectangles per
 // edition, the enable and layout rules driven through the widgets, and a screenshot per page.
 #include "common/card/config/CDevicePageModel.h"
+#include "common/Language.h"
 #include "configurator/pages/CDlgSetHWDev.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -112,6 +114,9 @@ void SettingsPagesTest::deviceLayout_data()
 void SettingsPagesTest::deviceLayout()
 {
     QFETCH(int, vendor);
+    // In English for the pictures.
+    SetActiveLanguageFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roadlenslang_en.ini")));
+    const auto plain = qScopeGuard([] { SetActiveLanguageFile(QString()); });
     QTemporaryDir dir;
     CDevicePageModel model(vendor);
     model.LoadConfig(dir.filePath(QStringLiteral("config/setting.ini")));
