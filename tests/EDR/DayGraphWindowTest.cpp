@@ -7,11 +7,15 @@
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/EDR/DayGraphAxis.h"
+#include "roadlens/EDR/DayGraphPlot.h"
+#include "roadlens/EDR/GraphPainter.h"
+#include "roadlens/app/CFontTable.h"
 #include "support/TestEnv.h"
 #include "EdaTestKit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -27,6 +31,30 @@ bool ColumnHas(const QImage& img, int x, int y0, int y1, quint32 rgb)
         if (img.pixel(x, y) == Opaque(rgb))
             return true;
     return false;
+}
+
+QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A grid's picture painted straight, with no kept image, as the window shows it now.
+QImage StraightPaint(const QWidget& grid, const CEDAData& day, const DayGraphSettings& settings, int hours,
+                     bool gsensor)
+{
+    DayGraphPlotInput in;
+    in.data = day.IsEmpty() ? nullptr : &day;
+    in.width = grid.width();
+    in.height = grid.height();
+    in.hours = hours;
+    in.firstTime = day.Summary().FirstTime;
+    in.cursorOffset = day.CursorOffset();
+    in.settings = settings;
+    const DayGraphLegends legends = DayGraphLegends::FromLanguage();
+    QImage img(grid.size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const CFontTable fonts;
+    PaintGraphPicture(p, gsensor ? BuildGSensorGrid(in, legends) : BuildSpeedGrid(in, legends),
+                      fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
+    return img;
 }
 
 bool AnyColumnHas(const QImage& img, int x0, int x1, int y0, int y1, quint32 rgb)
@@ -174,6 +202,57 @@ private slots:
         QCOMPARE(graph.CursorPixel(), click);
         m_day.SetCursorOffset(0);
         m_day.SetCursorTime({});
+    }
+
+    // The grids keep their pictures between cursor steps: after each change of what they show, a
+    // step must paint what a straight paint and a freshly made graph paint.
+    void CursorStepsPaintAsAFreshGraph()
+    {
+        CEDAData day;
+        DayGraphSettings settings;
+        CWndGraph graph(&day);
+        graph.resize(1600, 900);
+        graph.show();
+        graph.ResetCursor();
+        const auto step = [&](const char* after) {
+            Grab(graph); // keeps the pictures with the cursor where it was
+            QWidget& speedGrid = graph.Speed().Grid();
+            QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(speedGrid.width() / 3, 60));
+            graph.NextPixel();
+            graph.NextSecond();
+            const QImage speed = Grab(speedGrid), g = Grab(graph.GSensor().Grid()), info = Grab(graph.Info());
+            const int hours = graph.Speed().Grid().Hours();
+            QVERIFY2(speed == StraightPaint(speedGrid, day, settings, hours, false), after);
+            QVERIFY2(g == StraightPaint(graph.GSensor().Grid(), day, settings, hours, true), after);
+            CWndGraph fresh(&day);
+            fresh.SetSettings(settings);
+            fresh.resize(graph.size());
+            fresh.show();
+            fresh.ResetCursor();
+            QVERIFY2(speed == Grab(fresh.Speed().Grid()), after);
+            QVERIFY2(g == Grab(fresh.GSensor().Grid()), after);
+            QVERIFY2(info == Grab(fresh.Info()), after);
+        };
+
+        step("before any load");
+        QCOMPARE(edakit::LoadDay(day, m_manifest.driveLogs.files), int(m_manifest.driveLogs.files.size()));
+        graph.ResetCursor();
+        step("after a load");
+        QVERIFY(day.CursorOffset() > 0);
+        graph.resize(900, 560);
+        step("after a resize");
+        settings.speedDisplay = 1;
+        settings.edr.gridSpeed = 150;
+        settings.edr.gridGValue = 2;
+        settings.edr.checkGroups[0].speed = 40;
+        graph.SetSettings(settings);
+        step("after a settings change");
+        QCOMPARE(edakit::LoadDay(day, {m_manifest.driveLogs.files.front()}), 1);
+        graph.ResetCursor();
+        step("after a load of fewer logs");
+        day.Reset(0);
+        graph.ResetCursor();
+        step("after a reset");
     }
 };
 
