@@ -214,7 +214,8 @@ private slots:
         graph.resize(1600, 900);
         graph.show();
         graph.ResetCursor();
-        const auto step = [&](const char* after) {
+        // Steps the cursor with the pictures kept; names the first window that then differs.
+        const auto step = [&]() -> QString {
             Grab(graph); // keeps the pictures with the cursor where it was
             QWidget& speedGrid = graph.Speed().Grid();
             QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(speedGrid.width() / 3, 60));
@@ -222,37 +223,47 @@ private slots:
             graph.NextSecond();
             const QImage speed = Grab(speedGrid), g = Grab(graph.GSensor().Grid()), info = Grab(graph.Info());
             const int hours = graph.Speed().Grid().Hours();
-            QVERIFY2(speed == StraightPaint(speedGrid, day, settings, hours, false), after);
-            QVERIFY2(g == StraightPaint(graph.GSensor().Grid(), day, settings, hours, true), after);
+            if (speed != StraightPaint(speedGrid, day, settings, hours, false))
+                return QStringLiteral("speed grid against a straight paint");
+            if (g != StraightPaint(graph.GSensor().Grid(), day, settings, hours, true))
+                return QStringLiteral("G-sensor grid against a straight paint");
             CWndGraph fresh(&day);
             fresh.SetSettings(settings);
             fresh.resize(graph.size());
             fresh.show();
             fresh.ResetCursor();
-            QVERIFY2(speed == Grab(fresh.Speed().Grid()), after);
-            QVERIFY2(g == Grab(fresh.GSensor().Grid()), after);
-            QVERIFY2(info == Grab(fresh.Info()), after);
+            if (speed != Grab(fresh.Speed().Grid()) || g != Grab(fresh.GSensor().Grid()))
+                return QStringLiteral("grids against a fresh graph");
+            if (info != Grab(fresh.Info()))
+                return QStringLiteral("summary against a fresh graph");
+            return {};
         };
 
-        step("before any load");
+        QCOMPARE(step(), QString()); // before any load
         QCOMPARE(edakit::LoadDay(day, m_manifest.driveLogs.files), int(m_manifest.driveLogs.files.size()));
         graph.ResetCursor();
-        step("after a load");
+        QCOMPARE(step(), QString()); // after a load
         QVERIFY(day.CursorOffset() > 0);
         graph.resize(900, 560);
-        step("after a resize");
+        QCOMPARE(step(), QString()); // after a resize
         settings.speedDisplay = 1;
         settings.edr.gridSpeed = 150;
         settings.edr.gridGValue = 2;
         settings.edr.checkGroups[0].speed = 40;
         graph.SetSettings(settings);
-        step("after a settings change");
-        QCOMPARE(edakit::LoadDay(day, {m_manifest.driveLogs.files.front()}), 1);
+        QCOMPARE(step(), QString()); // after a settings change
+        // The same span without a log from its middle: only the data tell the pictures apart.
+        std::vector<QString> logs = m_manifest.driveLogs.files;
+        QVERIFY(logs.size() >= 3);
+        logs.erase(logs.begin() + 1);
+        QCOMPARE(edakit::LoadDay(day, logs), int(logs.size()));
+        QCOMPARE(day.Summary().FirstTime, m_day.Summary().FirstTime);
+        QCOMPARE(day.HoursShown(), m_day.HoursShown());
         graph.ResetCursor();
-        step("after a load of fewer logs");
+        QCOMPARE(step(), QString()); // after a load of other data over the same span
         day.Reset(0);
         graph.ResetCursor();
-        step("after a reset");
+        QCOMPARE(step(), QString()); // after a reset
     }
 };
 
