@@ -6,6 +6,8 @@
 
 #include "DayGraphAxis.h"
 
+#include <optional>
+
 class CEDAData;
 
 struct DayGraphLegends {
@@ -24,6 +26,9 @@ struct DayGraphPlotInput {
     qint64 cursorOffset = 0;
     DayGraphSettings settings;
 };
+
+// The column of the plots' cursor line; none without records, when no line is drawn.
+std::optional<int> DayGraphCursorColumn(const DayGraphPlotInput& in);
 
 GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends);
 GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends);
