@@ -1,7 +1,7 @@
 #pragma once
 // The two plots of the day graph as draw primitives: speed and RPM with the driving, speed-limit
 // and engine bands, and the G-sensor curves with the harsh-acceleration band and the log slots.
-// Each paint scans every loaded record again: a column shows the largest value since the
+// Each build scans every loaded record: a column shows the largest value since the
 // previous column, and only adjacent columns are joined and marked.
 
 #include "DayGraphAxis.h"
