@@ -29,14 +29,16 @@ public:
     };
 
     // Paints the picture for `key`, calling `build` only when the key changed since the last
-    // paint. `cursorColumn` is where the picture's cursor line lies now (none without one).
+    // paint on a device of the same pixel ratio. `cursorColumn` is where the picture's cursor line
+    // lies now (none without one).
     void Paint(QPainter& painter, const Key& key, const std::function<GraphPicture()>& build,
                std::optional<int> cursorColumn, const QFont& small, const QFont& title);
 
 private:
-    void Render(const GraphPicture& picture, QSize size, const QFont& small, const QFont& title);
+    void Render(const GraphPicture& picture, QSize size, qreal ratio, const QFont& small, const QFont& title);
 
     std::optional<Key> m_key;
+    qreal m_ratio = 1;    // the device's pixel ratio the images were made for
     QImage m_plain;       // without the cursor line
     QImage m_underCursor; // with the cursor line at every column; null without a cursor line
 };

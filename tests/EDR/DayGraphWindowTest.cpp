@@ -48,7 +48,8 @@ QImage StraightPaint(const QWidget& grid, const CEDAData& day, const DayGraphSet
     in.cursorOffset = day.CursorOffset();
     in.settings = settings;
     const DayGraphLegends legends = DayGraphLegends::FromLanguage();
-    QImage img(grid.size(), QImage::Format_RGB32);
+    QImage img(grid.size() * grid.devicePixelRatio(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(grid.devicePixelRatio());
     img.fill(Qt::white);
     QPainter p(&img);
     const CFontTable fonts;
