@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -23,12 +24,18 @@ T Clamped(qint64 v)
     return T(std::clamp<qint64>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
+// Shared by all objects: a load is made in its own object and moved into the windows' one.
+std::atomic<quint64> g_lastRevision{0};
+
 } // namespace
 
 CEDAData::CEDAData()
 {
+    Changed();
     SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
 }
+
+void CEDAData::Changed() { m_revision = ++g_lastRevision; }
 
 void CEDAData::Notify()
 {
@@ -38,6 +45,7 @@ void CEDAData::Notify()
 
 int CEDAData::Reset(int)
 {
+    Changed();
     m_loaded = 0;
     m_summary = DB_DRV_Summary{};
     m_slots[0] = DB_DRV_Slot{};
@@ -87,6 +95,7 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
                          .arg(DB_DRV_FileHeader::kSize);
         return 0;
     }
+    Changed();
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     std::memcpy(m_keptHeader.data(), p + 36, m_keptHeader.size());
     const qsizetype count = (bytes.size() - DB_DRV_FileHeader::kSize) / DB_DRV_FrameInfo::kSize;
@@ -129,6 +138,7 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
 
 void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
 {
+    Changed();
     const int slotCount = std::min(m_slotIndex + 1, 10);
     m_summary.SlotCount = quint32(slotCount);
     for (int i = 0; i < slotCount; ++i)
@@ -175,6 +185,7 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
 
 void CEDAData::FinishLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route)
 {
+    Changed();
     m_summary.Seconds = quint32(m_records.size());
     if (m_records.empty()) {
         Reset(0);

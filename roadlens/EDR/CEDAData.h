@@ -73,6 +73,9 @@ public:
     const std::array<DB_DRV_CheckGroup, 10>& Groups() const { return m_groups; }
     const DB_DRV_Summary& Summary() const { return m_summary; }
     int CurrentGroup() const { return m_currentGroup; }
+    // Changes with every change of the loaded data (the cursor aside) and is never shared by two
+    // objects' states, so a window may keep what it drew from them until it changes.
+    quint64 Revision() const { return m_revision; }
 
     // The ids the windows show: the first slot of the table and the driver id.
     QString VehicleIdText() const;
@@ -80,6 +83,7 @@ public:
 
 private:
     void Notify();
+    void Changed();
 
     IEdaNotifier* m_notifier = nullptr;
     qint32 m_loaded = 0;
@@ -93,4 +97,5 @@ private:
     std::array<DB_DRV_CheckGroup, 10> m_groups{};
     DB_DRV_Summary m_summary{};
     qint32 m_currentGroup = 0;
+    quint64 m_revision = 0;
 };

@@ -51,6 +51,7 @@ float Percent(quint32 count, quint32 seconds)
 
 void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
 {
+    Changed();
     m_groups = settings.checkGroups;
     // Counted in locals the compiler can keep in registers, then stored.
     const std::array<DB_DRV_CheckGroup, 10> groups = m_groups;

@@ -22,6 +22,7 @@ CWndGraph::~CWndGraph() { DetachMessages(); }
 void CWndGraph::SetSettings(const DayGraphSettings& settings)
 {
     m_context.settings = settings;
+    ++m_context.look;
     update();
     for (QWidget* w : std::initializer_list<QWidget*>{&m_info, &m_speed, &m_gsensor, &m_speed.Grid(), &m_gsensor.Grid()})
         w->update();
@@ -31,6 +32,7 @@ void CWndGraph::SetFonts(const CFontTable& fonts)
 {
     m_context.small = fonts.Get(FontFace::ShellDlg, 13, false);
     m_context.title = fonts.Get(FontFace::ShellDlg, 18, true);
+    ++m_context.look;
 }
 
 void CWndGraph::SetCursorSinks(IGraphCursorSink* zoom, IGraphCursorSink* map) { m_cursor.SetSinks(zoom, map); }

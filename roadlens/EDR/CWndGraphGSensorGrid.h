@@ -2,7 +2,7 @@
 // The G-sensor plot of the day graph, with its harsh-acceleration band and the log slots. A left
 // click reports its x to the day graph as WM_USER_GRAPH_CURSOR.
 
-#include "CGraphSurface.h"
+#include "CGraphPictureCache.h"
 #include "DayGraphPlot.h"
 
 #include <QWidget>
@@ -35,5 +35,5 @@ private:
     int m_records = 0;
     SYSTEMTIME m_firstTime{};
     DayGraphLegends m_legends; // looked up once, as the window is made
-    CGraphSurface m_surface;
+    CGraphPictureCache m_picture;
 };

@@ -3,7 +3,6 @@
 #include "CEDAData.h"
 #include "DayGraphContext.h"
 #include "DayGraphSummary.h"
-#include "GraphPainter.h"
 #include "platform/UserMessages.h"
 
 #include <QPainter>
@@ -28,9 +27,10 @@ void CWndGraphInfo::RedrawNow() { repaint(); }
 
 void CWndGraphInfo::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
     const CEDAData* data = m_context.data;
     const DB_DRV_Summary* summary = data && !data->IsEmpty() ? &data->Summary() : nullptr;
-    PaintGraphPicture(painter, BuildSummaryPanel(width(), height(), summary, m_context.settings),
-                      m_context.small, m_context.title);
+    QPainter painter(this);
+    m_picture.Paint(painter, {data ? data->Revision() : 0, m_context.look, size()},
+                    [&] { return BuildSummaryPanel(width(), height(), summary, m_context.settings); }, std::nullopt,
+                    m_context.small, m_context.title);
 }

@@ -3,6 +3,7 @@
 // span, identifiers, driving figures and counted events in light blue. Answers
 // WM_USER_INFO_UPDATE by repainting.
 
+#include "CGraphPictureCache.h"
 #include "platform/MessageWindow.h"
 #include "roadlens/control/CQVButton.h"
 
@@ -28,4 +29,5 @@ private:
     const DayGraphContext& m_context;
     QString m_text;
     CQVButton m_button; // held, never shown
+    CGraphPictureCache m_picture;
 };

@@ -24,8 +24,11 @@ void CWndGraphSpeedGrid::paintEvent(QPaintEvent*)
     in.firstTime = m_firstTime;
     in.cursorOffset = m_context.data ? m_context.data->CursorOffset() : 0;
     in.settings = m_context.settings;
+    const CGraphPictureCache::Key key{m_context.data ? m_context.data->Revision() : 0, m_context.look, size(), m_hours,
+                                      m_firstTime};
     QPainter painter(this);
-    m_surface.Paint(painter, BuildSpeedGrid(in, m_legends), size(), m_hours, m_context.small, m_context.title);
+    m_picture.Paint(painter, key, [&] { return BuildSpeedGrid(in, m_legends); }, DayGraphCursorColumn(in),
+                    m_context.small, m_context.title);
 }
 
 void CWndGraphSpeedGrid::mousePressEvent(QMouseEvent* event) { CWndGraphGSensorGrid::OnLButtonDown(m_context, event); }

@@ -2,7 +2,7 @@
 // The speed and RPM plot of the day graph, with its driving, speed-limit and engine bands. A
 // left click reports its x to the day graph as WM_USER_GRAPH_CURSOR.
 
-#include "CGraphSurface.h"
+#include "CGraphPictureCache.h"
 #include "DayGraphPlot.h"
 
 #include <QWidget>
@@ -28,5 +28,5 @@ private:
     int m_hours = 24;
     SYSTEMTIME m_firstTime{};
     DayGraphLegends m_legends; // looked up once, as the window is made
-    CGraphSurface m_surface;
+    CGraphPictureCache m_picture;
 };

@@ -15,4 +15,5 @@ struct DayGraphContext {
     QFont small;             // 13 px "MS Shell Dlg"
     QFont title;             // 18 px bold, the summary's first line
     platform::HWND graph = 0; // receives WM_USER_GRAPH_CURSOR
+    quint64 look = 0;         // changes with the settings and the fonts, for the kept pictures
 };

@@ -31,9 +31,15 @@ void AddSquare(GraphPicture& p, int x, int y, quint32 rgb) { p.AddRect(GraphItem
 
 bool HasRecords(const DayGraphPlotInput& in) { return in.data && !in.data->IsEmpty() && in.width > 0; }
 
+int CursorColumn(const DayGraphPlotInput& in, const DayGraphAxis& axis)
+{
+    return int(float(in.cursorOffset) * axis.scale);
+}
+
 void AddCursorLine(GraphPicture& p, const DayGraphPlotInput& in, const DayGraphAxis& axis)
 {
-    const int x = int(float(in.cursorOffset) * axis.scale);
+    const int x = CursorColumn(in, axis);
+    p.cursorItem = p.items.size();
     p.AddLine({x, 1}, {x, in.height - 1}, kBlue);
 }
 
@@ -60,6 +66,13 @@ DayGraphLegends DayGraphLegends::FromLanguage()
                     .arg(GetLangString("GUI", "NORMAL", "NORMAL"), GetLangString("GUI", "SDNSTART", "SDNSTART"),
                          GetLangString("GUI", "ACCEL", "ACCEL"), GetLangString("GUI", "BRAKE", "BRAKE"));
     return l;
+}
+
+std::optional<int> DayGraphCursorColumn(const DayGraphPlotInput& in)
+{
+    if (!HasRecords(in))
+        return std::nullopt;
+    return CursorColumn(in, DayGraphAxis::Make(in.hours, in.firstTime, in.width));
 }
 
 GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends)

@@ -1,10 +1,12 @@
 #pragma once
 // The two plots of the day graph as draw primitives: speed and RPM with the driving, speed-limit
 // and engine bands, and the G-sensor curves with the harsh-acceleration band and the log slots.
-// Each paint scans every loaded record again: a column shows the largest value since the
+// Each build scans every loaded record: a column shows the largest value since the
 // previous column, and only adjacent columns are joined and marked.
 
 #include "DayGraphAxis.h"
+
+#include <optional>
 
 class CEDAData;
 
@@ -24,6 +26,9 @@ struct DayGraphPlotInput {
     qint64 cursorOffset = 0;
     DayGraphSettings settings;
 };
+
+// The column of the plots' cursor line; none without records, when no line is drawn.
+std::optional<int> DayGraphCursorColumn(const DayGraphPlotInput& in);
 
 GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends);
 GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends);

@@ -36,6 +36,8 @@ struct GraphPicture {
     // The leading items that depend only on the size and the hours shown (frames, grid lines,
     // legends): a window may keep them painted between paints.
     size_t backgroundItems = 0;
+    // The cursor line, the one item that moves with the cursor; past the end when there is none.
+    size_t cursorItem = size_t(-1);
 
     void AddLine(QPoint a, QPoint b, quint32 rgb, quint8 width = 1, bool dotted = false)
     {

@@ -7,11 +7,15 @@
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/EDR/DayGraphAxis.h"
+#include "roadlens/EDR/DayGraphPlot.h"
+#include "roadlens/EDR/GraphPainter.h"
+#include "roadlens/app/CFontTable.h"
 #include "support/TestEnv.h"
 #include "EdaTestKit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -27,6 +31,31 @@ bool ColumnHas(const QImage& img, int x, int y0, int y1, quint32 rgb)
         if (img.pixel(x, y) == Opaque(rgb))
             return true;
     return false;
+}
+
+QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A grid's picture painted straight, with no kept image, as the window shows it now.
+QImage StraightPaint(const QWidget& grid, const CEDAData& day, const DayGraphSettings& settings, int hours,
+                     bool gsensor)
+{
+    DayGraphPlotInput in;
+    in.data = day.IsEmpty() ? nullptr : &day;
+    in.width = grid.width();
+    in.height = grid.height();
+    in.hours = hours;
+    in.firstTime = day.Summary().FirstTime;
+    in.cursorOffset = day.CursorOffset();
+    in.settings = settings;
+    const DayGraphLegends legends = DayGraphLegends::FromLanguage();
+    QImage img(grid.size() * grid.devicePixelRatio(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(grid.devicePixelRatio());
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const CFontTable fonts;
+    PaintGraphPicture(p, gsensor ? BuildGSensorGrid(in, legends) : BuildSpeedGrid(in, legends),
+                      fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
+    return img;
 }
 
 bool AnyColumnHas(const QImage& img, int x0, int x1, int y0, int y1, quint32 rgb)
@@ -174,6 +203,68 @@ private slots:
         QCOMPARE(graph.CursorPixel(), click);
         m_day.SetCursorOffset(0);
         m_day.SetCursorTime({});
+    }
+
+    // The grids keep their pictures between cursor steps: after each change of what they show, a
+    // step must paint what a straight paint and a freshly made graph paint.
+    void CursorStepsPaintAsAFreshGraph()
+    {
+        CEDAData day;
+        DayGraphSettings settings;
+        CWndGraph graph(&day);
+        graph.resize(1600, 900);
+        graph.show();
+        graph.ResetCursor();
+        // Steps the cursor with the pictures kept; names the first window that then differs.
+        const auto step = [&]() -> QString {
+            Grab(graph); // keeps the pictures with the cursor where it was
+            QWidget& speedGrid = graph.Speed().Grid();
+            QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(speedGrid.width() / 3, 60));
+            graph.NextPixel();
+            graph.NextSecond();
+            const QImage speed = Grab(speedGrid), g = Grab(graph.GSensor().Grid()), info = Grab(graph.Info());
+            const int hours = graph.Speed().Grid().Hours();
+            if (speed != StraightPaint(speedGrid, day, settings, hours, false))
+                return QStringLiteral("speed grid against a straight paint");
+            if (g != StraightPaint(graph.GSensor().Grid(), day, settings, hours, true))
+                return QStringLiteral("G-sensor grid against a straight paint");
+            CWndGraph fresh(&day);
+            fresh.SetSettings(settings);
+            fresh.resize(graph.size());
+            fresh.show();
+            fresh.ResetCursor();
+            if (speed != Grab(fresh.Speed().Grid()) || g != Grab(fresh.GSensor().Grid()))
+                return QStringLiteral("grids against a fresh graph");
+            if (info != Grab(fresh.Info()))
+                return QStringLiteral("summary against a fresh graph");
+            return {};
+        };
+
+        QCOMPARE(step(), QString()); // before any load
+        QCOMPARE(edakit::LoadDay(day, m_manifest.driveLogs.files), int(m_manifest.driveLogs.files.size()));
+        graph.ResetCursor();
+        QCOMPARE(step(), QString()); // after a load
+        QVERIFY(day.CursorOffset() > 0);
+        graph.resize(900, 560);
+        QCOMPARE(step(), QString()); // after a resize
+        settings.speedDisplay = 1;
+        settings.edr.gridSpeed = 150;
+        settings.edr.gridGValue = 2;
+        settings.edr.checkGroups[0].speed = 40;
+        graph.SetSettings(settings);
+        QCOMPARE(step(), QString()); // after a settings change
+        // The same span without a log from its middle: only the data tell the pictures apart.
+        std::vector<QString> logs = m_manifest.driveLogs.files;
+        QVERIFY(logs.size() >= 3);
+        logs.erase(logs.begin() + 1);
+        QCOMPARE(edakit::LoadDay(day, logs), int(logs.size()));
+        QCOMPARE(day.Summary().FirstTime, m_day.Summary().FirstTime);
+        QCOMPARE(day.HoursShown(), m_day.HoursShown());
+        graph.ResetCursor();
+        QCOMPARE(step(), QString()); // after a load of other data over the same span
+        day.Reset(0);
+        graph.ResetCursor();
+        QCOMPARE(step(), QString()); // after a reset
     }
 };
 
