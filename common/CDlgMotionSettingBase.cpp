@@ -1,6 +1,7 @@
 #include "CDlgMotionSettingBase.h"
 
 #include "CMotionRgnBase.h"
+#include "common/DialogKeys.h"
 #include "common/FontFaces.h"
 #include "common/Language.h"
 
@@ -127,15 +128,8 @@ void CDlgMotionSettingBase::accept()
 
 void CDlgMotionSettingBase::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!SwallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void CDlgMotionSettingBase::paintEvent(QPaintEvent* event)

@@ -2,6 +2,7 @@
 
 #include "CQVEdit.h"
 #include "IPageHost.h"
+#include "common/DialogKeys.h"
 #include "common/FontFaces.h"
 #include "common/Language.h"
 
@@ -248,15 +249,8 @@ void CSettingsPage::Refresh()
 
 void CSettingsPage::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!SwallowDialogKeys(event))
         QWidget::keyPressEvent(event);
-    }
 }
 
 void CSettingsPage::RunCheck(QLineEdit* field, const FieldCheck& check)

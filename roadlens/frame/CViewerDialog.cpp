@@ -1,5 +1,7 @@
 #include "CViewerDialog.h"
 
+#include "common/DialogKeys.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -25,10 +27,6 @@ void CViewerDialog::NoDefaultButtons()
 
 void CViewerDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!SwallowDialogKeys(event))
+        QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "CDlgBackupView.h"
 
 #include "common/CPathDialog.h"
+#include "common/DialogKeys.h"
 #include "common/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -292,13 +293,6 @@ void CDlgBackupView::OnDelete()
 
 void CDlgBackupView::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!SwallowDialogKeys(event))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "CDlgSearchEvent.h"
 #include "IEventSearchHost.h"
+#include "common/DialogKeys.h"
 #include "common/Language.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"
@@ -193,12 +194,8 @@ LRESULT CDlgProgressSearchEvent::OnMessage(UINT msg, WPARAM, LPARAM)
 
 void CDlgProgressSearchEvent::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!SwallowDialogKeys(event))
+        QDialog::keyPressEvent(event);
 }
 
 void CDlgProgressSearchEvent::closeEvent(QCloseEvent* event)
