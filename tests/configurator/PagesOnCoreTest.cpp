@@ -12,6 +12,7 @@
 #include "configurator/pages/SettingsPages.h"
 #include "platform/PrivateProfile.h"
 #include "tests/common/FakeVolumes.h"
+#include "PageProbe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+using namespace pageprobe;
 
 namespace {
 
@@ -88,38 +91,6 @@ public:
     QWidget* page[CConfiguratorCore::PageCount] = {};
 };
 
-QString RectText(const QRect& r)
-{
-    return QStringLiteral("%1,%2,%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QStringList VisibleRects(QWidget& page)
-{
-    QStringList rects;
-    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(&page))
-            rects << RectText(w->geometry());
-    rects.sort();
-    return rects;
-}
-
-QStringList Sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
-template <class T>
-T* At(QWidget& page, const QRect& rect)
-{
-    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->geometry() == rect && !qobject_cast<QLabel*>(w))
-            if (auto* t = qobject_cast<T*>(w))
-                return t;
-    qWarning() << "no control at" << RectText(rect);
-    return nullptr;
-}
-
 bool Shown(QWidget& page, const QRect& rect)
 {
     for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -131,16 +102,6 @@ bool Shown(QWidget& page, const QRect& rect)
 void Click(QAbstractButton* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-}
-
-void SaveArtifact(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("RL_TEST_ARTIFACTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w.resize(620, 600);
-    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 QStringList RecordLayout(int vendor)

@@ -15,6 +15,7 @@
 #include "configurator/pages/CDlgSetHWUsr.h"
 #include "configurator/pages/CQVEdit.h"
 #include "configurator/pages/IPageHost.h"
+#include "PageProbe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+using namespace pageprobe;
+
 namespace {
 
 class Host : public IPageHost {
@@ -37,52 +40,10 @@ public:
     void ShowPageMessage(const QString& text) override { messages << text; }
 };
 
-QString RectText(const QRect& r)
-{
-    return QStringLiteral("%1,%2,%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QStringList VisibleRects(QWidget& page)
-{
-    QStringList rects;
-    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(&page))
-            rects << RectText(w->geometry());
-    rects.sort();
-    return rects;
-}
-
-template <class T>
-T* At(QWidget& page, const QRect& rect)
-{
-    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->geometry() == rect && !qobject_cast<QLabel*>(w))
-            if (auto* t = qobject_cast<T*>(w))
-                return t;
-    qWarning() << "no control at" << RectText(rect);
-    return nullptr;
-}
-
-void SaveArtifact(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("RL_TEST_ARTIFACTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w.resize(620, 600);
-    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
 // r(x, y, w, h) for the layout tables.
 QString R(int x, int y, int w, int h)
 {
     return RectText({x, y, w, h});
-}
-
-QStringList Sorted(QStringList list)
-{
-    list.sort();
-    return list;
 }
 
 QStringList NetServiceLayout()

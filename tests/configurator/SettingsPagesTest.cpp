@@ -3,6 +3,7 @@
 #include "common/card/config/CDevicePageModel.h"
 #include "common/Language.h"
 #include "configurator/pages/CDlgSetHWDev.h"
+#include "PageProbe.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -14,33 +15,9 @@
 #include <QtTest>
 #include <algorithm>
 
+using namespace pageprobe;
+
 namespace {
-
-void SaveArtifact(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("RL_TEST_ARTIFACTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w.resize(620, 600);
-    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
-QString RectText(const QRect& r)
-{
-    return QStringLiteral("%1,%2,%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// The rectangles of the page's visible controls, sorted.
-QStringList VisibleRects(QWidget& page)
-{
-    QStringList rects;
-    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(&page))
-            rects << RectText(w->geometry());
-    rects.sort();
-    return rects;
-}
 
 QWidget* At(QWidget& page, const QRect& rect)
 {

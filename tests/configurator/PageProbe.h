@@ -1,0 +1,57 @@
+#pragma once
+// Reading a settings page's controls by their rectangles, as the layout tables give them.
+
+#include <QDebug>
+#include <QDir>
+#include <QLabel>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+namespace pageprobe {
+
+inline QString RectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2,%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+inline QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// The rectangles of the page's visible controls, sorted.
+inline QStringList VisibleRects(QWidget& page)
+{
+    QStringList rects;
+    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(&page))
+            rects << RectText(w->geometry());
+    return Sorted(rects);
+}
+
+// The control of type T (no label) at `rect`, shown or not.
+template <class T>
+T* At(QWidget& page, const QRect& rect)
+{
+    for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->geometry() == rect && !qobject_cast<QLabel*>(w))
+            if (auto* t = qobject_cast<T*>(w))
+                return t;
+    qWarning() << "no control at" << RectText(rect);
+    return nullptr;
+}
+
+// A picture of the page in the test artefacts folder.
+inline void SaveArtifact(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("RL_TEST_ARTIFACTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w.resize(620, 600);
+    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace pageprobe
