@@ -30,7 +30,10 @@ void CWndGraphInfo::paintEvent(QPaintEvent*)
     const CEDAData* data = m_context.data;
     const DB_DRV_Summary* summary = data && !data->IsEmpty() ? &data->Summary() : nullptr;
     QPainter painter(this);
+    const QFontMetrics text(m_context.small), title(m_context.title);
+    const SummaryMeasure measure{[&text](const QString& t) { return text.horizontalAdvance(t); },
+                                 [&title](const QString& t) { return title.horizontalAdvance(t); }, title.height()};
     m_picture.Paint(painter, {data ? data->Revision() : 0, m_context.look, size()},
-                    [&] { return BuildSummaryPanel(width(), height(), summary, m_context.settings); }, std::nullopt,
-                    m_context.small, m_context.title);
+                    [&] { return BuildSummaryPanel(width(), height(), summary, m_context.settings, &measure); },
+                    std::nullopt, m_context.small, m_context.title);
 }

@@ -4,6 +4,9 @@
 #include "common/Language.h"
 #include "roadlens/app/DateTimeText.h"
 #include "roadlens/app/TextConvert.h"
+#include "roadlens/app/TextFit.h"
+
+#include <map>
 
 namespace {
 
@@ -37,7 +40,8 @@ QString Stamp(const SYSTEMTIME& t)
 
 } // namespace
 
-GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summary, const DayGraphSettings& settings)
+GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summary, const DayGraphSettings& settings,
+                               const SummaryMeasure* measure)
 {
     GraphPicture p;
     p.AddRect(GraphItem::Fill, {0, 0}, {width, height}, GraphRgb(0, 0, 0));
@@ -46,11 +50,19 @@ GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summ
     DB_DRV_Summary s = *summary;
     const DB_DRV_JudgeResult r = CEDAData::ScoreDrive(settings.edr, s);
     const quint32 records = s.Seconds;
-    const auto left = [&](int x, int y, const QString& t) { p.AddText({x, y}, t, kText); };
-    const auto right = [&](int x, int y, const QString& t) { p.AddText({x, y}, t, kText, true); };
+    // Without a measure each text goes in at its place; with one, the rows are laid out at the end.
+    std::map<int, QList<RowText>> rows;
+    const auto add = [&](int x, int y, const QString& t, bool rightAligned) {
+        if (measure)
+            rows[y].append({t, x, rightAligned});
+        else
+            p.AddText({x, y}, t, kText, rightAligned);
+    };
+    const auto left = [&](int x, int y, const QString& t) { add(x, y, t, false); };
+    const auto right = [&](int x, int y, const QString& t) { add(x, y, t, true); };
 
-    p.AddText({10, 10}, Stamp(s.FirstTime) + QStringLiteral("  ~  ") + Stamp(s.LastTime), kText, false,
-              GraphItem::Title);
+    const QString title = Stamp(s.FirstTime) + QStringLiteral("  ~  ") + Stamp(s.LastTime);
+    p.AddText({10, 10}, title, kText, false, GraphItem::Title);
     left(10, 35, GetLangString(LangKey{"GUI", "VEHICLEID"}) + QStringLiteral(" : ") + FixedTextToString(s.SlotTable[0].VehicleId.data()));
     left(10, 50, GetLangString(LangKey{"GUI", "DRIVERID"}) + QStringLiteral(" : ") + FixedTextToString(s.DriverId.data()));
 
@@ -86,5 +98,15 @@ GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summ
     right(770, 50, CountText(s.OverEcoCount, r.OverEcoRate));
     right(770, 65, DurationText(s.OverEcoSeconds, records));
     right(770, 80, CountText(s.IdlingCount, r.IdlingRate));
+
+    if (measure) {
+        const int titleEnd = 10 + measure->title(title);
+        for (const auto& [y, texts] : rows) {
+            // A row beside the title line starts after it.
+            const int start = y < 10 + measure->titleHeight ? titleEnd + 6 : 0;
+            for (const PlacedText& placed : LayOutTextRow(texts, y, start, measure->text, 0))
+                p.AddText({placed.box.left(), y}, placed.text, kText);
+        }
+    }
     return p;
 }

@@ -22,7 +22,8 @@ QString FitTextToWidth(const QString& text, int left, int right, const QFontMetr
     return FitTextToWidth(text, left, right, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
 }
 
-QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, const QFontMetrics& metrics)
+QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left,
+                                const std::function<int(const QString&)>& measure, int height)
 {
     QList<PlacedText> placed;
     int end = left;
@@ -30,15 +31,21 @@ QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, 
     for (const RowText& t : texts) {
         if (t.text.isEmpty())
             continue;
-        const int width = metrics.horizontalAdvance(t.text);
+        const int width = measure(t.text);
         int x = t.rightAligned ? t.x - width : t.x;
         const int earliest = first ? end : end + t.gap;
         x = std::max(x, earliest);
-        placed.append({t.text, QRect(x, top, width, metrics.height()), false});
+        placed.append({t.text, QRect(x, top, width, height), false});
         end = x + width;
         first = false;
     }
     return placed;
+}
+
+QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, const QFontMetrics& metrics)
+{
+    return LayOutTextRow(texts, top, left, [&metrics](const QString& t) { return metrics.horizontalAdvance(t); },
+                         metrics.height());
 }
 
 QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, int right, const QFont& font,

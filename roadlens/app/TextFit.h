@@ -36,6 +36,9 @@ struct RowText {
 // gap after the end of the text before it (the first: at or after `left`); else it moves right
 // just far enough. Empty texts take no room and are left out.
 QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left, const QFontMetrics& metrics);
+// The same with the widths from `width` and boxes `height` high.
+QList<PlacedText> LayOutTextRow(const QList<RowText>& texts, int top, int left,
+                                const std::function<int(const QString&)>& width, int height);
 
 // The same in `font`, or in `narrow` when in `font` the row would end past `right`. Texts that
 // still end past `right` are left out rather than cut.

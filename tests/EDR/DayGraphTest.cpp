@@ -535,4 +535,38 @@ TEST(DayGraphSummary, TitleIdsAndUnits)
     ASSERT_EQ(none.items.size(), 1u); // a black strip
 }
 
+TEST(DayGraphSummary, MeasuredTextsNeverOverlapInARowOrTheTitle)
+{
+    DB_DRV_Summary s;
+    s.Seconds = 86280;
+    s.OverEcoSeconds = 147;
+    // 8 px a character: wide enough that the fixed places would run texts into each other.
+    const SummaryMeasure measure{[](const QString& t) { return 8 * int(t.size()); },
+                                 [](const QString& t) { return 11 * int(t.size()); }, 18};
+    const GraphPicture p = BuildSummaryPanel(1600, 100, &s, {}, &measure);
+    std::map<int, std::vector<std::pair<int, int>>> spans; // row y: [left, right) of each text
+    int titleEnd = 0;
+    for (const GraphItem& i : p.items) {
+        if (i.kind != GraphItem::Text)
+            continue;
+        if (i.font == GraphItem::Title) {
+            titleEnd = i.a.x() + 11 * int(i.text.size());
+            continue;
+        }
+        EXPECT_FALSE(i.rightAligned);
+        spans[i.a.y()].push_back({i.a.x(), i.a.x() + 8 * int(i.text.size())});
+    }
+    ASSERT_EQ(spans.size(), 5u); // rows 20, 35, 50, 65, 80
+    EXPECT_GT(spans[20].front().first, titleEnd);
+    for (auto& [y, row] : spans) {
+        SCOPED_TRACE(y);
+        for (size_t k = 1; k < row.size(); ++k)
+            EXPECT_GT(row[k].first, row[k - 1].second);
+    }
+    // A text with room keeps its place: the identifiers at 10, the values' right edges where
+    // nothing pushed them.
+    EXPECT_EQ(spans[35].front().first, 10);
+    EXPECT_EQ(TextAt(p, 10, 50), "DRIVERID : ");
+}
+
 } // namespace
