@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# build.sh [plain|asan|fuzz] [targets...]: configures (once) and builds one flavour into build/<flavour>.
+# build.sh [plain|asan|fuzz] [targets...]: configures (once) and builds one flavour into build/<flavour>. RL_JOBS caps the parallel jobs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-plain}; shift || true
@@ -13,5 +13,5 @@ case "$flavour" in
 esac
 # Configured on every run: folders picked up by their CMakeLists appear without a manual step.
 cmake -S "$top" -B "$dir" -G Ninja "${opts[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-jobs=$(nproc)
+jobs=${RL_JOBS:-$(nproc)}
 cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
