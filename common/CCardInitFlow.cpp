@@ -95,6 +95,12 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         return CardInitResult::TooSmall;
     }
 
+    const QString unavailable = m_host.FormatUnavailable();
+    if (!unavailable.isEmpty()) {
+        m_host.ShowMessage(QStringLiteral("FORMATNEEDSUDISKS"), unavailable);
+        return CardInitResult::NotFormatted;
+    }
+
     // Back up into a folder made for this run; a card file that is missing leaves no backup.
     if (!MakeBackupFolder()) {
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), m_setup.backupBase);

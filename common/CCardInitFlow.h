@@ -47,6 +47,9 @@ public:
     virtual void CloseMedia() {}
     // A message box: `key` of the Message section, `detail` appended when not empty.
     virtual void ShowMessage(const QString& key, const QString& detail) = 0;
+    // Empty when cards can be formatted on this machine; else why not (asked before the card
+    // is touched).
+    virtual QString FormatUnavailable() { return {}; }
     // The modal format dialog for the card.
     virtual FormatReport RunFormat(const platform::MountInfo& card) = 0;
     // The card's files at `mountPoint`.

@@ -71,7 +71,7 @@ void CDlgFormatSD::OnInitDialog()
     const bool older = m_setup.variant == CardFlowVariant::Roadlens;
     setWindowTitle(Gui("FORMATSDCARD", "Format SD card"));
     auto* drive = new QLabel(QStringLiteral("%1 : %2").arg(Gui("DISKDRIVE", "Drive"), m_setup.driveName), this);
-    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT"), this);
+    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT32"), this);
     m_quick = new QCheckBox(Gui("QUICKFORMAT", "Quick format"), this);
     m_backup = new QCheckBox(Gui("BACKUPCONFIGFILE", "Back up the configuration file"), this);
     m_copyPlayer = new QCheckBox(older ? Gui("COPYSETUPFILE", "Copy setup file") : Gui("COPYROADLENS", "Copy the player"), this);
@@ -214,18 +214,33 @@ LRESULT CDlgFormatSD::OnMessage(UINT msg, WPARAM wParam, LPARAM)
 
 void CDlgFormatSD::OnFormatResult(int result)
 {
+    sdcard::FormatOutcome outcome;
     {
         std::lock_guard<std::mutex> lock(m_outcomeMutex);
-        m_began = m_began || m_outcome.began;
-        m_mountPoint = m_outcome.mountPoint;
+        outcome = m_outcome;
     }
+    m_began = m_began || outcome.began;
+    m_mountPoint = outcome.mountPoint;
     if (result == 0)
         return;
     m_formatting = false;
     SetIdle(true);
     m_progress->setValue(0);
     m_percent->clear();
+    m_failureDetail = result == 2 ? QString() : FailureText(outcome);
     Message(result == 2 ? QStringLiteral("FORMATCANCEL") : QStringLiteral("FORMATFAIL"));
+}
+
+QString CDlgFormatSD::FailureText(const sdcard::FormatOutcome& outcome)
+{
+    // The step, the reason the system gave, and whether the card still holds its files.
+    const QString key = sdcard::FormatStepKey(outcome.step);
+    QString text = key.isEmpty() ? outcome.error
+                                 : QStringLiteral("%1: %2").arg(GetLangString(QStringLiteral("Message"), key, key), outcome.error);
+    if (!outcome.began)
+        text += QLatin1Char('\n') + GetLangString(QStringLiteral("Message"), QStringLiteral("FORMATNOTHINGDELETED"),
+                                                  QStringLiteral("FORMATNOTHINGDELETED"));
+    return text.trimmed();
 }
 
 void CDlgFormatSD::OnFormatDone()
@@ -297,6 +312,8 @@ void CDlgFormatSD::Message(const QString& key)
         text = GetLangString(QStringLiteral("Message"), key, key);
     const QString caption = older ? GetLangString(QStringLiteral("GUI"), QStringLiteral("Setting"), QStringLiteral("Setting"))
                                   : QCoreApplication::applicationName();
+    if (key == QLatin1String("FORMATFAIL") && !m_failureDetail.isEmpty())
+        text += QLatin1Char('\n') + m_failureDetail;
     QMessageBox::information(this, caption, text);
 }
 

@@ -37,8 +37,12 @@ public:
     // How the dialog ended, for the card flow.
     sdcard::FormatReport Report() const;
 
-    // A message box of the Message section; tests replace it.
+    // A message box of the Message section; tests replace it. A failure's box adds
+    // FailureDetail(): the step that failed, the system's reason, and "nothing was deleted"
+    // where the card was left whole.
     std::function<void(const QString& key)> showMessage;
+    const QString& FailureDetail() const { return m_failureDetail; }
+    static QString FailureText(const sdcard::FormatOutcome& outcome);
 
     void OnStart();
     void OnCancelFormat();
@@ -92,6 +96,7 @@ private:
     std::mutex m_outcomeMutex;
     sdcard::FormatOutcome m_outcome;  // the worker's last result, read when it reports
     QString m_mountPoint;
+    QString m_failureDetail;
     sdcard::CardInitOptions m_options;
     CDlgMessage* m_wait = nullptr;
 };

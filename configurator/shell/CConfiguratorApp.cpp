@@ -2,7 +2,7 @@
 
 #include "CConfiguratorDlg.h"
 #include "Edition.h"
-#include "common/CUDisks2FormatSystem.h"
+#include "common/CSystemFormatSystem.h"
 #include "common/FontFaces.h"
 #include "common/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
@@ -70,8 +70,8 @@ int CConfiguratorApp::InitInstance()
     int result = 0;
     {
         const CSystemTimeZoneSource zones;
-        // Cards are formatted through udisks2, or mkfs.fat where this user may write the device.
-        sdcard::CUDisks2FormatSystem formats;
+        // Cards are prepared through udisks2, or by root without it.
+        sdcard::CSystemFormatSystem formats(platform::SystemVolumeInfo());
         CConfiguratorDlg dialog(*this, platform::SystemVolumeInfo(), zones);
         dialog.SetFormatSystem(&formats);
         // Shown first, so that the welcome pane is seen while the pages are built.

@@ -228,6 +228,11 @@ public:
         m_dlg.ShowText(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
     }
 
+    QString FormatUnavailable() override
+    {
+        return m_dlg.FormatSystem() ? m_dlg.FormatSystem()->Unavailable() : QStringLiteral("no format system");
+    }
+
     sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
     {
         if (!m_dlg.FormatSystem()) {

@@ -33,6 +33,11 @@ public:
             m_context.showMessage(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail, SettingCaption());
     }
 
+    QString FormatUnavailable() override
+    {
+        return m_context.formats ? m_context.formats->Unavailable() : QStringLiteral("no format system");
+    }
+
     sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
     {
         if (!m_context.formats) {

@@ -6,6 +6,8 @@
 #include "FakeFormatSystem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,10 +30,12 @@ public:
     std::condition_variable cv;
     int allowed = 0;      // job steps the test allows
     bool fail = false;
+    QString mountAt = "/media/user/VUDAR";
+    platform::VolumeResult labelResult{true, {}};
     bool CanWriteDevice(const QString&) const override { return false; }
     platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
-    QString Mount(const QString&, QString*) override { return "/media/user/VUDAR"; }
-    platform::VolumeResult SetLabel(const QString&, const QString&) override { return {true, {}}; }
+    QString Mount(const QString&, QString*) override { return mountAt; }
+    platform::VolumeResult SetLabel(const QString&, const QString&) override { return labelResult; }
     platform::ProcessResult Run(const QString&, const QStringList&) override { return {true, 0, false, {}}; }
     platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>& progress) override
     {
@@ -216,12 +220,37 @@ private slots:
         SteppedSystem system;
         CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, 64);
         s.target.mountPoint = tmp.path();
+        system.mountAt = tmp.path();
         CDlgFormatSD dlg(s, system);
         dlg.show();
         dlg.OnStart();
         QTRY_VERIFY(!dlg.isVisible());
         QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Done);
         QVERIFY(!dlg.WaitDialog()->isVisible());
+    }
+
+    void BigCardWhoseLabelIsRefusedSaysNothingWasDeleted()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(QDir().mkpath(tmp.filePath("config")));
+        SteppedSystem system;
+        system.mountAt = tmp.path();
+        system.labelResult = {false, "Filesystem is mounted"};
+        CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, 60);
+        s.target.mountPoint = tmp.path();
+        CDlgFormatSD dlg(s, system);
+        QStringList messages;
+        dlg.showMessage = [&](const QString& key) { messages << key; };
+        dlg.show();
+        dlg.OnStart();
+        QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
+        // The language file is absent here: each text is its key.
+        QCOMPARE(dlg.FailureDetail(), QString("FORMATSTEPLABEL: Filesystem is mounted\nFORMATNOTHINGDELETED"));
+        QVERIFY(dlg.m_start->isEnabled());
+        QVERIFY(QFileInfo(tmp.filePath("config")).isDir());
+        dlg.reject();
+        // Nothing began: the card flow drops its backups as after a plain Close.
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
     }
 
     void OlderDialogFormatsBigCardsInsteadOfEmptyingThem()
