@@ -7,6 +7,7 @@
 #include "common/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
 
 #include <QApplication>
@@ -36,9 +37,11 @@ CConfiguratorApp::CConfiguratorApp(const QString& programFolder, const QString& 
         if (QDir().mkpath(folder)) {
             m_userFolder = folder;
             m_userAppIni = QDir(folder).filePath(QStringLiteral("App.ini"));
-            // An existing per-user copy is never refreshed from the program's.
-            QFile own(m_userAppIni);
-            if (!own.open(QIODevice::ReadOnly) && QFileInfo::exists(programIni))
+            // An existing per-user copy is never refreshed from the program's. Only regular
+            // files are opened: a named pipe under either name would block the start.
+            QFile own;
+            if (!platform::OpenRegularFile(own, m_userAppIni, nullptr) && !QFileInfo::exists(m_userAppIni)
+                && platform::IsRegularFile(programIni))
                 QFile::copy(programIni, m_userAppIni);
         }
     }

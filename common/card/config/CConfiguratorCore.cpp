@@ -2,6 +2,7 @@
 
 #include "IConfiguratorHost.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
@@ -181,10 +182,9 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)
     const QString copyPath = copy.fileName();
     bool ok = true;
     if (!fresh && info.exists()) {
-        QFile old(settingPath);
-        ok = old.open(QIODevice::ReadOnly);
-        const QByteArray bytes = ok ? old.readAll() : QByteArray();
-        ok = ok && old.error() == QFileDevice::NoError && copy.write(bytes) == bytes.size();
+        // The old file as the INI engine would take it: a regular file of at most its limit.
+        const std::optional<QByteArray> bytes = platform::ReadRegularFile(settingPath, platform::kMaxProfileFileSize);
+        ok = bytes && copy.write(*bytes) == bytes->size();
     }
     ok = copy.flush() && ok;
     copy.close();

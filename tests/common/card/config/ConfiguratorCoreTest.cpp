@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -483,3 +484,37 @@ TEST(ConfiguratorCore, TabsToPages)
 }
 
 } // namespace
+
+// A named pipe under a companion's or the configuration's own name would block an ordinary
+// open for ever: it reads as missing, and a save that would have to read it fails cleanly.
+TEST(ConfiguratorCore, NamedPipesReadAsMissing)
+{
+    Tool t;
+    const auto pipe = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    for (const char* root : {"defaults", "card"}) {
+        t.WriteSetting(root, {"[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
+        for (const char* name : {"time.ini", "vehicleid.ini", "sdid.ini"})
+            ASSERT_TRUE(pipe(t.Companion(root, name))) << root << "/" << name;
+    }
+
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
+    EXPECT_FALSE(t.core.system.manualTime.checked);
+    EXPECT_TRUE(t.core.system.vehicleId.text.isEmpty());
+    EXPECT_TRUE(t.core.system.driverId.text.isEmpty());
+
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
+    ASSERT_TRUE(t.SaveInto("other"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+
+    // The configuration itself a pipe: the pages show their defaults, and saving back fails
+    // with the pipe left as it was.
+    ASSERT_TRUE(QFile::remove(t.Setting("card")));
+    ASSERT_TRUE(pipe(t.Setting("card")));
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+    EXPECT_FALSE(t.SaveInto("card", true));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL"});
+    EXPECT_TRUE(QFileInfo(t.Setting("card")).exists() && !QFileInfo(t.Setting("card")).isFile());
+}
