@@ -26,9 +26,14 @@
 #include "platform/PrivateProfile.h"
 #include "tests/common/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
+#include "support/WhenModal.h"
 #include "common/CDlgFormatSD.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -93,9 +98,12 @@ public:
     QString cardFolder;                             // the folder browser's answer
 
     void ShowText(const QString& text) override { texts << text; }
-    QMessageBox::StandardButton Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons) override
+    QList<QMessageBox::StandardButton> defaults;    // the default button of each question
+    QMessageBox::StandardButton Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton defaultButton) override
     {
         questions << caption + QLatin1Char('|') + text;
+        defaults << defaultButton;
         return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
     }
     int RunModal(QDialog& dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
@@ -315,6 +323,8 @@ private slots:
         dlg.answers = {QMessageBox::No};
         dlg.SaveButton()->click();
         QCOMPARE(dlg.questions, QStringList{"Riviruzozore|OVERWRITE"});
+        // Yes takes the other card's own keys and its master marker: Enter answers No.
+        QCOMPARE(dlg.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"});
         QCOMPARE(ReadFile(Setting(other)), QByteArray("[DMS4]\r\nNET_ENABLE=3\r\n"));
 
@@ -355,6 +365,49 @@ private slots:
         dlg.answers = {QMessageBox::Yes};
         dlg.SaveButton()->click();
         QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+    }
+
+    void questionBoxPressesItsDefaultOnEnter()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        testenv::WhenModal<QMessageBox>([&](QMessageBox& box) {
+            shownDefault = box.standardButton(box.defaultButton());
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        const auto answer = dlg.CConfiguratorDlg::Ask(QStringLiteral("Riviruzozore"), QStringLiteral("OVERWRITE"),
+                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        QCOMPARE(shownDefault, QMessageBox::No);
+        QCOMPARE(answer, QMessageBox::No);
+    }
+
+    // The Open dialog's filter reads "setting.ini" and takes the name in any case of its letters.
+    void openDialogShowsSettingIniInAnyCase()
+    {
+        const QString folder = Path(QStringLiteral("open"));
+        for (const char* name : {"SETTING.INI", "Setting.ini", "other.ini", "setting.ini.bak"})
+            WriteFile(QDir(folder).filePath(QLatin1String(name)), "[DEVICE]\r\n");
+        QFileDialog dialog;
+        CConfiguratorDlg::SetUpOpenDialog(dialog);
+        dialog.setDirectory(folder);
+        QCOMPARE(dialog.nameFilters(), QStringList{"Setting Files (setting.ini)"});
+        dialog.show();
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        const auto shown = [list] {
+            QStringList names;
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row) {
+                const QModelIndex index = list->model()->index(row, 0, root);
+                if (list->model()->flags(index) & Qt::ItemIsEnabled)
+                    names << index.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(shown(), (QStringList{"SETTING.INI", "Setting.ini"}));
+        dialog.hide();
     }
 
     void enterSavesAndEscapeIsSwallowed()

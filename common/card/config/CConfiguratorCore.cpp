@@ -35,6 +35,11 @@ QString SettingFileOf(const QString& root)
     return WithSeparator(root) + QStringLiteral("config/setting.ini");
 }
 
+QString DefaultConfigFolder(const QString& configFolder, int vendor)
+{
+    return QDir(configFolder).filePath(QStringLiteral("vendor%1").arg(vendor));
+}
+
 CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IVolumeInfo& volumes,
                                      const ITimeZoneSource& zones, IConfiguratorHost& host)
     : device(setup.vendor),
@@ -57,9 +62,9 @@ CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IV
 QString CConfiguratorCore::DefaultSettingFile() const
 {
     const QString own = SettingFileOf(m_setup.defaultsFolder);
-    if (QFileInfo::exists(own) || m_setup.installedFolder.isEmpty())
+    if (QFileInfo::exists(own) || m_setup.installedConfig.isEmpty())
         return own;
-    const QString installed = SettingFileOf(m_setup.installedFolder);
+    const QString installed = QDir(m_setup.installedConfig).filePath(QStringLiteral("setting.ini"));
     return QFileInfo::exists(installed) ? installed : own;
 }
 

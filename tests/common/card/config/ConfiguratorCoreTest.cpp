@@ -56,7 +56,7 @@ public:
 class Tool {
 public:
     explicit Tool(int vendor = 0)
-        : core({vendor, 0, Path("defaults"), Path("program"), [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }},
+        : core({vendor, 0, Path("defaults"), Path("program") + QStringLiteral("/config"), [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }},
                volumes, zones, host)
     {
         for (const char* card : {"card", "other"})
