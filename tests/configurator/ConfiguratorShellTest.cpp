@@ -202,6 +202,19 @@ private slots:
         QCOMPARE(dlg.Core().connectivity.ServiceValue(), int(CConnectivityPageModel::None));
     }
 
+    // Without a per-user default the pages start from the one installed for the edition.
+    void startReadsTheEditionsInstalledDefault()
+    {
+        WriteProgramAppIni(11);
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor11/setting.ini")), "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n");
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor0/setting.ini")), "[SYSTEM]\r\nPRESENT_SPEED_UNIT=0\r\n");
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        QVERIFY(dlg.texts.isEmpty());
+        QCOMPARE(dlg.Core().system.speedUnit.Data(), 1);
+    }
+
     void vendorWordsAndVersionTexts_data()
     {
         QTest::addColumn<int>("vendor");
@@ -765,6 +778,15 @@ private slots:
         dlg.InitSdButton()->click();
         QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
         QCOMPARE(ReadFile(Setting(card)), QByteArray("default setting"));
+        // Without a per-user default: the one installed for the program's edition.
+        QFile::remove(Setting(app.UserFolder()));
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor0/setting.ini")), "installed setting");
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor11/setting.ini")), "another edition's");
+        QFile::remove(Setting(card));
+        dlg.texts.clear();
+        dlg.InitSdButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
+        QCOMPARE(ReadFile(Setting(card)), QByteArray("installed setting"));
         // The backups went with the complete restore.
         QVERIFY(QDir(QDir(app.UserFolder()).filePath(QStringLiteral("card-backups"))).isEmpty());
     }

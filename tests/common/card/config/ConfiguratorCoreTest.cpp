@@ -118,6 +118,22 @@ TEST(ConfiguratorCore, DefaultsIntoAnEmptyCardMatchTheHandWrittenFile)
     }
 }
 
+// The default configuration installed with the programs, one per edition, as the build wrote it:
+// what the tool itself saves into an empty card.
+TEST(ConfiguratorCore, InstalledDefaultsMatchTheGoldenFiles)
+{
+    for (int vendor : kConfigEditions) {
+        SCOPED_TRACE(vendor);
+        const QString folder = DefaultConfigFolder(QStringLiteral(RL_BUILT_CONFIG_DIR), vendor);
+        const QByteArray expected = testenv::ReadAll(kGoldenDir + QStringLiteral("/setting_vendor%1.ini").arg(vendor));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(testenv::ReadAll(folder + QStringLiteral("/setting.ini")), expected);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"selfadj.ini", "setting.ini"}));
+        EXPECT_EQ(QFileInfo(folder + QStringLiteral("/selfadj.ini")).size(), 0);
+    }
+}
+
 // A configuration in the recorder's style: unknown keys and sections among the owned ones.
 const char* const kRecorderFile[] = {
     "; written by the recorder",
