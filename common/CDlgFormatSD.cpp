@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,11 @@ namespace {
 QString Gui(const char* key, const char* def)
 {
     return GetLangString(QStringLiteral("GUI"), QLatin1String(key), QLatin1String(def));
+}
+
+QString Tip(const char* key)
+{
+    return GetLangString(QStringLiteral("ToolTip"), QLatin1String(key), QLatin1String(key));
 }
 
 } // namespace
@@ -115,8 +121,16 @@ void CDlgFormatSD::OnInitDialog()
     m_backup->setChecked(true);
     if (!older) {
         // Vendors 3 and 4 ship without the programs; 5 with the player.
-        m_copyPlayer->setChecked(m_setup.vendor == 5);
+        m_copyPlayer->setChecked(m_setup.vendor == 5 && HaveCardPrograms());
         m_copyTool->setChecked(false);
+    }
+    // What the copies put on the card, or why there is nothing to copy.
+    const QString copyTip = HaveCardPrograms()
+        ? QStringLiteral("%1\n%2").arg(Tip("COPYCARDPROGRAMS"), m_setup.cardPrograms.join(QLatin1Char('\n')))
+        : QStringLiteral("%1\n%2").arg(Tip("NOCARDPROGRAMS"), QDir::toNativeSeparators(m_setup.cardProgramsFolder));
+    for (QCheckBox* copy : {m_copyPlayer, m_copyTool}) {
+        copy->setToolTip(copyTip);
+        copy->setEnabled(HaveCardPrograms());
     }
     m_masterSd->hide();
     if (older) {
@@ -152,7 +166,7 @@ void CDlgFormatSD::SetIdle(bool idle)
     for (QWidget* w : {static_cast<QWidget*>(m_quick), static_cast<QWidget*>(m_backup), static_cast<QWidget*>(m_noConfig),
                        static_cast<QWidget*>(m_copyPlayer), static_cast<QWidget*>(m_copyTool),
                        static_cast<QWidget*>(m_masterSd), static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_close)})
-        w->setEnabled(idle);
+        w->setEnabled(idle && (HaveCardPrograms() || (w != m_copyPlayer && w != m_copyTool)));
     // A quick format cannot stop once it runs.
     m_cancel->setEnabled(!idle && !m_quick->isChecked());
 }

@@ -29,6 +29,10 @@ public:
         int vendor = 0;               // the recorder vendor number; 3, 4 and 5 preset the copies
         sdcard::FormatTarget target;
         QString driveName;            // shown beside the drive label
+        // The files the copy options put on the card (CCardInitFlow::CardPrograms) and their
+        // folder; with none, both options are off and disabled, their tool tip saying why.
+        QStringList cardPrograms;
+        QString cardProgramsFolder;
     };
 
     CDlgFormatSD(Setup setup, sdcard::IFormatSystem& system, QWidget* parent = nullptr);
@@ -71,6 +75,7 @@ protected:
 
 private:
     void OnInitDialog();
+    bool HaveCardPrograms() const { return !m_setup.cardPrograms.isEmpty(); }
     void FormatCard();
     void OnFormatDone();
     void OnFormatResult(int result);

@@ -252,6 +252,8 @@ public:
         setup.target.mountPoint = card.mountPoint;
         setup.target.totalBytes = m_volumes.DeviceBytes(card.device);
         setup.driveName = QDir::toNativeSeparators(card.mountPoint);
+        setup.cardPrograms = sdcard::CCardInitFlow::CardPrograms(m_dlg.App().ProgramFolder());
+        setup.cardProgramsFolder = sdcard::CCardInitFlow::CardProgramsFolder(m_dlg.App().ProgramFolder());
         CDlgFormatSD format(setup, *m_dlg.FormatSystem(), &m_dlg);
         m_dlg.RunModal(format);
         return format.Report();

@@ -50,6 +50,8 @@ public:
         setup.target.mountPoint = card.mountPoint;
         setup.target.totalBytes = m_context.volumes->DeviceBytes(card.device);
         setup.driveName = QDir::toNativeSeparators(card.mountPoint);
+        setup.cardPrograms = sdcard::CCardInitFlow::CardPrograms(m_context.programFolder);
+        setup.cardProgramsFolder = sdcard::CCardInitFlow::CardProgramsFolder(m_context.programFolder);
         CDlgFormatSD format(setup, *m_context.formats, m_owner);
         format.exec();
         return format.Report();

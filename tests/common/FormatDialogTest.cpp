@@ -70,6 +70,8 @@ CDlgFormatSD::Setup Card(CardFlowVariant variant, int vendor = 0, quint64 gb = 3
     s.vendor = vendor;
     s.target = {"/dev/sdz1", "/media/user/OLD", gb << 30, 512};
     s.driveName = "VUDAR";
+    s.cardPrograms = {"roadlens-linux.tar.gz"};
+    s.cardProgramsFolder = "/usr/share/roadlens/card-programs";
     return s;
 }
 
@@ -110,6 +112,36 @@ private slots:
         CDlgFormatSD dlg(Card(CardFlowVariant::Configurator, vendor), system);
         QCOMPARE(dlg.m_copyPlayer->isChecked(), player);
         QVERIFY(!dlg.m_copyTool->isChecked());
+    }
+
+    // Nothing to copy: both copy options off and disabled, before and after a run, saying why.
+    void CopiesAreOffWithoutCardPrograms()
+    {
+        for (const CardFlowVariant variant : {CardFlowVariant::Configurator, CardFlowVariant::Roadlens}) {
+            SteppedSystem system;
+            system.fail = true;
+            CDlgFormatSD::Setup s = Card(variant, 5);
+            s.cardPrograms.clear();
+            CDlgFormatSD dlg(s, system);
+            QStringList messages;
+            dlg.showMessage = [&](const QString& key) { messages << key; };
+            for (QCheckBox* copy : {dlg.m_copyPlayer, dlg.m_copyTool}) {
+                QVERIFY(!copy->isChecked());
+                QVERIFY(!copy->isEnabled());
+                QCOMPARE(copy->toolTip(), QString("NOCARDPROGRAMS\n/usr/share/roadlens/card-programs"));
+            }
+            dlg.show();
+            dlg.OnStart();
+            system.Allow(3);
+            QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
+            QVERIFY(dlg.m_start->isEnabled());
+            QVERIFY(!dlg.m_copyPlayer->isEnabled());
+            QVERIFY(!dlg.m_copyTool->isEnabled());
+        }
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator), system);
+        QVERIFY(dlg.m_copyTool->isEnabled());
+        QCOMPARE(dlg.m_copyTool->toolTip(), QString("COPYCARDPROGRAMS\nroadlens-linux.tar.gz"));
     }
 
     void OlderFormHasBackupAndSetupFileOnly()

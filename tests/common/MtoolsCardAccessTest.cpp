@@ -221,9 +221,8 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
     for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Roadlens))
         six[file] = Binary(file);
     QMap<QString, QByteArray> sevenAndTools = seven, sixAndSetup = six;
-    sevenAndTools["pcsw/setkit(a).exe"] = "tool a";
-    sevenAndTools["pcsw/setkit(b).exe"] = "tool b";
-    sixAndSetup["pcsw/setup.exe"] = "installer";
+    sevenAndTools["pcsw/roadlens-linux.tar.gz"] = "archive";
+    sixAndSetup["pcsw/roadlens-linux.tar.gz"] = "archive";
 
     struct Case {
         const char* name;
@@ -266,9 +265,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         Write(program + "/config/setting.ini", "default setting");
         Write(program + "/config/selfadj.ini", "default selfadj");
         Write(program + "/setting.ini", "older default setting");
-        Write(program + "/setup.exe", "installer");
-        Write(program + "/setkit(a).exe", "tool a");
-        Write(program + "/setkit(b).exe", "tool b");
+        Write(program + "/card-programs/roadlens-linux.tar.gz", "archive");
         Write(documents + "/setting.ini", "the user's own");
 
         FakeVolumes volumes;
