@@ -49,6 +49,9 @@ void CDlgMapInfo::CreateMapView()
     OnSize(width(), height());
     // The page loads once.
     m_view->OnInitialUpdate();
+    // The view waits for its page: a route handed over now is drawn when the page is ready.
+    if (m_viewCreated && m_viewMade)
+        m_viewMade(m_view);
 #endif
 }
 
