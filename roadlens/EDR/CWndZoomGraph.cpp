@@ -7,6 +7,7 @@
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
 
+#include <QEvent>
 #include <QPainter>
 
 CWndZoomGraph::CWndZoomGraph(CEDAData* data, QWidget* parent)
