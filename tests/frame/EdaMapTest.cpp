@@ -139,9 +139,15 @@ private slots:
             }
         } while (std::next_permutation(order.begin(), order.end()));
 
-        // Closed and opened again by command 180, twice.
+        // Closed by its close box and by Escape, and shown again by command 180 each time.
         for (int i = 0; i < 2; ++i) {
-            window->close();
+            if (i == 0) {
+                window->close();
+            } else {
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
             QVERIFY(!window->isVisible());
             PostMessage(frame->Handle(), WM_COMMAND, 180, 0);
             QTRY_VERIFY(window->isVisible());
