@@ -30,8 +30,8 @@ public:
     static constexpr qint64 kMaxFileSize = qint64(256) << 20;
     // The records of one load together. Logs that start within one day hold at most two days of
     // seconds (one that starts at the day's last second may run a full day more): 172,800
-    // records, about 22 MB. Three times that leaves room for logs of several recorders copied
-    // together, and holds a load's memory near 70 MB.
+    // records, 22 MB of logs. Three times that leaves room for logs of several recorders copied
+    // together; the records then take about 25 MB of memory (66 MB of logs).
     static constexpr qint64 kMaxDayRecords = qint64(3) * 2 * 86400;
 
     enum class FileLoad { Loaded, Failed, OverLimit };
