@@ -285,7 +285,7 @@ private slots:
     }
 
     // A change of the points reaches the daily report at its next paint, a change of the speed
-    // scale the zoom graph, without a new load or a restart.
+    // scale the zoom graph and of the units the zoom report, without a new load or a restart.
     void SettingsReachTheWindowsAtTheirNextPaint()
     {
         Shell shell;
@@ -300,13 +300,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(analysis.ZoomGraph()));
         const QImage totalBefore = TotalOfDailyPage(page);
         const QImage scaleBefore = zoom.Speed().grab().toImage();
+        zoom.OnPrint();
+        CWndZReport& report = analysis.PrintZoom()->Page();
+        // The distance row of the zoom report, in page units scaled to the window.
+        const auto distanceRow = [&report] {
+            const double sx = report.width() / double(CWndZReport::kPageWidth);
+            const double sy = report.height() / double(CWndZReport::kPageHeight);
+            return report.grab(QRect(int(380 * sx), int(665 * sy), int(300 * sx), int(30 * sy))).toImage();
+        };
+        const QImage distanceBefore = distanceRow();
 
         EdrSettings& edr = shell.App().settings.edr;
         for (auto& p : edr.points)
             p = {0, 0, 0, 0, 0};
         edr.gridSpeed = 120;
+        shell.App().settings.useMile = shell.App().settings.useMile == 1 ? 0 : 1;
         QVERIFY(TotalOfDailyPage(page) != totalBefore);
         QVERIFY(zoom.Speed().grab().toImage() != scaleBefore);
+        QVERIFY(distanceRow() != distanceBefore);
         // What the page now paints: every item scores nothing.
         DailyReportOptions now;
         now.settings = edr;
@@ -317,6 +328,7 @@ private slots:
             zero |= t.at == QPoint(815, 75) && t.text == QStringLiteral("0");
         QVERIFY(zero);
         analysis.PrintDaily()->hide();
+        analysis.PrintZoom()->hide();
         analysis.ZoomGraph()->hide();
         analysis.Manual()->close();
     }
