@@ -100,6 +100,51 @@ QSize TextSize(const QFontMetrics& fm, const QString& text, bool mnemonic)
     return fm.size(Qt::TextExpandTabs | (mnemonic ? Qt::TextShowMnemonic : 0), text);
 }
 
+// What a control shows, in its parent's coordinates: a plain label or a check box covers only
+// its text (and indicator), the rest of its rectangle being see-through; other controls their
+// whole rectangle.
+QRect Footprint(const QWidget* w)
+{
+    const QRect all = w->geometry();
+    const auto textBox = [w](const QString& text, const QRect& room, Qt::Alignment align, bool wrap, bool mnemonic) {
+        const QFontMetrics fm(w->font());
+        QSize size = TextSize(fm, text, mnemonic);
+        if (wrap)
+            size = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | Qt::TextExpandTabs, text).size();
+        return QStyle::alignedRect(w->layoutDirection(), align, size, room);
+    };
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        const bool plain = label->frameShape() == QFrame::NoFrame && !label->autoFillBackground()
+                        && label->pixmap().isNull() && label->textFormat() != Qt::RichText
+                        && !(label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (!plain)
+            return all;
+        if (label->text().isEmpty())
+            return {};
+        QRect room = label->contentsRect();
+        const int margin = label->margin() + qMax(0, label->indent());
+        room.adjust(margin, label->margin(), -margin, -label->margin());
+        const QRect box = textBox(label->text(), room, QStyle::visualAlignment(w->layoutDirection(), label->alignment()),
+                                  label->wordWrap(), label->buddy() != nullptr);
+        return (box & label->rect()).translated(all.topLeft());
+    }
+    const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
+    if (check || qobject_cast<const QRadioButton*>(w)) {
+        auto* button = static_cast<const QAbstractButton*>(w);
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        QStyle* style = w->style();
+        QRect box = style->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, w);
+        if (!button->text().isEmpty()) {
+            const QRect room = style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, w);
+            box |= textBox(button->text(), room, Qt::AlignLeft | Qt::AlignVCenter, false, true);
+        }
+        return (box & w->rect()).translated(all.topLeft());
+    }
+    return all;
+}
+
 class Auditor {
 public:
     Auditor(const QWidget* window, const Options& options)
@@ -148,8 +193,8 @@ private:
         const QRect area = parent->rect();
         for (int i = 0; i < shown.size(); ++i) {
             const QWidget* w = shown[i];
-            const QRect r = w->geometry();
-            if (!scrolled && !area.contains(r)) {
+            const QRect r = Footprint(w);
+            if (!scrolled && !r.isEmpty() && !area.contains(r)) {
                 const QRect inside = r & area;
                 Add(w, QStringLiteral("%1 reaches past %2 %3 (%4 of %5x%6 px inside)")
                            .arg(RectText(r), parent == m_window ? QStringLiteral("the window") : NameOf(parent),
@@ -173,7 +218,7 @@ private:
 
     void CheckOverlap(const QWidget* a, const QWidget* b)
     {
-        const QRect ra = a->geometry(), rb = b->geometry();
+        const QRect ra = Footprint(a), rb = Footprint(b);
         const QRect both = ra & rb;
         if (both.isEmpty())
             return;

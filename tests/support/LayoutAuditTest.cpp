@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,6 +37,11 @@ QDialog* FineWindow(QWidget* parent = nullptr)
     label->setGeometry(20, 40, fm.horizontalAdvance(label->text()) + 10, fm.height() + 4);
     auto* check = new QCheckBox(QStringLiteral("Use the Z axis"), dialog);
     check->setGeometry(20, 70, check->sizeHint().width() + 10, check->sizeHint().height());
+    // A label's rectangle may run under the field beside it: only its text must stay clear.
+    auto* title = new QLabel(QStringLiteral("Title"), dialog);
+    title->setGeometry(200, 40, 150, fm.height() + 4);
+    auto* field = new QLineEdit(dialog);
+    field->setGeometry(200 + fm.horizontalAdvance(title->text()) + 10, 38, 120, fm.height() + 8);
     auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
     ok->setGeometry(310, 260, 80, 30);
     auto* list = new QTreeWidget(dialog);
@@ -73,8 +79,8 @@ void LayoutAuditTest::overlapAndBoundsNameBothControls()
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog.get());
     const QRect check = dialog->findChild<QCheckBox*>()->geometry();
     cancel->setGeometry(check.x() + 5, check.y() + 2, 80, 30);
-    auto* far = new QLabel(QStringLiteral("Far"), dialog.get());
-    far->setGeometry(370, 270, 60, 20);
+    auto* far = new QLabel(QStringLiteral("Far right"), dialog.get());
+    far->setGeometry(380, 270, 100, 20);
     // Under a hidden control nothing is covered.
     auto* hidden = new QPushButton(QStringLiteral("Hidden"), dialog.get());
     hidden->setGeometry(310, 260, 80, 30);
@@ -84,7 +90,7 @@ void LayoutAuditTest::overlapAndBoundsNameBothControls()
     const QString report = layoutaudit::Report(findings);
     QVERIFY2(Mentions(findings, QStringLiteral("QCheckBox \"Use the Z axis\"")), qPrintable(report));
     QVERIFY2(Mentions(findings, QStringLiteral("QPushButton \"Cancel\"")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("reaches past the window")) && report.contains(QStringLiteral("\"Far\"")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("reaches past the window")) && report.contains(QStringLiteral("\"Far right\"")), qPrintable(report));
     QVERIFY2(report.startsWith(QStringLiteral("\"Fine\": ")), qPrintable(report));
     QVERIFY2(!report.contains(QStringLiteral("Hidden")), qPrintable(report));
     // The group box and the controls it frames do not count; only the two overlaps and the field.
