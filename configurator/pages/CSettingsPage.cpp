@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -42,7 +44,7 @@ QWidget* CSettingsPage::Add(QWidget* w, Kind kind, const ConfigControl* state, Q
     // A control never placed cannot take the keyboard focus either.
     if (!placed)
         w->setFocusPolicy(Qt::NoFocus);
-    m_entries.push_back({w, kind, state, placed});
+    m_entries.push_back({w, kind, state, placed, rect});
     return w;
 }
 
@@ -182,6 +184,7 @@ void CSettingsPage::Move(QWidget* control, QRect rect)
     for (Entry& e : m_entries) {
         if (e.widget == control) {
             e.placed = true;
+            e.place = rect;
             control->setGeometry(rect);
         }
     }
@@ -244,7 +247,143 @@ void CSettingsPage::Refresh()
         }
     }
     AfterRefresh();
+    FitCaptions();
     m_refreshing = false;
+}
+
+namespace {
+
+// Least room between a caption and the control to its right.
+constexpr int kGap = 4;
+// Room kept below and right of the rightmost and lowest control.
+constexpr int kMargin = 10;
+constexpr qreal kSmallestPoint = 6.0;
+
+// Width `w` needs to show its caption (or every entry of a list) whole in `font`; 0 when it
+// has none to fit.
+int NeededWidth(const QWidget* w, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    QStyle* style = w->style();
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            return 0;
+        const int frame = label->width() - label->contentsRect().width();
+        return fm.size(Qt::TextExpandTabs, label->text()).width() + frame + 2 * label->margin() + std::max(0, label->indent());
+    }
+    const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
+    if (check || qobject_cast<const QRadioButton*>(w)) {
+        auto* button = static_cast<const QAbstractButton*>(w);
+        if (button->text().isEmpty())
+            return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        const QRect contents = style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, w);
+        return fm.size(Qt::TextShowMnemonic, button->text()).width() + (w->width() - contents.width());
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(w)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.size(0, combo->itemText(i)).width());
+        if (widest == 0)
+            return 0;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = combo->hasFrame();
+        const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        return widest + 2 + (combo->width() - field.width());
+    }
+    return 0;
+}
+
+bool SharesRow(const QRect& a, const QRect& b)
+{
+    return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > 3;
+}
+
+} // namespace
+
+int CSettingsPage::RoomRight(const Entry& entry) const
+{
+    const QRect place = entry.place;
+    // The inner edge of the smallest group box around it, else as far as the page's controls go.
+    int limit = place.right() + 1;
+    int groupWidth = 0;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == entry.widget || w->isHidden())
+            continue;
+        QRect r = w->geometry();
+        for (const Entry& e : m_entries)
+            if (e.widget == w)
+                r = e.place;
+        if (qobject_cast<QGroupBox*>(w)) {
+            if (r.contains(place) && (groupWidth == 0 || r.width() < groupWidth)) {
+                groupWidth = r.width();
+                limit = std::max(place.right() + 1, r.right() + 1 - 2 * kGap);
+            } else if (groupWidth == 0) {
+                limit = std::max(limit, r.right() + 1);
+            }
+            continue;
+        }
+        if (groupWidth == 0)
+            limit = std::max(limit, r.right() + 1);
+    }
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == entry.widget || w->isHidden() || qobject_cast<QGroupBox*>(w))
+            continue;
+        QRect r = w->geometry();
+        for (const Entry& e : m_entries)
+            if (e.widget == w)
+                r = e.place;
+        if (r.left() > place.left() && SharesRow(r, place))
+            limit = std::min(limit, r.left() - kGap);
+    }
+    return limit;
+}
+
+void CSettingsPage::FitCaptions()
+{
+    const QFont base = font();
+    for (Entry& e : m_entries) {
+        QWidget* w = e.widget;
+        if (!e.placed || w->isHidden() || qobject_cast<QGroupBox*>(w))
+            continue;
+        if (e.fitted) {
+            w->setFont(base);
+            w->setGeometry(e.place);
+            e.fitted = false;
+        }
+        const int limit = RoomRight(e);
+        const int left = e.place.left();
+        int needed = NeededWidth(w, base);
+        if (needed <= std::min(e.place.right() + 1, limit) - left)
+            continue;
+        const int room = std::max(limit - left, 1);
+        QFont face = base;
+        if (needed > room) {
+            face.setStretch(QFont::Condensed);
+            needed = NeededWidth(w, face);
+        }
+        for (qreal size = base.pointSizeF() - 0.5; needed > room && size >= kSmallestPoint; size -= 0.5) {
+            face.setPointSizeF(size);
+            needed = NeededWidth(w, face);
+        }
+        e.fitted = true;
+        if (face != base)
+            w->setFont(face);
+        if (needed > e.place.width())
+            w->setGeometry(left, e.place.top(), std::min(needed, room), e.place.height());
+    }
+    // The page asks for the room its shown controls take; the main dialog grows to it.
+    QRect extent;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden() && !w->isWindow())
+            extent |= w->geometry();
+    setMinimumSize(extent.right() + 1 + kMargin, extent.bottom() + 1 + kMargin);
 }
 
 void CSettingsPage::keyPressEvent(QKeyEvent* event)

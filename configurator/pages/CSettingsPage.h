@@ -81,12 +81,18 @@ private:
         Kind kind;
         const ConfigControl* state;
         bool placed;
+        QRect place;          // where the layout table puts it
+        bool fitted = false;  // widened or given a narrower face to hold its text
     };
     static void KeepShortened(QLineEdit* field);
     QWidget* Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect);
     void Changed(const Handler& handler);
 
     void RunCheck(QLineEdit* field, const FieldCheck& check);
+    // Captions that do not fit their place: first the free room to their right, then the
+    // condensed face, then smaller sizes. Then the page asks for the room its controls take.
+    void FitCaptions();
+    int RoomRight(const Entry& entry) const;
 
     IConfigPage* m_model;
     std::vector<Entry> m_entries;

@@ -129,6 +129,7 @@ void CConfiguratorDlg::InitDialog()
         for (const LangKey& key : kFixedTabs)
             m_tabs->addTab(TabCaption(key));
     }
+    KeepTabsWhole();
     step(1);
     AddPage(CConfiguratorCore::Device);
     step(2);
@@ -351,6 +352,13 @@ void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)
         m_tabs->removeTab(m_tabs->count() - 1);
     for (const LangKey& key : tabs)
         m_tabs->addTab(TabCaption(key));
+    KeepTabsWhole();
+}
+
+void CConfiguratorDlg::KeepTabsWhole()
+{
+    // Every tab in view: the dialog grows to the tabs rather than scroll them.
+    m_tabs->setMinimumWidth(m_tabs->sizeHint().width());
 }
 
 void CConfiguratorDlg::ShowText(const QString& text)
