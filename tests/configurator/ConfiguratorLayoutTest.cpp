@@ -243,10 +243,25 @@ private slots:
             CPathDialog browser(GetLangString(LangKey{"GUI", "SELECTSDINITFOLDER"}), mode, nullptr, m_volumes);
             browser.SetInitialPath(Path(QStringLiteral("media0")));
             CPathDialogSub window(browser);
+            // The folder tree scrolls; what it lists depends on the machine.
+            const layoutaudit::Options all = m_options;
+            m_options.noTextFit.insert(&window.Tree());
             open(window, QStringLiteral("folder browser %1").arg(mode));
+            m_options = all;
         }
         CDlgMotionSetting grid(0, QString(), app.UserFolder());
-        open(grid, QStringLiteral("motion grid"));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        Audit(grid, QStringLiteral("motion grid"));
+        const auto legend = layoutaudit::ToTextBoxes(grid.LegendLayout());
+        QCOMPARE(legend.size(), 3);
+        for (const layoutaudit::Finding& f :
+             layoutaudit::AuditTextBoxes(QStringLiteral("motion grid legend"), legend, grid.rect(), m_options))
+            m_findings << QStringLiteral("%1: %2: %3").arg(f.window, f.control, f.problem);
+        // The legend ends before the buttons' row starts.
+        for (const auto& box : legend)
+            QVERIFY2(box.box.right() < grid.SelectImageButton()->x(), qPrintable(box.text));
+        grid.hide();
 
         // The message boxes of both programs, each text in the box the programs show it in.
         QFile file(kEnglish);
