@@ -38,8 +38,10 @@ QString CSettingsPage::Caption(const char* key)
 QWidget* CSettingsPage::Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect)
 {
     const bool placed = !rect.isEmpty();
-    if (placed)
+    if (placed) {
         w->setGeometry(rect);
+        w->setProperty(kPlaceProperty, rect);
+    }
     w->setVisible(false);
     // A control never placed cannot take the keyboard focus either.
     if (!placed)
@@ -186,6 +188,7 @@ void CSettingsPage::Move(QWidget* control, QRect rect)
             e.placed = true;
             e.place = rect;
             control->setGeometry(rect);
+            control->setProperty(kPlaceProperty, rect);
         }
     }
 }
@@ -298,6 +301,13 @@ int NeededWidth(const QWidget* w, const QFont& font)
     return 0;
 }
 
+// Where the layout table puts a control; a control placed otherwise stands where it is.
+QRect PlaceOf(const QWidget* w)
+{
+    const QVariant place = w->property(CSettingsPage::kPlaceProperty);
+    return place.isValid() ? place.toRect() : w->geometry();
+}
+
 bool SharesRow(const QRect& a, const QRect& b)
 {
     return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > 3;
@@ -315,10 +325,7 @@ int CSettingsPage::RoomRight(const Entry& entry) const
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w == entry.widget || w->isHidden())
             continue;
-        QRect r = w->geometry();
-        for (const Entry& e : m_entries)
-            if (e.widget == w)
-                r = e.place;
+        const QRect r = PlaceOf(w);
         if (qobject_cast<QGroupBox*>(w)) {
             if (r.contains(place) && (groupWidth == 0 || r.width() < groupWidth)) {
                 groupWidth = r.width();
@@ -335,10 +342,7 @@ int CSettingsPage::RoomRight(const Entry& entry) const
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w == entry.widget || w->isHidden() || qobject_cast<QGroupBox*>(w))
             continue;
-        QRect r = w->geometry();
-        for (const Entry& e : m_entries)
-            if (e.widget == w)
-                r = e.place;
+        const QRect r = PlaceOf(w);
         if (r.left() > place.left() && SharesRow(r, place))
             limit = std::min(limit, r.left() - kGap);
     }

@@ -26,6 +26,10 @@ class CSettingsPage : public QWidget {
 public:
     CSettingsPage(IConfigPage* model, QWidget* parent);
 
+    // Property of each placed control: its rectangle in the layout table, whatever room or
+    // face FitCaptions gave it.
+    static constexpr const char* kPlaceProperty = "layoutPlace";
+
     IConfigPage* Model() const { return m_model; }
     // Shows what the model holds.
     void Refresh();

@@ -16,6 +16,7 @@
 #include "configurator/shell/CDlgSelectMedia.h"
 #include "configurator/shell/CDlgSetting.h"
 #include "configurator/shell/CDlgWelcome.h"
+#include "configurator/shell/CWndWelcomePane.h"
 #include "support/LayoutAudit.h"
 #include "tests/common/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
@@ -82,6 +83,20 @@ class ConfiguratorLayoutTest : public QObject {
         }
         for (const layoutaudit::Finding& f : layoutaudit::AuditWindow(&window, m_options))
             m_findings << QStringLiteral("[%1] %2: %3: %4").arg(where, f.window, f.control, f.problem);
+    }
+
+    // Shows a window at its first size, and at its least size where it can be resized.
+    void Open(QWidget& w, const QString& name)
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Audit(w, name);
+        const QSize least = w.minimumSize().expandedTo(w.minimumSizeHint());
+        if (w.isWindow() && qobject_cast<QDialog*>(&w) && w.minimumSize() != w.maximumSize() && least != w.size()) {
+            w.resize(least);
+            Audit(w, name + QStringLiteral(" at its least size"));
+        }
+        w.hide();
     }
 
     // Fails with every finding gathered since the last check.
@@ -192,12 +207,7 @@ private slots:
         QuietDlg dlg(app, m_volumes, m_zones);
         dlg.InitDialog();
 
-        const auto open = [this](QWidget& w, const QString& name) {
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
-            Audit(w, name);
-            w.hide();
-        };
+        const auto open = [this](QWidget& w, const QString& name) { Open(w, name); };
         CAboutDlg about(vendor, &dlg);
         open(about, QStringLiteral("about"));
         CDlgSetting settings(dlg);
@@ -206,6 +216,14 @@ private slots:
         open(media, QStringLiteral("target chooser"));
         CDlgWelcome welcome(vendor, app.ProgramFolder());
         open(welcome, QStringLiteral("welcome"));
+        for (int step = 0; step <= 8; ++step) {
+            CWndWelcomePane& pane = *welcome.Pane();
+            pane.SetStep(step);
+            for (const layoutaudit::Finding& f : layoutaudit::AuditTextBoxes(
+                     QStringLiteral("welcome step %1").arg(step), layoutaudit::ToTextBoxes(pane.Texts(pane.font())),
+                     pane.rect(), m_options))
+                m_findings << QStringLiteral("%1: %2: %3").arg(f.window, f.control, f.problem);
+        }
 
         for (auto variant : {sdcard::CardFlowVariant::Configurator, sdcard::CardFlowVariant::Roadlens}) {
             FakeFormatSystem system(Path(QStringLiteral("media0")));
@@ -226,12 +244,7 @@ private slots:
     {
         CConfiguratorApp app(Program(), Path(QStringLiteral("data")));
         app.LoadLanguage();
-        const auto open = [this](QWidget& w, const QString& name) {
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
-            Audit(w, name);
-            w.hide();
-        };
+        const auto open = [this](QWidget& w, const QString& name) { Open(w, name); };
         CDlgPassword password([](int) { return false; });
         open(password, QStringLiteral("password"));
         CDlgMessage wait;
