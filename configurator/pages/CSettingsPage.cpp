@@ -27,6 +27,10 @@ CSettingsPage::CSettingsPage(IConfigPage* model, QWidget* parent) : QWidget(pare
     font.setFamilies(FontFamilies(FontFace::Dotum));
     font.setPointSize(8);
     setFont(font);
+    // The layout tables place a group box's title on its frame's top line, where a nested group's
+    // title then stands clear of the outer frame; the desktop style would draw the frame below the title.
+    setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
 }
 
 QString CSettingsPage::Caption(const char* key)
@@ -329,7 +333,7 @@ int CSettingsPage::RoomRight(const Entry& entry) const
         if (qobject_cast<QGroupBox*>(w)) {
             if (r.contains(place) && (groupWidth == 0 || r.width() < groupWidth)) {
                 groupWidth = r.width();
-                limit = std::max(place.right() + 1, r.right() + 1 - 2 * kGap);
+                limit = std::max(place.right() + 1, r.right() + 1 - kGap);
             } else if (groupWidth == 0) {
                 limit = std::max(limit, r.right() + 1);
             }
@@ -381,6 +385,21 @@ void CSettingsPage::FitCaptions()
             w->setFont(face);
         if (needed > e.place.width())
             w->setGeometry(left, e.place.top(), std::min(needed, room), e.place.height());
+    }
+    // A check box standing on a group box's top line, as its title, hides the line behind it.
+    for (Entry& e : m_entries) {
+        if (!qobject_cast<QCheckBox*>(e.widget) && !qobject_cast<QRadioButton*>(e.widget))
+            continue;
+        bool onLine = false;
+        for (const Entry& g : m_entries) {
+            if (!qobject_cast<QGroupBox*>(g.widget) || g.widget->isHidden())
+                continue;
+            const int line = g.widget->y() + g.widget->fontMetrics().height() / 4;
+            const QRect box = e.widget->geometry();
+            onLine = onLine || (box.top() < line && box.bottom() > line && box.left() > g.widget->x()
+                                && box.left() < g.widget->geometry().right());
+        }
+        e.widget->setAutoFillBackground(onLine);
     }
     // The page asks for the room its shown controls take; the main dialog grows to it.
     QRect extent;
