@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -113,6 +114,7 @@ void CConfiguratorDlg::AddPage(int index)
 
 void CConfiguratorDlg::InitDialog()
 {
+    const QSize shown = size();
     m_welcome->raise();
     m_welcome->show();
     CWndWelcomePane& pane = *m_welcome->Pane();
@@ -151,6 +153,17 @@ void CConfiguratorDlg::InitDialog()
     step(8);
     m_stack->setCurrentIndex(m_core->CurrentPage());
     m_welcome->hide();
+    // The dialog was shown before its pages were built and has grown to hold them: back to the
+    // middle of the work area, its frame on the screen.
+    if (isVisible()) {
+        layout()->activate();
+        if (size() != shown && screen()) {
+            const QRect area = screen()->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(area.center());
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+        }
+    }
 }
 
 CDlgSetHWEvt& CConfiguratorDlg::LegacyEventPage()
