@@ -3,6 +3,7 @@
 #include "support/LayoutAudit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -117,6 +118,11 @@ void LayoutAuditTest::cutTextsNamed()
     list->setColumnWidth(0, 60);
     list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("An entry wider than its column"), QStringLiteral("x")}));
     list->setGeometry(10, 180, 300, 100);
+    auto* combo = new QComboBox(&dialog);
+    combo->addItems({QStringLiteral("ON"), QStringLiteral("SD card errors only")});
+    combo->setGeometry(400, 60, 70, 24);
+    auto* group = new QGroupBox(QStringLiteral("A group title wider than its box"), &dialog);
+    group->setGeometry(330, 300, 80, 60);
     auto* tall = new QLabel(QStringLiteral("Two\nlines"), &dialog);
     tall->setGeometry(400, 10, 150, QFontMetrics(tall->font()).height());
     dialog.show();
@@ -124,7 +130,8 @@ void LayoutAuditTest::cutTextsNamed()
     const QString report = layoutaudit::Report(findings);
     for (const char* text : {"\"SD card errors only\" needs", "\"1080p HD (1920 X 1080)\" needs", "\"Format the SD card\" needs",
                              "tab \"A very long tab caption indeed\"", "header \"A header wider than its column\"",
-                             "\"An entry wider than its column\" needs", "\"Two\\nlines\" needs"})
+                             "\"An entry wider than its column\" needs", "\"Two\\nlines\" needs",
+                             "entry \"SD card errors only\" needs", "title \"A group title wider than its box\" needs"})
         QVERIFY2(report.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QLatin1String(text), report)));
     QVERIFY2(!report.contains(QStringLiteral("overlaps")), qPrintable(report));
 }
