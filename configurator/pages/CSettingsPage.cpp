@@ -319,43 +319,46 @@ bool SharesRow(const QRect& a, const QRect& b)
 
 } // namespace
 
-int CSettingsPage::RoomRight(const Entry& entry) const
+namespace {
+
+// A shown control of the page: where the table puts it, and whether it is a group box.
+struct Shown {
+    const QWidget* widget;
+    QRect place;
+    bool group;
+};
+
+// The right edge a control placed at `place` may reach: the inner edge of the smallest group box
+// around it, else as far as the page's controls go; short of any control to its right on its row.
+int RoomRight(const QWidget* self, const QRect& place, const std::vector<Shown>& shown)
 {
-    const QRect place = entry.place;
-    // The inner edge of the smallest group box around it, else as far as the page's controls go.
     int limit = place.right() + 1;
     int groupWidth = 0;
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == entry.widget || w->isHidden())
+    for (const Shown& s : shown) {
+        if (s.widget == self)
             continue;
-        const QRect r = PlaceOf(w);
-        if (qobject_cast<QGroupBox*>(w)) {
-            if (r.contains(place) && (groupWidth == 0 || r.width() < groupWidth)) {
-                groupWidth = r.width();
-                limit = std::max(place.right() + 1, r.right() + 1 - kGap);
-            } else if (groupWidth == 0) {
-                limit = std::max(limit, r.right() + 1);
-            }
-            continue;
+        if (s.group && s.place.contains(place) && (groupWidth == 0 || s.place.width() < groupWidth)) {
+            groupWidth = s.place.width();
+            limit = std::max(place.right() + 1, s.place.right() + 1 - kGap);
+        } else if (groupWidth == 0) {
+            limit = std::max(limit, s.place.right() + 1);
         }
-        if (groupWidth == 0)
-            limit = std::max(limit, r.right() + 1);
     }
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == entry.widget || w->isHidden() || qobject_cast<QGroupBox*>(w))
-            continue;
-        const QRect r = PlaceOf(w);
-        if (r.left() > place.left() && SharesRow(r, place))
-            limit = std::min(limit, r.left() - kGap);
-    }
+    for (const Shown& s : shown)
+        if (s.widget != self && !s.group && s.place.left() > place.left() && SharesRow(s.place, place))
+            limit = std::min(limit, s.place.left() - kGap);
     return limit;
 }
+
+} // namespace
 
 void CSettingsPage::FitCaptions()
 {
     const QFont base = font();
+    std::vector<Shown> shown;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden() && !w->isWindow())
+            shown.push_back({w, PlaceOf(w), qobject_cast<QGroupBox*>(w) != nullptr});
     for (Entry& e : m_entries) {
         QWidget* w = e.widget;
         if (!e.placed || w->isHidden() || qobject_cast<QGroupBox*>(w))
@@ -365,7 +368,7 @@ void CSettingsPage::FitCaptions()
             w->setGeometry(e.place);
             e.fitted = false;
         }
-        const int limit = RoomRight(e);
+        const int limit = RoomRight(w, e.place, shown);
         const int left = e.place.left();
         int needed = NeededWidth(w, base);
         if (needed <= std::min(e.place.right() + 1, limit) - left)

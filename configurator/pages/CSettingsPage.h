@@ -96,7 +96,6 @@ private:
     // Captions that do not fit their place: first the free room to their right, then the
     // condensed face, then smaller sizes. Then the page asks for the room its controls take.
     void FitCaptions();
-    int RoomRight(const Entry& entry) const;
 
     IConfigPage* m_model;
     std::vector<Entry> m_entries;
