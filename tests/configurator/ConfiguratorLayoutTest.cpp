@@ -42,7 +42,8 @@ public:
     using CConfiguratorDlg::CConfiguratorDlg;
     QString openFile;
     void ShowText(const QString&) override {}
-    QMessageBox::StandardButton Ask(const QString&, const QString&, QMessageBox::StandardButtons) override
+    QMessageBox::StandardButton Ask(const QString&, const QString&, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton) override
     {
         return QMessageBox::No;
     }
