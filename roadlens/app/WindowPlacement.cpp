@@ -1,13 +1,26 @@
 #include "WindowPlacement.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr int kFirstWidth = 1024;
 constexpr int kFirstHeight = 600;
 
+QSize Grown(QSize size, const QMargins& m) { return size.grownBy(m); }
+
 } // namespace
+
+QRect ClientRectInFrame(const QRect& window, const QMargins& frame)
+{
+    return window.marginsRemoved(frame);
+}
+
+QRect FrameRectAround(const QRect& client, const QMargins& frame)
+{
+    return client.marginsAdded(frame);
+}
 
 WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
 {
@@ -26,7 +39,8 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
         out.gsensorRect = RECT{x, y + 300, x + 537, y + 600};
         out.mapRect = RECT{x + 512, y + 300, x + kFirstWidth, y + 600};
 
-        const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, in.gsensorMinimum, in.mapMinimum);
+        const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, Grown(in.gsensorMinimum, in.sideFrame),
+                                                          Grown(in.mapMinimum, in.sideFrame));
         out.defaultApp = layout.app;
         out.defaultGsensor = layout.gsensor;
         out.defaultMap = layout.map;
@@ -69,5 +83,21 @@ DefaultLayout ComputeDefaultLayout(const RECT& w, QSize mainMin, QSize gsensorMi
     // On a work area lower than both together the map window overlaps the G-sensor window
     // rather than leave the screen.
     out.map = RECT{column, std::max(std::min(row, w.bottom - mapMin.height()), w.top), w.right, w.bottom};
+    return out;
+}
+
+ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& monitor)
+{
+    const int right = monitor.isValid() ? monitor.left() + monitor.width() : INT_MAX;
+    const int mainRight = main.left() + main.width();
+    int x = mainRight;
+    if (x + width > right)
+        x = right - width;
+    ListWindowRects out;
+    out.panel = x < mainRight ? QRect(x, panes.top(), width, panes.height()) : QRect(x, main.top(), width, main.height());
+    int x2 = x + width;
+    if (x2 + width > right)
+        x2 = right - width;
+    out.eventList = QRect(x2, out.panel.top(), width, out.panel.height());
     return out;
 }
