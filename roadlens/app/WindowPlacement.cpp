@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kFirstWidth = 1024;
 constexpr int kFirstHeight = 600;
+constexpr int kFirstMapWidth = 640;
 
 QSize Grown(QSize size, const QMargins& m) { return size.grownBy(m); }
 
@@ -37,7 +38,10 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
         const int y = m.top + (m.Height() - kFirstHeight) / 2;
         out.window = QRect(x, y, kFirstWidth, kFirstHeight);
         out.gsensorRect = RECT{x, y + 300, x + 537, y + 600};
-        out.mapRect = RECT{x + 512, y + 300, x + kFirstWidth, y + 600};
+        // The map window's right edge is ours to choose: wide enough for its status line in its
+        // own face where the monitor has the room, never narrower than the main window's half.
+        const int mapRight = std::max(x + kFirstWidth, std::min(x + 512 + kFirstMapWidth, int(m.right)));
+        out.mapRect = RECT{x + 512, y + 300, mapRight, y + 600};
 
         const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, Grown(in.gsensorMinimum, in.sideFrame),
                                                           Grown(in.mapMinimum, in.sideFrame));
