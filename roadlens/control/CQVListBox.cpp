@@ -48,8 +48,7 @@ public:
         p->setPen(selected && !disabled ? m_list->selectedTextColour : m_list->normalTextColour);
         const QString text = index.data(Qt::DisplayRole).toString();
         const QRect textRect = ListItemTextRect(item, p->fontMetrics().height());
-        for (const ListItemTextPart& part : ListItemTextParts(text, textRect))
-            p->drawText(part.rect, part.alignment | Qt::TextSingleLine | Qt::TextExpandTabs, part.text);
+        DrawFittedTexts(*p, FitListItemText(text, textRect, m_list->m_itemFont));
         p->restore();
     }
 
