@@ -43,6 +43,7 @@ AreaText DailyArea(const DailyText& t)
     a.font = fonts.Get(FontFace::ShellDlg, t.size, t.bold);
     a.areaLeft = t.areaLeft;
     a.areaRight = t.areaRight;
+    a.areaBottom = t.areaBottom;
     return a;
 }
 

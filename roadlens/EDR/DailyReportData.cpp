@@ -30,8 +30,9 @@ std::vector<DailyText> DailyReportTexts(const DB_DRV_Summary& summary, const Dai
     const DB_DRV_JudgeResult r = CEDAData::ScoreDrive(o.settings, s);
     const auto& w = o.settings.pointWeights;
     // Every text keeps to its cell of the form.
-    const auto left = [&](int x, int y, const QString& t, int size, bool bold, int cellLeft, int cellRight) {
-        out.push_back({{x, y}, t, DailyText::Left, size, bold, cellLeft, cellRight});
+    const auto left = [&](int x, int y, const QString& t, int size, bool bold, int cellLeft, int cellRight,
+                          int cellBottom = INT_MAX) {
+        out.push_back({{x, y}, t, DailyText::Left, size, bold, cellLeft, cellRight, cellBottom});
     };
     const auto right = [&](int x, int y, const QString& t, int cellLeft, int cellRight, int size = 22) {
         out.push_back({{x, y}, t, DailyText::Right, size, true, cellLeft, cellRight});
@@ -45,13 +46,14 @@ std::vector<DailyText> DailyReportTexts(const DB_DRV_Summary& summary, const Dai
          QString::asprintf("%04d/%02d/%02d %02d:%02d %c %04d/%02d/%02d %02d:%02d", a.wYear, a.wMonth, a.wDay, a.wHour,
                            a.wMinute, '~', b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute),
          28, false, 180, 730);
-    left(185, 123, FixedTextToString(s.DriverId.data()).left(12), 28, false, 180, 730);
+    // The header's rows are 31 units high: its values end above the next row's line.
+    left(185, 123, FixedTextToString(s.DriverId.data()).left(12), 28, false, 180, 730, 149);
     const double km = quint32(s.Distance) * 0.001;
     left(185, 154, o.useMile == 1 ? QString::asprintf("%.02f Mile ", km * kDailyMile) : QString::asprintf("%.02f Km ", km), 28,
-         false, 180, 440);
-    left(560, 154, FormatSeconds(qint32(s.Seconds)), 28, false, 555, 730);
-    left(185, 183, QStringLiteral(" - "), 28, false, 180, 440);
-    left(560, 183, QStringLiteral(" - "), 28, false, 555, 730);
+         false, 180, 440, 180);
+    left(560, 154, FormatSeconds(qint32(s.Seconds)), 28, false, 555, 730, 180);
+    left(185, 183, QStringLiteral(" - "), 28, false, 180, 440, 211);
+    left(560, 183, QStringLiteral(" - "), 28, false, 555, 730, 211);
 
     const auto row = [&](int y, WeightItem weight, const QString& value, int points, int grade) {
         right(665, y, value, kValue, kPoints);
@@ -137,8 +139,8 @@ DailyCharts DailyReportCharts(const CEDAData& data, const DailyReportOptions& o)
     c.frames = {QRect(QPoint(xl, T + 3), QPoint(xr, speedTop)), QRect(QPoint(xl, speedTop), QPoint(xr, ys)),
                 QRect(QPoint(xl, rpmTop), QPoint(xr, yr)), QRect(QPoint(xl, ys), QPoint(xr, ys + 10)),
                 QRect(QPoint(xl, yr), QPoint(xr, B - 15))};
-    const auto text = [&](int x, int y, const QString& t, DailyText::Align a = DailyText::Left, int cellLeft = L,
-                          int cellRight = R) { c.texts.push_back({{x, y}, t, a, 13, false, cellLeft, cellRight}); };
+    const auto text = [&](int x, int y, const QString& t, DailyText::Align a = DailyText::Left, int cellLeft = 20,
+                          int cellRight = 880) { c.texts.push_back({{x, y}, t, a, 13, false, cellLeft, cellRight}); };
 
     const int n = std::max(data.HoursShown(), 1);
     const DB_DRV_Summary& sum = data.Summary();
@@ -173,7 +175,8 @@ DailyCharts DailyReportCharts(const CEDAData& data, const DailyReportOptions& o)
          DailyText::Left, xl + 1, xr);
     text(xl + 3, rpmTop + 2, QString::asprintf("%s (r/min)", qPrintable(gui("RPM"))), DailyText::Left, xl + 1, xr);
     text(62, 394, gui("OVERSPEED"));
-    text(62, 570, gui("OVERRPM"));
+    // Clear of the hour labels below the chart.
+    c.texts.push_back({{62, 570}, gui("OVERRPM"), DailyText::Left, 13, false, 60, xr, B - 16});
     text(20, 584, gui("TIME"));
 
     SYSTEMTIME origin = sum.FirstTime;

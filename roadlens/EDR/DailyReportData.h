@@ -25,6 +25,7 @@ struct DailyText {
     bool bold = true;
     // The cell the text stays in, left edge included, right edge excluded.
     int areaLeft = INT_MIN, areaRight = INT_MAX;
+    int areaBottom = INT_MAX;
 };
 
 struct DailyReportOptions {

@@ -120,7 +120,7 @@ FittedText FitOne(const AreaText& t)
             break;
         const QFontMetrics m(*font);
         const int w = m.horizontalAdvance(t.text);
-        if (w > room && !last)
+        if ((w > room || qint64(t.at.y()) + m.height() > t.areaBottom) && !last)
             continue;
         qint64 x = AlignedLeft(t, w);
         if (x + w > t.areaRight)
@@ -151,7 +151,7 @@ void FitRow(const QList<AreaText>& texts, const QList<qsizetype>& members, QList
             qint64 x = AlignedLeft(t, w);
             x = std::max<qint64>(x, n == 0 ? qint64(t.areaLeft) : end + (t.text.isEmpty() ? 0 : t.gap));
             end = x + w;
-            fits = fits && end <= t.areaRight;
+            fits = fits && end <= t.areaRight && qint64(t.at.y()) + m.height() <= t.areaBottom;
             out[members[n]] = {t.text, QRect(int(x), t.at.y(), w, m.height()), f, t.areaLeft, t.areaRight};
         }
         if (fits || exhausted)

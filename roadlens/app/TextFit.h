@@ -65,6 +65,7 @@ struct AreaText {
     int areaLeft = INT_MIN, areaRight = INT_MAX;  // the box stays within [areaLeft, areaRight)
     int row = 0;  // texts of one non-zero row keep their order, each at least `gap` after the last
     int gap = 6;
+    int areaBottom = INT_MAX;  // the box ends at or above this line (a smaller size where it must)
 };
 
 // A text as it is drawn: its box (left, top, advance width, font height) in its font.
@@ -76,7 +77,8 @@ struct FittedText {
 };
 
 // Each text at its place when its box fits its area; else moved into the area, then in the
-// narrow face, then in smaller sizes (down to about two thirds) until it fits. Texts of a row
+// narrow face, then in smaller sizes (down to about two thirds) until it fits (a text too high
+// for its area takes a smaller size at once). Texts of a row
 // move right as far as they must to keep clear of the text before; where the row then ends past
 // its last area the whole row takes the narrow face, then smaller sizes. The result has one
 // entry per text, in order.

@@ -141,6 +141,10 @@ QList<FittedText> CDlgSetPrivacy::LegendTexts(const QFont& font, int bottom, int
         t->areaLeft = x;
         t->areaRight = right;
     }
-    out.append(LayOutAreaTexts({select, cancel}));
+    const QList<FittedText> hints = LayOutAreaTexts({select});
+    // The second hint starts below the first where the face is taller than their spacing.
+    cancel.at.setY(std::max(cancel.at.y(), hints[0].box.top() + hints[0].box.height()));
+    out.append(hints);
+    out.append(LayOutAreaTexts({cancel}));
     return out;
 }

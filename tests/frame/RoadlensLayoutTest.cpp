@@ -33,6 +33,8 @@
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/FramePlacement.h"
 #include "roadlens/frame/CDlgProgress.h"
+#include "roadlens/frame/CPanelMain.h"
+#include "roadlens/media/search/CDlgSearchEvent.h"
 #include "roadlens/frame/CDlgSetPassword.h"
 #include "roadlens/frame/CDlgSetPrivacy.h"
 #include "roadlens/frame/CDlgViewerSetting.h"
@@ -55,7 +57,7 @@
 using namespace mediatest;
 using layoutaudit::Finding;
 
-namespace {
+namespace auditing {
 
 QString Gui(const char* key) { return GetLangString(QStringLiteral("GUI"), QLatin1String(key), QLatin1String(key)); }
 
@@ -129,7 +131,13 @@ public:
         Fitted(window, texts, area, when);
     }
 
-    const QList<Finding>& Findings() const { return m_findings; }
+    const QList<Finding>& Findings() const
+    {
+        // Every finding on a line of its own: a failure message is cut after a few.
+        for (const Finding& f : m_findings)
+            qWarning("%s", qPrintable(layoutaudit::Report({f})));
+        return m_findings;
+    }
 
 private:
     void Add(const QList<Finding>& found, const QString& when)
@@ -144,7 +152,6 @@ private:
     QList<Finding> m_findings;
 };
 
-QString Report(const QList<Finding>& findings) { return layoutaudit::Report(findings); }
 
 // Positions far south and west, long titles and a long driver's name, fast and revving logs.
 cardgen::Scenario AuditScenario()
@@ -152,7 +159,7 @@ cardgen::Scenario AuditScenario()
     cardgen::Scenario s;
     s.durationSeconds = 20;
     s.picture = cardgen::PictureSource::Plain;
-    s.width = 320;
+    s.width = 352;
     s.height = 240;
     s.eventCount = 2;
     s.eventPreSeconds = 3;
@@ -179,7 +186,9 @@ DayGraphContext GraphContext()
     return c;
 }
 
-} // namespace
+} // namespace auditing
+
+using namespace auditing;
 
 class RoadlensLayoutTest : public QObject {
     Q_OBJECT
@@ -216,7 +225,9 @@ private slots:
         CMainFrame* frame = m.Frame();
         m.LoadCard(m_card);
         QTRY_VERIFY(frame->RecordingListPanel()->isVisible());
-        frame->ShowSideWindows();
+        // Opened as the tool strip's buttons open them, at their stored rectangles.
+        frame->SideWindows().OpenGsensor();
+        frame->SideWindows().OpenMap();
         if (frame->ExternalWindow())
             frame->ExternalWindow()->show();
         QApplication::processEvents();
@@ -232,7 +243,7 @@ private slots:
         audit.Window(frame->RecordingListPanel(), when + QStringLiteral(", event recordings"));
         audit.Window(frame->EventListWindow(), when);
         if (frame->EventSearchWindow())
-            audit.Window(frame->EventSearchWindow(), when);
+            audit.Window(static_cast<QWidget*>(frame->EventSearchWindow()), when);
 
         // The list panel leaves the main window's strips uncovered.
         const QRect panel = frame->RecordingListPanel()->geometry();
@@ -255,12 +266,16 @@ private slots:
             const QFont font = LiveViewFont(14, true);
             for (int width : {map->width(), map->minimumWidth()}) {
                 for (bool mile : {false, true}) {
-                    const QList<PlacedText> placed = LayOutMapStrip(MakeMapStripTexts(h, mile), width, font);
+                    const QList<FittedText> placed = FitMapStrip(MakeMapStripTexts(h, mile), width, font);
                     // All of them at the first size; at the smallest, what does not fit is left out whole.
-                    if (width == map->width())
-                        QCOMPARE(placed.size(), 8);
-                    audit.Texts(QStringLiteral("map window"), layoutaudit::ToTextBoxes(placed), QRect(0, 0, width, 30),
-                                when + QStringLiteral(", %1 px").arg(width));
+                    if (width == map->width() && placed.size() != 8) {
+                        QStringList shown;
+                        for (const FittedText& t : placed)
+                            shown << QStringLiteral("%1 at %2+%3").arg(t.text).arg(t.box.left()).arg(t.box.width());
+                        QFAIL(qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(shown.join(QStringLiteral(", ")))));
+                    }
+                    audit.Fitted(QStringLiteral("map window"), placed, QRect(0, 0, width, 30),
+                                 when + QStringLiteral(", %1 px").arg(width));
                 }
             }
         }
@@ -286,7 +301,7 @@ private slots:
         audit.Window(progress, when);
         progress->QueueHide();
 
-        QVERIFY2(audit.Findings().isEmpty(), qPrintable(Report(audit.Findings())));
+        QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
         QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join('\n')));
     }
 
@@ -315,9 +330,10 @@ private slots:
                     picked = true;
                 }
         QVERIFY(picked);
+        QTRY_VERIFY(list.IsTicked(0));
         QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
         CEDAData& data = frame->Analysis().Data();
-        QVERIFY(data.IsLoaded());
+        QVERIFY2(data.IsLoaded(), qPrintable(shell.messages.join('\n')));
         CWndGraph& graph = *panel.Graph();
         graph.OnGraphCursor(graph.Speed().Grid().width() / 2);
         audit.Window(window, QStringLiteral("a day loaded"));
@@ -372,6 +388,7 @@ private slots:
         const QRect page(0, 0, CWndReport::kPageWidth, CWndReport::kPageHeight);
         frame->Analysis().ShowPrintDaily();
         if (CDlgPrintDaily* daily = frame->Analysis().PrintDaily(); daily && daily->isVisible()) {
+            daily->Place(Shell::kMonitor0);
             audit.Window(daily, QStringLiteral("daily report"));
             audit.Fitted(QStringLiteral("daily report"), daily->Page().PageTexts(printed), page, QStringLiteral("page"));
             QImage print(2480, 3508, QImage::Format_RGB32);
@@ -380,6 +397,8 @@ private slots:
         }
         if (CDlgPrintZoom* report = frame->Analysis().PrintZoom()) {
             report->Page().SetCapture(zoom->grab().toImage(), data.Summary());
+            report->setGeometry(CDlgPrintZoom::PlacementFor(Shell::kMonitor0));
+            audit.Window(report, QStringLiteral("zoom report"));
             audit.Fitted(QStringLiteral("zoom report"), report->Page().PageTexts(printed), page, QStringLiteral("page"));
         }
 
@@ -401,7 +420,7 @@ private slots:
         CDlgEDALoading loading(window);
         audit.Window(&loading, QStringLiteral("loading"));
 
-        QVERIFY2(audit.Findings().isEmpty(), qPrintable(Report(audit.Findings())));
+        QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
         window->close();
     }
 };
