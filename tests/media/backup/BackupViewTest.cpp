@@ -324,7 +324,7 @@ private slots:
 
         CDlgBackupView::Context context = Context(&settings);
         context.panel = panel;
-        context.showPanel = [frame] { frame->ListWindows().ShowPanel(frame->geometry()); };
+        context.showPanel = [frame] { frame->ListWindows().ShowPanel(*frame); };
         CDlgBackupView dlg(context, frame);
         dlg.show();
         // Nothing checked: the dialog stays.
