@@ -232,7 +232,7 @@ private:
 
     void CheckRawKey(const QWidget* w, const QString& text, const QString& what)
     {
-        if (LooksLikeRawKey(text, m_options.languageKeys))
+        if (LooksLikeRawKey(text, m_options))
             Add(w, QStringLiteral("%1 %2 is a raw language key").arg(what, Quoted(text)));
     }
 
@@ -507,7 +507,7 @@ QList<Finding> AuditTextBoxes(const QString& window, const QList<TextBox>& boxes
         const TextBox& a = boxes[i];
         if (a.text.isEmpty() || a.box.isEmpty())
             continue;
-        if (LooksLikeRawKey(a.text, options.languageKeys))
+        if (LooksLikeRawKey(a.text, options))
             findings.append({window, name(a), QStringLiteral("is a raw language key")});
         if (!area.contains(a.box))
             findings.append({window, name(a), QStringLiteral("leaves its area %1").arg(RectText(area))});
@@ -534,6 +534,11 @@ bool LooksLikeRawKey(const QString& text, const QSet<QString>& languageKeys)
         return true;
     static const QRegularExpression keyWord(QStringLiteral("(?<![\\w.])[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+(?![\\w.])"));
     return keyWord.match(t).hasMatch();
+}
+
+bool LooksLikeRawKey(const QString& text, const Options& options)
+{
+    return !options.literalTexts.contains(text.trimmed()) && LooksLikeRawKey(text, options.languageKeys);
 }
 
 QSet<QString> LanguageKeys(const QString& languageFile)

@@ -28,6 +28,8 @@ struct Options {
     // Keys of the language file (upper case). A text equal to one of them, other than the
     // key's own text, is a raw key; any word of the form WORD_WORD is one regardless.
     QSet<QString> languageKeys;
+    // Texts a window shows as written although a key has that name (literal "NONE", "URL").
+    QSet<QString> literalTexts;
     // Controls whose entries may run past their width: lists made scrollable on purpose.
     QSet<const QWidget*> noTextFit;
     // Controls left out of the overlap and bounds checks (with everything they hold).
@@ -63,6 +65,7 @@ QList<TextBox> ToTextBoxes(const QList<Placed>& placed)
 
 // Whether `text` shows a raw language key rather than its text (see Options::languageKeys).
 bool LooksLikeRawKey(const QString& text, const QSet<QString>& languageKeys);
+bool LooksLikeRawKey(const QString& text, const Options& options);
 
 // The keys of a language file whose text is not the key itself, upper case; empty when
 // the file cannot be read.

@@ -170,7 +170,11 @@ void LayoutAuditTest::rawKeys()
     dialog.show();
     layoutaudit::Options options;
     options.languageKeys = keys;
+    auto* literal = new QLabel(QStringLiteral("EVENT"), &dialog);
+    literal->setGeometry(10, 50, 200, 30);
+    options.literalTexts.insert(QStringLiteral("EVENT"));
     const QString report = layoutaudit::Report(layoutaudit::AuditWindow(&dialog, options));
+    QVERIFY2(!report.contains(QStringLiteral("\"EVENT\"")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("title \"TITLE_KEY\" is a raw language key"))
                  && report.contains(QStringLiteral("text \"SDCARDLIST\" is a raw language key")),
              qPrintable(report));
