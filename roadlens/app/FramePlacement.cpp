@@ -25,7 +25,8 @@ bool NoWindowManager()
 
 QMargins ShownFrame(const QWidget* w)
 {
-    if (!w->isVisible() || Frameless(w) || !w->windowHandle())
+    // The offscreen platform makes up a frame no window manager draws.
+    if (NoWindowManager() || !w->isVisible() || Frameless(w) || !w->windowHandle())
         return {};
     return w->windowHandle()->frameMargins();
 }
