@@ -31,6 +31,8 @@ QMargins ShownFrame(const QWidget* w)
     return w->windowHandle()->frameMargins();
 }
 
+QRect ClientFor(const QWidget* window, const QRect& rect, const QMargins& frame);
+
 // Places the window once more when its real frame becomes known after it is shown.
 class FrameWatch : public QObject {
 public:
@@ -57,8 +59,9 @@ protected:
         if (real.isNull())
             return false;
         if (real != m_used) {
-            m_window->resize(ClientRectInFrame(m_rect, real).size());
-            m_window->move(m_rect.topLeft());
+            const QRect client = ClientFor(m_window, m_rect, real);
+            m_window->resize(client.size());
+            m_window->move(client.topLeft() - QPoint(real.left(), real.top()));
         }
         setObjectName(QString());
         m_window->removeEventFilter(this);
@@ -71,6 +74,19 @@ private:
     QRect m_rect;
     QMargins m_used;
 };
+
+// The client rectangle for a frame filling `rect`; where the window cannot be that small, it
+// keeps the rectangle's bottom and left edges and grows up and to the right.
+QRect ClientFor(const QWidget* window, const QRect& rect, const QMargins& frame)
+{
+    QRect client = ClientRectInFrame(rect, frame);
+    const QSize least = window->minimumSize().expandedTo(QSize(0, 0));
+    if (client.height() < least.height())
+        client.setTop(client.bottom() - least.height() + 1);
+    if (client.width() < least.width())
+        client.setWidth(least.width());
+    return client;
+}
 
 } // namespace
 
@@ -85,12 +101,12 @@ QMargins WindowFrameMargins(const QWidget* window)
 
 QMargins FramedWindowMargins()
 {
-    if (NoWindowManager())
-        return {};
+    // Known once a framed window has been shown: before that (or with no window manager) none,
+    // and a window placed then is placed again when its frame is told.
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (const QMargins other = ShownFrame(w); !other.isNull())
             return other;
-    return QMargins(5, 30, 5, 5);
+    return {};
 }
 
 QRect WindowFrameRect(const QWidget* window)
@@ -110,11 +126,12 @@ void PlaceWindowFrame(QWidget* window, const QRect& rect)
     const QMargins frame = WindowFrameMargins(window);
     if (frame.isNull()) {
         window->setGeometry(rect);
-        return;
+    } else {
+        const QRect client = ClientFor(window, rect, frame);
+        window->resize(client.size());
+        window->move(client.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
     }
-    window->resize(ClientRectInFrame(rect, frame).size());
-    window->move(rect.topLeft());  // a window's position is its frame's
-    if (!ShownFrame(window).isNull())
+    if (NoWindowManager() || Frameless(window) || !ShownFrame(window).isNull())
         return;
     // One watch per window, holding the latest rectangle.
     if (QObject* watch = window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly))

@@ -10,9 +10,8 @@
 class QWidget;
 
 // The frame the window manager puts around `window`: its own once it has been shown, else that
-// of another framed window of the program that has been, else, on a display with a window
-// manager, the largest usual frame (a 30-pixel title bar, 5-pixel borders). None for frameless
-// windows and on the offscreen platform.
+// of another framed window of the program that has been, else none (as for frameless windows,
+// on the offscreen platform and with no window manager).
 QMargins WindowFrameMargins(const QWidget* window);
 
 // The same for a framed window not made yet.
@@ -21,6 +20,7 @@ QMargins FramedWindowMargins();
 // The window's rectangle with its frame.
 QRect WindowFrameRect(const QWidget* window);
 
-// Places `window` so that its frame fills `rect`. Where the frame was only estimated, the
-// window is placed again once the window manager has told its real frame.
+// Places `window` so that its frame fills `rect` (growing up from the rectangle's bottom where
+// the window cannot be that small). Where the frame is not known yet, the window is placed again
+// once the window manager has told it.
 void PlaceWindowFrame(QWidget* window, const QRect& rect);
