@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 bool Frameless(const QWidget* w)
@@ -36,17 +38,18 @@ QRect ClientFor(const QWidget* window, const QRect& rect, const QMargins& frame)
 // Places the window once more when its real frame becomes known after it is shown.
 class FrameWatch : public QObject {
 public:
-    FrameWatch(QWidget* window, const QRect& rect, const QMargins& used)
-        : QObject(window), m_window(window), m_rect(rect), m_used(used)
+    FrameWatch(QWidget* window, const QRect& rect, const QMargins& used, std::function<void(const QRect&)> placed)
+        : QObject(window), m_window(window), m_rect(rect), m_used(used), m_placed(std::move(placed))
     {
         setObjectName(QStringLiteral("frameWatch"));
         window->installEventFilter(this);
     }
 
-    void Update(const QRect& rect, const QMargins& used)
+    void Update(const QRect& rect, const QMargins& used, std::function<void(const QRect&)> placed)
     {
         m_rect = rect;
         m_used = used;
+        m_placed = std::move(placed);
     }
 
 protected:
@@ -58,14 +61,16 @@ protected:
         const QMargins real = ShownFrame(m_window);
         if (real.isNull())
             return false;
+        const QRect client = ClientFor(m_window, m_rect, real);
         if (real != m_used) {
-            const QRect client = ClientFor(m_window, m_rect, real);
             m_window->resize(client.size());
             m_window->move(client.topLeft() - QPoint(real.left(), real.top()));
         }
         setObjectName(QString());
         m_window->removeEventFilter(this);
         deleteLater();
+        if (m_placed)
+            m_placed(FrameRectAround(client, real));
         return false;
     }
 
@@ -73,6 +78,7 @@ private:
     QWidget* m_window;
     QRect m_rect;
     QMargins m_used;
+    std::function<void(const QRect&)> m_placed;
 };
 
 // The client rectangle for a frame filling `rect`; where the window cannot be that small, it
@@ -119,23 +125,28 @@ QRect WindowFrameRect(const QWidget* window)
     return FrameRectAround(window->geometry(), ShownFrame(window));
 }
 
-void PlaceWindowFrame(QWidget* window, const QRect& rect)
+void PlaceWindowFrame(QWidget* window, const QRect& rect, std::function<void(const QRect&)> placed)
 {
     if (!window || !rect.isValid())
         return;
     const QMargins frame = WindowFrameMargins(window);
+    QRect whole = rect;
     if (frame.isNull()) {
         window->setGeometry(rect);
     } else {
         const QRect client = ClientFor(window, rect, frame);
         window->resize(client.size());
         window->move(client.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
+        whole = FrameRectAround(client, frame);
     }
-    if (NoWindowManager() || Frameless(window) || !ShownFrame(window).isNull())
+    if (NoWindowManager() || Frameless(window) || !ShownFrame(window).isNull()) {
+        if (placed)
+            placed(whole);
         return;
+    }
     // One watch per window, holding the latest rectangle.
     if (QObject* watch = window->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly))
-        static_cast<FrameWatch*>(watch)->Update(rect, frame);
+        static_cast<FrameWatch*>(watch)->Update(rect, frame, std::move(placed));
     else
-        new FrameWatch(window, rect, frame);
+        new FrameWatch(window, rect, frame, std::move(placed));
 }

@@ -7,6 +7,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 // The frame the window manager puts around `window`: its own once it has been shown, else that
@@ -23,4 +25,5 @@ QRect WindowFrameRect(const QWidget* window);
 // Places `window` so that its frame fills `rect` (growing up from the rectangle's bottom where
 // the window cannot be that small). Where the frame is not known yet, the window is placed again
 // once the window manager has told it.
-void PlaceWindowFrame(QWidget* window, const QRect& rect);
+// `placed`, when given, hears the window's whole rectangle once it is known.
+void PlaceWindowFrame(QWidget* window, const QRect& rect, std::function<void(const QRect&)> placed = {});

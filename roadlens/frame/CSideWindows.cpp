@@ -37,12 +37,25 @@ void CSideWindows::ApplyDefaultLayout(QWidget& frame)
 {
     const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
     PlaceWindowFrame(&frame, layout.app.ToQRect());
+    // A side window below the main window that its frame and its minimum size make taller than
+    // its rectangle grows up: the main window's bottom then moves up to meet it, as far as the
+    // main window's own minimum allows, so neither covers the other's title bar.
+    QWidget* main = &frame;
+    const auto meet = [main](const QRect& side) {
+        const QRect app = main->geometry();
+        if (side.top() > app.bottom() || side.bottom() <= app.bottom() || side.top() <= app.top())
+            return;
+        QRect shorter = app;
+        shorter.setBottom(std::max(side.top() - 1, app.top() + main->minimumHeight() - 1));
+        if (shorter != app)
+            main->setGeometry(shorter);
+    };
     if (m_map) {
-        PlaceWindowFrame(m_map, layout.map.ToQRect());
+        PlaceWindowFrame(m_map, layout.map.ToQRect(), meet);
         m_map->setVisible(layout.mapVisible);
     }
     if (m_gsensor) {
-        PlaceWindowFrame(m_gsensor, layout.gsensor.ToQRect());
+        PlaceWindowFrame(m_gsensor, layout.gsensor.ToQRect(), meet);
         m_gsensor->setVisible(layout.gsensorVisible);
     }
 }
