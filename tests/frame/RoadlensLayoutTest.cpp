@@ -37,6 +37,9 @@
 #include "roadlens/media/search/CDlgSearchEvent.h"
 #include "roadlens/frame/CDlgSetPassword.h"
 #include "roadlens/frame/CDlgSetPrivacy.h"
+#include "roadlens/export/print/CDlgPrintPage.h"
+#include "roadlens/export/print/CDlgPrintTitle.h"
+#include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/frame/CDlgViewerSetting.h"
 #include "roadlens/media/lists/CDlgEventList.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
@@ -76,6 +79,11 @@ public:
             return;
         if (!w->isVisible())
             w->show();
+        // The offscreen platform does not always activate a window shown; some fill in then.
+        if (w->isWindow()) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(w, &activate);
+        }
         QApplication::processEvents();
         Add(layoutaudit::AuditWindow(w, m_options), when);
     }
@@ -303,6 +311,27 @@ private slots:
 
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
         QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join('\n')));
+    }
+
+    // The dialogs that need no recording: card choosers, password, print title and page.
+    void otherDialogs()
+    {
+        Media m;
+        QVERIFY(m.Start());
+        m.volumes.AddCard(m_card, QStringLiteral("VUDAR"));
+        CMainFrame* frame = m.Frame();
+        Audit audit;
+        CDlgOpenSD chooser(m.volumes, frame);
+        audit.Window(&chooser, QStringLiteral("card chooser"));
+        CDlgDisconnect eject(m.volumes, frame);
+        audit.Window(&eject, QStringLiteral("eject chooser"));
+        CDlgSetPassword password(m.shell.App().settings, frame);
+        audit.Window(&password, QStringLiteral("password"));
+        CDlgPrintTitle title(frame);
+        audit.Window(&title, QStringLiteral("print title"));
+        CDlgPrintPage page(frame);
+        audit.Window(&page, QStringLiteral("print page"));
+        QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
     }
 
     // The analysis window on a loaded day, its graphs' painted texts, the zoom graph and both
