@@ -40,6 +40,11 @@
 #include "roadlens/export/print/CDlgPrintPage.h"
 #include "roadlens/export/print/CDlgPrintTitle.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
+#include "roadlens/export/CDlgSaveAVI.h"
+#include "roadlens/export/CDlgSaveJPG.h"
+#include "roadlens/media/backup/CDlgBackup.h"
+#include "common/core/TimeBase.h"
+#include <QDirIterator>
 #include "roadlens/frame/CDlgViewerSetting.h"
 #include "roadlens/media/lists/CDlgEventList.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
@@ -331,6 +336,23 @@ private slots:
         audit.Window(&title, QStringLiteral("print title"));
         CDlgPrintPage page(frame);
         audit.Window(&page, QStringLiteral("print page"));
+
+        // With a recording playing: the still and video export and the backup dialogs.
+        QStringList files;
+        QDirIterator it(m_card + QStringLiteral("/media"), {QStringLiteral("*.mdt")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        QVERIFY(!files.isEmpty());
+        frame->QueueFilesToOpen({files.first()});
+        platform::SendMessage(frame->Handle(), platform::WM_USER_OPEN_FILES, 1, 0);
+        QTRY_VERIFY(!frame->SearchPanel()->Manager().Index().GetFilePath().isEmpty());
+        WhenModal<CDlgSaveJPG>([&](CDlgSaveJPG& d) { audit.Window(&d, QStringLiteral("still export")); });
+        frame->Commands().Dialogs().saveJpg();
+        WhenModal<CDlgSaveAVI>([&](CDlgSaveAVI& d) { audit.Window(&d, QStringLiteral("video export")); });
+        frame->Commands().Dialogs().saveAvi(MsToSystemTime(frame->SearchPanel()->Manager().Index().StartTime()));
+        WhenModal<CDlgBackup>([&](CDlgBackup& d) { audit.Window(&d, QStringLiteral("backup")); });
+        frame->Commands().Dialogs().backup();
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
     }
 
