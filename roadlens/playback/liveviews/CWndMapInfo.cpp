@@ -22,7 +22,7 @@ void CWndMapInfo::paintEvent(QPaintEvent*)
     p.drawLine(0, 0, width(), 0);
     p.setPen(Qt::white);
     const QFont font = LiveViewFont(14, true);
-    DrawPlacedTexts(p, LayOutMapStrip(t, width(), font), font, NarrowFont(font));
+    DrawFittedTexts(p, FitMapStrip(t, width(), font));
     p.end();
     QPainter(this).drawImage(0, 0, image);
 }
