@@ -10,6 +10,7 @@
 //
 // The player holds recording 0 (channel 0, display times); the writer walks on into 1 and 2.
 #include "BackupNames.h"
+#include "BackupSets.h"
 #include "CBackupWriter.h"
 #include "CCardGenerator.h"
 #include "codec/FileSizeLimit.h"
@@ -28,7 +29,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -365,6 +368,45 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
         EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
         EXPECT_EQ(run.progress.positions.back(), 0);
     }
+}
+
+// A run killed on the way (a crash, kill -9) leaves only temporary files, which the browser
+// does not list; the next run into the folder removes them and writes a whole backup.
+TEST(BackupWriterDeathTest, KilledRunLooksUnfinishedAndTheNextRunClearsIt)
+{
+    ScopedTimeZone zone(kZoneEast);
+    ThreeRecordings(); // made before the fork
+    testenv::ScratchDir backups;
+    const QString folder = backups.File(QStringLiteral("Accident"));
+    const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At("2024-03-10 09:00:40");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            BackupRun run(backups.Path(), Options(0));
+            run.writer.SetBlockSize(4096); // written as it goes, as a long run is
+            run.progress.onPosition = [&run] {
+                if (run.progress.positions.size() == 20)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            run.Go(start, end);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+
+    EXPECT_TRUE(ListBackupSets(folder, 0).isEmpty());
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), 3) << left.join(' ').toStdString();
+    for (const QString& name : left)
+        EXPECT_TRUE(IsBackupTempName(name)) << qPrintable(name);
+
+    BackupRun run(backups.Path(), Options(0));
+    ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+    QStringList names;
+    for (const QString& file : run.writer.Files())
+        names << QFileInfo(file).fileName();
+    names.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    EXPECT_EQ(ListBackupSets(folder, 0).size(), 1);
 }
 
 TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
