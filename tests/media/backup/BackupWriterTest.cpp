@@ -31,7 +31,9 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -407,6 +409,32 @@ TEST(BackupWriterDeathTest, KilledRunLooksUnfinishedAndTheNextRunClearsIt)
     names.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
     EXPECT_EQ(ListBackupSets(folder, 0).size(), 1);
+}
+
+// Every file of a backup, and every copy an export makes of it, has the mode the user's umask
+// gives, as any file the user makes would.
+TEST(BackupWriter, FilesGetTheUsersUsualMode)
+{
+    ScopedTimeZone zone(kZoneEast);
+    for (const auto& [mask, mode] : {std::pair{mode_t(022), 0644}, std::pair{mode_t(077), 0600}}) {
+        testenv::ScratchDir backups, target;
+        BackupRun run(backups.Path(), Options(0));
+        const mode_t old = ::umask(mask);
+        const int result = run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:31"));
+        const QList<BackupSet> sets = ListBackupSets(backups.File(QStringLiteral("Accident")), 0);
+        const BackupExportResult exported = ExportBackupSets(sets, target.Path(), QDateTime::currentDateTime());
+        ::umask(old);
+        ASSERT_EQ(result, BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        ASSERT_TRUE(exported.failed.isEmpty());
+        QStringList files = run.writer.Files();
+        for (const QString& file : run.writer.Files())
+            files << exported.folder + QStringLiteral("/Accident/") + QFileInfo(file).fileName();
+        for (const QString& file : files) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << qPrintable(file);
+            EXPECT_EQ(int(st.st_mode & 0777), mode) << qPrintable(file) << " umask " << std::oct << mask;
+        }
+    }
 }
 
 TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
