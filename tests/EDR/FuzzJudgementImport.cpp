@@ -1,6 +1,6 @@
-// Hostile bytes as a judgement file: the import must refuse or take it whole, and the halves
-// read without checks must leave values the dialogs' checks can judge. No crash, no hang.
-#include "roadlens/EDR/JudgementChecks.h"
+// Hostile bytes as a judgement file: the import must refuse it or take it whole (it reads both
+// halves and runs the dialogs' checks on them). No crash, no hang. One import per input: each
+// of its 152 keys is a read of the file.
 #include "roadlens/EDR/JudgementFile.h"
 #include "support/FuzzInputFile.h"
 
@@ -12,12 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = dir.filePath(QStringLiteral("judgement.ini"));
     if (!dir.isValid() || !fuzzfile::Write(path, data, size))
         return 0;
-    EdrSettings taken;
-    ImportJudgementFile(path, taken);
-    EdrSettings raw;
-    ImportJudgement(path, raw);
-    ImportPoints(path, raw);
-    FirstJudgeFault(raw);
-    FirstPointFault(raw);
+    EdrSettings settings;
+    ImportJudgementFile(path, settings);
     return 0;
 }
