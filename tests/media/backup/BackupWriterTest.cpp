@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -435,6 +436,34 @@ TEST(BackupWriter, FilesGetTheUsersUsualMode)
             EXPECT_EQ(int(st.st_mode & 0777), mode) << qPrintable(file) << " umask " << std::oct << mask;
         }
     }
+}
+
+// The clean-up takes only what a run left: a temporary file a running run holds locked (another
+// program writing into the same folder) stays, as do files of other names; a link under a
+// temporary name goes without its target being touched.
+TEST(BackupWriter, CleanUpPassesOverRunsStillWriting)
+{
+    testenv::ScratchDir dir;
+    const QString held = dir.File(".0000000001_20240310_085930_001.mdt.part");
+    const QString left = dir.File(".0000000001_20240310_085930_001~00001.mdx.part");
+    const QString memo = dir.File(".0000000001_20240310_085930_001@V@D.txt.part");
+    const QString other = dir.File(".notes.part");
+    const QString target = dir.File("target");
+    for (const QString& file : {held, left, memo, other, target})
+        ASSERT_TRUE(testenv::WriteAll(file, "x"));
+    const QString link = dir.File(".0000000002_20240310_085930_001.mdt.part");
+    ASSERT_TRUE(QFile::link(target, link));
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+
+    RemoveUnfinishedBackups(dir.Path());
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QFileInfo(held).fileName(), QFileInfo(other).fileName(), "target"}));
+    EXPECT_EQ(testenv::ReadAll(target), QByteArray("x"));
+    holder.close();
+    RemoveUnfinishedBackups(dir.Path());
+    EXPECT_FALSE(QFileInfo::exists(held));
 }
 
 TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
