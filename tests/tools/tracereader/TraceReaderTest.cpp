@@ -35,7 +35,9 @@ public:
         m_process.start(QStringLiteral(RL_TRACE_READER), {});
         if (!m_process.waitForStarted(kLimitMs))
             return false;
-        return WaitFor(QProcess::StandardError, QStringLiteral("listening on"));
+        // "another reader is listening on ..." is a refusal.
+        return WaitFor(QProcess::StandardError, QStringLiteral("listening on"))
+            .startsWith(QStringLiteral("roadlens-trace: listening on"));
     }
 
     // The next line the reader printed on the given channel that holds `part`; empty when none
