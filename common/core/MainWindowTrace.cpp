@@ -17,7 +17,7 @@ public:
         // Qt Core alone: the class named is a top-level window, so its show event is the one.
         if (!m_done && event->type() == QEvent::Show && watched->isWidgetType()
             && watched->inherits(m_className.constData())) {
-            TraceLog(LogLocation(__LINE__, __FILE__), "%s shown", m_className.constData());
+            TraceLog(LogLocation(__LINE__, "MainWindowTrace.cpp"), "%s shown", m_className.constData());
             m_done = true;
             deleteLater();  // once is enough; the filter goes with the object
         }
