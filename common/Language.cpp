@@ -5,8 +5,11 @@
 #include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +22,45 @@ const char* const kCodes[30] = {
 
 QMutex g_activeMutex;
 QString g_activeFile;
+
+// Texts of the active file already looked up, kept while the file stays the same: a lookup is
+// then a stat of the file and a hash probe, not an open and a parse. Any change to the file
+// (its identity, size, or times) or a new active file forgets them all.
+struct FileIdentity {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime {};
+    timespec ctime {};
+    bool operator==(const FileIdentity& o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size
+            && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec
+            && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat st {};
+    FileIdentity id;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    return id;
+}
+
+QMutex g_memoMutex;
+QString g_memoFile;
+FileIdentity g_memoIdentity;
+QHash<QString, QString> g_memo; // section, key and default joined by NULs -> the text
+constexpr qsizetype kMemoLimit = 8192;
 
 QString LangFileName(const QString& folder, const QString& code)
 {
@@ -73,7 +115,30 @@ QString ReadLangString(const QString& path, const QString& section, const QStrin
 
 QString GetLangString(const QString& section, const QString& key, const QString& def)
 {
-    return ReadLangString(ActiveLanguageFile(), section, key, def);
+    const QString path = ActiveLanguageFile();
+    if (path.isEmpty() || key.isEmpty())
+        return ReadLangString(path, section, key, def);
+    const FileIdentity identity = IdentityOf(path);
+    QString memoKey = section;
+    memoKey += QChar(0);
+    memoKey += key;
+    memoKey += QChar(0);
+    memoKey += def;
+    QMutexLocker lock(&g_memoMutex);
+    if (path != g_memoFile || !(identity == g_memoIdentity) || g_memo.size() >= kMemoLimit) {
+        g_memo.clear();
+        g_memoFile = path;
+        g_memoIdentity = identity;
+    }
+    if (auto it = g_memo.constFind(memoKey); it != g_memo.constEnd())
+        return *it;
+    lock.unlock();
+    const QString text = ReadLangString(path, section, key, def);
+    lock.relock();
+    // Kept only when the file did not change while it was read.
+    if (path == g_memoFile && IdentityOf(path) == g_memoIdentity)
+        g_memo.insert(memoKey, text);
+    return text;
 }
 
 QString GetLangString(const LangKey& key)

@@ -3,8 +3,8 @@
 //
 // Every text the user sees is looked up by section and key in a language file
 // "roadlenslang_<code>.ini" in the program folder, with a default shown when the file or the
-// key is missing. One file is active per process; lookups are safe from any thread and read
-// the file each time (windows look their texts up once and again on a language change).
+// key is missing. One file is active per process; lookups are safe from any thread and see a
+// change to the file at once (windows look their texts up once and again on a language change).
 //
 // Keys named in code: write every lookup either as GetLangString("SECTION", "KEY", ...) with
 // two string literals or, where a key is chosen from a table, as LangKey{"SECTION", "KEY"}.
@@ -39,7 +39,7 @@ int SelectLanguageFile(QString& path, int index, LangTable table = LangTable::Ro
 QString ReadLangString(const QString& path, const QString& section, const QString& key, const QString& def);
 
 // ReadLangString on the active language file; the default (treated the same way) while no file
-// has been selected.
+// has been selected. A text looked up before comes from memory while the file is unchanged.
 QString GetLangString(const QString& section, const QString& key, const QString& def);
 QString GetLangString(const LangKey& key);
 

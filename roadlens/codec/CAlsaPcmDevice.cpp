@@ -270,3 +270,17 @@ void CAlsaPcmDevice::Drop()
     if (m_pcm)
         snd_pcm_drop(m_pcm);
 }
+
+long CAlsaPcmDevice::Delay()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_pcm)
+        return -1;
+    const snd_pcm_state_t state = snd_pcm_state(m_pcm);
+    if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED && state != SND_PCM_STATE_PAUSED)
+        return -1;
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(m_pcm, &delay) < 0)
+        return -1;
+    return delay > 0 ? static_cast<long>(delay) : 0;
+}

@@ -33,6 +33,7 @@ public:
     void Wake() override;
     bool Pause(bool pause) override;
     void Drop() override;
+    long Delay() override;
 
 private:
     bool Configure(int sampleRate, int channels, int periodFrames, int periods);

@@ -47,12 +47,14 @@ bool CAudioWaveOut::Start(IAudioFrameSource* source, int sourceChannel, int samp
     const int frames = static_cast<int>(samples) / channels;
 
     std::lock_guard lock(m_mutex);
+    m_queued.clear();
+    m_written = 0;
     if (!m_device->Open(sampleRate, channels, frames, kBuffers))
         return false;
     for (int i = 0; i < kBuffers; ++i) {
         m_index = i;
         FillSlot(i); // a slot without sound stays silent
-        if (!m_device->Write(m_pcm[i].data(), frames)) {
+        if (!WriteSlot(i, frames)) {
             m_device->Close();
             return false;
         }
@@ -110,6 +112,8 @@ void CAudioWaveOut::Stop()
         m_device->Close();
     }
     m_paused = false;
+    m_queued.clear();
+    m_written = 0;
     m_source = nullptr;
     m_sampleRate = 8000;
     m_bufferBytes = 1;
@@ -122,10 +126,13 @@ bool CAudioWaveOut::FillSlot(int slot)
     std::vector<std::int16_t>& pcm = m_pcm[slot];
     const int capacity = static_cast<int>(codes.size());
     const int got = std::min(m_source->ReadAudioFrame(m_sourceChannel, codes.data(), capacity), capacity);
+    m_slotTime[slot].reset();
     if (got <= 0) {
         std::fill(pcm.begin(), pcm.end(), 0);
         return false;
     }
+    if (std::int64_t t = 0; m_source->LastAudioTime(m_sourceChannel, t))
+        m_slotTime[slot] = t;
     // A short record leaves silence behind it, never the end of an earlier one.
     m_codec.ExpandMuLaw(got, codes.data(), pcm.data());
     std::fill(pcm.begin() + got, pcm.end(), 0);
@@ -182,7 +189,7 @@ bool CAudioWaveOut::RefillNext()
         std::lock_guard lock(m_mutex);
         if (m_stopped)
             return false;
-        if (!m_device->Write(m_pcm[slot].data(), frames)) {
+        if (!WriteSlot(slot, frames)) {
             m_playing = false;
             return false;
         }
@@ -199,4 +206,39 @@ bool CAudioWaveOut::RefillNext()
         m_paused = true;
     }
     return false;
+}
+
+bool CAudioWaveOut::WriteSlot(int slot, long frames)
+{
+    if (!m_device->Write(m_pcm[slot].data(), frames))
+        return false;
+    m_queued.push_back({ m_written, m_slotTime[slot] });
+    m_written += frames;
+    // More than the device and a sound server ever hold.
+    while (m_queued.size() > 64)
+        m_queued.pop_front();
+    return true;
+}
+
+bool CAudioWaveOut::HeardTime(std::int64_t& ms) const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stopped || m_paused || !m_playing.load() || m_queued.empty())
+        return false;
+    const long delay = m_device->Delay();
+    if (delay < 0)
+        return false;
+    const std::int64_t heard = m_written - delay; // the frame being heard now
+    if (heard >= m_written)
+        return false; // nothing queued is playing: the sound ran dry
+    // The newest queued block that begins at or before the heard frame; before the first
+    // block nothing is heard yet, and the time counts up to that block's.
+    auto it = m_queued.end();
+    do
+        --it;
+    while (it != m_queued.begin() && it->firstFrame > heard);
+    if (!it->time)
+        return false;
+    ms = *it->time + (heard - it->firstFrame) * 1000 / m_sampleRate;
+    return true;
 }

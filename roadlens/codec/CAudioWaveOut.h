@@ -9,8 +9,10 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,12 @@ public:
     bool IsPlaying() const { return m_playing.load(); }
     bool IsStopped() const;
 
+    // The recording time (ms) of the sound heard at this moment: the records queued, less
+    // what the device reports it still holds (its own buffer and any sound server's). False
+    // while not playing, when the device or the source cannot say, or when what is heard is
+    // no record (the queue ran dry).
+    bool HeardTime(std::int64_t& ms) const;
+
 protected:
     // Called on the refill thread after each pass over a buffer slot (0..2).
     virtual void OnBufferRefilled(int index) {}
@@ -51,6 +59,7 @@ private:
     void RefillThread();
     bool RefillNext();
     bool FillSlot(int slot); // false: the source has no more sound
+    bool WriteSlot(int slot, long frames); // under m_mutex; notes what the slot holds
 
     const CG711Codec& m_codec;
     std::unique_ptr<IPcmDevice> m_device;
@@ -70,4 +79,13 @@ private:
     int m_index = 0; // written by Start before the thread runs, then by the thread alone
     std::array<std::vector<std::int16_t>, kBuffers> m_pcm;
     std::array<std::vector<std::uint8_t>, kBuffers> m_muLaw;
+    std::array<std::optional<std::int64_t>, kBuffers> m_slotTime; // record time of each slot
+
+    // What was written, oldest first, so that the device's delay maps back to a record time.
+    struct Queued {
+        std::int64_t firstFrame;
+        std::optional<std::int64_t> time;
+    };
+    std::deque<Queued> m_queued; // guarded by m_mutex
+    std::int64_t m_written = 0;  // frames written since Start; guarded by m_mutex
 };

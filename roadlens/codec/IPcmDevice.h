@@ -33,4 +33,8 @@ public:
     virtual bool Pause(bool pause) = 0;
     // Discards what is queued.
     virtual void Drop() = 0;
+
+    // Playback: frames written but not yet heard (what the device and any sound server still
+    // hold); capture: frames captured but not yet read. Negative when the device cannot say.
+    virtual long Delay() { return -1; }
 };

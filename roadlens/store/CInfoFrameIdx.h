@@ -164,6 +164,7 @@ public:
     // this block; within a second of its cursor), at most `capacity` bytes of it; moves the
     // cursor. Returns the bytes copied, 0 at the end.
     int ReadAudioFrame(int channel, std::uint8_t* buffer, int capacity) override;
+    bool LastAudioTime(int channel, std::int64_t& ms) const override;
     // Gathers up to 10 sound blocks of the channel from its cursor into the 8000-byte
     // collection buffer (zeroed first), never past its end. With the seek flag set the cursor
     // is first placed at `time` (SeekAudio) and the flag cleared. The whole buffer, or null

@@ -17,7 +17,8 @@
 #include "platform/Folders.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <algorithm>
 #include <utility>
 
@@ -253,14 +254,18 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
         m_rebuildFailure = LoadFailure::Unreadable;
         return 0;
     }
-    // Written under a temporary name and renamed, so a half-written index is never found.
+    // Written under a temporary name and renamed, so a half-written index is never found. It
+    // is not forced to the disk: it is a cache of the data file, and one a crash left short
+    // fails the index checks and is built again.
     const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(out) != out.size() || !file.flush()
+        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         m_error = QStringLiteral("Cannot write the index %1: %2").arg(target, file.errorString());
         m_rebuildFailure = LoadFailure::Unreadable;
         return 0;
     }
+    file.setAutoRemove(false); // it has its own name now
     m_tempIndexPath = target;
     m_rebuilt = std::move(out);
     return 1;

@@ -118,6 +118,15 @@ int CInfoFrameIdx::ReadAudioFrame(int channel, std::uint8_t* buffer, int capacit
     return copied;
 }
 
+bool CInfoFrameIdx::LastAudioTime(int channel, std::int64_t& ms) const
+{
+    const int cursor = AudioCursor(channel);
+    if (cursor < 0 || cursor >= int(m_entries.size()))
+        return false;
+    ms = TimeOf(cursor);
+    return true;
+}
+
 QByteArrayView CInfoFrameIdx::CollectAudioFrames(int channel, qint64 time)
 {
     m_collect.fill(0);

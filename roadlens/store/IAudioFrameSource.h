@@ -14,4 +14,7 @@ public:
     // of more than a second). Called on the refill thread while the interface thread reads
     // video from the same recording, so the implementation serialises its file reads.
     virtual int ReadAudioFrame(int channel, std::uint8_t* buffer, int capacity) = 0;
+    // The recording time (ms) of the record the last ReadAudioFrame of `channel` copied, so the
+    // player can tell which moment is being heard; false when the source cannot say.
+    virtual bool LastAudioTime(int channel, std::int64_t& ms) const { return false; }
 };

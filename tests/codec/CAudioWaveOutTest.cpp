@@ -80,6 +80,45 @@ TEST(CAudioWaveOut, PrimesThreeBuffersThenRefillsEachAsItPlaysOut)
     EXPECT_FALSE(rig.device->overfilled);
 }
 
+TEST(CAudioWaveOut, HeardTimeIsTheRecordsWrittenLessWhatTheDeviceStillHolds)
+{
+    FakeAudioSource source({ Full(0x80), Full(0x90), Full(0xA0), Full(0xB0) }, { 5000, 5100, 5200, 5300 });
+    Rig rig;
+    std::int64_t t = 0;
+    ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
+    EXPECT_FALSE(rig.player.HeardTime(t)); // not playing yet
+    rig.player.Restart();
+    ASSERT_TRUE(rig.player.HeardTime(t));
+    EXPECT_EQ(t, 5000);
+    // A sound server holding 50 ms more: the first record is still 50 ms away.
+    rig.device->serverHeld = 400;
+    ASSERT_TRUE(rig.player.HeardTime(t));
+    EXPECT_EQ(t, 4950);
+    rig.device->serverHeld = 0;
+
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(4));
+    ASSERT_TRUE(rig.player.HeardTime(t));
+    EXPECT_EQ(t, 5100);
+    {
+        std::lock_guard lock(rig.device->mutex);
+        rig.device->queued -= 400; // half a period played
+    }
+    ASSERT_TRUE(rig.player.HeardTime(t));
+    EXPECT_EQ(t, 5150);
+
+    rig.device->reportsDelay = false;
+    EXPECT_FALSE(rig.player.HeardTime(t));
+    rig.device->reportsDelay = true;
+    {
+        std::lock_guard lock(rig.device->mutex);
+        rig.device->queued = 0; // ran dry
+    }
+    EXPECT_FALSE(rig.player.HeardTime(t));
+    rig.player.Pause();
+    EXPECT_FALSE(rig.player.HeardTime(t));
+}
+
 TEST(CAudioWaveOut, ShortRecordLeavesSilenceAndLongRecordIsCut)
 {
     // The fourth record reuses slot 0, which last held a loud record.

@@ -30,6 +30,8 @@ struct FakePcmState {
     bool openWorks = true;
     bool canPause = true;
     bool capture = false;
+    bool reportsDelay = true; // playback: Delay says what is queued, plus a server's own hold
+    long serverHeld = 0;
 
     // Read by the test while a worker drives the device.
     std::atomic<bool> open { false };
@@ -168,6 +170,11 @@ public:
         m_s->queued = 0;
         m_s->changed.notify_all();
     }
+    long Delay() override
+    {
+        std::lock_guard lock(m_s->mutex);
+        return m_s->open && m_s->reportsDelay ? m_s->queued + m_s->serverHeld : -1;
+    }
 
 private:
     std::shared_ptr<FakePcmState> m_s;
@@ -197,7 +204,19 @@ private:
 // The recording's audio records, handed out in order.
 class FakeAudioSource final : public IAudioFrameSource {
 public:
-    explicit FakeAudioSource(std::vector<std::vector<std::uint8_t>> records) : m_records(std::move(records)) {}
+    // `times`: each record's recording time, when the source is to tell it.
+    explicit FakeAudioSource(std::vector<std::vector<std::uint8_t>> records, std::vector<std::int64_t> times = {})
+        : m_records(std::move(records)), m_times(std::move(times))
+    {
+    }
+    bool LastAudioTime(int, std::int64_t& ms) const override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_next == 0 || m_next > m_times.size())
+            return false;
+        ms = m_times[m_next - 1];
+        return true;
+    }
 
     int ReadAudioFrame(int, std::uint8_t* buffer, int capacity) override
     {
@@ -232,6 +251,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_called;
     std::vector<std::vector<std::uint8_t>> m_records;
+    std::vector<std::int64_t> m_times;
     size_t m_next = 0;
     int m_calls = 0;
     std::vector<int> m_capacities;

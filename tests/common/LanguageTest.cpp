@@ -2,6 +2,9 @@
 #include "common/UnicodeEscape.h"
 #include "support/TestEnv.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +76,32 @@ TEST_F(Language, ValuesAreUnescapedAndCut)
 
     SetActiveLanguageFile(QString());
     EXPECT_EQ(GetLangString("GUI", "CHECKFILE", "CHECKFILE"), QStringLiteral("CHECKFILE"));
+}
+
+TEST_F(Language, AChangedFileIsReadAgain)
+{
+    const QString file = m_dir.File(QStringLiteral("roadlenslang_en.ini"));
+    Write("en", "[GUI]\r\nWHO=first\r\n");
+    EXPECT_EQ(Select(0), QStringLiteral("first"));
+    EXPECT_EQ(GetLangString("GUI", "WHO", "none"), QStringLiteral("first"));
+    // Rewritten in place: longer, then the same length with a later time.
+    Write("en", "[GUI]\r\nWHO=second\r\n");
+    EXPECT_EQ(GetLangString("GUI", "WHO", "none"), QStringLiteral("second"));
+    Write("en", "[GUI]\r\nWHO=secund\r\n");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(GetLangString("GUI", "WHO", "none"), QStringLiteral("secund"));
+    // Replaced by another file, then gone.
+    Write("kr", "[GUI]\r\nWHO=third\r\n");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(m_dir.File(QStringLiteral("roadlenslang_kr.ini")), file));
+    EXPECT_EQ(GetLangString("GUI", "WHO", "none"), QStringLiteral("third"));
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(GetLangString("GUI", "WHO", "none"), QStringLiteral("none"));
+    // The same key with another default is its own lookup.
+    EXPECT_EQ(GetLangString("GUI", "WHO", "other"), QStringLiteral("other"));
 }
 
 TEST(UnicodeEscape, RoundTrip)

@@ -124,6 +124,15 @@ struct RecordingJob {
         return plain;
     }
 
+    // The sync marks' picture: white for the first picture of a second, else black.
+    const QImage& SyncMark(int width, int height, bool white)
+    {
+        if (plain.width() != width || plain.height() != height)
+            plain = QImage(width, height, QImage::Format_RGB32);
+        plain.fill(white ? Qt::white : Qt::black);
+        return plain;
+    }
+
     std::map<std::tuple<int, int, bool>, std::unique_ptr<CSceneRenderer>> renderers;
     QImage plain;
     CEngineSound sound;
@@ -405,8 +414,9 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                 }
                 const DriveSample& d = m_drive.At(slot.t);
                 const SYSTEMTIME local = FromMs(m_startLocalMs + slot.t);
-                QImage picture = m_s.picture == PictureSource::Plain
-                    ? job.Plain(w, hgt, st.frames)
+                QImage picture = m_s.picture == PictureSource::Plain ? job.Plain(w, hgt, st.frames)
+                    : m_s.picture == PictureSource::Sync
+                    ? job.SyncMark(w, hgt, slot.t % 1000 < 1000 / std::max(1, m_s.fps))
                     : job.Renderer(w, hgt, c == 1).Render(d, TimeText(local), CSceneRenderer::Caption(c, d.speedKmh));
                 if (m_s.picture == PictureSource::Camera)
                     AddSensorNoise(picture, m_s.seed * 1000003u + quint64(slot.t) * 2 + quint64(c));
@@ -433,7 +443,8 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
             case SLOT_AUDIO: {
                 const int bytes = oversizedWritten ? 800 : 1200;
                 oversizedWritten = true;
-                payload = job.sound.NextBlock(m_drive, slot.t, bytes);
+                payload = m_s.picture == PictureSource::Sync ? CEngineSound::SyncBlock(slot.t, bytes)
+                                                             : job.sound.NextBlock(m_drive, slot.t, bytes);
                 h.type = FRAME_AUDIO;
                 break;
             }

@@ -42,4 +42,17 @@ QByteArray CEngineSound::NextBlock(const CDriveModel& drive, qint64 runMs, int b
     return out;
 }
 
+QByteArray CEngineSound::SyncBlock(qint64 runMs, int bytes)
+{
+    constexpr double kTwoPi = 6.28318530717958647692;
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes; ++i) {
+        const qint64 sample = runMs * kRate / 1000 + i; // counted from the run's start
+        const bool beep = sample % kRate < kRate / 20;
+        const double s = beep ? 16000 * std::sin(kTwoPi * 1000.0 * double(sample % kRate) / kRate) : 0.0;
+        out[i] = char(MuLaw(int(std::lround(s))));
+    }
+    return out;
+}
+
 } // namespace cardgen

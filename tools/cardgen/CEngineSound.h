@@ -17,6 +17,8 @@ public:
     explicit CEngineSound(quint64 seed) : m_noise(seed) {}
     // The next `bytes` samples, starting at `runMs` of the drive.
     QByteArray NextBlock(const CDriveModel& drive, qint64 runMs, int bytes);
+    // The sync marks' sound: silence but for a 50 ms 1 kHz beep at the start of every second.
+    static QByteArray SyncBlock(qint64 runMs, int bytes);
 
     static quint8 MuLaw(int sample);
 

@@ -114,7 +114,8 @@ bool ApplyVariant(Variants& v, const QString& name)
 bool ParsePictureSource(const QString& name, PictureSource& out)
 {
     const std::pair<const char*, PictureSource> names[] = {
-        {"drive", PictureSource::Drive}, {"plain", PictureSource::Plain}, {"camera", PictureSource::Camera}};
+        {"drive", PictureSource::Drive}, {"plain", PictureSource::Plain}, {"camera", PictureSource::Camera},
+        {"sync", PictureSource::Sync}};
     for (const auto& [n, source] : names)
         if (name == QLatin1String(n)) {
             out = source;

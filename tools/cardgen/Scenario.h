@@ -21,6 +21,8 @@ enum class PictureSource {
     Drive,  // the drawn drive
     Plain,  // a flat picture with a moving mark: quick to make and to encode, for long streams
     Camera, // the drawn drive with a sensor's noise in every picture, as a camera records it
+    Sync,   // black pictures, the first of every second white, and a short beep at every second's
+            // start: marks to measure sound against picture
 };
 
 enum class WrongMagic { None, DataFile, IndexFile, Record };

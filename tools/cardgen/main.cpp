@@ -76,8 +76,9 @@ int main(int argc, char** argv)
     opt("slices", "Slices per picture.", "n");
     opt("crf", "x264 quality (0..51, lower is better).", "n");
     opt("bitrate", "Hold this bitrate in kbit/s instead of a quality (0: use --crf).", "kbps");
-    opt("picture", "What the pictures show: drive (default), plain (flat, quick to make) or camera "
-                   "(the drive with sensor noise; give --bitrate for a recorder's stream).", "kind");
+    opt("picture", "What the pictures show: drive (default), plain (flat, quick to make), camera "
+                   "(the drive with sensor noise; give --bitrate for a recorder's stream) or sync (black, "
+                   "the first picture of every second white, with a 50 ms beep at every second's start).", "kind");
     opt("channels", "Cameras: 1 or 2.", "n");
     opt("gps-rate", "GPS and G-sensor records a second (1..10).", "n");
     opt("no-audio", "Write no sound records.");
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("--size takes WxH, for example 1280x720"));
     }
     if (p.isSet(QStringLiteral("picture")) && !ParsePictureSource(p.value(QStringLiteral("picture")), s.picture))
-        return fail(QStringLiteral("--picture is drive, plain or camera"));
+        return fail(QStringLiteral("--picture is drive, plain, camera or sync"));
     if (p.isSet(QStringLiteral("no-audio")))
         s.audio = false;
     if (p.isSet(QStringLiteral("master")))

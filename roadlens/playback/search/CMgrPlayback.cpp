@@ -8,8 +8,10 @@
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/store/IRecordingLists.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -19,6 +21,10 @@ quint32 SteadyTicks()
     using namespace std::chrono;
     return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+// The heard sound may lag the clock this far (a device's latency at the start); beyond it the
+// device's report is not believed and the ticks drive the clock.
+constexpr qint64 kSoundLagLimit = 1500;
 
 SYSTEMTIME LocalNow()
 {
@@ -53,6 +59,21 @@ void CMgrPlayback::StopSound()
         return;
     m_sound->Pause();
     m_sound->Stop();
+}
+
+void CMgrPlayback::StartSoundAtPosition(int channel)
+{
+    // The seek leaves the cursor on the block that holds the position and the player reads
+    // from the block after it; step back one block so that the sound of the shown picture
+    // (the first second's included) is heard too. No block before it: read from the first.
+    CInfoFrameIdx& index = m_manager.Index();
+    const auto& entries = index.Entries();
+    const int cursor = index.AudioCursor(channel);
+    int before = -1;
+    for (int k = std::min(cursor, int(entries.size())) - 1; k >= 0 && before < 0; --k)
+        if (entries[size_t(k)].header.type == FRAME_AUDIO && entries[size_t(k)].header.channel == channel)
+            before = k;
+    index.SetAudioCursor(channel, before);
 }
 
 IRecordingLists* CMgrPlayback::Lists() const { return m_lists; }
@@ -174,10 +195,20 @@ void CMgrPlayback::OnTimer(int id)
     const quint32 now = m_ticks();
     const qint32 elapsed = qint32(now - m_lastTick);
     m_lastTick = now;
-    qint64 delta = qint64(float(elapsed) * m_speed);
-    if (m_mode == PLAY_BACKWARD)
-        delta = -delta;
-    m_clock += delta;
+    // At x1 forward with sound, the clock is the moment being heard, so the picture keeps
+    // step with the sound whatever the device holds; it waits for the sound (at the start, for
+    // the device's latency) and never steps back. Otherwise the ticks drive it.
+    std::int64_t heard = 0;
+    if (m_mode == PLAY_FORWARD && m_speed == 1.0f && m_sound && m_sound->IsPlaying() && m_sound->HeardTime(heard)
+        && m_clock - heard < kSoundLagLimit) {
+        // Half a tick ahead: a picture then reaches the screen, on average, as its sound is heard.
+        m_clock = std::max<qint64>(m_clock, heard + PeriodFor(m_mode, m_speed) / 2);
+    } else {
+        qint64 delta = qint64(float(elapsed) * m_speed);
+        if (m_mode == PLAY_BACKWARD)
+            delta = -delta;
+        m_clock += delta;
+    }
 
     bool ok = true;
     if (m_mode == PLAY_FORWARD)
@@ -188,6 +219,7 @@ void CMgrPlayback::OnTimer(int id)
     const int audioChannel = AudioChannel();
     if (ok && m_sound && m_speed == 1.0f && audioChannel >= 0 && m_mode == PLAY_FORWARD && !m_sound->IsPlaying() &&
         m_manager.Index().SeekAudio(audioChannel, m_position)) {
+        StartSoundAtPosition(audioChannel);
         if (m_sound->Start(&m_manager.Index(), audioChannel))
             m_sound->Restart();
     }

@@ -70,6 +70,7 @@ public:
 
 private:
     void StopSound();
+    void StartSoundAtPosition(int channel);
     IRecordingLists* Lists() const;
     int AudioChannel() const;
 

@@ -379,6 +379,48 @@ TEST_F(Playback, SoundStartsOnlyAtNormalSpeedForward)
     }
 }
 
+TEST_F(Playback, SoundStartsWithTheShownPictureAndTheClockFollowsWhatIsHeard)
+{
+    r.settings.audioChannel = 0;
+    for (qint64 at : {0, 30950}) {
+        SCOPED_TRACE(at);
+        r.sound.heard.reset();
+        OpenAt(at);
+        const qint64 shown = Rel(r.PositionMs());
+        r.clock.PlayForward();
+        r.Tick(25);
+        ASSERT_TRUE(r.sound.playing);
+        // The first block the output reads is the one of the shown picture, the recording's
+        // first included.
+        std::uint8_t block[800];
+        std::int64_t first = 0;
+        ASSERT_GT(r.sound.source->ReadAudioFrame(0, block, 800), 0);
+        ASSERT_TRUE(r.sound.source->LastAudioTime(0, first));
+        EXPECT_EQ(Rel(first), shown);
+
+        // While the device holds the sound back the picture waits for it, then follows it.
+        r.sound.heard = T(shown - 50);
+        const qint64 held = r.clock.Clock();
+        r.Run(300);
+        EXPECT_EQ(r.clock.Clock(), held);
+        EXPECT_TRUE(r.pane.shown.empty());
+        // Half a tick ahead of the sound, so the picture is on screen as its sound is heard.
+        const qint64 lead = r.clock.TimerPeriod() / 2;
+        for (qint64 h = shown; h <= shown + 520; h += 20) {
+            r.sound.heard = T(h);
+            r.Tick(25);
+            EXPECT_EQ(r.clock.Clock(), std::max(held, T(h + lead)));
+        }
+        ASSERT_FALSE(r.pane.shown.empty());
+        EXPECT_EQ(Rel(r.pane.shown.back().time), shown + 500);
+        // An output that cannot say leaves the ticks in charge.
+        r.sound.heard.reset();
+        r.Tick(25);
+        EXPECT_EQ(Rel(r.clock.Clock()), shown + 520 + lead + 25);
+        r.clock.Stop();
+    }
+}
+
 TEST_F(Playback, HandOffThrottlesRunOnTheMonotonicClock)
 {
     for (float speed : {1.0f, 8.0f}) {

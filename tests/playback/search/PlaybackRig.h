@@ -21,6 +21,7 @@
 #include "store/FrameIndexTestKit.h"
 
 #include <QCoreApplication>
+#include <optional>
 #include <vector>
 
 namespace rig {
@@ -78,6 +79,14 @@ public:
     }
     bool IsPlaying() const override { return playing; }
     bool IsStopped() const override { return stopped; }
+    bool HeardTime(std::int64_t& ms) const override
+    {
+        if (!heard)
+            return false;
+        ms = *heard;
+        return true;
+    }
+    std::optional<std::int64_t> heard; // what the output reports as heard, when it can say
     int starts = 0;
     bool playing = false, stopped = true;
     IAudioFrameSource* source = nullptr;
