@@ -1,5 +1,6 @@
 #include "CRangeDateTimeEdit.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -72,4 +73,11 @@ QAbstractSpinBox::StepEnabled CRangeDateTimeEdit::stepEnabled() const
     if (dateTime() < m_high)
         enabled |= StepUpEnabled;
     return enabled;
+}
+
+void CRangeDateTimeEdit::keyPressEvent(QKeyEvent* event)
+{
+    QDateTimeEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
 }

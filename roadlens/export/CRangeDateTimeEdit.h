@@ -28,6 +28,8 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    // Enter takes the typed moment and goes no further (no default button of the dialog).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QDateTime Clamp(const QDateTime& value) const;

@@ -14,6 +14,7 @@
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/frame/CCommandHandler.h"
 #include "roadlens/frame/CMainFrame.h"
+#include "roadlens/frame/CPlaybackHandler.h"
 #include "roadlens/media/lists/CDlgEventList.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/media/search/CDlgSearchEvent.h"
@@ -51,7 +52,7 @@ struct Card {
         s.width = 352;
         s.height = 240;
         s.fps = 10;
-        s.gop = gop > 0 ? gop : 100000;
+        s.gop = gop > 0 ? gop : 36000;
         s.gpsRate = 1;
         s.audio = false;
         s.externalType = 0;
@@ -166,16 +167,12 @@ void SeekPictureTest::cleanup()
 
 void SeekPictureTest::LoadCard(const Card& card)
 {
-    CDlgSDList* lists = m_frame->RecordingListPanel();
+    // As the card chooser hands a card over.
     m_frame->ReadCardTitles(card.root);
-    lists->SetNormalPaths(card.normal);
-    lists->SetEventPaths(card.event);
-    Search()->Manager().SetSourceMode(2);
-    QCOMPARE(lists->FillNormalList(), int(card.normal.size()));
-    QCOMPARE(lists->FillEventList(), int(card.event.size()));
-    lists->ShowNormalList();
-    lists->Model().Select(IRecordingLists::LIST_NORMAL, 0);
+    QVERIFY(m_frame->Playback().LoadCard(card.root, card.normal, card.event));
     QTRY_COMPARE(Search()->Manager().Index().GetFilePath(), card.normal.front());
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame));
 }
 
 bool SeekPictureTest::ShowsTruePicture(const char* what)
@@ -252,7 +249,11 @@ void SeekPictureTest::Seek(const QString& path)
         QTest::mouseClick(search->Button(CDlgSearchEvent::ID_GOTOVIDEO), Qt::LeftButton);
     } else {
         CMacSliderCtrl* slider = Search()->FileSlider();
-        slider->setValue(slider->maximum() * 2 / 3 + 1);
+        // A second whose first picture is no key picture (groups start every third second).
+        int second = slider->maximum() * 2 / 3;
+        if (second % 3 == 0)
+            ++second;
+        slider->setValue(second);
         SendMessage(Search()->CMessageWindow::Handle(), WM_USER_SLIDER_DRAG, 0, 0);
         emit slider->sliderReleased();
     }
@@ -279,6 +280,9 @@ void SeekPictureTest::everySeekShowsTheTruePicture()
     QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
     QVERIFY(manager.CurrentRecord().header.pictureKind != FRAME_KIND_I || path == QLatin1String("go to video"));
     QVERIFY(ShowsTruePicture("landing"));
+    // The keys go to the main window again, as after a click on it.
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame));
 
     // Steps both ways.
     const qint64 landing = TimeOf(manager.CurrentRecord());
