@@ -570,8 +570,9 @@ void MediaSourcesTest::thePasswordPromptShowsAboveTheProgressWindow()
         // The prompt comes while the card loads, with the progress window up.
         WhenModal<CDlgPassword>([&](CDlgPassword& prompt) {
             ++prompts;
+            // The load's progress window shows meanwhile (its show is queued): it stays beneath.
+            wanted = QTest::qWaitFor([&] { return progress->Wanted(); }, 5000);
             progressHidden = !progress->isVisible();
-            wanted = progress->Wanted();
             focused = prompt.focusWidget() == prompt.Field();
             QTest::keyClicks(prompt.Field(), QStringLiteral("4321"));
             prompt.accept();

@@ -595,6 +595,7 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
     QString why;
     QVERIFY2(cardgen::GenerateCard(sc, dir.File("card"), &why, &manifest), qPrintable(why));
     Shell shell;
+    shell.SetKey("MAPVISIBLE", 1);
     QVERIFY(shell.Start({manifest.recordings.front().dataPath}));
     CMainFrame* frame = shell.Frame();
     CInfoSetting& s = shell.App().settings;
@@ -623,9 +624,7 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
 
     // The map strip follows the picture; closing the data empties it.
     CDlgInfo* map = frame->MapWindow();
-    map->show();
-    QVERIFY(QTest::qWaitForWindowExposed(map));
-    frame->SearchPanel()->OnNextFrame();
+    QVERIFY(map->isVisible());
     QTRY_VERIFY(map->Strip()->Record().header.seconds != 0);
     frame->OnCloseData();
     QCOMPARE(map->Strip()->Record().header.seconds, quint32(0));
