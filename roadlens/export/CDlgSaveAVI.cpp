@@ -171,6 +171,7 @@ void CDlgSaveAVI::BuildControls()
     m_folder->setReadOnly(true);
     grid->addWidget(m_folder, 5, 1);
     m_browse = new QPushButton(GetLangString("GUI", "BROWSE", "BROWSE"), this);
+    m_browse->setAutoDefault(false); // Enter in the end time takes the time, it opens no folder browser
     grid->addWidget(m_browse, 5, 2);
     grid->addWidget(new QLabel(GetLangString("GUI", "AVINAME", "AVINAME"), this), 6, 0);
     m_name = new QLineEdit(this);

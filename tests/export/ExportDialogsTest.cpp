@@ -163,7 +163,7 @@ private slots:
             to->setCurrentSection(QDateTimeEdit::HourSection);
             to->selectAll();
             QTest::keyClicks(to, QLatin1String(text));
-            QTest::keyClick(to, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         };
         // Seconds carry into the minute both ways, at the upper end and at the lower one.
         step(QDateTimeEdit::SecondSection, Qt::Key_Up);
