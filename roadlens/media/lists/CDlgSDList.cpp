@@ -193,8 +193,9 @@ void CDlgSDList::Apply(const PanelVisibility& v)
     set(m_trigger, v.triggerButton);
     if (v.memo) {
         m_memo->setVisible(*v.memo);
-        if (!*v.memo)
-            m_memo->Clear(); // a backup's memo is not left for a later source
+        // Out of memo mode a backup's memo is not left for a later source.
+        if (!*v.memo && m_model.MemoMode() != 1)
+            m_memo->Clear();
     }
     // The lists make room for the memo box while it shows.
     Layout();
