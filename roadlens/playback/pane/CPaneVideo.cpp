@@ -180,7 +180,11 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
         m_sequence.ReleasePicture();
         break;
     case CSequenceDecoder::Outcome::Waiting:
+        break;
     case CSequenceDecoder::Outcome::Pending:
+        // A seek's picture comes from the worker: meanwhile the landing's texts show over black.
+        if (seek)
+            RequestRedraw();
         break;
     case CSequenceDecoder::Outcome::Failed:
         Trace(*entry);
