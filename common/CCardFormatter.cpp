@@ -3,29 +3,42 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <unistd.h>
 
 namespace sdcard {
 
-namespace {
-
-QString MkfsFatProgram()
+QString FormatStepKey(FormatStep step)
 {
-    // /usr/sbin is not on an ordinary user's path on Debian.
-    QString program = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
-    return program.isEmpty() ? QStringLiteral("mkfs.fat") : program;
+    switch (step) {
+    case FormatStep::Unmount:
+        return QStringLiteral("FORMATSTEPUNMOUNT");
+    case FormatStep::Erase:
+        return QStringLiteral("FORMATSTEPERASE");
+    case FormatStep::MakeFileSystem:
+        return QStringLiteral("FORMATSTEPMAKEFS");
+    case FormatStep::Relabel:
+        return QStringLiteral("FORMATSTEPLABEL");
+    case FormatStep::Mount:
+        return QStringLiteral("FORMATSTEPMOUNT");
+    case FormatStep::Empty:
+        return QStringLiteral("FORMATSTEPEMPTY");
+    case FormatStep::None:
+        break;
+    }
+    return {};
 }
-
-} // namespace
 
 CCardFormatter::CCardFormatter(IFormatSystem& system) : m_system(system) {}
 
 FormatOutcome CCardFormatter::Format(const FormatTarget& target, bool quick, IFormatProgress& progress)
 {
     m_cancel = false;
+    const QString unavailable = m_system.Unavailable();
+    if (!unavailable.isEmpty()) {
+        FormatOutcome outcome;
+        outcome.error = unavailable;
+        return outcome;
+    }
     const std::shared_ptr<void> awake = m_system.KeepAwake();
     const CardFormatPlan plan = PlanCardFormat(target.totalBytes, quick, target.emptyBigCards);
     if (plan.way == CardWay::EmptyBigCard)
@@ -33,30 +46,42 @@ FormatOutcome CCardFormatter::Format(const FormatTarget& target, bool quick, IFo
     return FormatDevice(target, plan, progress);
 }
 
+namespace {
+
+FormatOutcome Failed(FormatOutcome outcome, FormatStep step, const QString& error)
+{
+    outcome.state = FormatState::Failed;
+    outcome.step = step;
+    outcome.error = error;
+    return outcome;
+}
+
+} // namespace
+
 FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress)
 {
     FormatOutcome outcome;
     if (!target.mountPoint.isEmpty()) {
         const platform::VolumeResult unmounted = m_system.Unmount(target.device);
-        if (!unmounted.ok) {
-            outcome.error = unmounted.error;
-            return outcome;
-        }
+        if (!unmounted.ok)
+            return Failed(outcome, FormatStep::Unmount, unmounted.error);
     }
     outcome.began = true;
     const bool full = plan.way == CardWay::FullFormat;
     if (m_system.CanWriteDevice(target.device)) {
         bool cancelled = false;
-        if (full && !EraseDevice(target.device, progress, cancelled)) {
-            outcome.state = cancelled ? FormatState::Cancelled : FormatState::Failed;
-            outcome.error = cancelled ? QStringLiteral("cancelled") : QStringLiteral("erasing the card failed");
-            return Remount(outcome, target.device);
+        QString error;
+        if (full && !EraseDevice(target.device, progress, cancelled, &error)) {
+            if (cancelled) {
+                outcome.state = FormatState::Cancelled;
+                outcome.error = QStringLiteral("cancelled");
+                return Remount(outcome, target.device);
+            }
+            return Remount(Failed(outcome, FormatStep::Erase, error), target.device);
         }
-        const platform::ProcessResult run = m_system.Run(MkfsFatProgram(), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
-        if (!run.started || run.crashed || run.exitCode != 0) {
-            outcome.error = run.error;
-            return Remount(outcome, target.device);
-        }
+        const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
+        if (!run.started || run.crashed || run.exitCode != 0)
+            return Remount(Failed(outcome, FormatStep::MakeFileSystem, run.error), target.device);
     } else {
         const platform::VolumeResult formatted = m_system.FormatVfat(
             target.device, QLatin1String(kCardLabel), full, [this, &progress](int percent) {
@@ -66,9 +91,12 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
                 return true;
             });
         if (!formatted.ok) {
-            outcome.state = m_cancel ? FormatState::Cancelled : FormatState::Failed;
-            outcome.error = formatted.error;
-            return Remount(outcome, target.device);
+            if (m_cancel) {
+                outcome.state = FormatState::Cancelled;
+                outcome.error = formatted.error;
+                return Remount(outcome, target.device);
+            }
+            return Remount(Failed(outcome, FormatStep::MakeFileSystem, formatted.error), target.device);
         }
     }
     outcome.state = FormatState::Success;
@@ -79,42 +107,49 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
 FormatOutcome CCardFormatter::EmptyBigCard(const FormatTarget& target, IFormatProgress& progress)
 {
     progress.WaitShow();
+    FormatOutcome outcome = EmptyBigCardSteps(target, progress);
+    if (outcome.state == FormatState::Success)
+        progress.Percent(100);
+    progress.WaitClose();
+    return outcome;
+}
+
+FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFormatProgress& progress)
+{
     FormatOutcome outcome;
-    QDir root(target.mountPoint);
-    if (target.mountPoint.isEmpty() || !root.exists()) {
-        outcome.error = QStringLiteral("the card is not mounted");
-        progress.WaitClose();
-        return outcome;
-    }
+    if (target.mountPoint.isEmpty())
+        return Failed(outcome, FormatStep::Empty, QStringLiteral("the card is not mounted"));
+    // The label comes first, and a card whose label cannot be set keeps every file: emptied
+    // and still unlabelled, the recorder would not take it and the user would have lost it
+    // all. udisks2 relabels a FAT file system only while it is unmounted.
+    const platform::VolumeResult unmounted = m_system.Unmount(target.device);
+    if (!unmounted.ok)
+        return Failed(outcome, FormatStep::Unmount, unmounted.error);
+    const platform::VolumeResult labelled = m_system.SetLabel(target.device, QLatin1String(kCardLabel));
+    if (!labelled.ok)
+        return Remount(Failed(outcome, FormatStep::Relabel, labelled.error), target.device);
+    outcome = Remount(outcome, target.device);
+    if (outcome.mountPoint.isEmpty())
+        return outcome.step == FormatStep::None ? Failed(outcome, FormatStep::Mount, outcome.error) : outcome;
+
+    const QDir root(outcome.mountPoint);
+    if (!root.exists())
+        return Failed(outcome, FormatStep::Empty, QStringLiteral("%1 cannot be read").arg(outcome.mountPoint));
     const QFileInfoList entries = root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (m_cancel) {
             outcome.state = FormatState::Cancelled;
-            progress.WaitClose();
+            outcome.error = QStringLiteral("cancelled");
             return outcome;
         }
         outcome.began = true;
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                                  : QFile::remove(entry.filePath());
-        if (!removed) {
-            outcome.error = QStringLiteral("cannot remove %1").arg(entry.filePath());
-            progress.WaitClose();
-            return outcome;
-        }
+        if (!removed)
+            return Failed(outcome, FormatStep::Empty, QStringLiteral("%1 cannot be deleted").arg(entry.filePath()));
     }
     outcome.began = true;
-    // udisks2 relabels a FAT file system only while it is unmounted.
-    platform::VolumeResult step = m_system.Unmount(target.device);
-    if (step.ok)
-        step = m_system.SetLabel(target.device, QLatin1String(kCardLabel));
-    if (!step.ok)
-        outcome.error = step.error;
-    else
-        outcome.state = FormatState::Success;
-    outcome = Remount(outcome, target.device);
-    if (outcome.state == FormatState::Success)
-        progress.Percent(100);
-    progress.WaitClose();
+    outcome.state = FormatState::Success;
     return outcome;
 }
 
@@ -122,23 +157,36 @@ FormatOutcome CCardFormatter::Remount(FormatOutcome outcome, const QString& devi
 {
     QString error;
     outcome.mountPoint = m_system.Mount(device, &error);
-    if (outcome.mountPoint.isEmpty() && outcome.state == FormatState::Success) {
-        outcome.state = FormatState::Failed;
+    if (!outcome.mountPoint.isEmpty())
+        return outcome;
+    if (error.isEmpty())
+        error = QStringLiteral("no mount point was given");
+    if (outcome.state == FormatState::Success || outcome.step == FormatStep::None) {
+        outcome.state = outcome.state == FormatState::Cancelled ? FormatState::Cancelled : FormatState::Failed;
+        if (outcome.state == FormatState::Failed)
+            outcome.step = FormatStep::Mount;
         outcome.error = error;
+    } else {
+        outcome.error += QStringLiteral("; the card could not be mounted again: %1").arg(error);
     }
     return outcome;
 }
 
-bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled)
+bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, QString* error)
 {
     cancelled = false;
     QFile file(device);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(device, why);
         return false;
+    };
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        return fail(file.errorString());
     // fstat gives a block device no size: its end is where a seek to the end lands.
     const qint64 size = ::lseek(file.handle(), 0, SEEK_END);
     if (size <= 0 || ::lseek(file.handle(), 0, SEEK_SET) != 0)
-        return false;
+        return fail(QStringLiteral("its size cannot be read"));
     const QByteArray zeros(1 << 20, '\0');
     int shown = -1;
     for (qint64 done = 0; done < size;) {
@@ -148,7 +196,7 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
         }
         const qint64 n = std::min<qint64>(zeros.size(), size - done);
         if (file.write(zeros.constData(), n) != n)
-            return false;
+            return fail(file.errorString());
         done += n;
         const int percent = int(done * 100 / size);
         if (percent != shown) {
@@ -156,7 +204,9 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
             shown = percent;
         }
     }
-    return file.flush();
+    if (!file.flush())
+        return fail(file.errorString());
+    return true;
 }
 
 } // namespace sdcard

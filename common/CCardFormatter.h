@@ -1,7 +1,7 @@
 #pragma once
 // Formats one removable card (the format dialog's worker): unmount, then mkfs.fat on the
 // device where this user may write to it, else udisks2's Block.Format; cards above the big
-// size are emptied through the file system and relabelled instead. Mounted again at the end.
+// size are relabelled, then emptied through the file system. Mounted again at the end.
 //
 // Format() runs on the worker thread and blocks; Cancel() may come from any thread.
 
@@ -20,6 +20,9 @@ namespace sdcard {
 class IFormatSystem {
 public:
     virtual ~IFormatSystem() = default;
+    // Empty when cards can be prepared on this machine; else why not. Asked before a card is
+    // touched; the other calls may fail without it.
+    virtual QString Unavailable() { return {}; }
     // Whether this user may write to the block device itself (root, the disk group).
     virtual bool CanWriteDevice(const QString& device) const = 0;
     virtual platform::VolumeResult Unmount(const QString& device) = 0;
@@ -39,6 +42,12 @@ public:
 
 enum class FormatState { Success = 0, Failed = 1, Cancelled = 2 };
 
+// The step a format failed in, named to the user beside the system's reason.
+enum class FormatStep { None, Unmount, Erase, MakeFileSystem, Relabel, Mount, Empty };
+
+// The Message key that names `step`; empty for None.
+QString FormatStepKey(FormatStep step);
+
 struct FormatTarget {
     QString device;      // /dev/sdb1, or an image file in tests
     QString mountPoint;  // where it is mounted now
@@ -51,7 +60,8 @@ struct FormatOutcome {
     FormatState state = FormatState::Failed;
     bool began = false;   // the card's contents may be gone
     QString mountPoint;   // after a success
-    QString error;        // why not, for the trace
+    FormatStep step = FormatStep::None; // where it failed
+    QString error;        // why not: the reason the system gave
 };
 
 // How the worker reaches the dialog; calls come on the worker thread.
@@ -72,12 +82,13 @@ public:
     void Cancel() { m_cancel = true; }
 
     // Writes zeros over the whole device with percent and cancel; false on a write failure
-    // or a cancel (then `cancelled` is set).
-    bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled);
+    // (with the reason in `error`) or a cancel (then `cancelled` is set).
+    bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, QString* error = nullptr);
 
 private:
     FormatOutcome FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress);
     FormatOutcome EmptyBigCard(const FormatTarget& target, IFormatProgress& progress);
+    FormatOutcome EmptyBigCardSteps(const FormatTarget& target, IFormatProgress& progress);
     FormatOutcome Remount(FormatOutcome outcome, const QString& device);
 
     IFormatSystem& m_system;

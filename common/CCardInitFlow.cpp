@@ -2,6 +2,7 @@
 
 #include "CFolderCardAccess.h"
 #include "CardFormatRules.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -93,6 +94,12 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
     if (IsCardTooSmall(m_volumes.DeviceBytes(mount->device))) {
         m_host.ShowMessage(QStringLiteral("NOTSUPORTSD"), QString());
         return CardInitResult::TooSmall;
+    }
+
+    const QString unavailable = m_host.FormatUnavailable();
+    if (!unavailable.isEmpty()) {
+        m_host.ShowMessage(QStringLiteral("FORMATNEEDSUDISKS"), unavailable);
+        return CardInitResult::NotFormatted;
     }
 
     // Back up into a folder made for this run; a card file that is missing leaves no backup.
@@ -208,6 +215,24 @@ bool CCardInitFlow::CopyDefaultConfig(ICardAccess& card, QStringList& failed)
     return ok;
 }
 
+QString CCardInitFlow::CardProgramsFolder(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("card-programs"));
+}
+
+QStringList CCardInitFlow::CardPrograms(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return {};
+    const QDir folder(CardProgramsFolder(programFolder));
+    QStringList names;
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (platform::IsRegularFile(entry.filePath()))
+            names << entry.fileName();
+    }
+    return names;
+}
+
 void CCardInitFlow::CopyPrograms(ICardAccess& card, const CardInitOptions& options, QStringList& failed)
 {
     const bool tool = options.copyTool && m_setup.variant == CardFlowVariant::Configurator;
@@ -217,17 +242,13 @@ void CCardInitFlow::CopyPrograms(ICardAccess& card, const CardInitOptions& optio
         failed << QStringLiteral("pcsw");
         return;
     }
-    const QDir program(m_setup.programFolder);
-    if (options.copyPlayer && !card.CopyToCard(program.filePath(QStringLiteral("setup.exe")), QStringLiteral("pcsw/setup.exe")))
-        failed << QStringLiteral("pcsw/setup.exe");
-    if (tool) {
-        const QStringList tools = program.entryList({QStringLiteral("setkit(*).exe")}, QDir::Files, QDir::Name);
-        if (tools.isEmpty())
-            failed << QStringLiteral("pcsw/setkit(*).exe");
-        for (const QString& name : tools) {
-            if (!card.CopyToCard(program.filePath(name), QStringLiteral("pcsw/") + name))
-                failed << QStringLiteral("pcsw/") + name;
-        }
+    const QStringList programs = CardPrograms(m_setup.programFolder);
+    if (programs.isEmpty())
+        failed << QDir::toNativeSeparators(CardProgramsFolder(m_setup.programFolder));
+    const QDir folder(CardProgramsFolder(m_setup.programFolder));
+    for (const QString& name : programs) {
+        if (!card.CopyToCard(folder.filePath(name), QStringLiteral("pcsw/") + name))
+            failed << QStringLiteral("pcsw/") + name;
     }
 }
 

@@ -21,6 +21,8 @@ enum class CardFlowVariant { Configurator, Roadlens };
 
 struct CardInitOptions {
     bool backup = true;
+    // Either copy puts the card-programs folder's files (the programs' portable archive, which
+    // holds the player and the tool together) into the card's pcsw folder; both, once.
     bool copyPlayer = false;  // the older variant's "copy setup file"
     bool copyTool = false;
     bool masterSd = false;    // returned by the dialog, not used
@@ -47,6 +49,9 @@ public:
     virtual void CloseMedia() {}
     // A message box: `key` of the Message section, `detail` appended when not empty.
     virtual void ShowMessage(const QString& key, const QString& detail) = 0;
+    // Empty when cards can be formatted on this machine; else why not (asked before the card
+    // is touched).
+    virtual QString FormatUnavailable() { return {}; }
     // The modal format dialog for the card.
     virtual FormatReport RunFormat(const platform::MountInfo& card) = 0;
     // The card's files at `mountPoint`.
@@ -55,7 +60,7 @@ public:
 
 struct CardInitSetup {
     CardFlowVariant variant = CardFlowVariant::Configurator;
-    QString programFolder;  // read-only assets: default configuration, installer, tools
+    QString programFolder;  // read-only assets: the older variant's default configuration, card-programs/
     QString backupBase;     // a folder of the program's own; each run makes its folder in it
     std::function<void(const QString&)> trace;  // developer trace; may be empty
     // Puts the default configuration on the card, appending what failed; empty: the program
@@ -74,6 +79,10 @@ public:
 
     // The card files the variant backs up, relative to the card.
     static QStringList BackupFiles(CardFlowVariant variant);
+    // The folder of the programs copied onto cards, beside the installed programs' data.
+    static QString CardProgramsFolder(const QString& programFolder);
+    // The regular files in it, by name; both copy options put these into the card's pcsw.
+    static QStringList CardPrograms(const QString& programFolder);
     static QStringList CardFolders(CardFlowVariant variant);
 
     // This run's backup folder; empty before a backup or after it was removed.

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,11 @@ namespace {
 QString Gui(const char* key, const char* def)
 {
     return GetLangString(QStringLiteral("GUI"), QLatin1String(key), QLatin1String(def));
+}
+
+QString Tip(const char* key)
+{
+    return GetLangString(QStringLiteral("ToolTip"), QLatin1String(key), QLatin1String(key));
 }
 
 } // namespace
@@ -71,7 +77,7 @@ void CDlgFormatSD::OnInitDialog()
     const bool older = m_setup.variant == CardFlowVariant::Roadlens;
     setWindowTitle(Gui("FORMATSDCARD", "Format SD card"));
     auto* drive = new QLabel(QStringLiteral("%1 : %2").arg(Gui("DISKDRIVE", "Drive"), m_setup.driveName), this);
-    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT"), this);
+    auto* fs = new QLabel(Gui("FILESYSTEM", "File system: FAT32"), this);
     m_quick = new QCheckBox(Gui("QUICKFORMAT", "Quick format"), this);
     m_backup = new QCheckBox(Gui("BACKUPCONFIGFILE", "Back up the configuration file"), this);
     m_copyPlayer = new QCheckBox(older ? Gui("COPYSETUPFILE", "Copy setup file") : Gui("COPYROADLENS", "Copy the player"), this);
@@ -115,8 +121,16 @@ void CDlgFormatSD::OnInitDialog()
     m_backup->setChecked(true);
     if (!older) {
         // Vendors 3 and 4 ship without the programs; 5 with the player.
-        m_copyPlayer->setChecked(m_setup.vendor == 5);
+        m_copyPlayer->setChecked(m_setup.vendor == 5 && HaveCardPrograms());
         m_copyTool->setChecked(false);
+    }
+    // What the copies put on the card, or why there is nothing to copy.
+    const QString copyTip = HaveCardPrograms()
+        ? QStringLiteral("%1\n%2").arg(Tip("COPYCARDPROGRAMS"), m_setup.cardPrograms.join(QLatin1Char('\n')))
+        : QStringLiteral("%1\n%2").arg(Tip("NOCARDPROGRAMS"), QDir::toNativeSeparators(m_setup.cardProgramsFolder));
+    for (QCheckBox* copy : {m_copyPlayer, m_copyTool}) {
+        copy->setToolTip(copyTip);
+        copy->setEnabled(HaveCardPrograms());
     }
     m_masterSd->hide();
     if (older) {
@@ -152,7 +166,7 @@ void CDlgFormatSD::SetIdle(bool idle)
     for (QWidget* w : {static_cast<QWidget*>(m_quick), static_cast<QWidget*>(m_backup), static_cast<QWidget*>(m_noConfig),
                        static_cast<QWidget*>(m_copyPlayer), static_cast<QWidget*>(m_copyTool),
                        static_cast<QWidget*>(m_masterSd), static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_close)})
-        w->setEnabled(idle);
+        w->setEnabled(idle && (HaveCardPrograms() || (w != m_copyPlayer && w != m_copyTool)));
     // A quick format cannot stop once it runs.
     m_cancel->setEnabled(!idle && !m_quick->isChecked());
 }
@@ -214,18 +228,33 @@ LRESULT CDlgFormatSD::OnMessage(UINT msg, WPARAM wParam, LPARAM)
 
 void CDlgFormatSD::OnFormatResult(int result)
 {
+    sdcard::FormatOutcome outcome;
     {
         std::lock_guard<std::mutex> lock(m_outcomeMutex);
-        m_began = m_began || m_outcome.began;
-        m_mountPoint = m_outcome.mountPoint;
+        outcome = m_outcome;
     }
+    m_began = m_began || outcome.began;
+    m_mountPoint = outcome.mountPoint;
     if (result == 0)
         return;
     m_formatting = false;
     SetIdle(true);
     m_progress->setValue(0);
     m_percent->clear();
+    m_failureDetail = result == 2 ? QString() : FailureText(outcome);
     Message(result == 2 ? QStringLiteral("FORMATCANCEL") : QStringLiteral("FORMATFAIL"));
+}
+
+QString CDlgFormatSD::FailureText(const sdcard::FormatOutcome& outcome)
+{
+    // The step, the reason the system gave, and whether the card still holds its files.
+    const QString key = sdcard::FormatStepKey(outcome.step);
+    QString text = key.isEmpty() ? outcome.error
+                                 : QStringLiteral("%1: %2").arg(GetLangString(QStringLiteral("Message"), key, key), outcome.error);
+    if (!outcome.began)
+        text += QLatin1Char('\n') + GetLangString(QStringLiteral("Message"), QStringLiteral("FORMATNOTHINGDELETED"),
+                                                  QStringLiteral("FORMATNOTHINGDELETED"));
+    return text.trimmed();
 }
 
 void CDlgFormatSD::OnFormatDone()
@@ -297,6 +326,8 @@ void CDlgFormatSD::Message(const QString& key)
         text = GetLangString(QStringLiteral("Message"), key, key);
     const QString caption = older ? GetLangString(QStringLiteral("GUI"), QStringLiteral("Setting"), QStringLiteral("Setting"))
                                   : QCoreApplication::applicationName();
+    if (key == QLatin1String("FORMATFAIL") && !m_failureDetail.isEmpty())
+        text += QLatin1Char('\n') + m_failureDetail;
     QMessageBox::information(this, caption, text);
 }
 

@@ -29,6 +29,10 @@ public:
         int vendor = 0;               // the recorder vendor number; 3, 4 and 5 preset the copies
         sdcard::FormatTarget target;
         QString driveName;            // shown beside the drive label
+        // The files the copy options put on the card (CCardInitFlow::CardPrograms) and their
+        // folder; with none, both options are off and disabled, their tool tip saying why.
+        QStringList cardPrograms;
+        QString cardProgramsFolder;
     };
 
     CDlgFormatSD(Setup setup, sdcard::IFormatSystem& system, QWidget* parent = nullptr);
@@ -37,8 +41,12 @@ public:
     // How the dialog ended, for the card flow.
     sdcard::FormatReport Report() const;
 
-    // A message box of the Message section; tests replace it.
+    // A message box of the Message section; tests replace it. A failure's box adds
+    // FailureDetail(): the step that failed, the system's reason, and "nothing was deleted"
+    // where the card was left whole.
     std::function<void(const QString& key)> showMessage;
+    const QString& FailureDetail() const { return m_failureDetail; }
+    static QString FailureText(const sdcard::FormatOutcome& outcome);
 
     void OnStart();
     void OnCancelFormat();
@@ -67,6 +75,7 @@ protected:
 
 private:
     void OnInitDialog();
+    bool HaveCardPrograms() const { return !m_setup.cardPrograms.isEmpty(); }
     void FormatCard();
     void OnFormatDone();
     void OnFormatResult(int result);
@@ -92,6 +101,7 @@ private:
     std::mutex m_outcomeMutex;
     sdcard::FormatOutcome m_outcome;  // the worker's last result, read when it reports
     QString m_mountPoint;
+    QString m_failureDetail;
     sdcard::CardInitOptions m_options;
     CDlgMessage* m_wait = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "CFolderCardAccess.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,8 @@ bool CFolderCardAccess::CopyToCard(const QString& localPath, const QString& card
 
 bool CopyFileReplacing(const QString& from, const QString& to)
 {
-    QFile in(from);
-    if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!platform::OpenRegularFile(in, from, nullptr))
         return false;
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))

@@ -40,7 +40,7 @@ platform::VolumeResult CUDisks2FormatSystem::SetLabel(const QString& device, con
 
 platform::ProcessResult CUDisks2FormatSystem::Run(const QString& program, const QStringList& args)
 {
-    return platform::RunProcessAndWait(program, args);
+    return platform::RunProcessKeepingErrors(program, args);
 }
 
 std::shared_ptr<void> CUDisks2FormatSystem::KeepAwake()

@@ -1,5 +1,7 @@
 #include "CardFormatRules.h"
 
+#include <QStandardPaths>
+
 namespace sdcard {
 
 namespace {
@@ -35,6 +37,14 @@ QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes)
     return {QStringLiteral("-F"), fs == CardFs::Fat16 ? QStringLiteral("16") : QStringLiteral("32"),
             QStringLiteral("-s"), QString::number(kClusterBytes / sectorBytes),
             QStringLiteral("-n"), QLatin1String(kCardLabel), device};
+}
+
+QString SystemProgram(const QString& name)
+{
+    QString program = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(name);
+    return program.isEmpty() ? name : program;
 }
 
 } // namespace sdcard

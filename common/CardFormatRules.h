@@ -35,4 +35,8 @@ CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick, boo
 // `sectorBytes` logical sectors. Nothing goes through a shell.
 QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes = 512);
 
+// The path of mkfs.fat, fatlabel and the like, which live in /usr/sbin (not on an ordinary
+// user's path on Debian); the bare name when none is found.
+QString SystemProgram(const QString& name);
+
 } // namespace sdcard

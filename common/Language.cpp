@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -49,8 +50,8 @@ QString LanguageCode(int index, LangTable table)
 QString LanguageFilePath(const QString& programFolder, int index, LangTable table)
 {
     const QString chosen = LangFileName(programFolder, LanguageCode(index, table));
-    QFile f(chosen);
-    if (f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (platform::OpenRegularFile(f, chosen, nullptr))
         return chosen;
     return LangFileName(programFolder, QStringLiteral("en"));
 }

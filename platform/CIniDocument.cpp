@@ -65,20 +65,49 @@ bool SectionHeader(const QString& line, QString* name)
     return true;
 }
 
-// Only ";" starts a comment; "#" is an ordinary key character. A line starting with "[" is
-// never a key, header or not.
-bool KeyLine(const QString& line, QString* key, QString* value)
+// Only ";" starts a comment; "#" is an ordinary key character. Every other line that is no
+// header is a key line of its section, "[b" without a "]" included: the text before the first
+// "=" is its key, and a line without "=" is a key without a value (`value` is then empty and
+// the key reads as missing). A line starting with "=" has no key.
+bool KeyLine(const QString& line, QString* key, std::optional<QString>* value)
 {
     const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
+    QString header;
+    if (t.isEmpty() || t.startsWith(u';') || SectionHeader(t, &header))
         return false;
     const qsizetype eq = t.indexOf(u'=');
-    if (eq <= 0)
+    if (eq == 0)
         return false;
-    *key = t.left(eq).trimmed();
+    *key = (eq < 0 ? t : t.left(eq)).trimmed();
     if (value)
-        *value = t.mid(eq + 1).trimmed();
+        *value = eq < 0 ? std::nullopt : std::optional<QString>(t.mid(eq + 1).trimmed());
     return !key->isEmpty();
+}
+
+// The encoding of UTF-16 text without a byte-order mark, when the bytes can be read no other
+// way: an 8-bit text holds no zero byte, and an INI file's names are ASCII, so most units are
+// an ASCII character beside a zero byte, in one byte order only. A text that would hold a
+// zero character or a broken surrogate pair is not taken.
+std::optional<CIniDocument::Encoding> BomlessUtf16(const QByteArray& bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || !bytes.contains('\0'))
+        return std::nullopt;
+    const qsizetype units = bytes.size() / 2;
+    qsizetype asciiLE = 0, asciiBE = 0;
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const auto a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+        asciiLE += b == 0 && a != 0 && a < 0x80;
+        asciiBE += a == 0 && b != 0 && b < 0x80;
+    }
+    const bool le = asciiLE * 2 >= units && asciiBE * 2 < units;
+    const bool be = asciiBE * 2 >= units && asciiLE * 2 < units;
+    if (!le && !be)
+        return std::nullopt;
+    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() || text.contains(QChar(u'\0')))
+        return std::nullopt;
+    return le ? CIniDocument::Encoding::Utf16LENoMark : CIniDocument::Encoding::Utf16BENoMark;
 }
 
 bool Same(const QString& a, const QString& b)
@@ -106,6 +135,9 @@ CIniDocument CIniDocument::FromBytes(const QByteArray& bytes)
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         doc.m_encoding = Encoding::Utf8Bom;
         text = QString::fromUtf8(bytes.mid(3));
+    } else if (const std::optional<Encoding> utf16 = BomlessUtf16(bytes)) {
+        doc.m_encoding = *utf16;
+        text = QStringDecoder(*utf16 == Encoding::Utf16LENoMark ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE)(bytes);
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8(bytes);
@@ -172,9 +204,10 @@ std::optional<QString> CIniDocument::Value(const QString& section, const QString
     const int line = FindKey(header, key);
     if (line < 0)
         return std::nullopt;
-    QString k, v;
+    QString k;
+    std::optional<QString> v;
     KeyLine(m_lines[line], &k, &v);
-    return v;
+    return v; // none for a key without "="
 }
 
 bool CIniDocument::SetValue(const QString& section, const QString& key, const QString& value)
@@ -266,6 +299,10 @@ QByteArray CIniDocument::ToBytes() const
         return QByteArray("\xFF\xFE", 2) + QStringEncoder(QStringEncoder::Utf16LE)(text);
     case Encoding::Utf16BE:
         return QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringEncoder::Utf16BE)(text);
+    case Encoding::Utf16LENoMark:
+        return QStringEncoder(QStringEncoder::Utf16LE)(text);
+    case Encoding::Utf16BENoMark:
+        return QStringEncoder(QStringEncoder::Utf16BE)(text);
     case Encoding::Utf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case Encoding::Windows1252:

@@ -11,9 +11,13 @@ namespace platform {
 
 class CIniDocument {
 public:
-    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+    // Utf16LENoMark and Utf16BENoMark: UTF-16 read without a byte-order mark, written back
+    // without one.
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Utf16LENoMark, Utf16BENoMark, Windows1252 };
 
-    // A missing file is an empty document (UTF-8 without a byte-order mark).
+    // A missing file is an empty document (UTF-8 without a byte-order mark). UTF-16 without a
+    // mark is taken only where the bytes can be nothing else: zero bytes (which no 8-bit text
+    // holds), an even count, and mostly ASCII characters in one byte order.
     static CIniDocument FromBytes(const QByteArray& bytes);
 
     // Names given here are trimmed before they are matched (case ignored); a section whose name

@@ -7,10 +7,13 @@
 // - LF, CRLF and a lone CR each end a line; only a line whose first non-blank character is ";"
 //   is a comment ("#" is an ordinary key character);
 // - a header's name runs to the last "]" on its line ("[c]]" is section "c]"); "[" without a
-//   "]" after it is no header, and no key either; a section with an empty name ("[ ]") cannot be
-//   read and is not listed;
+//   "]" after it is no header but a key line of the current section ("[b=2" is key "[b"); a line
+//   without "=" is a key without a value: listed among the section's keys, read as missing; a
+//   section with an empty name ("[ ]") cannot be read and is not listed;
 // - structures are stored as checksummed hex; comments, unknown lines and order are kept on
-//   update; UTF-16LE / UTF-8 / Windows-1252 files are kept in their encoding.
+//   update; UTF-16 (with a byte-order mark, or LE or BE without one where the bytes can be
+//   nothing else) / UTF-8 / Windows-1252 files are kept in their encoding, a mark neither
+//   added nor dropped.
 // Left as they are, since nothing in the recorder's files relies on them: keys before the first
 // header cannot be read; a "=value" line has no key; the key and section lists give each name
 // once, in the spelling of its first appearance, and the key list covers only the first

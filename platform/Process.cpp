@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 
 void Prepare(QProcess& process, const QString& program, const QStringList& args,
-             const QString& workingFolder)
+             const QString& workingFolder, bool keepErrors = false)
 {
     process.setProgram(program);
     process.setArguments(args);
@@ -15,7 +15,19 @@ void Prepare(QProcess& process, const QString& program, const QStringList& args,
         process.setWorkingDirectory(workingFolder);
     // The child never reads our terminal; what it prints goes where ours goes.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(keepErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+}
+
+// The last non-empty line of what a program wrote to its error output.
+QString LastErrorLine(QProcess& process)
+{
+    const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QByteArray line = it->trimmed();
+        if (!line.isEmpty())
+            return QString::fromLocal8Bit(line.left(400));
+    }
+    return {};
 }
 
 QString StartError(const QProcess& process, const QString& program)
@@ -27,8 +39,10 @@ QString StartError(const QProcess& process, const QString& program)
 
 } // namespace
 
-ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
-                                const QString& workingFolder, int timeoutMs)
+namespace {
+
+ProcessResult Run(const QString& program, const QStringList& args, const QString& workingFolder, int timeoutMs,
+                  bool keepErrors)
 {
     ProcessResult result;
     if (program.isEmpty()) {
@@ -36,7 +50,7 @@ ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
         return result;
     }
     QProcess process;
-    Prepare(process, program, args, workingFolder);
+    Prepare(process, program, args, workingFolder, keepErrors);
     process.start();
     if (!process.waitForStarted(-1)) {
         result.error = StartError(process, program);
@@ -58,9 +72,26 @@ ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
         return result;
     }
     result.exitCode = process.exitCode();
-    if (result.exitCode != 0)
+    if (result.exitCode != 0) {
         result.error = QStringLiteral("%1 ended with code %2").arg(program).arg(result.exitCode);
+        const QString said = keepErrors ? LastErrorLine(process) : QString();
+        if (!said.isEmpty())
+            result.error += QStringLiteral(": ") + said;
+    }
     return result;
+}
+
+} // namespace
+
+ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
+                                const QString& workingFolder, int timeoutMs)
+{
+    return Run(program, args, workingFolder, timeoutMs, false);
+}
+
+ProcessResult RunProcessKeepingErrors(const QString& program, const QStringList& args, int timeoutMs)
+{
+    return Run(program, args, QString(), timeoutMs, true);
 }
 
 bool StartProcessDetached(const QString& program, const QStringList& args,

@@ -19,6 +19,10 @@ struct ProcessResult {
 ProcessResult RunProcessAndWait(const QString& program, const QStringList& args,
                                 const QString& workingFolder = QString(), int timeoutMs = -1);
 
+// The same, except that what the program writes to its error output is kept, not shown: when
+// it ends with a non-zero code, its last line ends `error` ("fatlabel ended with code 1: ...").
+ProcessResult RunProcessKeepingErrors(const QString& program, const QStringList& args, int timeoutMs = -1);
+
 // Starts `program` detached. Returns false with a reason in `error` when it could not start.
 bool StartProcessDetached(const QString& program, const QStringList& args,
                           const QString& workingFolder = QString(), QString* error = nullptr);

@@ -51,6 +51,26 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* error, QIODevice
     return true;
 }
 
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* error)
+{
+    QFile file;
+    if (!OpenRegularFile(file, path, error))
+        return std::nullopt;
+    // One byte more than allowed tells a file that is too large, whatever its size claims.
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: larger than %2 bytes").arg(path).arg(maxBytes);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool IsRegularFile(const QString& path)
 {
     struct stat st {};

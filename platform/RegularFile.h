@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -19,6 +20,12 @@ int OpenRegularFile(const QString& path, QString* error);
 // on a descriptor keeps no file name: callers keep `path` themselves.
 bool OpenRegularFile(QFile& file, const QString& path, QString* error,
                      QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+// The whole content of the regular file `path` when it holds at most `maxBytes`; nothing, with
+// `error` (may be null) naming the file and the reason, when it cannot be opened, is not a
+// regular file, is larger or cannot be read to its end. For small files read whole (the
+// configuration tool's companions, setting.ini before a rewrite, a picture to copy).
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
 // True when `path` names a regular file (symbolic links followed).
 bool IsRegularFile(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "CQVMotionRgn.h"
 #include "common/Language.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,13 @@ namespace {
 // Replaces `target` with a copy of `source` in one step: a failed copy leaves the old file.
 bool CopyOver(const QString& source, const QString& target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(target).path()))
+    // A picture: a regular file of a sane size, never a pipe that would block.
+    constexpr qint64 kMaxPictureBytes = qint64(64) << 20;
+    const std::optional<QByteArray> bytes = platform::ReadRegularFile(source, kMaxPictureBytes);
+    if (!bytes || !QDir().mkpath(QFileInfo(target).path()))
         return false;
-    const QByteArray bytes = in.readAll();
     QSaveFile out(target);
-    return in.error() == QFileDevice::NoError && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
-           && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size() && out.commit();
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 
 #include "CConfiguratorDlg.h"
 #include "Edition.h"
-#include "common/CUDisks2FormatSystem.h"
+#include "common/CSystemFormatSystem.h"
 #include "common/FontFaces.h"
 #include "common/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
 
 #include <QApplication>
@@ -36,9 +37,11 @@ CConfiguratorApp::CConfiguratorApp(const QString& programFolder, const QString& 
         if (QDir().mkpath(folder)) {
             m_userFolder = folder;
             m_userAppIni = QDir(folder).filePath(QStringLiteral("App.ini"));
-            // An existing per-user copy is never refreshed from the program's.
-            QFile own(m_userAppIni);
-            if (!own.open(QIODevice::ReadOnly) && QFileInfo::exists(programIni))
+            // An existing per-user copy is never refreshed from the program's. Only regular
+            // files are opened: a named pipe under either name would block the start.
+            QFile own;
+            if (!platform::OpenRegularFile(own, m_userAppIni, nullptr) && !QFileInfo::exists(m_userAppIni)
+                && platform::IsRegularFile(programIni))
                 QFile::copy(programIni, m_userAppIni);
         }
     }
@@ -70,8 +73,8 @@ int CConfiguratorApp::InitInstance()
     int result = 0;
     {
         const CSystemTimeZoneSource zones;
-        // Cards are formatted through udisks2, or mkfs.fat where this user may write the device.
-        sdcard::CUDisks2FormatSystem formats;
+        // Cards are prepared through udisks2, or by root without it.
+        sdcard::CSystemFormatSystem formats(platform::SystemVolumeInfo());
         CConfiguratorDlg dialog(*this, platform::SystemVolumeInfo(), zones);
         dialog.SetFormatSystem(&formats);
         // Shown first, so that the welcome pane is seen while the pages are built.

@@ -47,6 +47,12 @@ QPushButton* Button(const LangKey& key, QWidget* parent)
     return button;
 }
 
+// The default configuration installed with the program for its edition.
+QString InstalledConfig(const CConfiguratorApp& app)
+{
+    return DefaultConfigFolder(QDir(app.ProgramFolder()).filePath(QStringLiteral("config")), app.Vendor());
+}
+
 } // namespace
 
 CConfiguratorDlg::CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolumeInfo& volumes,
@@ -57,7 +63,7 @@ CConfiguratorDlg::CConfiguratorDlg(CConfiguratorApp& app, const platform::IVolum
       m_tabs(new QTabBar(this)),
       m_welcome(new CDlgWelcome(app.Vendor(), app.ProgramFolder(), this)),
       m_core(std::make_unique<CConfiguratorCore>(
-          ConfiguratorSetup{app.Vendor(), app.LanguageIndex(), app.UserFolder(), app.ProgramFolder(), {}}, volumes, zones,
+          ConfiguratorSetup{app.Vendor(), app.LanguageIndex(), app.UserFolder(), InstalledConfig(app), {}}, volumes, zones,
           *this)),
       m_stack(new QStackedWidget(this)),
       m_pages(CConfiguratorCore::PageCount, nullptr),
@@ -228,6 +234,11 @@ public:
         m_dlg.ShowText(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
     }
 
+    QString FormatUnavailable() override
+    {
+        return m_dlg.FormatSystem() ? m_dlg.FormatSystem()->Unavailable() : QStringLiteral("no format system");
+    }
+
     sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
     {
         if (!m_dlg.FormatSystem()) {
@@ -241,6 +252,8 @@ public:
         setup.target.mountPoint = card.mountPoint;
         setup.target.totalBytes = m_volumes.DeviceBytes(card.device);
         setup.driveName = QDir::toNativeSeparators(card.mountPoint);
+        setup.cardPrograms = sdcard::CCardInitFlow::CardPrograms(m_dlg.App().ProgramFolder());
+        setup.cardProgramsFolder = sdcard::CCardInitFlow::CardProgramsFolder(m_dlg.App().ProgramFolder());
         CDlgFormatSD format(setup, *m_dlg.FormatSystem(), &m_dlg);
         m_dlg.RunModal(format);
         return format.Report();
@@ -279,7 +292,7 @@ bool CConfiguratorDlg::CopyDefaultConfig(sdcard::ICardAccess& card, QStringList&
     const QString own = m_app.UserFolder().isEmpty() ? QString() : QDir(m_app.UserFolder()).filePath(QStringLiteral("config"));
     const QString folder = !own.isEmpty() && QFileInfo(QDir(own).filePath(QStringLiteral("setting.ini"))).isFile()
                                ? own
-                               : QDir(m_app.ProgramFolder()).filePath(QStringLiteral("config"));
+                               : InstalledConfig(m_app);
     bool ok = true;
     for (const QString& name : {QStringLiteral("setting.ini"), QStringLiteral("selfadj.ini")}) {
         const QString source = QDir(folder).filePath(name);
@@ -334,7 +347,9 @@ bool CConfiguratorDlg::AskPassword(int expected)
 
 bool CConfiguratorDlg::AskOverwrite()
 {
-    return Ask(kProgramName, GetLangString(LangKey{"Message", "OVERWRITE"}), QMessageBox::Yes | QMessageBox::No)
+    // Yes removes the recorder's own keys and the card's master marker: Enter must not do it.
+    return Ask(kProgramName, GetLangString(LangKey{"Message", "OVERWRITE"}), QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No)
            == QMessageBox::Yes;
 }
 
@@ -360,9 +375,12 @@ void CConfiguratorDlg::ShowText(const QString& text)
 }
 
 QMessageBox::StandardButton CConfiguratorDlg::Ask(const QString& caption, const QString& text,
-                                                  QMessageBox::StandardButtons buttons)
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(QMessageBox::Question, caption, text, buttons, this);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -374,13 +392,19 @@ int CConfiguratorDlg::RunModal(QDialog& dialog)
 QString CConfiguratorDlg::AskOpenFile()
 {
     QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    // setting.ini in any case of its letters.
-    dialog.setNameFilter(QStringLiteral("Setting Files ([sS][eE][tT][tT][iI][nN][gG].[iI][nN][iI])"));
+    SetUpOpenDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+void CConfiguratorDlg::SetUpOpenDialog(QFileDialog& dialog)
+{
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    // Qt's own dialog matches a filter's names in any case; a desktop's native one may not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(QStringLiteral("Setting Files (setting.ini)"));
 }
 
 bool CConfiguratorDlg::StartDetached(const QString& program, const QStringList& args, QString* error)

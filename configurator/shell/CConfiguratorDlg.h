@@ -21,6 +21,7 @@ class ICardAccess;
 class IFormatSystem;
 }
 class CDlgSelectMedia;
+class QFileDialog;
 class CDlgWelcome;
 class ITimeZoneSource;
 class QPushButton;
@@ -69,13 +70,17 @@ public:
 
     // A message box with an OK button and the program's name as caption.
     virtual void ShowText(const QString& text);
-    // A question; returns the button pressed.
+    // A question; returns the button pressed. Enter presses `defaultButton` (none: the box's
+    // own choice).
     virtual QMessageBox::StandardButton Ask(const QString& caption, const QString& text,
-                                            QMessageBox::StandardButtons buttons);
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // Runs a dialog modally.
     virtual int RunModal(QDialog& dialog);
     // The file dialog of Open: the chosen setting.ini, or empty.
     virtual QString AskOpenFile();
+    // That dialog, set up: its filter shows "setting.ini" and takes the name in any case.
+    static void SetUpOpenDialog(QFileDialog& dialog);
     // Starts a program detached; false with the reason when it did not start.
     virtual bool StartDetached(const QString& program, const QStringList& args, QString* error);
     // The folder browser in removable-drive mode: the chosen card folder, or empty.

@@ -33,6 +33,11 @@ public:
             m_context.showMessage(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail, SettingCaption());
     }
 
+    QString FormatUnavailable() override
+    {
+        return m_context.formats ? m_context.formats->Unavailable() : QStringLiteral("no format system");
+    }
+
     sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
     {
         if (!m_context.formats) {
@@ -45,6 +50,8 @@ public:
         setup.target.mountPoint = card.mountPoint;
         setup.target.totalBytes = m_context.volumes->DeviceBytes(card.device);
         setup.driveName = QDir::toNativeSeparators(card.mountPoint);
+        setup.cardPrograms = sdcard::CCardInitFlow::CardPrograms(m_context.programFolder);
+        setup.cardProgramsFolder = sdcard::CCardInitFlow::CardProgramsFolder(m_context.programFolder);
         CDlgFormatSD format(setup, *m_context.formats, m_owner);
         format.exec();
         return format.Report();

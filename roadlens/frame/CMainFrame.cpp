@@ -2,7 +2,7 @@
 
 #include "CCardInitCommand.h"
 #include "CDlgProgress.h"
-#include "common/CUDisks2FormatSystem.h"
+#include "common/CSystemFormatSystem.h"
 #include "common/core/TraceLog.h"
 #include "CMountNotices.h"
 #include "CPanelMain.h"
@@ -432,7 +432,8 @@ void CMainFrame::OnInitCard()
     sdcard::IFormatSystem* formats = m_platform.formats;
     if (!formats) {
         if (!m_ownFormats)
-            m_ownFormats = std::make_unique<sdcard::CUDisks2FormatSystem>();
+            m_ownFormats = std::make_unique<sdcard::CSystemFormatSystem>(
+                m_platform.volumes ? *m_platform.volumes : platform::SystemVolumeInfo());
         formats = m_ownFormats.get();
     }
     CCardInitCommand::Context context;

@@ -22,7 +22,9 @@ public:
     int exitCode = 0;
     platform::VolumeResult unmountResult{true, {}};
     platform::VolumeResult formatResult{true, {}};
+    platform::VolumeResult labelResult{true, {}};
     QString mountAt = "/media/user/VUDAR";
+    QString mountError;
     std::vector<int> jobPercents{10, 40, 70, 100};
     std::function<void(int)> atPercent;  // the test's hand on the job
     QStringList log;
@@ -33,9 +35,11 @@ public:
         log << "unmount " + device;
         return unmountResult;
     }
-    QString Mount(const QString& device, QString*) override
+    QString Mount(const QString& device, QString* error) override
     {
         log << "mount " + device;
+        if (error)
+            *error = mountError;
         return mountAt;
     }
     platform::VolumeResult FormatVfat(const QString& device, const QString& label, bool erase,
@@ -53,7 +57,7 @@ public:
     platform::VolumeResult SetLabel(const QString& device, const QString& label) override
     {
         log << "label " + device + " " + label;
-        return {true, {}};
+        return labelResult;
     }
     platform::ProcessResult Run(const QString& program, const QStringList& args) override
     {
@@ -240,10 +244,92 @@ TEST(CardFormatter, BigCardIsEmptiedAndRelabelledUnderThePleaseWaitDialog)
     QFile(card + "/driver.inf").open(QIODevice::WriteOnly);
     QFile(card + "/.hidden").open(QIODevice::WriteOnly);
     FakeFormatSystem system;
+    system.mountAt = card;  // mounted again under its new label: the same folder here
     ProgressLog progress;
     const FormatOutcome out = CCardFormatter(system).Format({"/dev/sdz1", card, 64 * 1024 * kMiBytes}, false, progress);
     EXPECT_EQ(out.state, FormatState::Success);
+    EXPECT_EQ(out.mountPoint, card);
     EXPECT_TRUE(QDir(card).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_EQ(system.log, (QStringList{"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}));
     EXPECT_EQ(progress.log, (QStringList{"wait", "100", "close"}));
+}
+
+TEST(CardFormatter, BigCardWhoseLabelCannotBeSetKeepsEveryFile)
+{
+    struct Case {
+        const char* name;
+        platform::VolumeResult unmount, label;
+        QString mountError;  // the remount fails with this reason when not empty
+        FormatStep step;
+        const char* reason;
+        QStringList log;
+    } cases[] = {
+        {"relabel refused", {true, {}}, {false, "Filesystem is mounted"}, {}, FormatStep::Relabel, "Filesystem is mounted",
+         {"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}},
+        {"relabel refused, remount too", {true, {}}, {false, "fatlabel ended with code 1"}, "No such device",
+         FormatStep::Relabel, "could not be mounted again: No such device",
+         {"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}},
+        {"card busy", {false, "target is busy"}, {true, {}}, {}, FormatStep::Unmount, "target is busy", {"unmount /dev/sdz1"}},
+        {"remount after the relabel fails", {true, {}}, {true, {}}, "Permission denied", FormatStep::Mount,
+         "Permission denied", {"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("card");
+        QDir().mkpath(card + "/config");
+        QFile setting(card + "/config/setting.ini");
+        ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+        setting.write("[DEVICE]\r\n");
+        setting.close();
+        FakeFormatSystem system;
+        system.unmountResult = c.unmount;
+        system.labelResult = c.label;
+        system.mountAt = c.mountError.isEmpty() ? card : QString();
+        system.mountError = c.mountError;
+        ProgressLog progress;
+        const FormatOutcome out = CCardFormatter(system).Format({"/dev/sdz1", card, 60 * 1024 * kMiBytes}, false, progress);
+        EXPECT_EQ(out.state, FormatState::Failed);
+        EXPECT_FALSE(out.began);
+        EXPECT_EQ(out.step, c.step);
+        EXPECT_TRUE(out.error.contains(c.reason)) << out.error.toStdString();
+        EXPECT_EQ(system.log, c.log);
+        EXPECT_EQ(progress.log, (QStringList{"wait", "close"}));
+        EXPECT_TRUE(QFile::exists(card + "/config/setting.ini"));
+    }
+}
+
+TEST(CardFormatter, EveryFailureNamesItsStep)
+{
+    const auto run = [](FakeFormatSystem& system, bool quick) {
+        ProgressLog progress;
+        return CCardFormatter(system).Format({"/dev/sdz1", "/m", 32 * 1024 * kMiBytes}, quick, progress);
+    };
+    FakeFormatSystem mkfs;
+    mkfs.exitCode = 1;
+    EXPECT_EQ(run(mkfs, true).step, FormatStep::MakeFileSystem);
+    FakeFormatSystem udisks;
+    udisks.writable = false;
+    udisks.formatResult = {false, "Input/output error"};
+    const FormatOutcome job = run(udisks, true);
+    EXPECT_EQ(job.step, FormatStep::MakeFileSystem);
+    EXPECT_EQ(job.error, "Input/output error");
+    FakeFormatSystem remount;
+    remount.mountAt.clear();
+    remount.mountError = "wrong fs type";
+    const FormatOutcome mounted = run(remount, true);
+    EXPECT_EQ(mounted.state, FormatState::Failed);
+    EXPECT_EQ(mounted.step, FormatStep::Mount);
+    EXPECT_EQ(mounted.error, "wrong fs type");
+    QTemporaryDir tmp;
+    const QString gone = tmp.filePath("gone.img");  // the device went away: nothing is created in its place
+    FakeFormatSystem erase;
+    ProgressLog progress;
+    const FormatOutcome erased = CCardFormatter(erase).Format({gone, "/m", 32 * 1024 * kMiBytes}, false, progress);
+    EXPECT_EQ(erased.step, FormatStep::Erase);
+    EXPECT_TRUE(erased.error.startsWith(gone + ": ")) << erased.error.toStdString();
+    EXPECT_FALSE(QFile::exists(gone));
+    for (FormatStep step : {FormatStep::Unmount, FormatStep::Erase, FormatStep::MakeFileSystem, FormatStep::Relabel,
+                            FormatStep::Mount, FormatStep::Empty})
+        EXPECT_FALSE(FormatStepKey(step).isEmpty());
 }

@@ -87,7 +87,7 @@ protected:
         Write(program + "/config/setting.ini", "default setting");
         Write(program + "/config/selfadj.ini", "default selfadj");
         Write(program + "/setting.ini", "older default setting");
-        Write(program + "/setup.exe", "installer");
+        Write(program + "/card-programs/roadlens-linux.tar.gz", "archive");
     }
 
     // Every configuration file the card can hold, each with its own content.
@@ -142,7 +142,7 @@ TEST_F(CardInitFlowTest, OlderVariantClosesMediaAndRestoresSixFilesIntoFiveFolde
     EXPECT_FALSE(QFileInfo::exists(card + "/config/time.ini"));
     EXPECT_FALSE(QFileInfo::exists(card + "/program"));
     EXPECT_TRUE(QFileInfo(card + "/media/event").isDir());
-    EXPECT_EQ(ReadAll(card + "/pcsw/setup.exe"), "installer");
+    EXPECT_EQ(ReadAll(card + "/pcsw/roadlens-linux.tar.gz"), "archive");
 }
 
 TEST_F(CardInitFlowTest, ConfigurationPutBackByOptions)
@@ -186,19 +186,34 @@ TEST_F(CardInitFlowTest, ConfigurationPutBackByOptions)
     }
 }
 
-TEST_F(CardInitFlowTest, CopyToolCopiesEveryToolAndAMissingInstallerIsReported)
+// Either copy option puts every file of the card-programs folder into pcsw, once; with the
+// folder empty the copy is reported as failed.
+TEST_F(CardInitFlowTest, CopyOptionsPutTheCardProgramsOnTheCardOnce)
 {
-    Write(program + "/setkit(a).exe", "tool a");
-    Write(program + "/setkit(b).exe", "tool b");
-    Write(program + "/setkit.exe", "not a tool");
-    QFile::remove(program + "/setup.exe");
-    host.report.options.copyTool = true;
-    host.report.options.copyPlayer = true;
+    Write(program + "/card-programs/second.tar.gz", "second");
+    QDir().mkpath(program + "/card-programs/folder");
+    struct Case {
+        const char* name;
+        bool player, tool;
+    } const cases[] = {{"player", true, false}, {"tool", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(card + "/pcsw").removeRecursively();
+        host.messages.clear();
+        host.report.options.copyPlayer = c.player;
+        host.report.options.copyTool = c.tool;
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::Completed);
+        EXPECT_EQ(QDir(card + "/pcsw").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  (QStringList{"roadlens-linux.tar.gz", "second.tar.gz"}));
+        EXPECT_EQ(ReadAll(card + "/pcsw/second.tar.gz"), "second");
+    }
+    EXPECT_EQ(CCardInitFlow::CardPrograms(program), (QStringList{"roadlens-linux.tar.gz", "second.tar.gz"}));
+
+    QDir(program + "/card-programs").removeRecursively();
+    EXPECT_TRUE(CCardInitFlow::CardPrograms(program).isEmpty());
+    host.messages.clear();
     EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::CompletedWithFailures);
-    EXPECT_EQ(ReadAll(card + "/pcsw/setkit(a).exe"), "tool a");
-    EXPECT_EQ(ReadAll(card + "/pcsw/setkit(b).exe"), "tool b");
-    EXPECT_FALSE(QFileInfo::exists(card + "/pcsw/setkit.exe"));
-    EXPECT_EQ(host.messages, QStringList{"INITSDCARDFAIL: pcsw/setup.exe"});
+    EXPECT_EQ(host.messages, QStringList{"INITSDCARDFAIL: " + QDir::toNativeSeparators(program + "/card-programs")});
 }
 
 TEST_F(CardInitFlowTest, FailedRestoreKeepsAndNamesTheBackups)

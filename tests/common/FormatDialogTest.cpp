@@ -6,6 +6,8 @@
 #include "FakeFormatSystem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,10 +30,12 @@ public:
     std::condition_variable cv;
     int allowed = 0;      // job steps the test allows
     bool fail = false;
+    QString mountAt = "/media/user/VUDAR";
+    platform::VolumeResult labelResult{true, {}};
     bool CanWriteDevice(const QString&) const override { return false; }
     platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
-    QString Mount(const QString&, QString*) override { return "/media/user/VUDAR"; }
-    platform::VolumeResult SetLabel(const QString&, const QString&) override { return {true, {}}; }
+    QString Mount(const QString&, QString*) override { return mountAt; }
+    platform::VolumeResult SetLabel(const QString&, const QString&) override { return labelResult; }
     platform::ProcessResult Run(const QString&, const QStringList&) override { return {true, 0, false, {}}; }
     platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>& progress) override
     {
@@ -66,6 +70,8 @@ CDlgFormatSD::Setup Card(CardFlowVariant variant, int vendor = 0, quint64 gb = 3
     s.vendor = vendor;
     s.target = {"/dev/sdz1", "/media/user/OLD", gb << 30, 512};
     s.driveName = "VUDAR";
+    s.cardPrograms = {"roadlens-linux.tar.gz"};
+    s.cardProgramsFolder = "/usr/share/roadlens/card-programs";
     return s;
 }
 
@@ -106,6 +112,36 @@ private slots:
         CDlgFormatSD dlg(Card(CardFlowVariant::Configurator, vendor), system);
         QCOMPARE(dlg.m_copyPlayer->isChecked(), player);
         QVERIFY(!dlg.m_copyTool->isChecked());
+    }
+
+    // Nothing to copy: both copy options off and disabled, before and after a run, saying why.
+    void CopiesAreOffWithoutCardPrograms()
+    {
+        for (const CardFlowVariant variant : {CardFlowVariant::Configurator, CardFlowVariant::Roadlens}) {
+            SteppedSystem system;
+            system.fail = true;
+            CDlgFormatSD::Setup s = Card(variant, 5);
+            s.cardPrograms.clear();
+            CDlgFormatSD dlg(s, system);
+            QStringList messages;
+            dlg.showMessage = [&](const QString& key) { messages << key; };
+            for (QCheckBox* copy : {dlg.m_copyPlayer, dlg.m_copyTool}) {
+                QVERIFY(!copy->isChecked());
+                QVERIFY(!copy->isEnabled());
+                QCOMPARE(copy->toolTip(), QString("NOCARDPROGRAMS\n/usr/share/roadlens/card-programs"));
+            }
+            dlg.show();
+            dlg.OnStart();
+            system.Allow(3);
+            QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
+            QVERIFY(dlg.m_start->isEnabled());
+            QVERIFY(!dlg.m_copyPlayer->isEnabled());
+            QVERIFY(!dlg.m_copyTool->isEnabled());
+        }
+        SteppedSystem system;
+        CDlgFormatSD dlg(Card(CardFlowVariant::Configurator), system);
+        QVERIFY(dlg.m_copyTool->isEnabled());
+        QCOMPARE(dlg.m_copyTool->toolTip(), QString("COPYCARDPROGRAMS\nroadlens-linux.tar.gz"));
     }
 
     void OlderFormHasBackupAndSetupFileOnly()
@@ -216,12 +252,37 @@ private slots:
         SteppedSystem system;
         CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, 64);
         s.target.mountPoint = tmp.path();
+        system.mountAt = tmp.path();
         CDlgFormatSD dlg(s, system);
         dlg.show();
         dlg.OnStart();
         QTRY_VERIFY(!dlg.isVisible());
         QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Done);
         QVERIFY(!dlg.WaitDialog()->isVisible());
+    }
+
+    void BigCardWhoseLabelIsRefusedSaysNothingWasDeleted()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(QDir().mkpath(tmp.filePath("config")));
+        SteppedSystem system;
+        system.mountAt = tmp.path();
+        system.labelResult = {false, "Filesystem is mounted"};
+        CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, 60);
+        s.target.mountPoint = tmp.path();
+        CDlgFormatSD dlg(s, system);
+        QStringList messages;
+        dlg.showMessage = [&](const QString& key) { messages << key; };
+        dlg.show();
+        dlg.OnStart();
+        QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
+        // The language file is absent here: each text is its key.
+        QCOMPARE(dlg.FailureDetail(), QString("FORMATSTEPLABEL: Filesystem is mounted\nFORMATNOTHINGDELETED"));
+        QVERIFY(dlg.m_start->isEnabled());
+        QVERIFY(QFileInfo(tmp.filePath("config")).isDir());
+        dlg.reject();
+        // Nothing began: the card flow drops its backups as after a plain Close.
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
     }
 
     void OlderDialogFormatsBigCardsInsteadOfEmptyingThem()

@@ -5,6 +5,10 @@
 #include "common/CCardFormatter.h"
 #include "common/CCardInitFlow.h"
 #include "common/CMtoolsCardAccess.h"
+#include "common/CDirectFormatSystem.h"
+#include "common/CSystemFormatSystem.h"
+
+#include <QDBusConnection>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace sdcard;
 
@@ -216,9 +221,8 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
     for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Roadlens))
         six[file] = Binary(file);
     QMap<QString, QByteArray> sevenAndTools = seven, sixAndSetup = six;
-    sevenAndTools["pcsw/setkit(a).exe"] = "tool a";
-    sevenAndTools["pcsw/setkit(b).exe"] = "tool b";
-    sixAndSetup["pcsw/setup.exe"] = "installer";
+    sevenAndTools["pcsw/roadlens-linux.tar.gz"] = "archive";
+    sixAndSetup["pcsw/roadlens-linux.tar.gz"] = "archive";
 
     struct Case {
         const char* name;
@@ -261,9 +265,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         Write(program + "/config/setting.ini", "default setting");
         Write(program + "/config/selfadj.ini", "default selfadj");
         Write(program + "/setting.ini", "older default setting");
-        Write(program + "/setup.exe", "installer");
-        Write(program + "/setkit(a).exe", "tool a");
-        Write(program + "/setkit(b).exe", "tool b");
+        Write(program + "/card-programs/roadlens-linux.tar.gz", "archive");
         Write(documents + "/setting.ini", "the user's own");
 
         FakeVolumes volumes;
@@ -290,6 +292,170 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         EXPECT_TRUE(QDir(tmp.filePath("appdata/card-backups")).isEmpty());
         QFile::remove(documents + "/setting.ini");
     }
+}
+
+namespace {
+
+// The direct way on an image: mkfs.fat and fatlabel run for real on the image file; the
+// kernel's umount and mount only move the fake volume's mount (nothing is mounted).
+class ImageDirectWay : public CDirectFormatSystem {
+public:
+    ImageDirectWay(FakeVolumes& volumes, QStringList& log) : CDirectFormatSystem(volumes), m_volumes(volumes), m_log(log) {}
+
+protected:
+    platform::VolumeResult UnmountFolder(const QString& mountPoint) override
+    {
+        m_log << "umount " + mountPoint;
+        for (auto it = m_volumes.mounts.begin(); it != m_volumes.mounts.end(); ++it) {
+            if (it->mountPoint == mountPoint) {
+                m_gone = *it;
+                m_volumes.mounts.erase(it);
+                return {true, {}};
+            }
+        }
+        return {false, mountPoint + ": not mounted"};
+    }
+    platform::VolumeResult MountFolder(const QString& device, const QString& fsType, const QString& mountPoint) override
+    {
+        m_log << QStringLiteral("mount %1 %2").arg(fsType, mountPoint == m_gone.mountPoint ? "at the same folder" : mountPoint);
+        platform::MountInfo m = m_gone;
+        m.device = device;
+        m.mountPoint = mountPoint;
+        m_volumes.mounts.push_back(m);
+        return {true, {}};
+    }
+
+private:
+    FakeVolumes& m_volumes;
+    QStringList& m_log;
+    platform::MountInfo m_gone;
+};
+
+// The format dialog's part done in place on the machine's own format system.
+class SystemHost : public ICardInitHost {
+public:
+    SystemHost(IFormatSystem& system, const QString& image, const platform::IVolumeInfo& volumes)
+        : m_system(system), m_image(image), m_volumes(volumes)
+    {
+    }
+    CardInitOptions options;
+    QStringList messages;
+    FormatOutcome outcome;
+
+    QString FormatUnavailable() override { return m_system.Unavailable(); }
+    void ShowMessage(const QString& key, const QString& detail) override
+    {
+        messages << (detail.isEmpty() ? key : key + ": " + detail);
+    }
+    FormatReport RunFormat(const platform::MountInfo& card) override
+    {
+        NoProgress progress;
+        outcome = CCardFormatter(m_system).Format({card.device, card.mountPoint, m_volumes.DeviceBytes(card.device), 512},
+                                                  true, progress);
+        if (outcome.state != FormatState::Success)
+            return {outcome.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}};
+        return {FormatEnd::Done, options, outcome.mountPoint};
+    }
+    std::unique_ptr<ICardAccess> OpenCard(const QString&) override { return std::make_unique<CMtoolsCardAccess>(m_image); }
+
+private:
+    IFormatSystem& m_system;
+    QString m_image;
+    const platform::IVolumeInfo& m_volumes;
+};
+
+QDBusConnection NoBus()
+{
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/no-bus"), QStringLiteral("no-bus"));
+}
+
+} // namespace
+
+TEST(CardImageFlow, RootPreparesACardWithoutDBusAndOthersAreToldWhyNot)
+{
+    if (!HaveTools() || Tool("fatlabel").isEmpty())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the direct way writes the device as root only";
+    for (const bool root : {true, false}) {
+        SCOPED_TRACE(root ? "root" : "another user");
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        ASSERT_TRUE(MakeImage(image, "OLDCARD"));
+        {
+            CMtoolsCardAccess card(image);
+            Write(tmp.filePath("fill"), "the card's own");
+            ASSERT_TRUE(card.MakeFolder("config") && card.MakeFolder("media/normal"));
+            ASSERT_TRUE(card.CopyToCard(tmp.filePath("fill"), "config/setting.ini"));
+            ASSERT_TRUE(card.CopyToCard(tmp.filePath("fill"), "media/normal/old.mp4"));
+        }
+        Write(tmp.filePath("program/config/setting.ini"), "default setting");
+        FakeVolumes volumes;
+        volumes.Add("/").systemDisk = true;
+        platform::MountInfo& m = volumes.AddCard("/media/root/OLDCARD", "OLDCARD");
+        m.device = image;
+        m.fsType = "vfat";
+        volumes.deviceBytes[image] = kCardBytes;
+        QStringList log;
+        CSystemFormatSystem system(NoBus(), nullptr, std::make_unique<ImageDirectWay>(volumes, log), root);
+        SystemHost host(system, image, volumes);
+        CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("appdata/card-backups"), {}, {}},
+                           volumes, host);
+        const CardInitResult result = flow.Run("/media/root/OLDCARD");
+        if (!root) {
+            // Told before anything is done: the card and the backup folder are untouched.
+            EXPECT_EQ(result, CardInitResult::NotFormatted);
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].startsWith("FORMATNEEDSUDISKS: The system bus cannot be reached"))
+                << host.messages[0].toStdString();
+            EXPECT_TRUE(log.isEmpty());
+            EXPECT_EQ(Tree(image), (QStringList{"config/", "config/setting.ini", "media/", "media/normal/", "media/normal/old.mp4"}));
+            EXPECT_FALSE(QFileInfo::exists(tmp.filePath("appdata/card-backups")));
+            continue;
+        }
+        EXPECT_EQ(result, CardInitResult::Completed) << host.outcome.error.toStdString();
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+        EXPECT_EQ(system.Way(), system.DirectWay());
+        EXPECT_EQ(log, (QStringList{"umount /media/root/OLDCARD", "mount vfat at the same folder"}));
+        EXPECT_EQ(host.outcome.mountPoint, "/media/root/OLDCARD");
+        EXPECT_EQ(Tree(image), (QStringList{"config/", "config/setting.ini", "driving/", "media/", "media/event/",
+                                            "media/normal/", "program/"}));
+        EXPECT_EQ(Mtype(image, "config/setting.ini"), "the card's own");
+        EXPECT_TRUE(Output(Tool("mdir"), {"-i", image, "::/"}).contains("Volume in drive : is VUDAR"));
+    }
+}
+
+TEST(CardImageFlow, DirectWayRelabelsABigCardBeforeEmptyingIt)
+{
+    if (!HaveTools() || Tool("fatlabel").isEmpty())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    ASSERT_TRUE(MakeImage(image, "BIGCARD"));
+    // The mounted card's files, in a folder that stands for its mount.
+    const QString folder = tmp.filePath("mnt");
+    Write(folder + "/media/normal/old.mp4", "old");
+    FakeVolumes volumes;
+    platform::MountInfo& m = volumes.AddCard(folder, "BIGCARD");
+    m.device = image;
+    QStringList log;
+    ImageDirectWay way(volumes, log);
+    NoProgress progress;
+    const FormatOutcome out = CCardFormatter(way).Format({image, folder, quint64(60) << 30, 512}, false, progress);
+    EXPECT_EQ(out.state, FormatState::Success) << out.error.toStdString();
+    EXPECT_EQ(log, (QStringList{"umount " + folder, "mount vfat at the same folder"}));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(Output(Tool("mdir"), {"-i", image, "::/"}).contains("Volume in drive : is VUDAR"));
+
+    // A device on a fixed disk is never touched.
+    FakeVolumes fixed;
+    fixed.Add("/data").device = image;
+    CDirectFormatSystem direct(fixed);
+    EXPECT_FALSE(direct.Unmount(image).ok);
+    EXPECT_FALSE(direct.CanWriteDevice(image));
+    EXPECT_FALSE(direct.SetLabel(image, "VUDAR").ok);
+    QString error;
+    EXPECT_TRUE(direct.Mount(image, &error).isEmpty());
 }
 
 } // namespace cardimage

@@ -132,11 +132,22 @@ TEST_F(UDisks2FormatSystemTest, BigCardIsEmptiedAndRelabelledWhileUnmounted)
     const QString root = dir.File(QStringLiteral("card"));
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/media/normal")));
     ASSERT_TRUE(testenv::WriteAll(root + QStringLiteral("/media/normal/a.mp4"), "old"));
-    UDisksOnly system(Client());
+    // The card comes back under its new label; the test's folder stands for that mount.
+    class MountedHere : public UDisksOnly {
+    public:
+        MountedHere(const QDBusConnection& bus, QString folder) : UDisksOnly(bus), m_folder(std::move(folder)) {}
+        QString Mount(const QString& device, QString* error) override
+        {
+            const QString at = UDisksOnly::Mount(device, error);
+            return at == QLatin1String("/media/u/VUDAR") ? m_folder : at;
+        }
+        QString m_folder;
+    } system(Client(), root);
     CCardFormatter formatter(system);
     Percents progress;
-    const FormatOutcome out = formatter.Format(Card(64, root), true, progress);
+    const FormatOutcome out = formatter.Format(Card(64, QStringLiteral("/media/u/OLD")), true, progress);
     EXPECT_EQ(out.state, FormatState::Success) << out.error.toStdString();
+    EXPECT_EQ(out.mountPoint, root);
     EXPECT_TRUE(QDir(root).isEmpty());
     EXPECT_EQ(Log().toStdString(), "Unmount sdb1\nSetLabel sdb1 VUDAR\nMount sdb1\n");
 }

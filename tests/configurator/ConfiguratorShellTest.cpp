@@ -26,9 +26,14 @@
 #include "platform/PrivateProfile.h"
 #include "tests/common/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
+#include "support/WhenModal.h"
 #include "common/CDlgFormatSD.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -93,9 +98,12 @@ public:
     QString cardFolder;                             // the folder browser's answer
 
     void ShowText(const QString& text) override { texts << text; }
-    QMessageBox::StandardButton Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons) override
+    QList<QMessageBox::StandardButton> defaults;    // the default button of each question
+    QMessageBox::StandardButton Ask(const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton defaultButton) override
     {
         questions << caption + QLatin1Char('|') + text;
+        defaults << defaultButton;
         return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
     }
     int RunModal(QDialog& dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
@@ -192,6 +200,19 @@ private slots:
         fresh.Core().device.LoadConfig(Path(QStringLiteral("none.ini")));
         QCOMPARE(dlg.Core().device.selfAdjust.checked, fresh.Core().device.selfAdjust.checked);
         QCOMPARE(dlg.Core().connectivity.ServiceValue(), int(CConnectivityPageModel::None));
+    }
+
+    // Without a per-user default the pages start from the one installed for the edition.
+    void startReadsTheEditionsInstalledDefault()
+    {
+        WriteProgramAppIni(11);
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor11/setting.ini")), "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n");
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor0/setting.ini")), "[SYSTEM]\r\nPRESENT_SPEED_UNIT=0\r\n");
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        QVERIFY(dlg.texts.isEmpty());
+        QCOMPARE(dlg.Core().system.speedUnit.Data(), 1);
     }
 
     void vendorWordsAndVersionTexts_data()
@@ -315,6 +336,8 @@ private slots:
         dlg.answers = {QMessageBox::No};
         dlg.SaveButton()->click();
         QCOMPARE(dlg.questions, QStringList{"Riviruzozore|OVERWRITE"});
+        // Yes takes the other card's own keys and its master marker: Enter answers No.
+        QCOMPARE(dlg.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"});
         QCOMPARE(ReadFile(Setting(other)), QByteArray("[DMS4]\r\nNET_ENABLE=3\r\n"));
 
@@ -355,6 +378,49 @@ private slots:
         dlg.answers = {QMessageBox::Yes};
         dlg.SaveButton()->click();
         QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+    }
+
+    void questionBoxPressesItsDefaultOnEnter()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        testenv::WhenModal<QMessageBox>([&](QMessageBox& box) {
+            shownDefault = box.standardButton(box.defaultButton());
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        const auto answer = dlg.CConfiguratorDlg::Ask(QStringLiteral("Riviruzozore"), QStringLiteral("OVERWRITE"),
+                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        QCOMPARE(shownDefault, QMessageBox::No);
+        QCOMPARE(answer, QMessageBox::No);
+    }
+
+    // The Open dialog's filter reads "setting.ini" and takes the name in any case of its letters.
+    void openDialogShowsSettingIniInAnyCase()
+    {
+        const QString folder = Path(QStringLiteral("open"));
+        for (const char* name : {"SETTING.INI", "Setting.ini", "other.ini", "setting.ini.bak"})
+            WriteFile(QDir(folder).filePath(QLatin1String(name)), "[DEVICE]\r\n");
+        QFileDialog dialog;
+        CConfiguratorDlg::SetUpOpenDialog(dialog);
+        dialog.setDirectory(folder);
+        QCOMPARE(dialog.nameFilters(), QStringList{"Setting Files (setting.ini)"});
+        dialog.show();
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        const auto shown = [list] {
+            QStringList names;
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row) {
+                const QModelIndex index = list->model()->index(row, 0, root);
+                if (list->model()->flags(index) & Qt::ItemIsEnabled)
+                    names << index.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(shown(), (QStringList{"SETTING.INI", "Setting.ini"}));
+        dialog.hide();
     }
 
     void enterSavesAndEscapeIsSwallowed()
@@ -712,6 +778,15 @@ private slots:
         dlg.InitSdButton()->click();
         QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
         QCOMPARE(ReadFile(Setting(card)), QByteArray("default setting"));
+        // Without a per-user default: the one installed for the program's edition.
+        QFile::remove(Setting(app.UserFolder()));
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor0/setting.ini")), "installed setting");
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor11/setting.ini")), "another edition's");
+        QFile::remove(Setting(card));
+        dlg.texts.clear();
+        dlg.InitSdButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
+        QCOMPARE(ReadFile(Setting(card)), QByteArray("installed setting"));
         // The backups went with the complete restore.
         QVERIFY(QDir(QDir(app.UserFolder()).filePath(QStringLiteral("card-backups"))).isEmpty());
     }

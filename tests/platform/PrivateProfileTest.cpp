@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -116,10 +117,12 @@ TEST(PrivateProfile, NamesLinesAndHeadersReadAsTheProfileFunctionsDo)
         // A lone CR ends a line.
         {"[S]\r\nb=2\rc=3\r\n", "S", "b", "2"},
         {"[S]\rb=2\rc=3", "S", "c", "3"},
-        // "[" without "]" is a line of the current section, and no key.
+        // "[" without "]" is a key line of the current section; a key without "=" has no value.
         {"[a]\r\n[b\r\nk=1\r\n", "a", "k", "1"},
         {"[a]\r\n[b\r\nk=1\r\n", "b", "k", "<default>"},
-        {"[a]\r\n[b=2\r\n", "a", "[b", "<default>"},
+        {"[a]\r\n[b=2\r\n", "a", "[b", "2"},
+        {"[a]\r\n [b = x y\r\n", "a", "[b", "x y"},
+        {"[a]\r\n[b\r\n", "a", "[b", "<default>"},
         // A header's name runs to the last "]".
         {"[c]]\r\nk=1\r\n", "c]", "k", "1"},
         {"[c]]\r\nk=1\r\n", "c", "k", "<default>"},
@@ -138,7 +141,7 @@ TEST(PrivateProfile, NamesLinesAndHeadersReadAsTheProfileFunctionsDo)
 
     ASSERT_TRUE(WriteAll(file, "[ ]\r\nk=1\r\n[c]]\r\n#a=1\r\n[b\r\nb=2\rc=3\r\n"));
     EXPECT_EQ(GetPrivateProfileSectionNames(file), QStringList({"c]"}));
-    EXPECT_EQ(GetPrivateProfileKeys(QStringLiteral(" C] "), file), QStringList({"#a", "b", "c"}));
+    EXPECT_EQ(GetPrivateProfileKeys(QStringLiteral(" C] "), file), QStringList({"#a", "[b", "b", "c"}));
     EXPECT_EQ(GetPrivateProfileKeys(QStringLiteral(" "), file), QStringList());
 
     // The default loses trailing spaces (not tabs), then one pair of enclosing quotes.
@@ -347,6 +350,40 @@ TEST(PrivateProfile, Utf16FileStaysUtf16)
     QByteArray expected("\xFF\xFE", 2);
     expected.append(reinterpret_cast<const char*>(updated.utf16()), updated.size() * 2);
     EXPECT_EQ(ReadAll(file), expected);
+}
+
+// UTF-16 without a byte-order mark, in either byte order, where the bytes can be nothing else:
+// read, and written back in its own encoding without a mark being added.
+TEST(PrivateProfile, Utf16WithoutAMarkIsReadAndKept)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("setting.ini"));
+    const QString text = QStringLiteral("; card\r\n[SET]\r\nNAME=\uAC00\uC0AC 1\r\n[b\r\nK=7\r\n");
+    const QString updated = QStringLiteral("; card\r\n[SET]\r\nNAME=\uAC00\uC0AC 1\r\n[b\r\nK=8\r\nNEW=\u00E9\r\n");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(encoding == QStringConverter::Utf16LE ? "LE" : "BE");
+        ASSERT_TRUE(WriteAll(file, QStringEncoder(encoding)(text)));
+        EXPECT_EQ(Str("set", "name", file), QStringLiteral("\uAC00\uC0AC 1"));
+        EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("SET"), QStringLiteral("K"), 0, file), 7);
+        EXPECT_EQ(GetPrivateProfileKeys(QStringLiteral("SET"), file), QStringList({"NAME", "[b", "K"}));
+        {
+            CProfileBatch batch(file);
+            ASSERT_TRUE(WritePrivateProfileString("SET", "K", "8", file));
+            ASSERT_TRUE(WritePrivateProfileString("SET", "NEW", QStringLiteral("\u00E9"), file));
+            ASSERT_TRUE(batch.Commit());
+        }
+        EXPECT_EQ(ReadAll(file), QByteArray(QStringEncoder(encoding)(updated)));
+    }
+
+    // What cannot be UTF-16 is not taken for it: an odd count of bytes, a zero character, or
+    // no byte order whose units are mostly ASCII. Such files read as unreadable text.
+    const QByteArray odd = QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral("[S]\r\nK=1\r\n"))) + 'x';
+    const QByteArray zeroChar = QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral("[S]\r\nK=1"))) + QByteArray(2, '\0');
+    const QByteArray binary("\x01\x00\x02\x00\x80\x81\x82\x83\x84\x85\x86\x87", 12);
+    for (const QByteArray& bytes : {odd, zeroChar, binary}) {
+        ASSERT_TRUE(WriteAll(file, bytes));
+        EXPECT_EQ(Str("S", "K", file), QStringLiteral("<default>"));
+    }
 }
 
 TEST(PrivateProfile, EightBitFilesAreUtf8OrWindows1252AndLoseNothing)

@@ -50,6 +50,18 @@ TEST(Process, ExitCodesAndWorkingFolder)
     EXPECT_TRUE(QFileInfo::exists(dir.File(QStringLiteral("relative"))));
 }
 
+// A failing program's own last words end the reason.
+TEST(Process, KeptErrorOutputEndsTheReason)
+{
+    const ProcessResult r = RunProcessKeepingErrors(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                    QStringLiteral("echo first >&2; echo 'device is busy' >&2; echo out; exit 3")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.error.toStdString(), "sh ended with code 3: device is busy");
+    const ProcessResult ok = RunProcessKeepingErrors(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo warn >&2")});
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_TRUE(ok.error.isEmpty());
+}
+
 TEST(Process, MissingProgramIsReported)
 {
     for (const QString& program : {QStringLiteral("/nonexistent/roadlens-no-such-program"),

@@ -2,6 +2,7 @@
 
 #include "IConfiguratorHost.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
@@ -34,6 +35,11 @@ QString SettingFileOf(const QString& root)
     return WithSeparator(root) + QStringLiteral("config/setting.ini");
 }
 
+QString DefaultConfigFolder(const QString& configFolder, int vendor)
+{
+    return QDir(configFolder).filePath(QStringLiteral("vendor%1").arg(vendor));
+}
+
 CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IVolumeInfo& volumes,
                                      const ITimeZoneSource& zones, IConfiguratorHost& host)
     : device(setup.vendor),
@@ -56,9 +62,9 @@ CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IV
 QString CConfiguratorCore::DefaultSettingFile() const
 {
     const QString own = SettingFileOf(m_setup.defaultsFolder);
-    if (QFileInfo::exists(own) || m_setup.installedFolder.isEmpty())
+    if (QFileInfo::exists(own) || m_setup.installedConfig.isEmpty())
         return own;
-    const QString installed = SettingFileOf(m_setup.installedFolder);
+    const QString installed = QDir(m_setup.installedConfig).filePath(QStringLiteral("setting.ini"));
     return QFileInfo::exists(installed) ? installed : own;
 }
 
@@ -181,10 +187,9 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)
     const QString copyPath = copy.fileName();
     bool ok = true;
     if (!fresh && info.exists()) {
-        QFile old(settingPath);
-        ok = old.open(QIODevice::ReadOnly);
-        const QByteArray bytes = ok ? old.readAll() : QByteArray();
-        ok = ok && old.error() == QFileDevice::NoError && copy.write(bytes) == bytes.size();
+        // The old file as the INI engine would take it: a regular file of at most its limit.
+        const std::optional<QByteArray> bytes = platform::ReadRegularFile(settingPath, platform::kMaxProfileFileSize);
+        ok = bytes && copy.write(*bytes) == bytes->size();
     }
     ok = copy.flush() && ok;
     copy.close();

@@ -30,7 +30,7 @@ struct ConfiguratorSetup {
     int vendor = 0;   // the edition number: 0, 11 or 22
     int language = 0; // the program's language setting
     QString defaultsFolder;  // per-user folder of the default configuration (holds config/)
-    QString installedFolder; // the program's read-only copy of it
+    QString installedConfig; // the folder of the copy installed with the program (setting.ini, selfadj.ini)
     std::function<QDateTime()> now; // local time; empty: the computer's clock
 };
 
@@ -103,3 +103,9 @@ private:
 
 // root + config/setting.ini ("/" between the parts where `root` has none).
 QString SettingFileOf(const QString& root);
+
+// The editions whose default configuration is installed with the programs.
+inline constexpr int kConfigEditions[] = {0, 11, 22};
+// The installed default configuration of edition `vendor` under `configFolder` (the programs'
+// data folder's config/): "<configFolder>/vendor<N>".
+QString DefaultConfigFolder(const QString& configFolder, int vendor);

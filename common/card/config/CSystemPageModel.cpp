@@ -7,6 +7,7 @@
 #include "LocalTimeValue.h"
 #include "common/Language.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,8 @@ void CSystemPageModel::LoadConfig(const QString& settingPath)
     SelectComboItemByData(gpsTime, s.Int(QStringLiteral("GPSTIMESYNCVAL"), 0));
 
     const QString timeFile = TimeFile(folder);
-    if (QFile f(timeFile); f.open(QIODevice::ReadOnly)) {
+    // Only a regular file counts: a named pipe would block the open for ever.
+    if (QFile f; platform::OpenRegularFile(f, timeFile, nullptr)) {
         f.close();
         OnManualTimeClicked(true);
         SYSTEMTIME t;

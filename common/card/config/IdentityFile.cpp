@@ -1,5 +1,7 @@
 #include "IdentityFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,8 +13,9 @@ constexpr qint64 kMaxUnits = 255;
 
 std::optional<QString> ReadIdentityFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A named pipe or device under the name would block an ordinary open: it reads as missing.
+    QFile f;
+    if (!platform::OpenRegularFile(f, path, nullptr))
         return std::nullopt;
     const QByteArray bytes = f.read(kMaxUnits * 2);
     QString text;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-// The identifier in the file, or nothing when the file cannot be opened. At most 255 units are
+// The identifier in the file, or nothing when the file cannot be opened or is not a regular file. At most 255 units are
 // read (the byte-order mark counts when present); a file without the mark is text from its first
 // byte, an odd trailing byte is a unit of its own, and the text ends at the first zero unit.
 std::optional<QString> ReadIdentityFile(const QString& path);

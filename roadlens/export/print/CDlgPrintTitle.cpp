@@ -29,7 +29,7 @@ CDlgPrintTitle::CDlgPrintTitle(QWidget* parent) : QDialog(parent)
     auto* titleLabel = new QLabel(GetLangString("GUI", "PRINTTITLE", "PRINTTITLE"), this);
     m_titleEdit = new QLineEdit(this);
     m_titleEdit->setMaxLength(kMaxTitle);
-    auto* commentLabel = new QLabel(GetLangString("GUI", "INTERNAL", "INTERNAL"), this);
+    auto* commentLabel = new QLabel(GetLangString("GUI", "PRINTCOMMENT", "PRINTCOMMENT"), this);
     m_commentEdit = new QPlainTextEdit(this);
     m_commentEdit->setTabChangesFocus(true);
     m_commentEdit->setPlainText(m_comment);

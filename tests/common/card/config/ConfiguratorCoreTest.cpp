@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,7 +56,7 @@ public:
 class Tool {
 public:
     explicit Tool(int vendor = 0)
-        : core({vendor, 0, Path("defaults"), Path("program"), [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }},
+        : core({vendor, 0, Path("defaults"), Path("program") + QStringLiteral("/config"), [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }},
                volumes, zones, host)
     {
         for (const char* card : {"card", "other"})
@@ -114,6 +115,22 @@ TEST(ConfiguratorCore, DefaultsIntoAnEmptyCardMatchTheHandWrittenFile)
         // Nothing but the configuration and its marker: no temporary copy is left behind.
         EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList(QDir::Files),
                   (QStringList{"selfadj.ini", "setting.ini"}));
+    }
+}
+
+// The default configuration installed with the programs, one per edition, as the build wrote it:
+// what the tool itself saves into an empty card.
+TEST(ConfiguratorCore, InstalledDefaultsMatchTheGoldenFiles)
+{
+    for (int vendor : kConfigEditions) {
+        SCOPED_TRACE(vendor);
+        const QString folder = DefaultConfigFolder(QStringLiteral(RL_BUILT_CONFIG_DIR), vendor);
+        const QByteArray expected = testenv::ReadAll(kGoldenDir + QStringLiteral("/setting_vendor%1.ini").arg(vendor));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(testenv::ReadAll(folder + QStringLiteral("/setting.ini")), expected);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"selfadj.ini", "setting.ini"}));
+        EXPECT_EQ(QFileInfo(folder + QStringLiteral("/selfadj.ini")).size(), 0);
     }
 }
 
@@ -483,3 +500,37 @@ TEST(ConfiguratorCore, TabsToPages)
 }
 
 } // namespace
+
+// A named pipe under a companion's or the configuration's own name would block an ordinary
+// open for ever: it reads as missing, and a save that would have to read it fails cleanly.
+TEST(ConfiguratorCore, NamedPipesReadAsMissing)
+{
+    Tool t;
+    const auto pipe = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    for (const char* root : {"defaults", "card"}) {
+        t.WriteSetting(root, {"[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
+        for (const char* name : {"time.ini", "vehicleid.ini", "sdid.ini"})
+            ASSERT_TRUE(pipe(t.Companion(root, name))) << root << "/" << name;
+    }
+
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
+    EXPECT_FALSE(t.core.system.manualTime.checked);
+    EXPECT_TRUE(t.core.system.vehicleId.text.isEmpty());
+    EXPECT_TRUE(t.core.system.driverId.text.isEmpty());
+
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
+    ASSERT_TRUE(t.SaveInto("other"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+
+    // The configuration itself a pipe: the pages show their defaults, and saving back fails
+    // with the pipe left as it was.
+    ASSERT_TRUE(QFile::remove(t.Setting("card")));
+    ASSERT_TRUE(pipe(t.Setting("card")));
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+    EXPECT_FALSE(t.SaveInto("card", true));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL"});
+    EXPECT_TRUE(QFileInfo(t.Setting("card")).exists() && !QFileInfo(t.Setting("card")).isFile());
+}

@@ -62,10 +62,17 @@ TEST(PageFiles, RecorderFileKeepsWhatNoPageOwns)
         return bom + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(QString::fromUtf8(utf8)));
     };
 
+    const auto bare = [](const QByteArray& utf8, QStringConverter::Encoding order) {
+        return QByteArray(QStringEncoder(order)(QString::fromUtf8(utf8)));
+    };
+
     struct Case {
         const char* what;
         QByteArray input, saved;
-    } cases[] = {{"UTF-8", input, saved}, {"UTF-16 with a byte-order mark", utf16(input), utf16(saved)}};
+    } cases[] = {{"UTF-8", input, saved},
+                 {"UTF-16 with a byte-order mark", utf16(input), utf16(saved)},
+                 {"UTF-16LE without a mark", bare(input, QStringConverter::Utf16LE), bare(saved, QStringConverter::Utf16LE)},
+                 {"UTF-16BE without a mark", bare(input, QStringConverter::Utf16BE), bare(saved, QStringConverter::Utf16BE)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const pagetest::ConfigFolder folder;
