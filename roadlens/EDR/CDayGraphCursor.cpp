@@ -5,6 +5,8 @@
 #include "IGraphCursorSink.h"
 #include "common/core/TimeBase.h"
 
+#include <algorithm>
+
 qint64 CDayGraphCursor::SpanStart() const { return HourStartSeconds(m_data->Summary().FirstTime); }
 
 bool CDayGraphCursor::Place(int pixel, int gridWidth)
@@ -60,10 +62,22 @@ bool CDayGraphCursor::PrevPixel(int gridWidth)
     return Place(m_pixel, gridWidth);
 }
 
-void CDayGraphCursor::Reset()
+void CDayGraphCursor::Reset(int gridWidth)
 {
     m_pixel = 0;
-    m_time = m_data->IsEmpty() ? 0 : SpanStart();
+    if (m_data->IsEmpty()) {
+        m_time = 0;
+        return;
+    }
+    const qint64 start = SpanStart();
+    m_time = SystemTimeToTime(m_data->Summary().FirstTime).value_or(start);
+    const qint64 offset = m_time - start;
+    const qint64 span = qint64(std::max(m_data->HoursShown(), 1)) * 3600;
+    if (gridWidth > 0)
+        m_pixel = qint32(std::clamp<qint64>(offset * gridWidth / span, 0, gridWidth));
+    m_data->SetCursorOffset(offset);
+    m_data->SetCursorTime(MsToSystemTime(m_time * 1000));
+    HandOff();
 }
 
 void CDayGraphCursor::HandOff()

@@ -33,9 +33,10 @@ public:
     // One pixel on (while the pixel is left of `gridWidth`) or back (while above 0), then placed.
     bool NextPixel(int gridWidth);
     bool PrevPixel(int gridWidth);
-    // After a load: pixel 0, and the time at the start of the first shown hour, where pixel 0
-    // and the data's offset 0 point. The data's own cursor is left as it is.
-    void Reset();
+    // After a load: the cursor on the first record, so the status strip, the zoom graph and the
+    // map strip show that moment rather than time zero; the pixel is the first record's column
+    // on grids `gridWidth` wide (0 without a width). With no records: pixel 0, time 0.
+    void Reset(int gridWidth);
 
 private:
     qint64 SpanStart() const;

@@ -8,6 +8,7 @@
 #endif
 
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QShowEvent>
 
 using namespace platform;
@@ -22,6 +23,11 @@ CDlgMapInfo::CDlgMapInfo(QWidget* parent) : QDialog(parent), CMessageWindow(this
     // 429 x 223 dialog units of the dialog face.
     resize(644, 362);
     OnCreate();
+    // The map page takes the keys while it has the focus and keeps Escape: as a window shortcut
+    // Escape hides this dialog as it hides the other analysis windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
 }
 
 CDlgMapInfo::~CDlgMapInfo()
@@ -49,6 +55,9 @@ void CDlgMapInfo::CreateMapView()
     OnSize(width(), height());
     // The page loads once.
     m_view->OnInitialUpdate();
+    // The view waits for its page: a route handed over now is drawn when the page is ready.
+    if (m_viewCreated && m_viewMade)
+        m_viewMade(m_view);
 #endif
 }
 

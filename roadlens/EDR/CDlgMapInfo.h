@@ -6,6 +6,7 @@
 #include "platform/MessageWindow.h"
 
 #include <QDialog>
+#include <functional>
 
 class CQVHtmlView2;
 class CWndEDRMapInfo;
@@ -25,6 +26,9 @@ public:
     IRouteSink* RouteSink() const;
     // Where the day graph hands its cursor record: the strip.
     IGraphCursorSink* CursorSink() const;
+    // Called once the map view is made (on the first show) with its route sink: a route loaded
+    // before then had nowhere to go and is sent now.
+    void SetViewMade(std::function<void(IRouteSink*)> viewMade) { m_viewMade = std::move(viewMade); }
 
     CQVHtmlView2* MapView() const { return m_view; }
     CWndEDRMapInfo* Strip() const { return m_strip; }
@@ -46,4 +50,5 @@ private:
     CQVHtmlView2* m_view = nullptr;
     CWndEDRMapInfo* m_strip = nullptr;
     bool m_viewCreated = false;
+    std::function<void(IRouteSink*)> m_viewMade;
 };

@@ -20,6 +20,8 @@ public:
 
     // The program's printer (may be null), the form picture and the page's settings.
     void Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options);
+    // Where the page reads its settings as it paints.
+    void SetSettingsSource(DayGraphSettingsSource source) { m_page.SetSettingsSource(std::move(source)); }
     CWndReport& Page() { return m_page; }
     QPushButton& PrintButton() { return m_print; }
     QPushButton& SettingButton() { return m_setting; }

@@ -21,6 +21,8 @@ public:
     // The program's printer (may be null), the form picture and the page's fonts and settings.
     void Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
                 const EdrSettings& settings, int useMile);
+    // Where the page reads its settings as it paints.
+    void SetSettingsSource(DayGraphSettingsSource source) { m_page.SetSettingsSource(std::move(source)); }
     CWndZReport& Page() { return m_page; }
     QPushButton& PrintButton() { return m_print; }
     QPushButton& SettingButton() { return m_setting; }

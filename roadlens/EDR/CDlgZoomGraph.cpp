@@ -18,8 +18,9 @@ void CDlgZoomGraph::RefreshCaption()
 
 void CDlgZoomGraph::ShowCursorRecord(const DB_DRV_FrameInfo* record)
 {
+    // The span follows the cursor time: curves, minute labels and read-out all change.
     m_graph.SetRecord(record);
-    update();
+    m_graph.Redraw();
 }
 
 void CDlgZoomGraph::resizeEvent(QResizeEvent*) { m_graph.setGeometry(rect()); }

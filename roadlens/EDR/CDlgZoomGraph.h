@@ -16,7 +16,7 @@ public:
 
     CWndZoomGraph& Graph() { return m_graph; }
     void RefreshCaption();
-    void Redraw() { update(); }
+    void Redraw() { m_graph.Redraw(); }
 
     bool IsShown() const override { return isVisible(); }
     void ShowCursorRecord(const DB_DRV_FrameInfo* record) override;

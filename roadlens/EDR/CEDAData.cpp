@@ -3,6 +3,7 @@
 #include "IEdaNotifier.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
+#include "platform/RegularFile.h"
 #include "roadlens/store/IRouteSink.h"
 
 #include <QFile>
@@ -62,28 +63,41 @@ int CEDAData::Reset(int)
 
 int CEDAData::LoadDrvFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    return LoadDrvFileWithinDay(path, error) == FileLoad::Loaded ? 1 : 0;
+}
+
+CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
+{
+    QFile file;
+    QString why;
+    if (!platform::OpenRegularFile(file, path, &why)) {
         if (error)
-            *error = QStringLiteral("Cannot open the driving log %1: %2").arg(path, file.errorString());
-        return 0;
+            *error = why;
+        return FileLoad::Failed;
     }
-    if (file.size() > kMaxFileSize) {
+    const qint64 size = file.size();
+    if (size > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(file.size());
-        return 0;
+            *error = QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(size);
+        return FileLoad::Failed;
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
+    const qint64 records = std::max<qint64>(size - DB_DRV_FileHeader::kSize, 0) / DB_DRV_FrameInfo::kSize;
+    if (qint64(m_records.size()) + records > kMaxDayRecords) {
+        if (error)
+            *error = QStringLiteral("The driving log %1 takes the load past %2 records").arg(path).arg(kMaxDayRecords);
+        return FileLoad::OverLimit;
+    }
+    // Only the size measured above: a file that grows meanwhile is read as it was.
+    const QByteArray bytes = file.read(size);
+    if (bytes.size() != size) {
         if (error)
             *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, file.errorString());
-        return 0;
+        return FileLoad::Failed;
     }
-    QString why;
     const int ok = LoadDrvBytes(bytes, &why);
     if (!ok && error)
         *error = QStringLiteral("The driving log %1: %2").arg(path, why);
-    return ok;
+    return ok ? FileLoad::Loaded : FileLoad::Failed;
 }
 
 int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)

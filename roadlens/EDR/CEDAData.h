@@ -28,6 +28,13 @@ public:
     static constexpr const char* kUnusedId = "NOTUSEDID";
     // Larger files are refused: a day of logs is about 11 MB.
     static constexpr qint64 kMaxFileSize = qint64(256) << 20;
+    // The records of one load together. Logs that start within one day hold at most two days of
+    // seconds (one that starts at the day's last second may run a full day more): 172,800
+    // records, 22 MB of logs. Three times that leaves room for logs of several recorders copied
+    // together; the records then take about 25 MB of memory (66 MB of logs).
+    static constexpr qint64 kMaxDayRecords = qint64(3) * 2 * 86400;
+
+    enum class FileLoad { Loaded, Failed, OverLimit };
 
     CEDAData();
 
@@ -38,8 +45,12 @@ public:
     // effect. Returns 1.
     int Reset(int unused = 0);
     // Appends the records of one log. Returns 1 when the file was read, 0 (nothing changed,
-    // `error` says why) when it cannot be opened or read, or is shorter than its header.
+    // `error` says why) when it cannot be opened or read, is not a regular file (a pipe or a
+    // device would block or never end), is larger than kMaxFileSize or shorter than its header.
     int LoadDrvFile(const QString& path, QString* error = nullptr);
+    // The same, with OverLimit (nothing changed) when its records would take the load past
+    // kMaxDayRecords.
+    FileLoad LoadDrvFileWithinDay(const QString& path, QString* error = nullptr);
     // The same for the bytes of a log.
     int LoadDrvBytes(QByteArrayView bytes, QString* error = nullptr);
     // Slot table, distance and the acceleration from the speed (speedDisplay 0: car-pulse speed,

@@ -84,7 +84,7 @@ void CWndGraph::PrevPixel()
 void CWndGraph::ResetCursor()
 {
     if (m_context.data)
-        m_cursor.Reset();
+        m_cursor.Reset(m_speed.Grid().width());
     m_gsensor.ResetGraph();
     m_speed.ResetGraph();
     m_info.update();

@@ -37,7 +37,8 @@ public:
     void StepSecond(bool backwards);
     void NextPixel();
     void PrevPixel();
-    // After a load: cursor at pixel 0, the graphs take the loaded span, the summary repaints.
+    // After a load: cursor on the first record, the graphs take the loaded span, the summary
+    // repaints; the zoom graph (while shown) and the map strip take the record.
     void ResetCursor();
 
     int CursorPixel() const { return m_cursor.Pixel(); }

@@ -24,6 +24,18 @@ void CWndReport::Attach(CProgramPrinter* printer, const QImage& form, const Dail
     update();
 }
 
+DailyReportOptions CWndReport::Options() const
+{
+    if (!m_source)
+        return m_options;
+    const DayGraphSettings s = m_source();
+    DailyReportOptions o;
+    o.settings = s.edr;
+    o.useMile = s.useMile;
+    o.speedDisplay = s.speedDisplay;
+    return o;
+}
+
 void CWndReport::SetReportData(const DB_DRV_Summary& summary)
 {
     m_summary = summary;
@@ -60,7 +72,8 @@ void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
         painter.drawImage(page, m_form);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(Qt::black);
-    for (const DailyText& t : DailyReportTexts(m_summary, m_options))
+    const DailyReportOptions options = Options();
+    for (const DailyText& t : DailyReportTexts(m_summary, options))
         DrawText(painter, t);
 
     const QDateTime now = QDateTime::currentDateTime();
@@ -69,9 +82,9 @@ void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
                                          now.date().day(), now.time().hour(), now.time().minute(), now.time().second())});
 
     if (m_hasData && m_data)
-        DrawCharts(painter);
+        DrawCharts(painter, options);
 
-    const DailyDials dials = DailyReportDials(m_summary, m_options.settings);
+    const DailyDials dials = DailyReportDials(m_summary, options.settings);
     painter.setPen(QPen(QColor(255, 0, 0), 3));
     painter.setBrush(Qt::NoBrush);
     for (const auto& [y, grades] : {std::pair{768, dials.safety}, std::pair{1047, dials.economy}}) {
@@ -81,9 +94,9 @@ void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
     painter.restore();
 }
 
-void CWndReport::DrawCharts(QPainter& painter) const
+void CWndReport::DrawCharts(QPainter& painter, const DailyReportOptions& options) const
 {
-    const DailyCharts c = DailyReportCharts(*m_data, m_options);
+    const DailyCharts c = DailyReportCharts(*m_data, options);
     painter.save();
     painter.setPen(QPen(QColor(200, 200, 200), 1));
     for (const QRect& r : c.frames)

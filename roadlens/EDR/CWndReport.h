@@ -6,6 +6,7 @@
 // Interface thread only.
 
 #include "DailyReportData.h"
+#include "DayGraphSettings.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 
 #include <QFont>
@@ -22,13 +23,17 @@ public:
 
     // Printer (may be null), form picture and settings; runs the report pages' creation step.
     void Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options);
+    // Read at every paint and print (scores, scales, units); empty: the options attached.
+    void SetSettingsSource(DayGraphSettingsSource source) { m_source = std::move(source); }
     // The analysis data the chart strip shows (not owned; null draws no curves).
     void SetData(const CEDAData* data) { m_data = data; }
     // Copies the summary and sets the has-data flag; does not repaint.
     void SetReportData(const DB_DRV_Summary& summary);
 
     void DrawReport(QPainter& painter, const QRect& target) const;
-    void DrawCharts(QPainter& painter) const;
+    void DrawCharts(QPainter& painter, const DailyReportOptions& options) const;
+    // The options a paint uses now.
+    DailyReportOptions Options() const;
     // One print job; a page of fewer than 10 records prints nothing and says so (NODATA).
     CProgramPrinter::Job PrintReport();
     void DrawPrintPage(QPainter& painter, QSize printSize);
@@ -50,5 +55,6 @@ private:
     CProgramPrinter* m_printer = nullptr;
     QImage m_form;
     DailyReportOptions m_options;
+    DayGraphSettingsSource m_source;
     QSize m_printSize;
 };

@@ -89,7 +89,8 @@ void CWndZReport::DrawReport(QPainter& painter, const QRect& target) const
         painter.drawImage(QRect(20, 100, 860, 500), m_picture); // stretched whatever its proportions
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
-    for (const ReportText& t : ZoomReportTexts(m_summary, m_settings, m_useMile))
+    const DayGraphSettings settings = m_source ? m_source() : DayGraphSettings{m_settings, m_useMile, 0};
+    for (const ReportText& t : ZoomReportTexts(m_summary, settings.edr, settings.useMile))
         DrawReportText(painter, t, m_bold22, m_normal28);
     const QDateTime now = QDateTime::currentDateTime();
     SYSTEMTIME st{};

@@ -8,6 +8,7 @@
 // only.
 
 #include "DB_DRV_Summary.h"
+#include "DayGraphSettings.h"
 #include "roadlens/app/EdrSettings.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 
@@ -36,6 +37,8 @@ public:
     void Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
                 const EdrSettings& settings, int useMile);
     void SetSettings(const EdrSettings& settings, int useMile);
+    // Read at every paint and print; empty: the settings set last.
+    void SetSettingsSource(DayGraphSettingsSource source) { m_source = std::move(source); }
     // A new capture replaces the old one, with the summary of the same moment.
     void SetCapture(const QImage& picture, const DB_DRV_Summary& summary);
 
@@ -56,6 +59,7 @@ private:
     DB_DRV_Summary m_summary{};
     EdrSettings m_settings;
     int m_useMile = 0;
+    DayGraphSettingsSource m_source;
     QFont m_bold22, m_normal28;
     QSize m_printSize;
 };

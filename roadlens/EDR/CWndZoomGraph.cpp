@@ -7,6 +7,7 @@
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
 
+#include <QEvent>
 #include <QPainter>
 
 CWndZoomGraph::CWndZoomGraph(CEDAData* data, QWidget* parent)
@@ -25,6 +26,9 @@ CWndZoomGraph::CWndZoomGraph(CEDAData* data, QWidget* parent)
     m_print.setProperty("controlId", kPrintId);
     m_print.setFocusPolicy(Qt::TabFocus);
     connect(&m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
+    // The parts paint on their own too (a grid under the mouse): each reads the settings first.
+    for (QWidget* part : std::initializer_list<QWidget*>{&m_speed, &m_gsensor, &m_speed.Grid(), &m_gsensor.Grid()})
+        part->installEventFilter(this);
 }
 
 CWndZoomGraph::~CWndZoomGraph() { DetachMessages(); }
@@ -36,6 +40,25 @@ void CWndZoomGraph::SetSettings(const DayGraphSettings& settings)
     m_speed.update();
 }
 
+void CWndZoomGraph::SetSettingsSource(DayGraphSettingsSource source)
+{
+    m_source = std::move(source);
+    update();
+}
+
+void CWndZoomGraph::ReadSettings()
+{
+    if (m_source)
+        m_context.settings = m_source();
+}
+
+bool CWndZoomGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ReadSettings();
+    return QWidget::eventFilter(watched, event);
+}
+
 void CWndZoomGraph::SetFonts(const QFont& small, const QFont& title)
 {
     m_context.small = small;
@@ -45,14 +68,26 @@ void CWndZoomGraph::SetFonts(const QFont& small, const QFont& title)
 
 void CWndZoomGraph::SetPreview(CDlgPrintZoom* preview, const RECT& monitor)
 {
+    SetPreview(preview, [monitor] { return monitor; });
+}
+
+void CWndZoomGraph::SetPreview(CDlgPrintZoom* preview, std::function<RECT()> monitor)
+{
     m_preview = preview;
-    m_monitor = monitor;
+    m_monitor = std::move(monitor);
 }
 
 void CWndZoomGraph::SetRecord(const DB_DRV_FrameInfo* record)
 {
     m_current = record ? *record : DB_DRV_FrameInfo{};
     m_readout = m_current;
+}
+
+void CWndZoomGraph::Redraw()
+{
+    update();
+    for (QWidget* part : std::initializer_list<QWidget*>{&m_speed, &m_gsensor, &m_speed.Grid(), &m_gsensor.Grid()})
+        part->update();
 }
 
 platform::LRESULT CWndZoomGraph::OnZoomReadout(const DB_DRV_FrameInfo& record)
@@ -76,7 +111,7 @@ void CWndZoomGraph::OnPrint()
     // The graphs and the read-out as shown now, without the button row.
     const QImage capture = grab(QRect(0, 0, width(), std::max(height() - 30, 0))).toImage();
     m_preview->Page().SetCapture(capture, m_context.data ? m_context.data->Summary() : DB_DRV_Summary{});
-    m_preview->Place(m_monitor);
+    m_preview->Place(m_monitor ? m_monitor() : RECT{});
     m_preview->show();
 }
 
@@ -91,6 +126,7 @@ QImage CWndZoomGraph::DrawReadout() const
 
 void CWndZoomGraph::paintEvent(QPaintEvent*)
 {
+    ReadSettings();
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     painter.drawImage(QPoint(0, height() - 50), DrawReadout(), QRect(0, 0, width(), 20));

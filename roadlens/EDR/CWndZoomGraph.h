@@ -14,6 +14,7 @@
 #include "common/core/WinTypes.h"
 
 #include <QPushButton>
+#include <functional>
 
 class CDlgPrintZoom;
 
@@ -27,12 +28,18 @@ public:
     ~CWndZoomGraph() override;
 
     void SetSettings(const DayGraphSettings& settings);
+    // Read before every paint of the graph and its parts; empty: the settings set last.
+    void SetSettingsSource(DayGraphSettingsSource source);
     void SetFonts(const QFont& small, const QFont& title);
     // Where PRINT puts its capture, and the monitor its preview is placed on. Not owned.
     void SetPreview(CDlgPrintZoom* preview, const RECT& monitor);
+    // The same with the monitor read at each print.
+    void SetPreview(CDlgPrintZoom* preview, std::function<RECT()> monitor);
 
     // The record at the cursor (null: none); also shown by the read-out. Repaints nothing.
     void SetRecord(const DB_DRV_FrameInfo* record);
+    // The whole graph, its parts included: they are opaque, so only this repaints them.
+    void Redraw();
     platform::LRESULT OnZoomReadout(const DB_DRV_FrameInfo& record);
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
     // Command 2079.
@@ -49,8 +56,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ReadSettings();
+
     DayGraphContext m_context;
     DB_DRV_FrameInfo m_current{};
     DB_DRV_FrameInfo m_readout{};
@@ -58,5 +68,6 @@ private:
     CWndZoomGraphGSensor m_gsensor;
     QPushButton m_print;
     CDlgPrintZoom* m_preview = nullptr;
-    RECT m_monitor{};
+    std::function<RECT()> m_monitor;
+    DayGraphSettingsSource m_source;
 };

@@ -4,6 +4,7 @@
 #include "roadlens/app/EdrSettings.h"
 
 #include <cstddef>
+#include <functional>
 
 struct DayGraphSettings {
     EdrSettings edr;      // scales, check groups and what the summary's scoring needs
@@ -20,3 +21,6 @@ struct DayGraphSettings {
         return edr.checkGroups[std::size_t(index < 0 ? 0 : index > 9 ? 9 : index)];
     }
 };
+
+// Where a window reads the settings as it paints, so a change shows at its next paint.
+using DayGraphSettingsSource = std::function<DayGraphSettings()>;

@@ -2,12 +2,15 @@
 // The body of the driving-log loading thread: fills `data` from the ticked logs in list order,
 // then computes, finishes and judges the load. `step` is called with 0, 5, 10, ... for every
 // row index divisible by 5 (ticked or not) and once more with the row count at the end; it
-// runs on the calling thread. A log that cannot be read is left out. The route is not sent:
-// the caller hands it to the map on its own thread.
+// runs on the calling thread. A log that cannot be read (missing, damaged, not a regular file)
+// is left out and named in the trace log. Logs that would take the load past
+// CEDAData::kMaxDayRecords stop it: the data are reset, nothing of it is kept. The route is not
+// sent: the caller hands it to the map on its own thread.
 
 #include "roadlens/app/EdrSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -19,5 +22,11 @@ struct DriveLogLoadRow {
     QString path;
 };
 
-void LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoadRow>& rows, const EdrSettings& settings,
-                     int speedDisplay, const std::function<void(int row)>& step);
+struct DriveLogLoadReport {
+    QStringList skipped;  // why each left-out log was left out, naming it
+    QString overLimitFolder; // the folder of the logs that stopped the load; empty when none did
+};
+
+DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoadRow>& rows,
+                                   const EdrSettings& settings, int speedDisplay,
+                                   const std::function<void(int row)>& step);

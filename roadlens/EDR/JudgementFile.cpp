@@ -3,7 +3,9 @@
 #include "JudgementChecks.h"
 #include "roadlens/app/EdrScoringKeys.h"
 #include "roadlens/app/TextNumbers.h"
+#include "common/core/TraceLog.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -71,9 +73,13 @@ void ImportPoints(const QString& path, EdrSettings& e)
 
 bool IsJudgementFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device under the chosen name would block the read or never end.
+    QFile file;
+    QString why;
+    if (!platform::OpenRegularFile(file, path, &why)) {
+        TraceLog(LogLocation(__LINE__, "JudgementFile"), "%s", qUtf8Printable(why));
         return false;
+    }
     file.close();
     return platform::GetPrivateProfileInt(kJudgementSection, QStringLiteral("POINTWEIGHT_SACCEL"), 9999, path) != 9999;
 }

@@ -22,7 +22,7 @@ bool ExportJudgementFile(const QString& path, const EdrSettings& e);
 void ImportJudgement(const QString& path, EdrSettings& e);
 void ImportPoints(const QString& path, EdrSettings& e);
 
-// True when the file opens for reading and holds POINTWEIGHT_SACCEL in [GUI] with a value
+// True when the file is a regular file, opens for reading and holds POINTWEIGHT_SACCEL in [GUI] with a value
 // other than 9999.
 bool IsJudgementFile(const QString& path);
 

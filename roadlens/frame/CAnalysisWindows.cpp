@@ -7,6 +7,7 @@
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CPanelManual.h"
 #include "roadlens/EDR/CWndGraph.h"
+#include "roadlens/EDR/CWndList.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"
 
@@ -23,21 +24,47 @@ void CAnalysisWindows::Create(QWidget& frame, EdaWindowContext context)
     // The day graph's cursor reaches the zoom graph (while it shows) and the map's GPS strip.
     if (CWndGraph* graph = m_manual->Panel() ? m_manual->Panel()->Graph() : nullptr)
         graph->SetCursorSinks(m_zoomGraph, m_mapInfo->CursorSink());
+    // A day loaded before the map was first shown: its route goes to the new view.
+    m_mapInfo->SetViewMade([this](IRouteSink* route) {
+        if (m_data.IsLoaded())
+            m_data.SendRouteToMap(route);
+    });
+    // A change of the settings shows at once in the windows that read them as they paint.
+    if (CWndList* list = m_manual->Panel() ? m_manual->Panel()->List() : nullptr)
+        QObject::connect(list, &CWndList::setupDone, m_zoomGraph, [this] {
+            m_zoomGraph->Redraw();
+            m_printZoom->Page().update();
+            m_printDaily->Page().update();
+        });
 }
+
+namespace {
+
+// The settings as the windows read them at each paint: the user's changes show at once.
+DayGraphSettingsSource SourceOf(const CInfoSetting& settings)
+{
+    return [&settings] {
+        DayGraphSettings s;
+        s.edr = settings.edr;
+        s.useMile = settings.useMile;
+        s.speedDisplay = settings.speedDisplay;
+        return s;
+    };
+}
+
+} // namespace
 
 void CAnalysisWindows::ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
                                    const QImage& form, const RECT& monitor)
 {
-    DayGraphSettings graph;
-    graph.edr = settings.edr;
-    graph.useMile = settings.useMile;
-    graph.speedDisplay = settings.speedDisplay;
     CWndZoomGraph& zoom = m_zoomGraph->Graph();
-    zoom.SetSettings(graph);
+    zoom.SetSettingsSource(SourceOf(settings));
     zoom.SetFonts(fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
-    zoom.SetPreview(m_printZoom, monitor);
+    // The monitor is recorded after the frame is made: read when the preview is placed.
+    zoom.SetPreview(m_printZoom, [&monitor] { return monitor; });
     m_printZoom->Attach(&printer, form, fonts.Get(FontFace::ShellDlg, 22, true), fonts.Get(FontFace::ShellDlg, 28, false),
                         settings.edr, settings.useMile);
+    m_printZoom->SetSettingsSource(SourceOf(settings));
 }
 
 void CAnalysisWindows::ShowZoomGraph()
@@ -56,7 +83,8 @@ void CAnalysisWindows::ConnectDaily(CProgramPrinter& printer, const CInfoSetting
     options.useMile = settings.useMile;
     options.speedDisplay = settings.speedDisplay;
     m_printDaily->Attach(&printer, form, options);
-    m_dailyMonitor = monitor;
+    m_printDaily->SetSettingsSource(SourceOf(settings));
+    m_dailyMonitor = &monitor;
 }
 
 void CAnalysisWindows::ShowPrintDaily()
@@ -67,7 +95,7 @@ void CAnalysisWindows::ShowPrintDaily()
     CWndReport& page = m_printDaily->Page();
     page.SetReportData(m_dailyData->Summary());
     page.SetData(m_dailyData.get());
-    m_printDaily->Place(m_dailyMonitor);
+    m_printDaily->Place(m_dailyMonitor ? *m_dailyMonitor : RECT{});
     m_printDaily->show();
     m_printDaily->raise();
     m_printDaily->activateWindow();

@@ -34,12 +34,14 @@ public:
     CDlgPrintDaily* PrintDaily() const { return m_printDaily; }
 
     // The zoom graph and its report: settings, fonts, the program's printer, the zoom report form
-    // and the monitor the preview is placed on.
+    // and the monitor the preview is placed on. The settings and the monitor are read where they
+    // are used (each paint, each placing): both must outlive the windows.
     void ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
                      const QImage& form, const RECT& monitor);
     // Command 32786: shows the zoom graph where it stands and gives it the focus.
     void ShowZoomGraph();
-    // The daily report: the program's printer, settings, its form and the monitor of its preview.
+    // The daily report: the program's printer, settings, its form and the monitor of its preview,
+    // read as the zoom graph reads them.
     void ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const QImage& form, const RECT& monitor);
     // Command 32787: the page takes the current drive summary and the analysis data; the preview
     // is placed on the monitor, shown and made active.
@@ -55,5 +57,5 @@ private:
     CDlgMapInfo* m_mapInfo = nullptr;
     CDlgZoomGraph* m_zoomGraph = nullptr;
     CDlgPrintDaily* m_printDaily = nullptr;
-    RECT m_dailyMonitor{};
+    const RECT* m_dailyMonitor = nullptr;
 };

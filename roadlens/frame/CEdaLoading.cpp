@@ -17,6 +17,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 using namespace platform;
 
@@ -86,7 +87,8 @@ LRESULT CEdaLoading::OnEdaLoad()
         m_thread.join();
     std::unique_ptr<CEDAData> fresh = std::move(m_fresh);
     CEDAData& data = m_analysis.Data();
-    if (result == CDlgEDALoading::IDOK && fresh) {
+    const QString overLimit = std::exchange(m_report, {}).overLimitFolder;
+    if (result == CDlgEDALoading::IDOK && fresh && overLimit.isEmpty()) {
         data = std::move(*fresh);
         if (IRouteSink* route = routeSink ? routeSink() : nullptr)
             data.SendRouteToMap(route);
@@ -94,6 +96,13 @@ LRESULT CEdaLoading::OnEdaLoad()
         data.Reset(0);
     }
     window->Panel()->DataChanged();
+    if (result == CDlgEDALoading::IDOK && !overLimit.isEmpty()) {
+        const QString text = GetLangString("Message", "DRVDAYTOOLARGE", "DRVDAYTOOLARGE").arg(overLimit);
+        if (showMessage)
+            showMessage(text);
+        else
+            QMessageBox::information(window, QStringLiteral("Roadlens"), text);
+    }
     // The keys act on the analysis window again.
     window->activateWindow();
     return 0;
@@ -107,8 +116,9 @@ void CEdaLoading::StartEDALoading(CDlgEDALoading& dialog)
     m_fresh = std::make_unique<CEDAData>();
     const HWND target = dialog.Handle();
     m_thread = std::thread([rows = window->Panel()->List()->LoadRows(), edr = m_settings.edr,
-                            speedDisplay = m_settings.speedDisplay, hook = beforeRow, data = m_fresh.get(), target] {
-        LoadDriveLogDay(*data, rows, edr, speedDisplay, [&](int row) {
+                            speedDisplay = m_settings.speedDisplay, hook = beforeRow, data = m_fresh.get(),
+                            report = &m_report, target] {
+        *report = LoadDriveLogDay(*data, rows, edr, speedDisplay, [&](int row) {
             if (hook)
                 hook(row);
             PostMessage(target, WM_USER_EDA_LOAD_STEP, WPARAM(row), 0);

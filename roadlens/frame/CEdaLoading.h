@@ -40,6 +40,8 @@ public:
     QString diskRoot;
     // Called on the loading thread at each progress step; tests slow a load with it.
     std::function<void(int row)> beforeRow;
+    // Tells the user what stopped a load; empty: a message box.
+    std::function<void(const QString&)> showMessage;
 
     void SetFrame(QWidget* frame) { m_frame = frame; }
     // Command 180; 0.
@@ -57,4 +59,5 @@ private:
     QWidget* m_frame = nullptr;
     std::thread m_thread;
     std::unique_ptr<CEDAData> m_fresh;
+    DriveLogLoadReport m_report; // written by the loading thread, read after it is joined
 };

@@ -184,6 +184,7 @@ bool CMainFrame::LoadFrame()
             m_commands.Dialogs().initSearchRange();
     };
     toolHost.about = [this] { m_commands.OnAbout(); };
+    toolHost.hasRoot = [this] { return !m_media.loadedRoot.isEmpty(); };
     InstallExportDialogs(*this, m_app);
     InstallBackupView(*this, m_app, m_platform.volumes);
     m_toolMenu = new CPanelToolMenu(nullptr, &m_app.skin, m_app.fonts.Get(FontFace::Dotum, 16, false), m_settings,
@@ -202,6 +203,7 @@ bool CMainFrame::LoadFrame()
     m_analysis.Create(*this, {nullptr, &m_settings, Handle(), m_settings.programFolder, {},
                               [this](const QString& text) { m_app.ShowMessage(text); }});
     m_edaLoading.SetFrame(this);
+    m_edaLoading.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
     m_edaLoading.routeSink = [this] { return m_analysis.MapInfo() ? m_analysis.MapInfo()->RouteSink() : nullptr; };
     m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts, m_app.skin.LoadImage(kZoomReportForm), m_app.firstMonitorRect);
     m_commands.Dialogs().zoomGraph = [this] { m_analysis.ShowZoomGraph(); };

@@ -43,6 +43,8 @@ const ButtonRow kButtons[CPanelToolMenu::kButtonCount] = {
     {CPanelToolMenu::ID_BACKUPVIEW, 20, 531, 38, 40, 30, LangKey{"ToolTip", "BACKUPVIEW"}, 166},
     {CPanelToolMenu::ID_VIEWERSETTING, 51, 573, 38, 40, 30, LangKey{"ToolTip", "VIEWERSETTING"}, 0},
     {CPanelToolMenu::ID_ABOUT, 22, 613, 38, 40, 30, LangKey{"ToolTip", "ABOUT"}, 0},
+    // The driving analysis, under the analysis window's own caption.
+    {CPanelToolMenu::ID_DRIVELOG, 21, 653, 38, 40, 30, LangKey{"ToolTip", "DRIVELOG"}, 180},
     {CPanelToolMenu::ID_DEFAULTFRAME, 40, 70, 7, 15, 15, LangKey{"ToolTip", "DEFAULTFRAME"}, 0},
     {CPanelToolMenu::ID_MINIMIZE, 2, 54, 7, 15, 15, LangKey{"ToolTip", "MINIMIZE"}, 0},
     {CPanelToolMenu::ID_MAXIMIZE, 3, 38, 7, 15, 15, LangKey{"ToolTip", "Maximize"}, 0},
@@ -92,6 +94,7 @@ CPanelToolMenu::CPanelToolMenu(QWidget* parent, const CSkinFile* skin, const QFo
 
     for (int id : kDataButtons)
         Enable(id, false);
+    Enable(ID_DRIVELOG, false);
     ShowMaximised(false);
     Enable(ID_DEFAULTFRAME, m_settings.layoutType == 1);
     PlaceWindowButtons();
@@ -143,6 +146,8 @@ void CPanelToolMenu::OnSourceMode(int mode)
     const bool loaded = mode == 2;
     for (int id : kDataButtons)
         Enable(id, loaded);
+    // With no root the analysis command would only hide the side windows.
+    Enable(ID_DRIVELOG, loaded && m_host.hasRoot && m_host.hasRoot());
     // The map and G-sensor buttons are enabled from the start and stay so.
     Enable(ID_VIEWINFORMATION, true);
     Enable(ID_MAPWINDOW, true);

@@ -1,8 +1,9 @@
 #pragma once
-// The strip at the top of the main window: the program's command bar. Sixteen tool buttons
+// The strip at the top of the main window: the program's command bar. Seventeen tool buttons
 // post their commands to the main frame (close-data is sent), the five window buttons minimise,
 // maximise, restore, lay the windows out as by default and exit. The data buttons follow the
-// recording source (WM_USER_SOURCE_MODE); the tool tips follow the language
+// recording source (WM_USER_SOURCE_MODE), the driving-analysis button a loaded card or folder
+// (single files have no root whose driving logs it could list); the tool tips follow the language
 // (WM_USER_RELOAD_TEXT), the window buttons' keep the language of start-up. The top 28 pixels
 // are where the main frame lets the user drag the window. Interface thread only.
 
@@ -21,14 +22,14 @@ class CSkinFile;
 class CPanelToolMenu : public QWidget, public platform::CMessageWindow {
     Q_OBJECT
 public:
-    static constexpr int kToolCount = 16;
-    static constexpr int kButtonCount = 21;
+    static constexpr int kToolCount = 17;
+    static constexpr int kButtonCount = 22;
 
     enum ButtonId {
         ID_LOADSD = 1380, ID_LOADFILE = 1053, ID_CLOSEDATA = 1049, ID_REMOVEDRIVE = 1352, ID_FILELIST = 1397,
         ID_VIEWINFORMATION = 1051, ID_MAPWINDOW = 1316, ID_EVENTSEARCH = 1050, ID_PRIVACYSET = 1059,
         ID_SAVEJPG = 1052, ID_SAVEAVI = 1045, ID_PRINTIMAGE = 1058, ID_BACKUP = 1046, ID_BACKUPVIEW = 1047,
-        ID_VIEWERSETTING = 1060, ID_ABOUT = 1044,
+        ID_VIEWERSETTING = 1060, ID_ABOUT = 1044, ID_DRIVELOG = 1061,
         ID_DEFAULTFRAME = 1350, ID_MINIMIZE = 101, ID_MAXIMIZE = 193, ID_RESTORE = 194, ID_EXIT = 103,
     };
 
@@ -38,6 +39,7 @@ public:
         std::function<void()> showRecordingList; // FILELIST
         std::function<void()> initSearchRange;   // a source was loaded
         std::function<void()> about;             // the About box, with the recorder's version
+        std::function<bool()> hasRoot;           // a card or folder is loaded (its root is known)
     };
 
     // `skin` may be null (plain buttons); `tipFont` is the application's 16-pixel font; the

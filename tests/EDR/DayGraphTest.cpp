@@ -187,16 +187,18 @@ TEST(DayGraphCursor, PlacementHandsTheRecordOn)
     zoom.shown = false;
     CDayGraphCursor c(&d);
     c.SetSinks(&zoom, &map);
-    c.Reset();
+    c.Reset(720);
     EXPECT_EQ(c.Time(), kT0 + 9 * 3600);
+    ASSERT_EQ(map.records.size(), 1u); // the first record, from the reset
+    EXPECT_EQ(map.records[0], &d.Records()[0]);
 
     ASSERT_TRUE(c.Place(360, 720)); // half an hour on a one-hour grid
     EXPECT_EQ(d.CursorOffset(), 1800);
     EXPECT_EQ(c.Pixel(), 360);
     EXPECT_EQ(c.Time(), kT0 + 9 * 3600 + 1800);
     EXPECT_EQ(SystemTimeToTime(d.CursorTime()), kT0 + 9 * 3600 + 1800);
-    ASSERT_EQ(map.records.size(), 1u);
-    EXPECT_EQ(map.records[0], &d.Records()[10]);
+    ASSERT_EQ(map.records.size(), 2u);
+    EXPECT_EQ(map.records[1], &d.Records()[10]);
     EXPECT_TRUE(zoom.records.empty());
 
     zoom.shown = true;
@@ -221,7 +223,7 @@ TEST(DayGraphCursor, SecondStepsStopAtTheFirstAndLastRecord)
     FakeSink map;
     CDayGraphCursor c(&d);
     c.SetSinks(nullptr, &map);
-    c.Reset(); // the first record sits on the hour start
+    c.Reset(720); // the first record sits on the hour start
     EXPECT_FALSE(c.PrevSecond());
     for (int i = 1; i <= 3; ++i) {
         ASSERT_TRUE(c.NextSecond());
@@ -236,13 +238,41 @@ TEST(DayGraphCursor, SecondStepsStopAtTheFirstAndLastRecord)
     EXPECT_EQ(SystemTimeToTime(d.CursorTime()), kT0 + 3600 + 2);
 }
 
+// After a load the cursor stands on the first record, wherever it falls in its hour: time, offset
+// and the record handed on; the pixel is the record's column, so a pixel step goes on from it.
+TEST(DayGraphCursor, ResetPutsTheCursorOnTheFirstRecord)
+{
+    CEDAData d;
+    std::vector<DB_DRV_FrameInfo> recs;
+    for (int i = 0; i < 20; ++i)
+        recs.push_back(Record({kT0 + 9 * 3600 + 1800 + i, 20, -1, 1000}));
+    Load(d, {Log(recs)});
+    FakeSink zoom, map;
+    CDayGraphCursor c(&d);
+    c.SetSinks(&zoom, &map);
+    c.Reset(720);
+    EXPECT_EQ(c.Time(), kT0 + 9 * 3600 + 1800);
+    EXPECT_EQ(SystemTimeToTime(d.CursorTime()), kT0 + 9 * 3600 + 1800);
+    EXPECT_EQ(d.CursorOffset(), 1800);
+    EXPECT_EQ(c.Pixel(), 360);
+    ASSERT_EQ(map.records.size(), 1u);
+    EXPECT_EQ(map.records[0], &d.Records()[0]);
+    ASSERT_EQ(zoom.records.size(), 1u);
+    ASSERT_TRUE(c.NextPixel(720));
+    EXPECT_GT(d.CursorOffset(), 1800);
+    // Without a grid width the pixel stays 0; the time is the first record's all the same.
+    c.Reset(0);
+    EXPECT_EQ(c.Pixel(), 0);
+    EXPECT_EQ(c.Time(), kT0 + 9 * 3600 + 1800);
+}
+
 TEST(DayGraphCursor, NothingMovesBeforeALoad)
 {
     CEDAData d;
     FakeSink map;
     CDayGraphCursor c(&d);
     c.SetSinks(nullptr, &map);
-    c.Reset();
+    c.Reset(720);
     EXPECT_FALSE(c.Place(10, 720));
     EXPECT_FALSE(c.StepSecond(false));
     EXPECT_FALSE(c.NextSecond());

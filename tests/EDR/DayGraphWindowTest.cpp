@@ -232,7 +232,13 @@ private slots:
             fresh.SetSettings(settings);
             fresh.resize(graph.size());
             fresh.show();
+            // The fresh graph takes the span; its reset would put the shared cursor on the
+            // first record, so the cursor goes back to where the steps left it.
+            const qint64 offset = day.CursorOffset();
+            const SYSTEMTIME at = day.CursorTime();
             fresh.ResetCursor();
+            day.SetCursorOffset(offset);
+            day.SetCursorTime(at);
             if (speed != Grab(fresh.Speed().Grid()) || g != Grab(fresh.GSensor().Grid()))
                 return QStringLiteral("grids against a fresh graph");
             if (info != Grab(fresh.Info()))

@@ -1,5 +1,6 @@
 // The driving-log rows of a root: names to numbers, texts and keys, the month marks, the day
-// ticks, the one-day rule of a load, and the loading thread's body with its progress steps.
+// ticks, the one-day rule of a load, and the loading thread's body with its progress steps, the
+// logs it leaves out and the bound on a day's records.
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/DriveLogList.h"
 #include "roadlens/EDR/DriveLogLoad.h"
@@ -7,7 +8,11 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,5 +136,54 @@ TEST(DriveLogLoad, StepsFollowEveryFifthRowAndTheEnd)
         EXPECT_EQ(steps, c.steps) << c.rows;
         EXPECT_EQ(data.IsLoaded(), c.rows > 0) << c.rows;
         EXPECT_EQ(data.Records().size(), c.rows > 0 ? 120u : 0u);
+    }
+}
+
+// A link to a device and a named pipe among the logs: neither blocks nor fills the memory; both
+// are left out and named, the regular log loads.
+TEST(DriveLogLoad, LogsThatAreNotRegularFilesAreSkippedAndNamed)
+{
+    testenv::ScratchDir dir;
+    const QString good = dir.File("1_20240514_080000.drv");
+    ASSERT_TRUE(testenv::WriteAll(good, edakit::Log(edakit::Speeds(edakit::Repeat({{50, 60}})))));
+    const QString zero = dir.File("2_20240514_090000.drv");
+    const QString pipe = dir.File("3_20240514_100000.drv");
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::vector<DriveLogLoadRow> rows{{true, zero}, {true, good}, {true, pipe}};
+    CEDAData data;
+    const DriveLogLoadReport report = LoadDriveLogDay(data, rows, EdrSettings{}, 0, {});
+    EXPECT_TRUE(data.IsLoaded());
+    EXPECT_EQ(data.Records().size(), 60u);
+    ASSERT_EQ(report.skipped.size(), 2);
+    EXPECT_TRUE(report.skipped[0].contains(zero)) << qPrintable(report.skipped[0]);
+    EXPECT_TRUE(report.skipped[1].contains(pipe)) << qPrintable(report.skipped[1]);
+    EXPECT_TRUE(report.overLimitFolder.isEmpty());
+}
+
+// Records of the chosen logs together up to the day's bound load; one more stops the load, names
+// the folder and keeps nothing, not even the logs read before. The large logs are sparse.
+TEST(DriveLogLoad, ADayPastTheTotalBoundStopsAndKeepsNothing)
+{
+    for (const qint64 extra : {qint64(0), qint64(1)}) {
+        testenv::ScratchDir dir;
+        const QString small = dir.File("1_20240514_080000.drv");
+        ASSERT_TRUE(testenv::WriteAll(small, edakit::Log(edakit::Speeds(edakit::Repeat({{50, 10}})))));
+        const QString large = dir.File("2_20240514_090000.drv");
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(DB_DRV_FileHeader::kSize + (CEDAData::kMaxDayRecords - 10 + extra) * DB_DRV_FrameInfo::kSize));
+        file.close();
+        CEDAData data;
+        const DriveLogLoadReport report =
+            LoadDriveLogDay(data, {{true, small}, {true, large}}, EdrSettings{}, 0, {});
+        if (extra == 0) {
+            EXPECT_TRUE(report.overLimitFolder.isEmpty());
+            EXPECT_EQ(qint64(data.Records().size()), CEDAData::kMaxDayRecords);
+        } else {
+            EXPECT_EQ(report.overLimitFolder, QFileInfo(dir.Path()).absoluteFilePath());
+            EXPECT_TRUE(data.IsEmpty());
+            EXPECT_FALSE(data.IsLoaded());
+        }
     }
 }

@@ -102,7 +102,7 @@ TEST(SkinBuild, ImagesFitTheirControls)
         {31, 72, 22, 4, true}, {38, 30, 20, 3, true}, {40, 15, 15, 4, true}, {50, 15, 15, 4, true},
         {58, 59, 30, 4, true},
         // The tool strip: its pictures, the window buttons and the tool buttons.
-        {1, 180, 34, 1, true}, {6, 8, 76, 1, true}, {7, 660, 38, 1, true},
+        {1, 180, 34, 1, true}, {6, 8, 76, 1, true}, {7, 700, 38, 1, true},
         {2, 15, 15, 4, true}, {3, 15, 15, 4, true}, {4, 15, 15, 4, true}, {5, 15, 15, 4, true},
     };
     for (const auto& e : expected) {
@@ -113,7 +113,7 @@ TEST(SkinBuild, ImagesFitTheirControls)
         EXPECT_EQ(holder.height, e.frameHeight);
         EXPECT_EQ(skin.Find(e.id)->visible != 0, e.visible);
     }
-    for (int id : {8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 22, 44, 47, 51}) {
+    for (int id : {8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 44, 47, 51}) {
         CBmpCtrl holder;
         ASSERT_TRUE(skin.LoadBitmap(id, holder)) << "image " << id;
         EXPECT_EQ(holder.width, 40 * 4) << "image " << id;

@@ -1,8 +1,12 @@
 // The driving-log analysis from the main frame on a generated card with a day of driving logs:
-// command 180 opens the window with the list filled, a day is picked and loaded behind the
-// loading dialog, the strip and the graph show it, the keys move the cursor, closing clears
-// it and reopening refills the list, a cancelled load leaves no data, and the root choice.
+// the tool strip's button on a loaded card, command 180 opens the window with the list filled, a
+// day is picked and loaded behind the loading dialog, the strip and the graph show it, the keys
+// move the cursor, closing clears it and reopening refills the list, a cancelled load leaves no
+// data, and the root choice. Then the windows around it: the previews on the recorded monitor,
+// settings read at each paint, the zoom graph following the cursor, the cursor on the first
+// record after a load, and a day past the bound on its records.
 #include "CCardGenerator.h"
+#include "MediaFixture.h"
 #include "ShellFixture.h"
 #include "common/Language.h"
 #include "platform/UserMessages.h"
@@ -13,6 +17,16 @@
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/EDR/CWndList.h"
 #include "roadlens/EDR/CWndStatus.h"
+#include "roadlens/EDR/CEDAData.h"
+#include "roadlens/EDR/CDlgPrintDaily.h"
+#include "roadlens/EDR/CDlgPrintZoom.h"
+#include "roadlens/EDR/CDlgZoomGraph.h"
+#include "roadlens/EDR/CDlgMapInfo.h"
+#include "roadlens/EDR/CWndEDRMapInfo.h"
+#include "roadlens/EDR/DailyReportData.h"
+#include "roadlens/EDR/ZoomGraphPlot.h"
+#include "roadlens/frame/CPanelToolMenu.h"
+#include "roadlens/control/CQVButton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +52,42 @@ bool PickFirstMarkedDay(CEDACalendar& calendar)
                 return true;
             }
     return false;
+}
+
+int MarkedDays(const CEDACalendar& calendar)
+{
+    int marked = 0;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            marked += calendar.CellAt(r, c).day && calendar.CellAt(r, c).mark;
+    return marked;
+}
+
+// Command 180 on `root`, every log ticked and loaded behind the loading dialog.
+bool OpenAndLoadAll(CMainFrame* frame, const QString& root)
+{
+    frame->Media().loadedRoot = root;
+    PostMessage(frame->Handle(), WM_COMMAND, 180, 0);
+    CDlgManual* window = frame->Analysis().Manual();
+    if (!QTest::qWaitFor([&] { return window->isVisible(); }))
+        return false;
+    CWndList& list = *window->Panel()->List();
+    list.OnCommand(CWndList::ID_SELECTALL);
+    QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
+    return true;
+}
+
+QString TimeText(const SYSTEMTIME& t)
+{
+    return QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+}
+
+// The part of the daily report page that holds the total points and its letter, in the page's
+// own units scaled to the window: the print time below stays out of it.
+QImage TotalOfDailyPage(CWndReport& page)
+{
+    const double sx = page.width() / double(CWndReport::kPageWidth), sy = page.height() / double(CWndReport::kPageHeight);
+    return page.grab(QRect(int(700 * sx), int(60 * sy), int(200 * sx), int(170 * sy))).toImage();
 }
 
 } // namespace
@@ -169,6 +219,194 @@ private slots:
         QVERIFY(frame->Analysis().Data().IsEmpty());
         QCOMPARE(window->Panel()->Status()->LeftText(), Gui("NODATA"));
         window->close();
+    }
+
+    // The strip's analysis button: off until a card is loaded, then it opens the analysis window
+    // with the card's day of logs listed; closing the data turns it off again.
+    void ToolMenuButtonOnALoadedCard()
+    {
+        cardgen::Scenario s;
+        s.driveLogs = true;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 5;
+        s.gop = 5;
+        s.audio = false;
+        s.durationSeconds = 20;
+        s.eventCount = 0;
+        testenv::ScratchDir card;
+        cardgen::CardManifest manifest;
+        QString error;
+        QVERIFY2(cardgen::GenerateCard(s, card.Path(), &error, &manifest), qPrintable(error));
+
+        mediatest::Media m;
+        QVERIFY(m.Start());
+        CMainFrame* frame = m.Frame();
+        CQVButton* button = frame->ToolMenu()->Button(CPanelToolMenu::ID_DRIVELOG);
+        QVERIFY(button && !button->isEnabled());
+        QCOMPARE(button->toolTip(), GetLangString("ToolTip", "DRIVELOG", "DRIVELOG"));
+        m.LoadCard(card.Path());
+        QCOMPARE(m.Open().loadedRoot, card.Path());
+        QVERIFY(button->isEnabled());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        CDlgManual* window = frame->Analysis().Manual();
+        QTRY_VERIFY(window->isVisible());
+        CWndList& list = *window->Panel()->List();
+        QCOMPARE(list.RowCount(), int(manifest.driveLogs.files.size()));
+        QCOMPARE(MarkedDays(*list.Calendar()), 1);
+        QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join(QLatin1Char('|'))));
+        window->close();
+
+        mediatest::Command(frame, CCommandHandler::ID_CLOSEDATA);
+        QVERIFY(!button->isEnabled());
+    }
+
+    // Both previews stand on the monitor recorded at start-up (monitor 0 of the shell starts at
+    // 200, 100), not at a rectangle of no size.
+    void PreviewsOnTheRecordedMonitor()
+    {
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        const QRect expected = CDlgPrintZoom::PlacementFor(Shell::kMonitor0);
+        QCOMPARE(expected.topLeft(), QPoint(210, 110));
+        frame->Analysis().ShowPrintDaily();
+        QCOMPARE(frame->Analysis().PrintDaily()->geometry(), expected);
+        frame->Analysis().ShowZoomGraph();
+        frame->Analysis().ZoomGraph()->Graph().OnPrint();
+        QCOMPARE(frame->Analysis().PrintZoom()->geometry(), expected);
+        QVERIFY(frame->Analysis().PrintZoom()->isVisible());
+        frame->Analysis().PrintZoom()->hide();
+        frame->Analysis().PrintDaily()->hide();
+        frame->Analysis().ZoomGraph()->hide();
+        frame->Analysis().Manual()->close();
+    }
+
+    // A change of the points reaches the daily report at its next paint, a change of the speed
+    // scale the zoom graph and of the units the zoom report, without a new load or a restart.
+    void SettingsReachTheWindowsAtTheirNextPaint()
+    {
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        CAnalysisWindows& analysis = frame->Analysis();
+        analysis.ShowPrintDaily();
+        analysis.ShowZoomGraph();
+        CWndReport& page = analysis.PrintDaily()->Page();
+        CWndZoomGraph& zoom = analysis.ZoomGraph()->Graph();
+        QVERIFY(QTest::qWaitForWindowExposed(analysis.ZoomGraph()));
+        const QImage totalBefore = TotalOfDailyPage(page);
+        const QImage scaleBefore = zoom.Speed().grab().toImage();
+        zoom.OnPrint();
+        CWndZReport& report = analysis.PrintZoom()->Page();
+        // The distance row of the zoom report, in page units scaled to the window.
+        const auto distanceRow = [&report] {
+            const double sx = report.width() / double(CWndZReport::kPageWidth);
+            const double sy = report.height() / double(CWndZReport::kPageHeight);
+            return report.grab(QRect(int(380 * sx), int(665 * sy), int(300 * sx), int(30 * sy))).toImage();
+        };
+        const QImage distanceBefore = distanceRow();
+
+        EdrSettings& edr = shell.App().settings.edr;
+        for (auto& p : edr.points)
+            p = {0, 0, 0, 0, 0};
+        edr.gridSpeed = 120;
+        shell.App().settings.useMile = shell.App().settings.useMile == 1 ? 0 : 1;
+        QVERIFY(TotalOfDailyPage(page) != totalBefore);
+        QVERIFY(zoom.Speed().grab().toImage() != scaleBefore);
+        QVERIFY(distanceRow() != distanceBefore);
+        // What the page now paints: every item scores nothing.
+        DailyReportOptions now;
+        now.settings = edr;
+        now.useMile = shell.App().settings.useMile;
+        now.speedDisplay = shell.App().settings.speedDisplay;
+        bool zero = false;
+        for (const DailyText& t : DailyReportTexts(page.ReportSummary(), now))
+            zero |= t.at == QPoint(815, 75) && t.text == QStringLiteral("0");
+        QVERIFY(zero);
+        analysis.PrintDaily()->hide();
+        analysis.PrintZoom()->hide();
+        analysis.ZoomGraph()->hide();
+        analysis.Manual()->close();
+    }
+
+    // While the zoom graph shows, its span follows every cursor move of the day graph.
+    void ZoomGraphFollowsTheCursor()
+    {
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        CAnalysisWindows& analysis = frame->Analysis();
+        analysis.ShowZoomGraph();
+        QVERIFY(QTest::qWaitForWindowExposed(analysis.ZoomGraph()));
+        CWndZoomGraph& zoom = analysis.ZoomGraph()->Graph();
+        CWndGraph& graph = *analysis.Manual()->Panel()->Graph();
+        const CEDAData& data = analysis.Data();
+        const int width = graph.Speed().Grid().width();
+        for (int pixel : {width / 2, width / 4, width - 10}) {
+            graph.OnGraphCursor(pixel);
+            const ZoomSpan span = ZoomSpan::Make(shell.App().settings.edr.gridMinValue, true, data.CursorTime(),
+                                                 zoom.Speed().Grid().width());
+            QTRY_COMPARE(zoom.Speed().StartMinute(), span.startMinute);
+            QCOMPARE(zoom.CurrentRecord().Time, data.FindFrameByTime(graph.CursorTime())->Time);
+        }
+        analysis.ZoomGraph()->hide();
+        analysis.Manual()->close();
+    }
+
+    // After a load the cursor stands on the first record: the status strip, the zoom graph and the
+    // map strip show its moment, not time zero.
+    void CursorOnTheFirstRecordAfterALoad()
+    {
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        CAnalysisWindows& analysis = frame->Analysis();
+        analysis.ShowZoomGraph();
+        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        const CEDAData& data = analysis.Data();
+        QVERIFY(data.IsLoaded());
+        const SYSTEMTIME first = data.Summary().FirstTime;
+        QVERIFY(first.wYear >= 2000);
+        QCOMPARE(TimeText(data.CursorTime()), TimeText(first));
+        CWndStatus& status = *analysis.Manual()->Panel()->Status();
+        QCOMPARE(status.TimeText(), QStringLiteral("%1 : %2 ").arg(Gui("SELECTEDTIME"), TimeText(first)));
+        QCOMPARE(analysis.ZoomGraph()->Graph().CurrentRecord().Time, data.Records().front().Time);
+        QCOMPARE(analysis.MapInfo()->Strip()->Record().Time, data.Records().front().Time);
+        analysis.ZoomGraph()->hide();
+        analysis.Manual()->close();
+    }
+
+    // Logs whose records together pass the day's bound: the load stops, says so naming the
+    // folder, and nothing of it is kept. The large log is sparse.
+    void DayPastTheBoundStopsWithAMessage()
+    {
+        testenv::ScratchDir root;
+        QVERIFY(QDir(root.Path()).mkpath(QStringLiteral("driving")));
+        const QString folder = QDir(root.Path()).filePath(QStringLiteral("driving"));
+        QDir dir(folder);
+        const QString small = dir.filePath(QStringLiteral("1_20240514_080000.drv"));
+        QVERIFY(testenv::WriteAll(small, QByteArray(DB_DRV_FileHeader::kSize + 10 * DB_DRV_FrameInfo::kSize, '\0')));
+        QFile large(dir.filePath(QStringLiteral("2_20240514_090000.drv")));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(DB_DRV_FileHeader::kSize + CEDAData::kMaxDayRecords * DB_DRV_FrameInfo::kSize));
+        large.close();
+
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        QVERIFY(OpenAndLoadAll(frame, root.Path()));
+        const CEDAData& data = frame->Analysis().Data();
+        QVERIFY(!data.IsLoaded());
+        QVERIFY(data.IsEmpty());
+        QCOMPARE(shell.messages.size(), 1);
+        QVERIFY2(shell.messages[0].contains(folder), qPrintable(shell.messages[0]));
+        QCOMPARE(frame->Analysis().Manual()->Panel()->Status()->LeftText(), Gui("NODATA"));
+        frame->Analysis().Manual()->close();
     }
 
     void RootChoice()

@@ -1,5 +1,5 @@
 // The tool strip of the main window: its buttons and where they stand, the data buttons
-// following the recording source, the window buttons, the commands each button sends and
+// following the recording source, the driving-analysis button following a loaded root, the window buttons, the commands each button sends and
 // the tool tips following the language.
 #include "ShellFixture.h"
 #include "common/Language.h"
@@ -35,7 +35,7 @@ const Place kToolPlaces[] = {
     {T::ID_MAPWINDOW, 247, 38},   {T::ID_EVENTSEARCH, 287, 38},  {T::ID_PRIVACYSET, 329, 38},
     {T::ID_SAVEJPG, 369, 38},     {T::ID_SAVEAVI, 409, 38},      {T::ID_PRINTIMAGE, 449, 38},
     {T::ID_BACKUP, 491, 38},      {T::ID_BACKUPVIEW, 531, 38},   {T::ID_VIEWERSETTING, 573, 38},
-    {T::ID_ABOUT, 613, 38},
+    {T::ID_ABOUT, 613, 38},       {T::ID_DRIVELOG, 653, 38},
 };
 // Window buttons (15 x 15): x counted back from the right edge.
 const Place kWindowPlaces[] = {
@@ -48,7 +48,7 @@ const int kDataButtons[] = {T::ID_BACKUP,    T::ID_SAVEJPG,    T::ID_SAVEAVI,   
 
 const char* const kToolKeys[] = {"LOADSD",  "LOADFILE", "CLOSEDATA",  "REMOVEDRIVE", "FILELIST",   "VIEWINFORMATION",
                                  "MAPWINDOW", "EVENTSEARCH", "PRIVACYSET", "SAVEJPG", "SAVEAVI", "PRINTIMAGE",
-                                 "BACKUP", "BACKUPVIEW", "VIEWERSETTING", "ABOUT"};
+                                 "BACKUP", "BACKUPVIEW", "VIEWERSETTING", "ABOUT", "DRIVELOG"};
 
 // Exactly one of maximise and restore, and the one the window's state asks for.
 bool MaximiseButtonsFollow(CPanelToolMenu* menu, bool maximised)
@@ -179,18 +179,27 @@ void ToolMenuTest::sourceModeEnablesTheDataButtons()
                        T::ID_VIEWERSETTING, T::ID_ABOUT})
             QVERIFY2(menu->Button(id)->isEnabled(), qPrintable(QString::number(id)));
     };
+    auto analysisOn = [&] { return menu->Button(T::ID_DRIVELOG)->isEnabled(); };
     check(false);  // as created
+    QVERIFY(!analysisOn());
     for (int mode : {2, 0, 2, 1, 2, 3}) {
         SendMessage(menu->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, WPARAM(mode), 0);
         check(mode == 2);
+        QVERIFY(!analysisOn());  // files alone: no root to list driving logs from
     }
     QCOMPARE(ranges, 3);
     // The frame's source changes reach the strip with the search panel's.
     shell.Frame()->Playback().SetSourceMode(2);
     check(true);
+    QVERIFY(!analysisOn());
+    // A card or folder: its root is known before the source changes.
+    shell.Frame()->Media().loadedRoot = shell.Folder();
+    shell.Frame()->Playback().SetSourceMode(2);
+    QVERIFY(analysisOn());
     QCOMPARE(shell.Frame()->SearchPanel()->SourceMode(), 2);
     SendMessage(shell.Frame()->Handle(), WM_COMMAND, 175, 0);
     check(false);
+    QVERIFY(!analysisOn());
     QCOMPARE(shell.Frame()->SearchPanel()->SourceMode(), 0);
 }
 

@@ -433,6 +433,32 @@ void About(QPainter& p, const QRect& r, int index)
     });
 }
 
+// The driving analysis: a speed dial with its needle over a line of the day's curve.
+void DriveLog(QPainter& p, const QRect& r, int index)
+{
+    ToolButton(p, r, index, [](QPainter& p, const QColor& c, Face f) {
+        p.setPen(Line(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(-10, -9, 20, 20), 0, 180 * 16);
+        p.drawLine(QPointF(-10, 1), QPointF(10, 1));
+        for (int deg : {150, 90, 30}) {
+            const qreal a = deg * M_PI / 180;
+            p.drawLine(QPointF(8 * std::cos(a), 1 - 8 * std::sin(a)), QPointF(10 * std::cos(a), 1 - 10 * std::sin(a)));
+        }
+        const QColor needle = f == Face::Disabled ? c : skin::kAmber;
+        p.setPen(Line(needle, 2.0));
+        p.drawLine(QPointF(0, 1), QPointF(5, -5));
+        p.setPen(Line(c, 1.6));
+        QPainterPath curve;
+        curve.moveTo(-10, 8);
+        curve.lineTo(-5, 5);
+        curve.lineTo(-1, 8);
+        curve.lineTo(4, 4);
+        curve.lineTo(10, 7);
+        p.drawPath(curve);
+    });
+}
+
 void Minimise(QPainter& p, const QRect& r, int index)
 {
     WindowButton(p, r, index, [](QPainter& p, const QColor& c) { p.fillRect(QRect(4, 9, 7, 2), c); });

@@ -1,5 +1,5 @@
 #pragma once
-// The tool strip's images: its background, the top-left picture, the button bar, the sixteen
+// The tool strip's images: its background, the top-left picture, the button bar, the seventeen
 // tool buttons (40 x 30) and the four window buttons (15 x 15) beside the default-layout one.
 // Each is a FrameDraw of the skin table.
 
@@ -30,6 +30,7 @@ void Backup(QPainter& p, const QRect& r, int index);
 void BackupBrowser(QPainter& p, const QRect& r, int index);
 void ViewerSettings(QPainter& p, const QRect& r, int index);
 void About(QPainter& p, const QRect& r, int index);
+void DriveLog(QPainter& p, const QRect& r, int index);
 // The analysis window's strip: zoom graph button.
 void Zoom(QPainter& p, const QRect& r, int index);
 

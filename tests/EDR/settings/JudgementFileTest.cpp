@@ -1,11 +1,14 @@
 // The judgement file: the export of the defaults byte for byte, an export over an existing
-// INI file, the round trip, and an export that cannot be written.
+// INI file, the round trip, an export that cannot be written, and an import of what is not a
+// regular file.
 #include "roadlens/EDR/JudgementFile.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,3 +91,20 @@ TEST(JudgementFile, AFileThatCannotBeWrittenIsAFailure)
 }
 
 } // namespace
+
+// A named pipe or a device under the chosen name is refused at once (an import would block or
+// read for ever) and the settings stay as they were.
+TEST(JudgementFile, ImportRefusesWhatIsNotARegularFile)
+{
+    testenv::ScratchDir dir;
+    const QString pipe = dir.File(QStringLiteral("pipe.ini"));
+    const QString zero = dir.File(QStringLiteral("zero.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    for (const QString& path : {pipe, zero}) {
+        EdrSettings e = Changed();
+        EXPECT_FALSE(IsJudgementFile(path)) << qPrintable(path);
+        EXPECT_FALSE(ImportJudgementFile(path, e)) << qPrintable(path);
+        EXPECT_EQ(e.pointWeights, Changed().pointWeights);
+    }
+}
