@@ -32,6 +32,7 @@ int UnitsY(int y)
 }
 
 constexpr int kLegendSample = 10;
+constexpr int kLegendGap = 6;
 
 } // namespace
 
@@ -132,6 +133,43 @@ void CDlgMotionSettingBase::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
+QList<CDlgMotionSettingBase::LegendText> CDlgMotionSettingBase::LegendLayout() const
+{
+    const int bottom = height();
+    const QString area = GetLangString("GUI", "SELECTEDAREA", "SELECTEDAREA");
+    const QString mark = GetLangString("GUI", "MOUSELSELECT", "MOUSELSELECT");
+    const QString unmark = GetLangString("GUI", "MOUSERCANCEL", "MOUSERCANCEL");
+    // The buttons' row starts where the legend must end.
+    int right = width();
+    for (const QPushButton* b : findChildren<QPushButton*>())
+        if (!b->isHidden() && b->geometry().bottom() >= bottom - 30)
+            right = std::min(right, b->x() - kLegendGap);
+    // The mouse column keeps its place unless the marked-area text reaches it: then it moves
+    // right; where the row would still run into the buttons, the condensed face, then smaller.
+    QFont font = m_legendFont;
+    QList<LegendText> texts;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QFontMetrics fm(font);
+        const int areaWidth = fm.horizontalAdvance(area);
+        const int column = std::max(100, 20 + areaWidth + kLegendGap);
+        const int columnWidth = std::max(fm.horizontalAdvance(mark), fm.horizontalAdvance(unmark));
+        texts = {{area, QRect(20, bottom - 23, areaWidth, fm.height()), font},
+                 {mark, QRect(column, bottom - 30, fm.horizontalAdvance(mark), fm.height()), font},
+                 {unmark, QRect(column, bottom - 15, fm.horizontalAdvance(unmark), fm.height()), font}};
+        if (column + columnWidth <= right)
+            break;
+        if (font.stretch() != QFont::Condensed)
+            font.setStretch(QFont::Condensed);
+        else
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    // The lower line ends at the dialog's bottom edge.
+    for (LegendText& t : texts)
+        if (t.box.bottom() >= bottom)
+            t.box.moveBottom(bottom - 1);
+    return texts;
+}
+
 void CDlgMotionSettingBase::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
@@ -139,13 +177,9 @@ void CDlgMotionSettingBase::paintEvent(QPaintEvent* event)
     const int bottom = height();
     if (m_grid)
         p.drawImage(QPoint(5, bottom - 20), m_grid->Pattern(), QRect(0, 0, kLegendSample, kLegendSample));
-    p.setFont(m_legendFont);
     p.setPen(palette().color(QPalette::WindowText));
-    // Each text's top-left corner at its point.
-    const auto text = [&](int x, int y, const QString& s) {
-        p.drawText(QRect(x, y, width() - x, bottom - y), Qt::AlignLeft | Qt::AlignTop, s);
-    };
-    text(20, bottom - 23, GetLangString("GUI", "SELECTEDAREA", "SELECTEDAREA"));
-    text(100, bottom - 30, GetLangString("GUI", "MOUSELSELECT", "MOUSELSELECT"));
-    text(100, bottom - 15, GetLangString("GUI", "MOUSERCANCEL", "MOUSERCANCEL"));
+    for (const LegendText& t : LegendLayout()) {
+        p.setFont(t.font);
+        p.drawText(t.box, Qt::AlignLeft | Qt::AlignTop, t.text);
+    }
 }

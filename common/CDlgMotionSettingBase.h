@@ -10,6 +10,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QList>
+#include <QRect>
 
 class CMotionRgnBase;
 class QPushButton;
@@ -30,6 +32,14 @@ public:
     QPushButton* UnSelectAllButton() const { return m_unselectAll; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
+
+    // The legend's texts as painted, with their boxes in the dialog and their font.
+    struct LegendText {
+        QString text;
+        QRect box;
+        QFont font;
+    };
+    QList<LegendText> LegendLayout() const;
 
     void OnSelectAll();
     void OnUnSelectAll();

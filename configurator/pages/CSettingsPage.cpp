@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -25,6 +27,10 @@ CSettingsPage::CSettingsPage(IConfigPage* model, QWidget* parent) : QWidget(pare
     font.setFamilies(FontFamilies(FontFace::Dotum));
     font.setPointSize(8);
     setFont(font);
+    // The layout tables place a group box's title on its frame's top line, where a nested group's
+    // title then stands clear of the outer frame; the desktop style would draw the frame below the title.
+    setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
 }
 
 QString CSettingsPage::Caption(const char* key)
@@ -36,13 +42,15 @@ QString CSettingsPage::Caption(const char* key)
 QWidget* CSettingsPage::Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect)
 {
     const bool placed = !rect.isEmpty();
-    if (placed)
+    if (placed) {
         w->setGeometry(rect);
+        w->setProperty(kPlaceProperty, rect);
+    }
     w->setVisible(false);
     // A control never placed cannot take the keyboard focus either.
     if (!placed)
         w->setFocusPolicy(Qt::NoFocus);
-    m_entries.push_back({w, kind, state, placed});
+    m_entries.push_back({w, kind, state, placed, rect});
     return w;
 }
 
@@ -182,7 +190,9 @@ void CSettingsPage::Move(QWidget* control, QRect rect)
     for (Entry& e : m_entries) {
         if (e.widget == control) {
             e.placed = true;
+            e.place = rect;
             control->setGeometry(rect);
+            control->setProperty(kPlaceProperty, rect);
         }
     }
 }
@@ -244,7 +254,162 @@ void CSettingsPage::Refresh()
         }
     }
     AfterRefresh();
+    FitCaptions();
     m_refreshing = false;
+}
+
+namespace {
+
+// Least room between a caption and the control to its right.
+constexpr int kGap = 4;
+// Room kept below and right of the rightmost and lowest control.
+constexpr int kMargin = 10;
+constexpr qreal kSmallestPoint = 6.0;
+
+// Width `w` needs to show its caption (or every entry of a list) whole in `font`; 0 when it
+// has none to fit.
+int NeededWidth(const QWidget* w, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    QStyle* style = w->style();
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+            return 0;
+        const int frame = label->width() - label->contentsRect().width();
+        return fm.size(Qt::TextExpandTabs, label->text()).width() + frame + 2 * label->margin() + std::max(0, label->indent());
+    }
+    const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
+    if (check || qobject_cast<const QRadioButton*>(w)) {
+        auto* button = static_cast<const QAbstractButton*>(w);
+        if (button->text().isEmpty())
+            return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        const QRect contents = style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, w);
+        return fm.size(Qt::TextShowMnemonic, button->text()).width() + (w->width() - contents.width());
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(w)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.size(0, combo->itemText(i)).width());
+        if (widest == 0)
+            return 0;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = combo->hasFrame();
+        const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        return widest + 2 + (combo->width() - field.width());
+    }
+    return 0;
+}
+
+// Where the layout table puts a control; a control placed otherwise stands where it is.
+QRect PlaceOf(const QWidget* w)
+{
+    const QVariant place = w->property(CSettingsPage::kPlaceProperty);
+    return place.isValid() ? place.toRect() : w->geometry();
+}
+
+bool SharesRow(const QRect& a, const QRect& b)
+{
+    return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > 3;
+}
+
+} // namespace
+
+namespace {
+
+// A shown control of the page: where the table puts it, and whether it is a group box.
+struct Shown {
+    const QWidget* widget;
+    QRect place;
+    bool group;
+};
+
+// The right edge a control placed at `place` may reach: the inner edge of the smallest group box
+// around it, else as far as the page's controls go; short of any control to its right on its row.
+int RoomRight(const QWidget* self, const QRect& place, const std::vector<Shown>& shown)
+{
+    int limit = place.right() + 1;
+    int groupWidth = 0;
+    for (const Shown& s : shown) {
+        if (s.widget == self)
+            continue;
+        if (s.group && s.place.contains(place) && (groupWidth == 0 || s.place.width() < groupWidth)) {
+            groupWidth = s.place.width();
+            limit = std::max(place.right() + 1, s.place.right() + 1 - kGap);
+        } else if (groupWidth == 0) {
+            limit = std::max(limit, s.place.right() + 1);
+        }
+    }
+    for (const Shown& s : shown)
+        if (s.widget != self && !s.group && s.place.left() > place.left() && SharesRow(s.place, place))
+            limit = std::min(limit, s.place.left() - kGap);
+    return limit;
+}
+
+} // namespace
+
+void CSettingsPage::FitCaptions()
+{
+    const QFont base = font();
+    std::vector<Shown> shown;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden() && !w->isWindow())
+            shown.push_back({w, PlaceOf(w), qobject_cast<QGroupBox*>(w) != nullptr});
+    for (Entry& e : m_entries) {
+        QWidget* w = e.widget;
+        if (!e.placed || w->isHidden() || qobject_cast<QGroupBox*>(w))
+            continue;
+        if (e.fitted) {
+            w->setFont(base);
+            w->setGeometry(e.place);
+            e.fitted = false;
+        }
+        const int limit = RoomRight(w, e.place, shown);
+        const int left = e.place.left();
+        int needed = NeededWidth(w, base);
+        if (needed <= std::min(e.place.right() + 1, limit) - left)
+            continue;
+        const int room = std::max(limit - left, 1);
+        QFont face = base;
+        if (needed > room) {
+            face.setStretch(QFont::Condensed);
+            needed = NeededWidth(w, face);
+        }
+        for (qreal size = base.pointSizeF() - 0.5; needed > room && size >= kSmallestPoint; size -= 0.5) {
+            face.setPointSizeF(size);
+            needed = NeededWidth(w, face);
+        }
+        e.fitted = true;
+        if (face != base)
+            w->setFont(face);
+        if (needed > e.place.width())
+            w->setGeometry(left, e.place.top(), std::min(needed, room), e.place.height());
+    }
+    // A check box standing on a group box's top line, as its title, hides the line behind it.
+    for (Entry& e : m_entries) {
+        if (!qobject_cast<QCheckBox*>(e.widget) && !qobject_cast<QRadioButton*>(e.widget))
+            continue;
+        bool onLine = false;
+        for (const Entry& g : m_entries) {
+            if (!qobject_cast<QGroupBox*>(g.widget) || g.widget->isHidden())
+                continue;
+            const int line = g.widget->y() + g.widget->fontMetrics().height() / 4;
+            const QRect box = e.widget->geometry();
+            onLine = onLine || (box.top() < line && box.bottom() > line && box.left() > g.widget->x()
+                                && box.left() < g.widget->geometry().right());
+        }
+        e.widget->setAutoFillBackground(onLine);
+    }
+    // The page asks for the room its shown controls take; the main dialog grows to it.
+    QRect extent;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden() && !w->isWindow())
+            extent |= w->geometry();
+    setMinimumSize(extent.right() + 1 + kMargin, extent.bottom() + 1 + kMargin);
 }
 
 void CSettingsPage::keyPressEvent(QKeyEvent* event)

@@ -26,6 +26,10 @@ class CSettingsPage : public QWidget {
 public:
     CSettingsPage(IConfigPage* model, QWidget* parent);
 
+    // Property of each placed control: its rectangle in the layout table, whatever room or
+    // face FitCaptions gave it.
+    static constexpr const char* kPlaceProperty = "layoutPlace";
+
     IConfigPage* Model() const { return m_model; }
     // Shows what the model holds.
     void Refresh();
@@ -81,12 +85,17 @@ private:
         Kind kind;
         const ConfigControl* state;
         bool placed;
+        QRect place;          // where the layout table puts it
+        bool fitted = false;  // widened or given a narrower face to hold its text
     };
     static void KeepShortened(QLineEdit* field);
     QWidget* Add(QWidget* w, Kind kind, const ConfigControl* state, QRect rect);
     void Changed(const Handler& handler);
 
     void RunCheck(QLineEdit* field, const FieldCheck& check);
+    // Captions that do not fit their place: first the free room to their right, then the
+    // condensed face, then smaller sizes. Then the page asks for the room its controls take.
+    void FitCaptions();
 
     IConfigPage* m_model;
     std::vector<Entry> m_entries;

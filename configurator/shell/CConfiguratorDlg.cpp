@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -119,6 +120,7 @@ void CConfiguratorDlg::AddPage(int index)
 
 void CConfiguratorDlg::InitDialog()
 {
+    const QSize shown = size();
     m_welcome->raise();
     m_welcome->show();
     CWndWelcomePane& pane = *m_welcome->Pane();
@@ -135,6 +137,7 @@ void CConfiguratorDlg::InitDialog()
         for (const LangKey& key : kFixedTabs)
             m_tabs->addTab(TabCaption(key));
     }
+    KeepTabsWhole();
     step(1);
     AddPage(CConfiguratorCore::Device);
     step(2);
@@ -156,6 +159,17 @@ void CConfiguratorDlg::InitDialog()
     step(8);
     m_stack->setCurrentIndex(m_core->CurrentPage());
     m_welcome->hide();
+    // The dialog was shown before its pages were built and has grown to hold them: back to the
+    // middle of the work area, its frame on the screen.
+    if (isVisible()) {
+        layout()->activate();
+        if (size() != shown && screen()) {
+            const QRect area = screen()->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(area.center());
+            move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+        }
+    }
 }
 
 CDlgSetHWEvt& CConfiguratorDlg::LegacyEventPage()
@@ -366,6 +380,13 @@ void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)
         m_tabs->removeTab(m_tabs->count() - 1);
     for (const LangKey& key : tabs)
         m_tabs->addTab(TabCaption(key));
+    KeepTabsWhole();
+}
+
+void CConfiguratorDlg::KeepTabsWhole()
+{
+    // Every tab in view: the dialog grows to the tabs rather than scroll them.
+    m_tabs->setMinimumWidth(m_tabs->sizeHint().width());
 }
 
 void CConfiguratorDlg::ShowText(const QString& text)

@@ -113,6 +113,7 @@ protected:
 
 private:
     void AddPage(int index);
+    void KeepTabsWhole();
 
     CConfiguratorApp& m_app;
     const platform::IVolumeInfo& m_volumes;

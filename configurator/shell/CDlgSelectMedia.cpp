@@ -8,6 +8,11 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int kLeastButtonWidth = 360;
+}
 
 CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* parent, Browse browse)
     : QDialog(parent),
@@ -22,7 +27,7 @@ CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* 
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = new QPushButton(m_mediaGroup);
         m_buttons[i]->setAutoDefault(false);
-        m_buttons[i]->setMinimumWidth(360);
+        m_buttons[i]->setMinimumWidth(kLeastButtonWidth);
         media->addWidget(m_buttons[i]);
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { OnMediaButton(i); });
     }
@@ -63,6 +68,9 @@ void CDlgSelectMedia::OnActivate()
         m_buttons[i]->setText(cards[i].text);
         m_buttons[i]->setEnabled(true);
     }
+    // The chooser cannot be made narrower than its cards' texts.
+    for (QPushButton* button : m_buttons)
+        button->setMinimumWidth(std::max(kLeastButtonWidth, button->sizeHint().width()));
     if (isVisible())
         resize(sizeHint().expandedTo(size())); // whole texts
 }

@@ -26,6 +26,16 @@ QString CWndWelcomePane::StepText(int step)
     return step >= 0 && step < 9 ? QString::fromLatin1(kTexts[step]) : QString();
 }
 
+QList<CWndWelcomePane::PaintedText> CWndWelcomePane::Texts(const QFont& font) const
+{
+    const QFontMetrics fm(font);
+    const auto at = [&fm](int x, int y, const QString& text) {
+        return PaintedText{text, QRect(x, y, fm.horizontalAdvance(text), fm.height())};
+    };
+    // The points are the tops of the texts.
+    return {at(120, 150, CombinedVersionText(m_vendor)), at(36, 200, StepText(m_step))};
+}
+
 void CWndWelcomePane::Draw(QPainter& painter) const
 {
     const QRect picture(0, 0, 390, 250);
@@ -35,10 +45,8 @@ void CWndWelcomePane::Draw(QPainter& painter) const
     const QColor text(200, 200, 200);
     painter.setPen(text);
     painter.setBackgroundMode(Qt::TransparentMode);
-    const int ascent = painter.fontMetrics().ascent();
-    // The points are the tops of the texts.
-    painter.drawText(120, 150 + ascent, CombinedVersionText(m_vendor));
-    painter.drawText(36, 200 + ascent, StepText(m_step));
+    for (const PaintedText& t : Texts(painter.font()))
+        painter.drawText(t.box.left(), t.box.top() + painter.fontMetrics().ascent(), t.text);
     if (m_step > 0)
         painter.fillRect(QRect(QPoint(36, 184), QPoint(36 + 39 * m_step - 1, 189)), text);
 }

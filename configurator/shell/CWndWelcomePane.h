@@ -2,7 +2,10 @@
 // The start-up picture: the edition's version text, the step text and a bar that grows by 39
 // pixels a step, drawn over the welcome bitmap.
 
+#include <QFont>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 class CWndWelcomePane : public QWidget {
@@ -16,6 +19,13 @@ public:
 
     // The step's fixed text; empty for a step outside 0..8.
     static QString StepText(int step);
+
+    // The version and step texts with their boxes (tops at their points) in `font`.
+    struct PaintedText {
+        QString text;
+        QRect box;
+    };
+    QList<PaintedText> Texts(const QFont& font) const;
 
     void Draw(QPainter& painter) const;
 

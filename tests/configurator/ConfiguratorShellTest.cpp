@@ -29,6 +29,8 @@
 #include "support/WhenModal.h"
 #include "common/CDlgFormatSD.h"
 
+#include "PageProbe.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
@@ -77,7 +79,7 @@ template <class T>
 T* At(QWidget& page, const QRect& rect)
 {
     for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->geometry() == rect)
+        if (pageprobe::PlaceOf(w) == rect)
             if (auto* t = qobject_cast<T*>(w))
                 return t;
     return nullptr;
@@ -580,7 +582,7 @@ private slots:
         QVERIFY(net && system);
         const auto spareRowShown = [system] {
             for (QLineEdit* f : system->findChildren<QLineEdit*>())
-                if (f->geometry() == QRect(30, 453, 160, 21))
+                if (pageprobe::PlaceOf(f) == QRect(30, 453, 160, 21))
                     return f->isVisibleTo(system);
             return false;
         };

@@ -21,13 +21,21 @@ inline QStringList Sorted(QStringList list)
     return list;
 }
 
+// Where the layout table puts a control: the settings pages keep it in a property, as a
+// caption that needs more room may be widened or narrowed.
+inline QRect PlaceOf(const QWidget* w)
+{
+    const QVariant place = w->property("layoutPlace");
+    return place.isValid() ? place.toRect() : w->geometry();
+}
+
 // The rectangles of the page's visible controls, sorted.
 inline QStringList VisibleRects(QWidget& page)
 {
     QStringList rects;
     for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isVisibleTo(&page))
-            rects << RectText(w->geometry());
+            rects << RectText(PlaceOf(w));
     return Sorted(rects);
 }
 
@@ -36,7 +44,7 @@ template <class T>
 T* At(QWidget& page, const QRect& rect)
 {
     for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->geometry() == rect && !qobject_cast<QLabel*>(w))
+        if (PlaceOf(w) == rect && !qobject_cast<QLabel*>(w))
             if (auto* t = qobject_cast<T*>(w))
                 return t;
     qWarning() << "no control at" << RectText(rect);

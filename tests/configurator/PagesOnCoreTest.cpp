@@ -94,7 +94,7 @@ public:
 bool Shown(QWidget& page, const QRect& rect)
 {
     for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->geometry() == rect && w->isVisibleTo(&page))
+        if (pageprobe::PlaceOf(w) == rect && w->isVisibleTo(&page))
             return true;
     return false;
 }
@@ -264,7 +264,7 @@ void PagesOnCoreTest::recordRules()
     // and panic.
     QAbstractButton* audio = nullptr;
     for (auto* b : rec.findChildren<QAbstractButton*>())
-        if (b->geometry().topLeft() == QPoint(40, 344))
+        if (pageprobe::PlaceOf(b).topLeft() == QPoint(40, 344))
             audio = b;
     QVERIFY(audio);
     Click(audio);
@@ -278,7 +278,7 @@ void PagesOnCoreTest::recordRules()
     QTest::mouseClick(calc, Qt::LeftButton);
     QLabel* result = nullptr;
     for (auto* l : rec.findChildren<QLabel*>())
-        if (l->geometry() == QRect(445, 80, 130, 21))
+        if (pageprobe::PlaceOf(l) == QRect(445, 80, 130, 21))
             result = l;
     QVERIFY(result && result->text().contains(QLatin1String("HOURS")));
 }

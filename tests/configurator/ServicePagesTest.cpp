@@ -216,7 +216,7 @@ void ServicePagesTest::netServiceImageCount()
     CDlgSetHWKur page(model, &host);
     QLabel* count = nullptr;
     for (QLabel* l : page.findChildren<QLabel*>())
-        if (l->geometry() == QRect(45, 152, 140, 21))
+        if (pageprobe::PlaceOf(l) == QRect(45, 152, 140, 21))
             count = l;
     QVERIFY(count);
     // Position i is labelled i - 9.

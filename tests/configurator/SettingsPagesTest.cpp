@@ -22,7 +22,7 @@ namespace {
 QWidget* At(QWidget& page, const QRect& rect)
 {
     for (QWidget* w : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(&page) && w->geometry() == rect && !qobject_cast<QLabel*>(w))
+        if (w->isVisibleTo(&page) && pageprobe::PlaceOf(w) == rect && !qobject_cast<QLabel*>(w))
             return w;
     return nullptr;
 }
