@@ -1,4 +1,5 @@
 #include "shell/CConfiguratorApp.h"
+#include "common/core/MainWindowTrace.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
     // from App.ini and the card is chosen inside the tool.
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Riviruzozore"));
+    // The desktop entry, so the desktop shows the window with its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("riviruzozore"));
+    TraceWhenMainWindowShown("CConfiguratorDlg");
     CConfiguratorApp app(platform::ProgramFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return app.InitInstance();
 }

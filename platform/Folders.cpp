@@ -98,11 +98,25 @@ QString PrivateRuntimeFolder()
     return PrivateTempFolder();
 }
 
+QString ProgramFolderFor(const QString& executableFolder)
+{
+    // Decided by what is there, never by a built-in prefix: the same executable runs from the
+    // build folder, an installed prefix or an unpacked portable archive.
+    const QString installed = QDir::cleanPath(executableFolder + QStringLiteral("/../share/roadlens"));
+    if (QFileInfo(JoinPath(installed, QStringLiteral("roadlenslang_en.ini"))).isFile())
+        return installed;
+    return executableFolder;
+}
+
 QString ProgramFolder()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    static const QString folder = [] {
+        const QString executable = QCoreApplication::instance()
+                                       ? QCoreApplication::applicationDirPath()
+                                       : QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+        return ProgramFolderFor(executable);
+    }();
+    return folder;
 }
 
 QString JoinPath(const QString& folder, const QString& name)

@@ -22,9 +22,14 @@ QString PrivateTempFolder();
 // A private per-user runtime folder (sockets), mode 0700; falls back to the temporary one.
 QString PrivateRuntimeFolder();
 
-// The folder of the running executable: read-only assets (language files, skin, map pages).
+// The folder of the program's read-only assets (language files, skin, map pages): the
+// executable's own folder when run from the build, `<exe>/../share/roadlens` when installed.
 // The program never writes here.
 QString ProgramFolder();
+
+// The asset folder for an executable in `executableFolder`: the installed data folder beside
+// it when that holds the English language file, else the executable's folder itself.
+QString ProgramFolderFor(const QString& executableFolder);
 
 // Joins folder and name with one separator.
 QString JoinPath(const QString& folder, const QString& name);

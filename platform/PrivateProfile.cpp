@@ -1,4 +1,5 @@
 #include "PrivateProfile.h"
+#include "OutputFiles.h"
 
 #include "CIniDocument.h"
 
@@ -139,7 +140,7 @@ bool SaveLocked(const QString& path, const CIniDocument& doc)
 
     const QByteArray native = QFile::encodeName(path);
     struct stat old{};
-    const mode_t mode = ::stat(native.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = ::stat(native.constData(), &old) == 0 ? (old.st_mode & 07777) : OutputFileMode();
 
     const bool ok = WriteAllFd(fd, doc.ToBytes()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;

@@ -3,6 +3,20 @@
 // A named pipe, device or socket under a recording's name would block an ordinary open (or a
 // read) for ever; here the open never blocks and anything but a regular file is refused with
 // the file named.
+//
+// Every file either program reads on a user's or a card's behalf goes through here. Which call:
+//   recordings, indexes, hour tables, the skin package  OpenRegularFile (QFile form); every size
+//       and offset read from the file is bounded by the file's length;
+//   small files read whole (backup memos, identity files, version files, driving logs,
+//       judgement files)  OpenRegularFile, then one read of at most the bound of that kind
+//       (a memo 64 KB, an identity line a few hundred bytes); never readAll();
+//   INI files (settings, card configuration, masks, language files)  the profile engine
+//       (PrivateProfile.h), which opens the same way and reads a file above 1 MB as missing;
+//   the source of a copy (a backup set's export)  OpenRegularFile, then copy to end of file;
+//   listings  IsRegularFile to pass over links to pipes and devices before an entry is shown;
+//       the open that follows checks again, since the name may change in between.
+// A file that is not a regular file is skipped in a listing, and otherwise refused with the
+// error text these calls give, which names it.
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "app/CRoadlensApp.h"
 #include "common/core/TraceLog.h"
 #include "codec/CodecLogCallback.h"
+#include "common/core/MainWindowTrace.h"
 #include "frame/CMainFrame.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Roadlens"));
     QApplication::setApplicationDisplayName(QStringLiteral("Roadlens"));
+    // The desktop entry, so the desktop shows the window with its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("roadlens"));
+    TraceWhenMainWindowShown("CMainFrame");
 
     SetCodecTraceHook([](const char* line) { TraceLog(LogLocation(__LINE__, "CCodecH264"), "%s", line); });
 

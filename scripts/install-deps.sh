@@ -5,7 +5,7 @@ PACKAGES=(cmake g++ pkg-config ninja-build qt6-base-dev qt6-webengine-dev qt6-we
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libasound2-dev
   libturbojpeg0-dev libjs-leaflet libgtest-dev libbenchmark-dev xvfb xauth dosfstools mtools
   pulseaudio pulseaudio-utils libasound2-plugins clang libclang-rt-14-dev fonts-dejavu-core fonts-nanum
-  libblkid-dev dbus-daemon)
+  libblkid-dev dbus-daemon dpkg-dev file desktop-file-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -18,4 +18,5 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y "${missing[@]}"
+# Waits for another dpkg run to finish instead of failing on its lock.
+$SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"

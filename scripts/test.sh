@@ -16,9 +16,9 @@ jobs=$(nproc)
 (cd "$top/build/plain" && ctest -j "$jobs" --output-on-failure)
 
 "$top/scripts/build.sh" asan
-# The web view runs only in the plain build.
+# The web view, the install and the package run only in the plain build.
 (cd "$top/build/asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest -j "$jobs" --output-on-failure -LE webengine)
+   ctest -j "$jobs" --output-on-failure -LE 'webengine|package')
 
 "$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-20}"
 

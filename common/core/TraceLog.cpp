@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdarg>
@@ -41,6 +42,39 @@ void PutText(QByteArray& record, int offset, int fieldBytes, QStringView text)
         qToLittleEndian<quint16>(cut.at(i).unicode(), out + 2 * i);
 }
 
+// A text field up to its terminator (or the field's end).
+QString GetText(const QByteArray& record, int offset, int fieldBytes)
+{
+    const auto* in = reinterpret_cast<const uchar*>(record.constData()) + offset;
+    QString text;
+    for (int i = 0; i + 1 < fieldBytes; i += 2) {
+        const char16_t unit = qFromLittleEndian<quint16>(in + i);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+bool StderrWanted()
+{
+    const QByteArray value = qgetenv(kTraceStderrVariable);
+    return !value.isEmpty() && value != "0";
+}
+
+void WriteStderrLine(const QByteArray& record)
+{
+    // One write per line, so lines from several threads do not interleave.
+    const QByteArray line = TraceRecordLine(record, QDateTime::currentDateTime()).toUtf8() + '\n';
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, line.constData() + done, size_t(line.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
 int SendRecord(const QString& socketPath, const QByteArray& record)
 {
     const QByteArray path = QFile::encodeName(socketPath);
@@ -68,10 +102,40 @@ QString TraceLogSocketPath()
     return folder.isEmpty() ? QString() : platform::JoinPath(folder, QStringLiteral("tracelog.sock"));
 }
 
+QString TraceRecordLine(const QByteArray& record, const QDateTime& at)
+{
+    if (record.size() != kTraceRecordSize)
+        return {};
+    const qint32 level = qFromLittleEndian<qint32>(record.constData() + kLevelOffset);
+    const QString program = GetText(record, kAppOffset, kAppBytes);
+    QString where = GetText(record, kLocationOffset, kLocationBytes);
+    static const QRegularExpression lineIn(QStringLiteral("^(-?\\d+) line in (.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = lineIn.match(where); m.hasMatch())
+        where = m.captured(2) + QLatin1Char(':') + m.captured(1);
+    const QString category = GetText(record, kCategoryOffset, kCategoryBytes);
+
+    QString line = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ')
+                   + (program.isEmpty() ? QStringLiteral("-") : program) + QLatin1Char(' ') + where + QStringLiteral(": ");
+    if (level != 0)
+        line += QStringLiteral("(level %1) ").arg(level);
+    if (!category.isEmpty())
+        line += QLatin1Char('[') + category + QStringLiteral("] ");
+    // One line per record: a trailing line end (FFmpeg's messages have one) goes, inner ones
+    // are shown escaped.
+    QString message = GetText(record, kMessageOffset, kMessageBytes);
+    while (message.endsWith(QLatin1Char('\n')) || message.endsWith(QLatin1Char('\r')))
+        message.chop(1);
+    message.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return line + message;
+}
+
 int TraceLog(const LogLocation& location, const char* format, ...)
 {
     const QString socketPath = TraceLogSocketPath();
-    if (socketPath.isEmpty() || !QFile::exists(socketPath))
+    const bool listener = !socketPath.isEmpty() && QFile::exists(socketPath);
+    const bool toStderr = StderrWanted();
+    if (!listener && !toStderr)
         return 0;
 
     va_list args;
@@ -89,5 +153,7 @@ int TraceLog(const LogLocation& location, const char* format, ...)
     PutText(record, kMessageOffset, kMessageBytes, Cut(message, kTraceMessageMaxChars));
     if (location.category)
         PutText(record, kCategoryOffset, kCategoryBytes, QStringView(location.category));
-    return SendRecord(socketPath, record);
+    if (toStderr)
+        WriteStderrLine(record);
+    return listener ? SendRecord(socketPath, record) : 0;
 }

@@ -16,7 +16,8 @@ QString FirmwareVersion(int vendor)
 
 QString PcVersion()
 {
-    return QStringLiteral("1.0.7.0");
+    // The project's version, the same the package and Roadlens's About box show.
+    return QStringLiteral(RL_PROGRAM_VERSION);
 }
 
 QString CombinedVersionText(int vendor)

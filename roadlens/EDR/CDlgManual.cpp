@@ -3,7 +3,7 @@
 #include "CPanelManual.h"
 #include "CWndGraph.h"
 #include "CWndList.h"
-#include "DialogUnits.h"
+#include "common/DialogUnits.h"
 #include "common/Language.h"
 #include "roadlens/app/CFontTable.h"
 
@@ -17,10 +17,7 @@ CDlgManual::CDlgManual(const EdaWindowContext& context, QWidget* parent) : QDial
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(GetLangString("ToolTip", "DRIVELOG", "DRIVELOG"));
-    QFont font;
-    font.setFamilies(CFontTable::Families(FontFace::ShellDlg));
-    font.setPointSize(8);
-    setFixedSize(DialogUnits(font).Size(677, 351));
+    setFixedSize(DialogUnits().Size(677, 351));
     m_panel = new CPanelManual(context, this);
     m_panel->setGeometry(rect());
     const std::pair<const char*, int> keys[] = {

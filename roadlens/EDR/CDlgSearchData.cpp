@@ -1,6 +1,6 @@
 #include "CDlgSearchData.h"
 
-#include "DialogUnits.h"
+#include "common/DialogUnits.h"
 #include "common/Language.h"
 
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 CDlgSearchData::CDlgSearchData(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CDlgSearchData"));
-    const DialogUnits du(font());
+    const DialogUnits du;
     setFixedSize(du.Size(138, 66));
     m_dateLabel = new QLabel(this);
     m_nameLabel = new QLabel(this);

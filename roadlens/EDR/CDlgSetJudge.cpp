@@ -1,9 +1,9 @@
 #include "CDlgSetJudge.h"
 
 #include "CDlgSetPoint.h"
-#include "DialogUnits.h"
 #include "JudgementChecks.h"
 #include "JudgementFile.h"
+#include "common/DialogUnits.h"
 #include "common/Language.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -38,7 +38,7 @@ CDlgSetJudge::CDlgSetJudge(CInfoSetting& settings, QWidget* parent) : QDialog(pa
     font.setFamilies(CFontTable::Families(FontFace::ShellDlg));
     font.setPointSize(8);
     setFont(font);
-    const DialogUnits du(font);
+    const DialogUnits du;
     setFixedSize(du.Size(321, 265));
     setWindowTitle(GetLangString("GUI", "JUDGESETUP", "JUDGESETUP"));
 

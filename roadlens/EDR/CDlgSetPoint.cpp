@@ -1,7 +1,7 @@
 #include "CDlgSetPoint.h"
 
-#include "DialogUnits.h"
 #include "JudgementChecks.h"
+#include "common/DialogUnits.h"
 #include "common/Language.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/TextNumbers.h"
@@ -51,7 +51,7 @@ CDlgSetPoint::CDlgSetPoint(EdrSettings& scoring, QWidget* parent) : QDialog(pare
     font.setFamilies(CFontTable::Families(FontFace::ShellDlg));
     font.setPointSize(8);
     setFont(font);
-    const DialogUnits du(font);
+    const DialogUnits du;
     setFixedSize(du.Size(376, 326));
     setWindowTitle(GetLangString("GUI", "SETPOINT", "SETPOINT"));
 

@@ -227,29 +227,31 @@ DB_DRV_JudgeResult CEDAData::ScoreDrive(const EdrSettings& settings, DB_DRV_Summ
     r.SafetyStartPoint = qint32(point(kPtSStart, grades[kResStart]));
 
     const auto& w = settings.pointWeights;
+    // Any 32-bit weight times any 32-bit point fits 64 bits; the sum of eight may not.
+    using Wide = __int128;
     const auto gr = [&](JudgeResultItem item) { return grades[size_t(item)]; };
-    const qint64 safety =
-        (qint64(w[kWtSAccel]) * point(kPtSSccel, gr(kResAccel)) +
-         qint64(w[kWtSBrake]) * point(kPtSBrake, gr(kResBrake)) +
-         qint64(w[kWtSStart]) * point(kPtSStart, gr(kResStart)) +
-         qint64(w[kWtOverSpeed]) * point(kPtSOverSpeed, gr(kResOverSpeed)) +
-         qint64(w[kWtOverSpeedDur]) * point(kPtSOverSpeedDur, gr(kResOverSpeedTime)) +
-         qint64(w[kWtStopSpeed]) * point(kPtSTopSpeed, gr(kResTopSpeed)) +
-         qint64(w[kWtSAvgSpeed]) * point(kPtSAvgSpeed, gr(kResAvgSpeed)) +
-         qint64(w[kWtSKlaxon]) * point(kPtSKlaxon, gr(kResKlaxon))) /
+    const Wide safety =
+        (Wide(w[kWtSAccel]) * point(kPtSSccel, gr(kResAccel)) +
+         Wide(w[kWtSBrake]) * point(kPtSBrake, gr(kResBrake)) +
+         Wide(w[kWtSStart]) * point(kPtSStart, gr(kResStart)) +
+         Wide(w[kWtOverSpeed]) * point(kPtSOverSpeed, gr(kResOverSpeed)) +
+         Wide(w[kWtOverSpeedDur]) * point(kPtSOverSpeedDur, gr(kResOverSpeedTime)) +
+         Wide(w[kWtStopSpeed]) * point(kPtSTopSpeed, gr(kResTopSpeed)) +
+         Wide(w[kWtSAvgSpeed]) * point(kPtSAvgSpeed, gr(kResAvgSpeed)) +
+         Wide(w[kWtSKlaxon]) * point(kPtSKlaxon, gr(kResKlaxon))) /
         100;
-    const qint64 economy =
-        (qint64(w[kWtEAccel]) * point(kPtEAccel, gr(kResAccel)) +
-         qint64(w[kWtEBrake]) * point(kPtEBrake, gr(kResBrake)) +
-         qint64(w[kWtEStart]) * point(kPtEStart, gr(kResStart)) +
-         qint64(w[kWtEEcoSpeed]) * point(kPtEEcoSpeed, gr(kResOverEco)) +
-         qint64(w[kWtEEcoSpeedDur]) * point(kPtEEcoSpeedDur, gr(kResOverEcoTime)) +
-         qint64(w[kWtEOverRpm]) * point(kPtERpm, gr(kResOverRpm)) +
-         qint64(w[kWtERpmDur]) * point(kPtERpmDur, gr(kResOverRpmTime)) +
-         qint64(w[kWtEIdling]) * point(kPtEIdling, gr(kResIdling))) /
+    const Wide economy =
+        (Wide(w[kWtEAccel]) * point(kPtEAccel, gr(kResAccel)) +
+         Wide(w[kWtEBrake]) * point(kPtEBrake, gr(kResBrake)) +
+         Wide(w[kWtEStart]) * point(kPtEStart, gr(kResStart)) +
+         Wide(w[kWtEEcoSpeed]) * point(kPtEEcoSpeed, gr(kResOverEco)) +
+         Wide(w[kWtEEcoSpeedDur]) * point(kPtEEcoSpeedDur, gr(kResOverEcoTime)) +
+         Wide(w[kWtEOverRpm]) * point(kPtERpm, gr(kResOverRpm)) +
+         Wide(w[kWtERpmDur]) * point(kPtERpmDur, gr(kResOverRpmTime)) +
+         Wide(w[kWtEIdling]) * point(kPtEIdling, gr(kResIdling))) /
         100;
     // Weights and points may be negative in the file: the totals never wrap below 0.
-    const auto total = [](qint64 v) { return quint32(std::clamp<qint64>(v, 0, std::numeric_limits<quint32>::max())); };
+    const auto total = [](Wide v) { return quint32(std::clamp<Wide>(v, 0, std::numeric_limits<quint32>::max())); };
     s.SafetyPoints = total(safety);
     s.EconomyPoints = total(economy);
     s.TotalPoints = total((qint64(s.SafetyPoints) + s.EconomyPoints) / 2);

@@ -42,20 +42,58 @@ void CWndReport::SetReportData(const DB_DRV_Summary& summary)
     m_hasData = 1;
 }
 
-void CWndReport::DrawText(QPainter& painter, const DailyText& t) const
+namespace {
+
+AreaText DailyArea(const DailyText& t)
 {
     static const CFontTable fonts;
-    painter.setFont(fonts.Get(FontFace::ShellDlg, t.size, t.bold));
-    constexpr int kRoom = 2000;
-    QRect box(t.at.x(), t.at.y(), kRoom, 200);
-    Qt::Alignment align = Qt::AlignLeft;
-    if (t.align == DailyText::Right)
-        box.moveRight(t.at.x()), align = Qt::AlignRight;
-    else if (t.align == DailyText::Centre)
-        box.moveLeft(t.at.x() - kRoom / 2), align = Qt::AlignHCenter;
-    QString text = t.text;
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')); // one line, as every text of the page
-    painter.drawText(box, Qt::AlignTop | align | Qt::TextSingleLine, text);
+    AreaText a;
+    a.text = t.text;
+    a.text.replace(QLatin1Char('\n'), QLatin1Char(' ')); // one line, as every text of the page
+    a.at = t.at;
+    a.align = t.align == DailyText::Right ? Qt::AlignRight : t.align == DailyText::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    a.font = fonts.Get(FontFace::ShellDlg, t.size, t.bold);
+    a.areaLeft = t.areaLeft;
+    a.areaRight = t.areaRight;
+    a.areaBottom = t.areaBottom;
+    return a;
+}
+
+} // namespace
+
+QList<FittedText> CWndReport::SummaryTexts(const QDateTime& now) const
+{
+    QList<AreaText> texts;
+    for (const DailyText& t : DailyReportTexts(m_summary, Options()))
+        texts.append(DailyArea(t));
+    // The print time up to the page's right margin.
+    DailyText printed{{650, 1232},
+                      QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", now.date().year(), now.date().month(),
+                                        now.date().day(), now.time().hour(), now.time().minute(), now.time().second())};
+    printed.areaLeft = 650;
+    printed.areaRight = kPageWidth - 20;
+    texts.append(DailyArea(printed));
+    return LayOutAreaTexts(texts);
+}
+
+QList<FittedText> CWndReport::ChartTexts(const DailyCharts& c)
+{
+    QList<AreaText> texts;
+    for (const DailyText& t : c.texts)
+        texts.append(DailyArea(t));
+    for (const DailyBand& b : c.bands)
+        texts.append(DailyArea(b.label));
+    return LayOutAreaTexts(texts);
+}
+
+QList<FittedText> CWndReport::PageTexts(const QDateTime& now) const
+{
+    if (m_summary.Seconds < kDailyMinRecords)
+        return {};
+    QList<FittedText> all = SummaryTexts(now);
+    if (m_hasData && m_data)
+        all.append(ChartTexts(DailyReportCharts(*m_data, Options())));
+    return all;
 }
 
 void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
@@ -73,13 +111,7 @@ void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(Qt::black);
     const DailyReportOptions options = Options();
-    for (const DailyText& t : DailyReportTexts(m_summary, options))
-        DrawText(painter, t);
-
-    const QDateTime now = QDateTime::currentDateTime();
-    DrawText(painter, {{650, 1232},
-                       QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", now.date().year(), now.date().month(),
-                                         now.date().day(), now.time().hour(), now.time().minute(), now.time().second())});
+    DrawFittedTexts(painter, SummaryTexts(QDateTime::currentDateTime()));
 
     if (m_hasData && m_data)
         DrawCharts(painter, options);
@@ -108,11 +140,11 @@ void CWndReport::DrawCharts(QPainter& painter, const DailyReportOptions& options
         painter.drawLine(l.line);
     }
     painter.setPen(Qt::black);
-    for (const DailyText& t : c.texts)
-        DrawText(painter, t);
-    for (const DailyBand& b : c.bands) {
-        painter.fillRect(b.rect, b.colour);
-        DrawText(painter, b.label);
+    const QList<FittedText> texts = ChartTexts(c);
+    DrawFittedTexts(painter, texts.mid(0, qsizetype(c.texts.size())));
+    for (size_t k = 0; k < c.bands.size(); ++k) {
+        painter.fillRect(c.bands[k].rect, c.bands[k].colour);
+        DrawFittedTexts(painter, texts.mid(qsizetype(c.texts.size() + k), 1));
     }
     // Curves are clipped to the strip's charts.
     painter.setClipRect(QRect(QPoint(60, 243), QPoint(870, 585)));

@@ -7,8 +7,10 @@
 
 #include "DailyReportData.h"
 #include "DayGraphSettings.h"
+#include "roadlens/app/TextFit.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -38,6 +40,10 @@ public:
     CProgramPrinter::Job PrintReport();
     void DrawPrintPage(QPainter& painter, QSize printSize);
 
+    // Every text the page writes, in page units, as it is drawn: the summary's values with the
+    // print time of `now`, then the chart strip's texts when there is data.
+    QList<FittedText> PageTexts(const QDateTime& now) const;
+
     bool HasData() const { return m_hasData != 0; }
     const DB_DRV_Summary& ReportSummary() const { return m_summary; }
     const CEDAData* Data() const { return m_data; }
@@ -47,7 +53,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void DrawText(QPainter& painter, const DailyText& t) const;
+    QList<FittedText> SummaryTexts(const QDateTime& now) const;
+    static QList<FittedText> ChartTexts(const DailyCharts& charts);
 
     DB_DRV_Summary m_summary{};
     qint32 m_hasData = 0;

@@ -9,12 +9,17 @@
 
 namespace {
 
-void DrawReportText(QPainter& painter, const ReportText& t, const QFont& bold22, const QFont& normal28)
+AreaText ZoomArea(const ReportText& t, const QFont& bold22, const QFont& normal28)
 {
-    painter.setFont(t.large ? normal28 : bold22);
-    constexpr int kRoom = 2000;
-    const QRect box = t.right ? QRect(t.at.x() - kRoom, t.at.y(), kRoom, 100) : QRect(t.at.x(), t.at.y(), kRoom, 100);
-    painter.drawText(box, Qt::AlignTop | (t.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, t.text);
+    AreaText a;
+    a.text = t.text;
+    a.at = t.at;
+    a.align = t.right ? Qt::AlignRight : Qt::AlignLeft;
+    a.font = t.large ? normal28 : bold22;
+    a.areaLeft = t.areaLeft;
+    a.areaRight = t.areaRight;
+    a.row = t.row;
+    return a;
 }
 
 } // namespace
@@ -89,15 +94,22 @@ void CWndZReport::DrawReport(QPainter& painter, const QRect& target) const
         painter.drawImage(QRect(20, 100, 860, 500), m_picture); // stretched whatever its proportions
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
+    DrawFittedTexts(painter, PageTexts(QDateTime::currentDateTime()));
+    painter.restore();
+}
+
+QList<FittedText> CWndZReport::PageTexts(const QDateTime& now) const
+{
+    // Settings are read at each paint, so a change shows without reopening the page.
     const DayGraphSettings settings = m_source ? m_source() : DayGraphSettings{m_settings, m_useMile, 0};
+    QList<AreaText> texts;
     for (const ReportText& t : ZoomReportTexts(m_summary, settings.edr, settings.useMile))
-        DrawReportText(painter, t, m_bold22, m_normal28);
-    const QDateTime now = QDateTime::currentDateTime();
+        texts.append(ZoomArea(t, m_bold22, m_normal28));
     SYSTEMTIME st{};
     st.wYear = quint16(now.date().year()), st.wMonth = quint16(now.date().month()), st.wDay = quint16(now.date().day());
     st.wHour = quint16(now.time().hour()), st.wMinute = quint16(now.time().minute()), st.wSecond = quint16(now.time().second());
-    DrawReportText(painter, ReportPrintTime(st), m_bold22, m_normal28);
-    painter.restore();
+    texts.append(ZoomArea(ReportPrintTime(st), m_bold22, m_normal28));
+    return LayOutAreaTexts(texts);
 }
 
 CProgramPrinter::Job CWndZReport::PrintReport()

@@ -12,6 +12,9 @@
 #include "roadlens/app/EdrSettings.h"
 #include "roadlens/export/print/CProgramPrinter.h"
 
+#include "roadlens/app/TextFit.h"
+
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -43,6 +46,8 @@ public:
     void SetCapture(const QImage& picture, const DB_DRV_Summary& summary);
 
     void DrawReport(QPainter& painter, const QRect& target) const;
+    // Every text the page writes, in page units, as it is drawn, with the print time of `now`.
+    QList<FittedText> PageTexts(const QDateTime& now) const;
     CProgramPrinter::Job PrintReport();
     void DrawPrintPage(QPainter& painter, QSize printSize);
 

@@ -29,43 +29,48 @@ std::vector<DailyText> DailyReportTexts(const DB_DRV_Summary& summary, const Dai
     DB_DRV_Summary s = summary;
     const DB_DRV_JudgeResult r = CEDAData::ScoreDrive(o.settings, s);
     const auto& w = o.settings.pointWeights;
-    const auto left = [&](int x, int y, const QString& t, int size, bool bold) {
-        out.push_back({{x, y}, t, DailyText::Left, size, bold});
+    // Every text keeps to its cell of the form.
+    const auto left = [&](int x, int y, const QString& t, int size, bool bold, int cellLeft, int cellRight,
+                          int cellBottom = INT_MAX) {
+        out.push_back({{x, y}, t, DailyText::Left, size, bold, cellLeft, cellRight, cellBottom});
     };
-    const auto right = [&](int x, int y, const QString& t, int size = 22) {
-        out.push_back({{x, y}, t, DailyText::Right, size, true});
+    const auto right = [&](int x, int y, const QString& t, int cellLeft, int cellRight, int size = 22) {
+        out.push_back({{x, y}, t, DailyText::Right, size, true, cellLeft, cellRight});
     };
+    // The item table's columns: value, points, grade, count.
+    constexpr int kValue = 575, kPoints = 690, kGrade = 755, kCount = 795, kTableEnd = 880;
 
     const SYSTEMTIME& a = s.FirstTime;
     const SYSTEMTIME& b = s.LastTime;
     left(185, 61,
          QString::asprintf("%04d/%02d/%02d %02d:%02d %c %04d/%02d/%02d %02d:%02d", a.wYear, a.wMonth, a.wDay, a.wHour,
                            a.wMinute, '~', b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute),
-         28, false);
-    left(185, 123, FixedTextToString(s.DriverId.data()).left(12), 28, false);
+         28, false, 180, 730);
+    // The header's rows are 31 units high: its values end above the next row's line.
+    left(185, 123, FixedTextToString(s.DriverId.data()).left(12), 28, false, 180, 730, 149);
     const double km = quint32(s.Distance) * 0.001;
     left(185, 154, o.useMile == 1 ? QString::asprintf("%.02f Mile ", km * kDailyMile) : QString::asprintf("%.02f Km ", km), 28,
-         false);
-    left(560, 154, FormatSeconds(qint32(s.Seconds)), 28, false);
-    left(185, 183, QStringLiteral(" - "), 28, false);
-    left(560, 183, QStringLiteral(" - "), 28, false);
+         false, 180, 440, 180);
+    left(560, 154, FormatSeconds(qint32(s.Seconds)), 28, false, 555, 730, 180);
+    left(185, 183, QStringLiteral(" - "), 28, false, 180, 440, 211);
+    left(560, 183, QStringLiteral(" - "), 28, false, 555, 730, 211);
 
     const auto row = [&](int y, WeightItem weight, const QString& value, int points, int grade) {
-        right(665, y, value);
+        right(665, y, value, kValue, kPoints);
         if (w[size_t(weight)] != 0) {
-            right(745, y, DailyNum(points));
-            right(787, y, GetGradeLetter(grade));
+            right(745, y, DailyNum(points), kPoints, kGrade);
+            right(787, y, GetGradeLetter(grade), kGrade, kCount);
         } else {
-            right(742, y, QStringLiteral(" - "));
-            right(785, y, QStringLiteral("-"));
+            right(742, y, QStringLiteral(" - "), kPoints, kGrade);
+            right(785, y, QStringLiteral("-"), kGrade, kCount);
         }
     };
     const auto item = [&](int y, WeightItem weight, const QString& value, JudgeResultItem i) {
         row(y, weight, value, r.Points[size_t(i)], r.Grades[size_t(i)]);
     };
     const auto total = [&](int y, quint32 points) {
-        right(665, y, DailyNum(points));
-        right(735, y, ScoreToGrade(int(points), o.settings.pointJudgment));
+        right(665, y, DailyNum(points), kValue, kPoints);
+        right(735, y, ScoreToGrade(int(points), o.settings.pointJudgment), kPoints, kGrade);
     };
     // The safety rows of start, accel and brake carry the safety points.
     row(635, kWtSStart, DailyFixed2(r.StartRate), r.SafetyStartPoint, r.Grades[kResStart]);
@@ -88,20 +93,21 @@ std::vector<DailyText> DailyReportTexts(const DB_DRV_Summary& summary, const Dai
     total(1162, s.EconomyPoints);
     total(1193, s.TotalPoints);
 
-    out.push_back({{815, 75}, DailyNum(s.TotalPoints), DailyText::Centre, 60, true});
-    out.push_back({{815, 150}, ScoreToGrade(int(s.TotalPoints), o.settings.pointJudgment), DailyText::Centre, 60, true});
+    out.push_back({{815, 75}, DailyNum(s.TotalPoints), DailyText::Centre, 60, true, 747, 879});
+    out.push_back({{815, 150}, ScoreToGrade(int(s.TotalPoints), o.settings.pointJudgment), DailyText::Centre, 60, true, 747, 879});
     const std::pair<int, quint32> counts[] = {
         {635, s.StartCount}, {914, s.StartCount},      {666, s.AccelCount},  {945, s.AccelCount},
         {697, s.BrakeCount}, {976, s.BrakeCount},      {728, s.OverSpeedCount}, {852, s.KlaxonCount},
         {1007, s.OverEcoCount}, {1069, s.OverRpmCount}, {1131, s.IdlingCount}};
     for (const auto& [y, n] : counts)
-        right(855, y, DailyNum(n));
-    left(805, 759, FormatSeconds(qint32(s.OverSpeedSeconds)), 20, true);
-    left(805, 1038, FormatSeconds(qint32(s.OverEcoSeconds)), 20, true);
-    left(805, 1100, FormatSeconds(qint32(s.OverRpmSeconds)), 20, true);
+        right(855, y, DailyNum(n), kCount, kTableEnd);
+    left(805, 759, FormatSeconds(qint32(s.OverSpeedSeconds)), 20, true, kCount + 2, kTableEnd - 1);
+    left(805, 1038, FormatSeconds(qint32(s.OverEcoSeconds)), 20, true, kCount + 2, kTableEnd - 1);
+    left(805, 1100, FormatSeconds(qint32(s.OverRpmSeconds)), 20, true, kCount + 2, kTableEnd - 1);
+    // The speed unit in the room the right-aligned value leaves before the points column.
     const QString unit = o.useMile == 1 ? QStringLiteral("MPH") : QStringLiteral("km/h");
-    left(670, 800, unit, 13, false);
-    left(670, 831, unit, 13, false);
+    left(670, 800, unit, 13, false, 668, kPoints - 1);
+    left(670, 831, unit, 13, false, 668, kPoints - 1);
     return out;
 }
 
@@ -133,9 +139,8 @@ DailyCharts DailyReportCharts(const CEDAData& data, const DailyReportOptions& o)
     c.frames = {QRect(QPoint(xl, T + 3), QPoint(xr, speedTop)), QRect(QPoint(xl, speedTop), QPoint(xr, ys)),
                 QRect(QPoint(xl, rpmTop), QPoint(xr, yr)), QRect(QPoint(xl, ys), QPoint(xr, ys + 10)),
                 QRect(QPoint(xl, yr), QPoint(xr, B - 15))};
-    const auto text = [&](int x, int y, const QString& t, DailyText::Align a = DailyText::Left) {
-        c.texts.push_back({{x, y}, t, a, 13, false});
-    };
+    const auto text = [&](int x, int y, const QString& t, DailyText::Align a = DailyText::Left, int cellLeft = 20,
+                          int cellRight = 880) { c.texts.push_back({{x, y}, t, a, 13, false, cellLeft, cellRight}); };
 
     const int n = std::max(data.HoursShown(), 1);
     const DB_DRV_Summary& sum = data.Summary();
@@ -149,11 +154,12 @@ DailyCharts DailyReportCharts(const CEDAData& data, const DailyReportOptions& o)
     const int m = o.useMile == 1 ? int(gridSpeed * kDailyMile) : gridSpeed;
     const float q = 156 * 0.25f;
     for (const auto& [top, chart] : {std::pair{m, speedTop}, std::pair{gridRpm, rpmTop}}) {
-        text(L + 37, chart, DailyNum(top), DailyText::Right);
-        text(L + 37, int(chart + 1 * q - 5), DailyNum(top / 4 * 3), DailyText::Right);
-        text(L + 37, int(chart + 2 * q - 5), DailyNum(top / 2), DailyText::Right);
-        text(L + 37, int(chart + 3 * q - 5), DailyNum(top / 4), DailyText::Right);
-        text(L + 37, chart + 156 - 10, QStringLiteral("0 "), DailyText::Right);
+        // The scale keeps to the margin left of the charts.
+        text(L + 37, chart, DailyNum(top), DailyText::Right, L - 3, xl);
+        text(L + 37, int(chart + 1 * q - 5), DailyNum(top / 4 * 3), DailyText::Right, L - 3, xl);
+        text(L + 37, int(chart + 2 * q - 5), DailyNum(top / 2), DailyText::Right, L - 3, xl);
+        text(L + 37, int(chart + 3 * q - 5), DailyNum(top / 4), DailyText::Right, L - 3, xl);
+        text(L + 37, chart + 156 - 10, QStringLiteral("0 "), DailyText::Right, L - 3, xl);
         for (int i = 0; i < n; ++i) {
             const int x = int(float(i) * pxh + 60);
             c.grid.push_back({QLine(x, chart, x, chart + 156), i % 5 == 0 ? DailyLine::Major : DailyLine::Minor});
@@ -164,10 +170,13 @@ DailyCharts DailyReportCharts(const CEDAData& data, const DailyReportOptions& o)
         }
     }
     const auto gui = [](const char* key) { return GetLangString("GUI", key, key); };
-    text(20, 253, QString::asprintf(o.useMile == 1 ? "%s\n(MPH)" : "%s\n(km/h)", qPrintable(gui("SPEED"))));
-    text(20, 429, QString::asprintf("%s\n(r/min)", qPrintable(gui("RPM"))));
+    // The charts' captions at their top left corners: the margin left of them holds the scale.
+    text(xl + 3, speedTop + 2, QString::asprintf(o.useMile == 1 ? "%s (MPH)" : "%s (km/h)", qPrintable(gui("SPEED"))),
+         DailyText::Left, xl + 1, xr);
+    text(xl + 3, rpmTop + 2, QString::asprintf("%s (r/min)", qPrintable(gui("RPM"))), DailyText::Left, xl + 1, xr);
     text(62, 394, gui("OVERSPEED"));
-    text(62, 570, gui("OVERRPM"));
+    // Clear of the hour labels below the chart.
+    c.texts.push_back({{62, 570}, gui("OVERRPM"), DailyText::Left, 13, false, 60, xr, B - 16});
     text(20, 584, gui("TIME"));
 
     SYSTEMTIME origin = sum.FirstTime;
@@ -223,7 +232,7 @@ DailyCharts DailyReportCharts(const CEDAData& data, const DailyReportOptions& o)
         const DB_DRV_Slot& slot = data.Slots()[j];
         const int x1 = column(DailySeconds(slot.FirstTime)), x2 = column(DailySeconds(slot.LastTime));
         c.bands.push_back({QRect(x1, T + 3, x2 - x1, 20), shades[j % 3],
-                           {{x1 + 5, T + 5}, FixedTextToString(slot.VehicleId.data()), DailyText::Left, 13, false}});
+                           {{x1 + 5, T + 5}, FixedTextToString(slot.VehicleId.data()), DailyText::Left, 13, false, x1, std::max(x2, x1 + 1)}});
     }
     return c;
 }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <climits>
 #include <vector>
 
 struct DailyText {
@@ -22,6 +23,9 @@ struct DailyText {
     Align align = Left;
     int size = 22;      // 13, 20, 22, 28 or 60 units
     bool bold = true;
+    // The cell the text stays in, left edge included, right edge excluded.
+    int areaLeft = INT_MIN, areaRight = INT_MAX;
+    int areaBottom = INT_MAX;
 };
 
 struct DailyReportOptions {

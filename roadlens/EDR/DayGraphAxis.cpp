@@ -36,6 +36,7 @@ void AddHourLabels(GraphPicture& picture, int hours, int startHour, int gridWidt
     for (int i = 0; i <= hours; ++i) {
         const int x = int(float(i) * float(gridWidth) / float(hours) + 18.0f);
         picture.AddText({x, clientHeight - 16}, QString::number((startHour + i) % 24), graphcolour::kBlack);
+        picture.LimitLastText(0, gridWidth + 50, 1);
     }
 }
 
@@ -64,8 +65,11 @@ GraphPicture BuildSpeedScale(int clientWidth, int clientHeight, int gridWidth, i
     const QString right[] = {QString::number(r), QString::number(r / 4 * 3), QString::number(r / 2),
                              QString::number(r / 4), QStringLiteral("0 ")};
     for (int i = 0; i < 5; ++i) {
+        // Each scale keeps to its margin beside the grid.
         p.AddText({20, ys[i]}, left[i], graphcolour::kBlack, true);
+        p.LimitLastText(0, 25);
         p.AddText({clientWidth, ys[i]}, right[i], graphcolour::kBlack, true);
+        p.LimitLastText(clientWidth - 25, clientWidth);
     }
     return p;
 }
@@ -79,8 +83,10 @@ GraphPicture BuildGSensorScale(int clientWidth, int clientHeight, int gridWidth,
     const int ys[] = {0, int(q - 5), int(2 * q - 5), int(3 * q - 5), gridHeight - 20};
     const QString texts[] = {QStringLiteral("%1G").arg(g), QString::number(g * 0.5, 'f', 1), QStringLiteral("0 "),
                              QStringLiteral("-") + QString::number(g * 0.5, 'f', 1), QStringLiteral("-%1").arg(g)};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         p.AddText({20, ys[i]}, texts[i], graphcolour::kBlack, true);
+        p.LimitLastText(0, 25);
+    }
     return p;
 }
 

@@ -104,8 +104,21 @@ GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summ
         for (const auto& [y, texts] : rows) {
             // A row beside the title line starts after it.
             const int start = y < 10 + measure->titleHeight ? titleEnd + 6 : 0;
-            for (const PlacedText& placed : LayOutTextRow(texts, y, start, measure->text, 0))
-                p.AddText({placed.box.left(), y}, placed.text, kText);
+            const QList<PlacedText> placed = LayOutTextRow(texts, y, start, measure->text, 0);
+            const quint8 row = quint8(1 + y / 5);
+            if (placed.isEmpty() || placed.last().box.left() + placed.last().box.width() <= width) {
+                for (const PlacedText& t : placed) {
+                    p.AddText({t.box.left(), y}, t.text, kText);
+                    p.LimitLastText(start, width, row);
+                }
+                continue;
+            }
+            // Too long for the panel in its face: from their own places, condensed or smaller
+            // where they are painted.
+            for (const RowText& t : texts) {
+                p.AddText({t.x, y}, t.text, kText, t.rightAligned);
+                p.LimitLastText(start, width, row);
+            }
         }
     }
     return p;

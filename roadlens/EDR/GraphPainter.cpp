@@ -1,5 +1,7 @@
 #include "GraphPainter.h"
 
+#include "roadlens/app/TextFit.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -62,11 +64,40 @@ private:
 
 } // namespace
 
+std::vector<GraphTextPlace> LayOutGraphTexts(const GraphPicture& picture, const QFont& small, const QFont& title)
+{
+    QList<AreaText> texts;
+    std::vector<size_t> items;
+    for (size_t n = 0; n < picture.items.size(); ++n) {
+        const GraphItem& i = picture.items[n];
+        if (i.kind != GraphItem::Text)
+            continue;
+        AreaText t;
+        t.text = i.text;
+        t.at = i.a;
+        t.align = i.rightAligned ? Qt::AlignRight : Qt::AlignLeft;
+        t.font = i.font == GraphItem::Title ? title : small;
+        t.areaLeft = i.areaLeft;
+        t.areaRight = i.areaRight;
+        t.row = i.row;
+        texts.append(t);
+        items.push_back(n);
+    }
+    const QList<FittedText> fitted = LayOutAreaTexts(texts);
+    std::vector<GraphTextPlace> out;
+    out.reserve(items.size());
+    for (size_t k = 0; k < items.size(); ++k)
+        out.push_back({items[k], fitted[qsizetype(k)].box, fitted[qsizetype(k)].font});
+    return out;
+}
+
 void PaintGraphPicture(QPainter& painter, const GraphPicture& picture, const QFont& small, const QFont& title,
                        size_t first, size_t last)
 {
     last = std::min(last, picture.items.size());
-    const QFontMetrics smallMetrics(small), titleMetrics(title);
+    const QFontMetrics titleMetrics(title);
+    const std::vector<GraphTextPlace> places = LayOutGraphTexts(picture, small, title);
+    auto place = places.begin();
     QPen pen(Qt::NoPen);
     VerticalRuns runs(painter);
     for (size_t n = first; n < last; ++n) {
@@ -116,14 +147,14 @@ void PaintGraphPicture(QPainter& painter, const GraphPicture& picture, const QFo
             painter.fillRect(QRect(i.a, i.b - QPoint(1, 1)), colour);
             break;
         case GraphItem::Text: {
-            const bool big = i.font == GraphItem::Title;
-            painter.setFont(big ? title : small);
+            while (place != places.end() && place->item < n)
+                ++place;
+            if (place == places.end() || place->item != n)
+                break;
+            painter.setFont(place->font);
             pen = QPen(colour);
             painter.setPen(pen);
-            const QFontMetrics& m = big ? titleMetrics : smallMetrics;
-            const int w = m.horizontalAdvance(i.text);
-            const int x = i.rightAligned ? i.a.x() - w : i.a.x();
-            painter.drawText(QPoint(x, i.a.y() + m.ascent()), i.text);
+            painter.drawText(QPoint(place->box.left(), place->box.top() + QFontMetrics(place->font).ascent()), i.text);
             break;
         }
         }

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <climits>
 #include <vector>
 
 // 0xFFRRGGBB, the layout QColor takes.
@@ -29,6 +30,10 @@ struct GraphItem {
     bool rightAligned = false;
     Font font = Small;
     QString text;
+    // A text's box stays within [areaLeft, areaRight) of x. Texts of one row (the same non-zero
+    // `row`) keep their order and run into none of the others.
+    int areaLeft = INT_MIN, areaRight = INT_MAX;
+    quint8 row = 0;
 };
 
 struct GraphPicture {
@@ -57,5 +62,12 @@ struct GraphPicture {
         GraphItem i;
         i.kind = GraphItem::Text, i.a = at, i.text = text, i.rgb = rgb, i.rightAligned = rightAligned, i.font = font;
         items.push_back(std::move(i));
+    }
+    // The text added last keeps its box within [left, right), and with `row` keeps clear of the
+    // other texts of that row.
+    void LimitLastText(int left, int right, quint8 row = 0)
+    {
+        GraphItem& i = items.back();
+        i.areaLeft = left, i.areaRight = right, i.row = row;
     }
 };

@@ -43,11 +43,16 @@ GraphPicture ZoomScaleBase(int clientWidth, int clientHeight, int gridWidth, con
 {
     GraphPicture p;
     p.AddRect(GraphItem::Fill, {0, 0}, {clientWidth, clientHeight}, kScaleBack);
+    // One row: the first minute, the caption, the other minutes, none running into the next.
     for (int i = 0; i <= span.minutes; ++i) {
         const int x = int(float(i) * float(gridWidth) / float(span.minutes) + 18.0f);
         p.AddText({x, clientHeight - 16}, QString::number(MinuteLabel(span.startMinute + i)), kBlack);
+        p.LimitLastText(0, clientWidth, 1);
+        if (i == 0) {
+            p.AddText({30, clientHeight - 16}, minuteText, kBlack);
+            p.LimitLastText(0, clientWidth, 1);
+        }
     }
-    p.AddText({30, clientHeight - 16}, minuteText, kBlack);
     return p;
 }
 
@@ -90,7 +95,9 @@ GraphPicture BuildZoomSpeedScale(int clientWidth, int clientHeight, int gridWidt
     const int right[] = {r, r / 4 * 3, r / 2, r / 4};
     for (int i = 0; i < 4; ++i) {
         p.AddText({20, ys[i]}, QString::number(left[i]), kBlack, true);
+        p.LimitLastText(0, 25);
         p.AddText({clientWidth, ys[i]}, QString::number(right[i]), kBlack, true);
+        p.LimitLastText(clientWidth - 25, clientWidth);
     }
     return p;
 }
@@ -284,7 +291,11 @@ GraphPicture BuildZoomReadout(const DB_DRV_FrameInfo& rec, const DayGraphSetting
     if (t.wYear == 0 || t.wMonth == 0 || t.wDay == 0)
         return p;
     constexpr quint32 kText = GraphRgb(105, 210, 255);
-    const auto add = [&](int x, const QString& text, bool right = false) { p.AddText({x, 4}, text, kText, right); };
+    // One row: a value never runs into its label or the next one.
+    const auto add = [&](int x, const QString& text, bool right = false) {
+        p.AddText({x, 4}, text, kText, right);
+        p.LimitLastText(0, INT_MAX, 1);
+    };
     add(10, QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond));
     add(150, QStringLiteral("X :"));
     add(195, QString::asprintf("%.03f", rec.DeviceAccelX * 0.001), true);

@@ -32,9 +32,14 @@ std::vector<ReportText> ZoomReportTexts(const DB_DRV_Summary& summary, const Edr
         const quint32 percent = quint32(d * 100u) / seconds;
         return QString::asprintf("%s ( %.0f%% )", qPrintable(FormatSeconds(qint32(d))), double(percent));
     };
+    // Each label and its value within their table's row: the left table spans x 12..410, the
+    // right one 462..860.
+    int rows = 0;
     const auto row = [&](int x, int valueX, int y, const char* key, const QString& value) {
-        out.push_back({{x, y}, ReportLabel(key)});
-        out.push_back({{valueX, y}, value, true});
+        const int left = x < 400 ? 12 : 462, right = x < 400 ? 410 : 860;
+        ++rows;
+        out.push_back({{x, y}, ReportLabel(key), false, false, left + 2, right - 2, rows});
+        out.push_back({{valueX, y}, value, true, false, left + 2, right - 2, rows});
     };
     const double km = quint32(summary.Distance) * 0.001;
     row(20, 400, 610, "VEHICLEID", FixedTextToString(summary.SlotTable[0].VehicleId.data()));
@@ -55,12 +60,14 @@ std::vector<ReportText> ZoomReportTexts(const DB_DRV_Summary& summary, const Edr
     row(470, 850, 790, "OVERRPM", duration(summary.OverRpmSeconds));
     row(470, 850, 820, "IDLING", ReportCountRate(summary.IdlingCount, r.IdlingRate));
 
-    out.push_back({{220, 55}, FixedTextToString(summary.DriverId.data()), false, true});
+    out.push_back({{220, 55}, FixedTextToString(summary.DriverId.data()), false, true, 212, 878});
     return out;
 }
 
 ReportText ReportPrintTime(const SYSTEMTIME& t)
 {
+    // Up to the page's right margin.
     return {{650, 1232},
-            QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond)};
+            QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond),
+            false, false, 650, 880};
 }

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <climits>
 #include <vector>
 
 struct ReportText {
@@ -15,6 +16,10 @@ struct ReportText {
     QString text;
     bool right = false; // right-aligned
     bool large = false; // the 28-unit normal font; else the 22-unit bold one
+    // The cell the text stays in (left included, right excluded); a label and its value share
+    // a row (the same non-zero number) and never run into each other.
+    int areaLeft = INT_MIN, areaRight = INT_MAX;
+    int row = 0;
 };
 
 // Nothing when the summary has no records. Rates come from scoring a copy of `summary`.

@@ -3,6 +3,7 @@
 #include "TextConvert.h"
 #include "common/Language.h"
 #include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,8 +164,9 @@ int CAboutDlg::LoadDeviceInfo()
     if (m_root.isEmpty())
         return -1;
     const QDir folder(QDir(m_root).filePath(QStringLiteral("device_info")));
-    QFile drid(folder.filePath(QStringLiteral("drid.ini")));
-    if (!drid.open(QIODevice::ReadOnly))
+    // Files of the card: only regular ones are read (a pipe or device would block or flood).
+    QFile drid;
+    if (!platform::OpenRegularFile(drid, folder.filePath(QStringLiteral("drid.ini")), nullptr))
         return -1;
     QByteArray bytes = drid.read(kRecorderIdBytes);
     // The text ends at its first zero byte, as a zeroed buffer read as a string does.
@@ -173,7 +175,7 @@ int CAboutDlg::LoadDeviceInfo()
     Label(ID_RECORDERID)->setText(QStringLiteral("DR ID : ") + AnsiToString(bytes));
 
     const QString dmi = folder.filePath(QStringLiteral("dmi.ini"));
-    if (!QFile(dmi).open(QIODevice::ReadOnly))
+    if (!platform::IsRegularFile(dmi))
         return -1;
     const QString imei = platform::GetPrivateProfileString(QStringLiteral("DMI"), QStringLiteral("IMEI"), QString(), dmi)
                              .left(kImeiCharacters);

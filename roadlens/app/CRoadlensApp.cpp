@@ -5,6 +5,7 @@
 #include "DrawOutlineText.h"
 #include "common/core/LogLocation.h"
 #include "common/core/TraceLog.h"
+#include "FramePlacement.h"
 #include "WindowPlacement.h"
 #include "common/CDlgPassword.h"
 #include "common/Language.h"
@@ -205,6 +206,7 @@ void CRoadlensApp::PlaceMainWindow(const StartupOptions& options)
         in.workArea = ScreenWorkArea();
     if (in.workArea.Width() <= 0 || in.workArea.Height() <= 0)
         in.workArea = workRect;
+    in.sideFrame = FramedWindowMargins();
     if (in.layoutType == 1)
         in.defaultAppRect = settings.LoadDefaultLayout().app;
 

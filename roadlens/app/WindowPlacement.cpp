@@ -1,13 +1,27 @@
 #include "WindowPlacement.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr int kFirstWidth = 1024;
 constexpr int kFirstHeight = 600;
+constexpr int kFirstMapWidth = 640;
+
+QSize Grown(QSize size, const QMargins& m) { return size.grownBy(m); }
 
 } // namespace
+
+QRect ClientRectInFrame(const QRect& window, const QMargins& frame)
+{
+    return window.marginsRemoved(frame);
+}
+
+QRect FrameRectAround(const QRect& client, const QMargins& frame)
+{
+    return client.marginsAdded(frame);
+}
 
 WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
 {
@@ -24,9 +38,13 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
         const int y = m.top + (m.Height() - kFirstHeight) / 2;
         out.window = QRect(x, y, kFirstWidth, kFirstHeight);
         out.gsensorRect = RECT{x, y + 300, x + 537, y + 600};
-        out.mapRect = RECT{x + 512, y + 300, x + kFirstWidth, y + 600};
+        // The map window's right edge is ours to choose: wide enough for its status line in its
+        // own face where the monitor has the room, never narrower than the main window's half.
+        const int mapRight = std::max(x + kFirstWidth, std::min(x + 512 + kFirstMapWidth, int(m.right)));
+        out.mapRect = RECT{x + 512, y + 300, mapRight, y + 600};
 
-        const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, in.gsensorMinimum, in.mapMinimum);
+        const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, Grown(in.gsensorMinimum, in.sideFrame),
+                                                          Grown(in.mapMinimum, in.sideFrame));
         out.defaultApp = layout.app;
         out.defaultGsensor = layout.gsensor;
         out.defaultMap = layout.map;
@@ -69,5 +87,21 @@ DefaultLayout ComputeDefaultLayout(const RECT& w, QSize mainMin, QSize gsensorMi
     // On a work area lower than both together the map window overlaps the G-sensor window
     // rather than leave the screen.
     out.map = RECT{column, std::max(std::min(row, w.bottom - mapMin.height()), w.top), w.right, w.bottom};
+    return out;
+}
+
+ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& monitor)
+{
+    const int right = monitor.isValid() ? monitor.left() + monitor.width() : INT_MAX;
+    const int mainRight = main.left() + main.width();
+    int x = mainRight;
+    if (x + width > right)
+        x = right - width;
+    ListWindowRects out;
+    out.panel = x < mainRight ? QRect(x, panes.top(), width, panes.height()) : QRect(x, main.top(), width, main.height());
+    int x2 = x + width;
+    if (x2 + width > right)
+        x2 = right - width;
+    out.eventList = QRect(x2, out.panel.top(), width, out.panel.height());
     return out;
 }

@@ -5,8 +5,15 @@
 
 #include "common/core/WinTypes.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
+
+// A framed window's client rectangle when its frame (the window manager's title bar and
+// borders, `frame` thick on each side) is to fill `window`; and the other way round. The
+// rectangles the settings keep are whole windows, frames included.
+QRect ClientRectInFrame(const QRect& window, const QMargins& frame);
+QRect FrameRectAround(const QRect& client, const QMargins& frame);
 
 struct PlacementInput {
     // [GUI] APPWIDTH, APPHEIGHT, APPTOP, APPLEFT as loaded (defaults 1024, 600, 1024, 600).
@@ -15,10 +22,12 @@ struct PlacementInput {
     RECT defaultAppRect;  // [GUI] DEFAULTAPPRECT, all zero when absent
     RECT monitor;         // monitor 0
     RECT workArea;        // monitor 0 less the desktop's panels
-    // The windows' minimum sizes, which the default layout respects.
+    // The windows' minimum client sizes, which the default layout respects.
     QSize mainMinimum{750, 480};
     QSize gsensorMinimum{306, 435};
     QSize mapMinimum{260, 260};
+    // The frame the window manager puts around the side windows (the main window has none).
+    QMargins sideFrame;
 };
 
 struct WindowPlacement {
@@ -43,3 +52,14 @@ struct DefaultLayout {
     RECT app, gsensor, map;
 };
 DefaultLayout ComputeDefaultLayout(const RECT& workArea, QSize mainMinimum, QSize gsensorMinimum, QSize mapMinimum);
+
+// The recording list panel and the event list window beside the main window `main` on the
+// monitor `monitor`, both `width` wide: the panel right of the main window, moved left to end
+// at the monitor's right edge when it would pass it; where it then covers the main window it
+// stands over the panes' area `panes` only, so the tool strip's and transport strip's buttons
+// stay in reach. The event list right of the panel, over it when the monitor ends there, as
+// high as the panel.
+struct ListWindowRects {
+    QRect panel, eventList;
+};
+ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& monitor);

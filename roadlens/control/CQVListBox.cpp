@@ -48,8 +48,13 @@ public:
         p->setPen(selected && !disabled ? m_list->selectedTextColour : m_list->normalTextColour);
         const QString text = index.data(Qt::DisplayRole).toString();
         const QRect textRect = ListItemTextRect(item, p->fontMetrics().height());
-        for (const ListItemTextPart& part : ListItemTextParts(text, textRect))
-            p->drawText(part.rect, part.alignment | Qt::TextSingleLine | Qt::TextExpandTabs, part.text);
+        // Each part aligned in its column as before, in the face that fits it there.
+        const std::vector<ListItemTextPart> parts = ListItemTextParts(text, textRect);
+        const QList<FittedText> fitted = FitListItemText(text, textRect, m_list->m_itemFont);
+        for (size_t i = 0; i < parts.size() && qsizetype(i) < fitted.size(); ++i) {
+            p->setFont(fitted[qsizetype(i)].font);
+            p->drawText(parts[i].rect, parts[i].alignment | Qt::TextSingleLine | Qt::TextExpandTabs, parts[i].text);
+        }
         p->restore();
     }
 

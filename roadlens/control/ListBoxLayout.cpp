@@ -24,6 +24,26 @@ std::vector<ListItemTextPart> ListItemTextParts(const QString& text, const QRect
     return {{text, QRect(QPoint(r.left() + indent, r.top()), r.bottomRight()), Qt::AlignLeft | vcentre}};
 }
 
+QList<FittedText> FitListItemText(const QString& text, const QRect& textRect, const QFont& font)
+{
+    QList<AreaText> texts;
+    for (const ListItemTextPart& part : ListItemTextParts(text, textRect)) {
+        AreaText t;
+        t.text = part.text;
+        t.font = font;
+        const bool right = part.alignment & Qt::AlignRight;
+        t.at = QPoint(right ? part.rect.left() + part.rect.width() : part.rect.left(), part.rect.top());
+        t.align = right ? Qt::AlignRight : Qt::AlignLeft;
+        t.areaLeft = part.rect.left();
+        t.areaRight = part.rect.left() + part.rect.width();
+        texts.append(t);
+    }
+    QList<FittedText> out = LayOutAreaTexts(texts);
+    for (FittedText& t : out)
+        t.box.moveTop(textRect.top() + (textRect.height() - t.box.height()) / 2);
+    return out;
+}
+
 QRect ListItemFrameRect(const QRect& item)
 {
     return item.adjusted(2, 1, -2, -1);

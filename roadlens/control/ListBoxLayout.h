@@ -4,6 +4,8 @@
 // pixels wide and a second column after it; a text with a full stop (a file name) is indented
 // by 30 pixels, any other by 60.
 
+#include "roadlens/app/TextFit.h"
+
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -18,6 +20,10 @@ struct ListItemTextPart {
 
 // The parts of an item's text inside the text rectangle.
 std::vector<ListItemTextPart> ListItemTextParts(const QString& text, const QRect& textRect);
+
+// The same parts as drawn in `font`: each at its place where it fits its column, else
+// condensed, then smaller, vertically centred in the line.
+QList<FittedText> FitListItemText(const QString& text, const QRect& textRect, const QFont& font);
 
 // The band drawn for an item: the item rectangle less 2 pixels left and right, 1 top and bottom.
 QRect ListItemFrameRect(const QRect& item);

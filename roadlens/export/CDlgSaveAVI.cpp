@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -334,7 +335,12 @@ void CDlgSaveAVI::OnSaveAviDone(const SaveAviOutcome& outcome)
     switch (outcome.result) {
     case SaveAviResult::Failed: Ask(GetLangString("Message", "AVIERROR", "AVIERROR"), false); break;
     case SaveAviResult::Stopped: Ask(GetLangString("Message", "AVICANCEL", "AVICANCEL"), false); break;
-    case SaveAviResult::Finished: Ask(GetLangString("Message", "AVIOK", "AVIOK"), false); break;
+    case SaveAviResult::Finished:
+        if (outcome.endedEarlyAt.isEmpty())
+            Ask(GetLangString("Message", "AVIOK", "AVIOK"), false);
+        else
+            Ask(GetLangString("Message", "AVICUT", "AVICUT").arg(QDir::toNativeSeparators(outcome.endedEarlyAt)), false);
+        break;
     case SaveAviResult::None: break;
     }
     if (m_thread) {

@@ -5,10 +5,12 @@
 #include "IFrameIndexHost.h"
 #include "RecordingLayout.h"
 #include "platform/Folders.h"
+#include "platform/OutputFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -84,6 +86,9 @@ private:
     std::vector<std::uint8_t> m_second;
     qint64 m_lastAudioSecond = 0;
     qint64 m_lastSeen = 0;
+    // The recording whose pictures of the range stopped being readable (its data file cut off
+    // before its index ends), while no later picture was; empty otherwise.
+    QString m_cutRecording;
     int m_rate = 0;
     std::unique_ptr<CFramePacer> m_pacer;
     QString m_temporary;
@@ -168,8 +173,11 @@ Export::Step Export::Entry(int i)
         if (!Write(nullptr, 0, h))
             return Step::Failed;
     const QByteArrayView payload = m_index.ReadVideoFrame(i, 0);
+    if (payload.isNull() && h.payloadSize > 0 && m_cutRecording.isEmpty())
+        m_cutRecording = m_index.GetFilePath();
     if (payload.isNull() || payload.size() <= 0 || h.payloadSize == 0)
         return Step::Next;
+    m_cutRecording.clear();
     if (m_pacer->Take(key) && !Write(reinterpret_cast<const std::uint8_t*>(payload.data()), int(payload.size()), h))
         return Step::Failed;
     return Step::Next;
@@ -263,7 +271,7 @@ SaveAviOutcome Export::Finish()
     m_open = false;
     if (m_stop) {
         QFile::remove(m_temporary);
-        return {SaveAviResult::Stopped, {}, {}, m_frames};
+        return {SaveAviResult::Stopped, {}, {}, m_frames, {}};
     }
     if (!flushed || !closed)
         return Fail(QStringLiteral("The movie %1 could not be completed").arg(m_temporary));
@@ -272,10 +280,13 @@ SaveAviOutcome Export::Finish()
     if (QFileInfo(m_temporary).size() <= 0)
         return Fail(QStringLiteral("The movie %1 is empty").arg(m_temporary));
     const QString path = SaveAviPath(m_job.folder, m_job.name);
+    // The temporary file was made private; the movie gets the mode any new file of the user's has.
+    if (::chmod(QFile::encodeName(m_temporary).constData(), platform::OutputFileMode()) != 0)
+        return Fail(QStringLiteral("The movie %1 could not be made readable").arg(m_temporary));
     // rename() replaces an existing file in one step; the user confirmed that before.
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(path).constData()) != 0)
         return Fail(QStringLiteral("The movie could not be renamed to %1").arg(path));
-    return {SaveAviResult::Finished, {}, path, m_frames};
+    return {SaveAviResult::Finished, {}, path, m_frames, m_cutRecording};
 }
 
 SaveAviOutcome Export::Fail(const QString& error)
@@ -286,7 +297,7 @@ SaveAviOutcome Export::Fail(const QString& error)
     }
     if (!m_temporary.isEmpty())
         QFile::remove(m_temporary);
-    return {SaveAviResult::Failed, error, {}, m_frames};
+    return {SaveAviResult::Failed, error, {}, m_frames, {}};
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // no window: progress goes to a sink, the password prompt through the frame index host.
 //
 // The movie is written under a temporary name in the output folder and renamed over the
-// chosen name only when it is complete, so a stopped or failed export leaves any existing
+// chosen name only when it is complete (with the mode the user's umask gives), so a stopped or failed export leaves any existing
 // file of that name as it was and no file of its own.
 //
 // Threads: runs on the export thread; `stop` is set from the interface thread; the sink is
@@ -52,6 +52,9 @@ struct SaveAviOutcome {
     QString error;      // why it failed, for the log
     QString path;       // the movie written (Finished)
     std::int64_t frames = 0; // pictures given to the output, repeats included
+    // Finished, but the movie ends before the range does: this recording's data file is cut
+    // off before its index ends.
+    QString endedEarlyAt;
 };
 
 SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,

@@ -13,7 +13,7 @@ void InstallBackupView(CMainFrame& frame, CRoadlensApp& app, const platform::IVo
         CDlgBackupView::Context context;
         context.settings = &app.settings;
         context.panel = frame.RecordingListPanel();
-        context.showPanel = [&frame] { frame.ListWindows().ShowPanel(frame.geometry()); };
+        context.showPanel = [&frame] { frame.ListWindows().ShowPanel(frame); };
         context.documents = platform::DocumentsFolder();
         context.volumes = volumes;
         CDlgBackupView dialog(std::move(context), &frame);

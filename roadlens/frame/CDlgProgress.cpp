@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,8 +23,21 @@ CDlgProgress::CDlgProgress(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(m_bar);
-    setFixedSize(320, 48);
+    setFixedSize(kWidth, kHeight);
     qApp->installEventFilter(this);
+}
+
+QFont CDlgProgress::TitleFont()
+{
+    // Title bars set their text in the desktop's face, often bold.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+int CDlgProgress::TitleWidth(const QString& title, const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(title) + kTitleBarButtons;
 }
 
 CDlgProgress::~CDlgProgress()
@@ -113,6 +127,12 @@ void CDlgProgress::ShowCentred(const QString& text)
 {
     m_bar->setValue(0);
     setWindowTitle(text);
+    // The window manager writes the title in the title bar beside its buttons: the window is
+    // at least that wide, never wider than the screen.
+    int w = std::max(kWidth, TitleWidth(text, QFontMetrics(TitleFont())));
+    if (const QScreen* s = screen())
+        w = std::min(w, s->availableGeometry().width() - 40);
+    setFixedSize(std::max(w, kWidth), kHeight);
     if (m_owner) {
         const QRect f = m_owner->geometry();
         move(f.left() + (f.width() - width()) / 2, f.top() + (f.height() - height()) / 2);

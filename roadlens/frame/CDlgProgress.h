@@ -13,6 +13,8 @@
 #include "roadlens/app/ShowProgress.h"
 #include "platform/MessageWindow.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QStringList>
 #include <QWidget>
 #include <mutex>
@@ -22,8 +24,16 @@ class QProgressBar;
 class CDlgProgress : public QWidget, public platform::CMessageWindow, public IProgressDisplay {
     Q_OBJECT
 public:
-    // Centred on `owner` when shown.
+    static constexpr int kWidth = 320, kHeight = 48;
+    // Room the title bar's buttons and edges take beside the title.
+    static constexpr int kTitleBarButtons = 120;
+
+    // Centred on `owner` when shown, at least as wide as its title needs.
     explicit CDlgProgress(QWidget* owner);
+
+    // The face a title bar writes in, and the width a title with the bar's buttons needs.
+    static QFont TitleFont();
+    static int TitleWidth(const QString& title, const QFontMetrics& metrics);
     ~CDlgProgress() override;
 
     QProgressBar* Bar() const { return m_bar; }

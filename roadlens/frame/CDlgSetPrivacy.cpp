@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/ResourceBitmap.h"
+#include "roadlens/app/TextFit.h"
 #include "roadlens/control/CQVPrivateRgn.h"
 #include "roadlens/control/ControlSupport.h"
 
@@ -10,6 +11,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,13 +115,36 @@ void CDlgSetPrivacy::paintEvent(QPaintEvent* event)
     const int left = client.left();
     const int bottom = client.bottom() + 1;
     p.drawImage(QPoint(left + 5, bottom - 22), m_sample, QRect(0, 0, kSampleSize, kSampleSize));
-    p.setFont(m_legendFont);
     p.setPen(palette().color(QPalette::WindowText));
-    // Each text's top-left corner at its point.
-    const auto text = [&](int x, int y, const QString& s) {
-        p.drawText(QRect(x, y, kGridWidth, kLegendHeight), Qt::AlignLeft | Qt::AlignTop, s);
-    };
-    text(left + 20, bottom - 25, GetLangString("GUI", "SELECTEDAREA", "SELECTEDAREA"));
-    text(left + 117, bottom - 33, GetLangString("GUI", "MOUSELSELECT", "MOUSELSELECT"));
-    text(left + 117, bottom - 18, GetLangString("GUI", "MOUSERCANCEL", "MOUSERCANCEL"));
+    DrawFittedTexts(p, LegendTexts(m_legendFont, bottom, m_selectAll->x() - 6));
+}
+
+QList<FittedText> CDlgSetPrivacy::LegendTexts(const QFont& font, int bottom, int right)
+{
+    // The sample's caption, then the two mouse hints one above the other after it; each keeps
+    // clear of the caption and the buttons (`right`), condensed or smaller where it must.
+    AreaText marked;
+    marked.text = GetLangString("GUI", "SELECTEDAREA", "SELECTEDAREA");
+    marked.at = QPoint(20, bottom - 25);
+    marked.font = font;
+    marked.areaLeft = 20;
+    marked.areaRight = std::min(right, 20 + 200);
+    QList<FittedText> out = LayOutAreaTexts({marked});
+    const int x = std::max(117, out[0].box.left() + out[0].box.width() + 10);
+    AreaText select, cancel;
+    select.text = GetLangString("GUI", "MOUSELSELECT", "MOUSELSELECT");
+    select.at = QPoint(x, bottom - 33);
+    cancel.text = GetLangString("GUI", "MOUSERCANCEL", "MOUSERCANCEL");
+    cancel.at = QPoint(x, bottom - 18);
+    for (AreaText* t : {&select, &cancel}) {
+        t->font = font;
+        t->areaLeft = x;
+        t->areaRight = right;
+    }
+    const QList<FittedText> hints = LayOutAreaTexts({select});
+    // The second hint starts below the first where the face is taller than their spacing.
+    cancel.at.setY(std::max(cancel.at.y(), hints[0].box.top() + hints[0].box.height()));
+    out.append(hints);
+    out.append(LayOutAreaTexts({cancel}));
+    return out;
 }

@@ -6,6 +6,7 @@
 
 #include "CViewerDialog.h"
 #include "roadlens/app/QV_PrivacyMask.h"
+#include "roadlens/app/TextFit.h"
 
 #include <QFont>
 #include <QImage>
@@ -28,6 +29,11 @@ public:
     // interface font.
     CDlgSetPrivacy(CInfoSetting& settings, const IPanePictureSource* pictures, const QFont& legendFont,
                    QWidget* parent = nullptr);
+
+    // The legend under the grid as drawn: the sample's caption and the two mouse hints, in
+    // `font`, above the client's `bottom` edge and left of `right`.
+    static QList<FittedText> LegendTexts(const QFont& font, int bottom, int right);
+    QFont LegendFont() const { return m_legendFont; }
 
     CQVPrivateRgn* Grid() const { return m_grid; }
     QPushButton* SelectAllButton() const { return m_selectAll; }

@@ -1,13 +1,17 @@
 #include "CListWindows.h"
 
 #include "COpenMedia.h"
+#include "CPanelMain.h"
 #include "CPlaybackHandler.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/app/WindowPlacement.h"
 #include "roadlens/media/lists/CDlgEventList.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 
 #include <QWidget>
+
+#include <algorithm>
 
 CListWindows::CListWindows(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback)
     : m_app(app), m_media(media), m_playback(playback)
@@ -35,26 +39,25 @@ void CListWindows::Create(QWidget& frame)
     m_eventList->hide();
 }
 
-void CListWindows::Place(const QRect& f)
+void CListWindows::Place(const QWidget& frame)
 {
     if (!m_panel)
         return;
+    // The main window has no frame of its own; its panes lie between the tool and transport strips.
+    const QRect f = frame.geometry();
+    const QRect panes(f.left(), f.top() + CPanelMain::kToolMenuHeight, f.width(),
+                      f.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
     const int index = m_app.monitors.MonitorFromPoint(f.center().x(), f.center().y());
     const QRect m = m_app.monitors.GetMonitorRect(index).ToQRect();
-    const int w = m_panel->width();
-    const int right = m.isValid() ? m.left() + m.width() : INT_MAX;
-    int x = f.left() + f.width();
-    if (x + w > right)
-        x = right - w;
-    m_panel->setGeometry(x, f.top(), w, f.height());
-    // The event list as wide as the panel, over it when the monitor ends there.
-    int x2 = x + w;
-    if (x2 + w > right)
-        x2 = right - w;
-    m_eventList->setGeometry(x2, f.top(), w, f.height());
+    const ListWindowRects r = PlaceListWindowRects(f, panes, m_panel->width(), m);
+    // Over the panes the windows may be lower than a user may make them.
+    for (QWidget* w : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_eventList)})
+        w->setMinimumHeight(std::min<int>(CListToolWindow::kMinHeight, r.panel.height()));
+    m_panel->setGeometry(r.panel);
+    m_eventList->setGeometry(r.eventList);
 }
 
-void CListWindows::ShowPanel(const QRect& frame)
+void CListWindows::ShowPanel(const QWidget& frame)
 {
     Place(frame);
     m_panel->show();

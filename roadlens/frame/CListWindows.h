@@ -22,11 +22,12 @@ public:
     // Makes both windows, hidden, owned by `frame`; the panel before the event list.
     void Create(QWidget& frame);
     // The panel right of the main window's screen rectangle, as high as it, kept on the monitor
-    // that holds the frame's centre; the event list window right of the panel (over it when
-    // the monitor ends). The event list is not shown here.
-    void Place(const QRect& frame);
+    // that holds the frame's centre (over the panes' area only where it then covers the main
+    // window); the event list window right of the panel (over it when the monitor ends). The
+    // event list is not shown here.
+    void Place(const QWidget& frame);
     // Places the panel, shows it and makes it active.
-    void ShowPanel(const QRect& frame);
+    void ShowPanel(const QWidget& frame);
     // Destroys both windows, before the handlers they call go.
     void Destroy();
     // Hides both windows.

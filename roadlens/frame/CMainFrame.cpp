@@ -456,7 +456,7 @@ void CMainFrame::EjectDrive(const QString& mountPoint)
 
 void CMainFrame::PlaceListWindows()
 {
-    m_listWindows.Place(geometry());
+    m_listWindows.Place(*this);
 }
 
 void CMainFrame::ReadCardTitles(const QString& root)

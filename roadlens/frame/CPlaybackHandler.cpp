@@ -157,7 +157,7 @@ bool CPlaybackHandler::ShowFileList(const QString& caption)
     }
     // Showing the file list opens its selected recording; when it was shown already, the pick
     // handler opens it.
-    m_lists->ShowPanel(m_frameWidget->geometry());
+    m_lists->ShowPanel(*m_frameWidget);
     const bool shown = panel->ShownList() == IRecordingLists::LIST_FILES;
     panel->ShowFileList();
     if (shown)
@@ -193,7 +193,7 @@ bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, 
         NothingToList(GetLangString("ToolTip", "LOADSD", "LOADSD"));
         return false;
     }
-    m_lists->ShowPanel(m_frameWidget->geometry());
+    m_lists->ShowPanel(*m_frameWidget);
     if (n != 0)
         panel->ShowNormalList();
     else

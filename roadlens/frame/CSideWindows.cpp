@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/FramePlacement.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
@@ -20,11 +21,11 @@ void CSideWindows::Create(QWidget& frame)
     }
     if (m_settings.layoutType == 0) {
         if (m_settings.mapVisible) {
-            m_map->setGeometry(m_settings.mapRect.ToQRect());
+            PlaceWindowFrame(m_map, m_settings.mapRect.ToQRect());
             m_map->show();
         }
         if (m_settings.gsensorVisible) {
-            m_gsensor->setGeometry(m_settings.gsensorRect.ToQRect());
+            PlaceWindowFrame(m_gsensor, m_settings.gsensorRect.ToQRect());
             m_gsensor->show();
         }
     } else if (m_settings.layoutType == 1) {
@@ -35,13 +36,26 @@ void CSideWindows::Create(QWidget& frame)
 void CSideWindows::ApplyDefaultLayout(QWidget& frame)
 {
     const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
-    frame.setGeometry(layout.app.ToQRect());
+    PlaceWindowFrame(&frame, layout.app.ToQRect());
+    // A side window below the main window that its frame and its minimum size make taller than
+    // its rectangle grows up: the main window's bottom then moves up to meet it, as far as the
+    // main window's own minimum allows, so neither covers the other's title bar.
+    QWidget* main = &frame;
+    const auto meet = [main](const QRect& side) {
+        const QRect app = main->geometry();
+        if (side.top() > app.bottom() || side.bottom() <= app.bottom() || side.top() <= app.top())
+            return;
+        QRect shorter = app;
+        shorter.setBottom(std::max(side.top() - 1, app.top() + main->minimumHeight() - 1));
+        if (shorter != app)
+            main->setGeometry(shorter);
+    };
     if (m_map) {
-        m_map->setGeometry(layout.map.ToQRect());
+        PlaceWindowFrame(m_map, layout.map.ToQRect(), meet);
         m_map->setVisible(layout.mapVisible);
     }
     if (m_gsensor) {
-        m_gsensor->setGeometry(layout.gsensor.ToQRect());
+        PlaceWindowFrame(m_gsensor, layout.gsensor.ToQRect(), meet);
         m_gsensor->setVisible(layout.gsensorVisible);
     }
 }
@@ -60,7 +74,7 @@ void OpenAt(QWidget* window, const RECT& stored)
 {
     if (!window)
         return;
-    window->setGeometry(stored.ToQRect());
+    PlaceWindowFrame(window, stored.ToQRect());
     window->show();
     window->raise();
     window->activateWindow();
@@ -91,16 +105,17 @@ void CSideWindows::Snap()
     for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map)}) {
         if (!side || !side->isVisible())
             continue;
-        QRect r = side->geometry();
+        QRect r = WindowFrameRect(side);
         const int sideBottom = r.y() + r.height();
         if (sideBottom > bottom - 30 && r.y() != bottom) {
             // A window the rule would leave shorter than it can be moves down whole instead.
-            const int minimum = std::max(side->minimumHeight(), side->minimumSizeHint().height());
+            const int minimum = std::max(side->minimumHeight(), side->minimumSizeHint().height()) +
+                                WindowFrameMargins(side).top() + WindowFrameMargins(side).bottom();
             if (sideBottom - bottom < minimum)
                 r.moveTop(bottom);
             else
                 r.setTop(bottom);
-            side->setGeometry(r);
+            PlaceWindowFrame(side, r);
         }
     }
 }
@@ -110,13 +125,13 @@ void CSideWindows::SaveLayout()
     const bool mapShown = m_map && m_map->isVisible();
     const bool gsensorShown = m_gsensor && m_gsensor->isVisible();
     if (mapShown) {
-        m_settings.mapRect = RECT::FromQRect(m_map->geometry());
+        m_settings.mapRect = RECT::FromQRect(WindowFrameRect(m_map));
         m_settings.SaveMapRect(true);
     }
     if (gsensorShown) {
         // GSENSORCHECK goes with GSENSORRECT: the boxes as they are now.
         m_gsensor->SaveCheckFlags();
-        m_settings.gsensorRect = RECT::FromQRect(m_gsensor->geometry());
+        m_settings.gsensorRect = RECT::FromQRect(WindowFrameRect(m_gsensor));
         m_settings.SaveGSensorRect(true);
     }
     m_settings.SaveWindowVisibility(mapShown, gsensorShown);

@@ -4,6 +4,7 @@
 #include "CDlgViewerSetting.h"
 #include "CMainFrame.h"
 #include "CPanelToolMenu.h"
+#include "roadlens/app/FramePlacement.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/media/lists/CDlgSDList.h"
@@ -58,11 +59,11 @@ CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame)
         layout.app = RECT::FromQRect(frame.geometry());
         if (const CDlgInfo* map = frame.MapWindow()) {
             layout.mapVisible = map->isVisible();
-            layout.map = RECT::FromQRect(map->geometry());
+            layout.map = RECT::FromQRect(WindowFrameRect(map));
         }
         if (const CDlgGsensor* gsensor = frame.GsensorWindow()) {
             layout.gsensorVisible = gsensor->isVisible();
-            layout.gsensor = RECT::FromQRect(gsensor->geometry());
+            layout.gsensor = RECT::FromQRect(WindowFrameRect(gsensor));
         }
         return layout;
     };

@@ -1,5 +1,7 @@
 #include "MemoText.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 
@@ -63,8 +65,8 @@ MemoText ParseMemoFile(const QByteArray& bytes)
 
 std::optional<MemoText> ReadMemoFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path, nullptr))
         return std::nullopt;
     return ParseMemoFile(file.read(kMaxMemoBytes));
 }

@@ -2,6 +2,7 @@
 
 #include "QV_FileHeader.h"
 #include "common/core/TimeBase.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <optional>
@@ -10,8 +11,8 @@ namespace {
 
 std::optional<QV_FileHeader> ReadHeader(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::OpenRegularFile(file, path, nullptr))
         return std::nullopt;
     QV_FileHeader header;
     if (!QV_FileHeader::Read(file.read(QV_FileHeader::kSize), header))

@@ -3,6 +3,7 @@
 #include "EdaTestKit.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -178,6 +179,23 @@ TEST(ScoreDrive, StartSafetyPointCountsOnlyInTheSafetyTotal)
     EXPECT_EQ(s.EconomyPoints, 100u);
     EXPECT_EQ(s.TotalPoints, 93u);
     EXPECT_EQ(r.Points[kResStart], 100); // the economy point
+}
+
+// Weights and points from a settings file can be any 32-bit numbers: the totals are the sums
+// held to their range, never a wrapped (undefined) sum.
+TEST(ScoreDrive, ExtremeWeightsAndPointsHoldTheTotalsInRange)
+{
+    for (const int32_t v : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        EdrSettings settings;
+        settings.pointWeights.fill(v);
+        for (auto& row : settings.points)
+            row.fill(v);
+        DB_DRV_Summary s = AllAt(false);
+        CEDAData::ScoreDrive(settings, s);
+        EXPECT_EQ(s.SafetyPoints, std::numeric_limits<quint32>::max()); // both signs: a positive product
+        EXPECT_EQ(s.EconomyPoints, std::numeric_limits<quint32>::max());
+        EXPECT_EQ(s.TotalPoints, std::numeric_limits<quint32>::max());
+    }
 }
 
 TEST(ScoreDrive, PercentagesRatesAndMarginsAreGraded)

@@ -73,9 +73,10 @@ TEST(ZoomSpan, MinuteLabelsAndCursor)
         EXPECT_EQ(span.end, c.start + std::max(c.minutes, 1) * 60);
         const GraphPicture scale = BuildZoomSpeedScale(170, 200, 120, 182, span, {}, QStringLiteral("min"));
         std::vector<QString> labels = TextsAtRow(scale, 184);
-        ASSERT_FALSE(labels.empty());
-        EXPECT_EQ(labels.back(), QStringLiteral("min"));
-        labels.pop_back();
+        // One row from the left: the first minute, the caption, the other minutes.
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels[1], QStringLiteral("min"));
+        labels.erase(labels.begin() + 1);
         EXPECT_EQ(labels, c.labels);
     }
     // Without data the labels count from 0 and nothing has a scale.

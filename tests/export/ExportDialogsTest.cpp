@@ -286,6 +286,29 @@ private slots:
         QCOMPARE(dialog.Percent()->text(), QString());
     }
 
+    void videoEndingAtACutRecordingSaysWhere()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        const QString data = m_dir.File(QStringLiteral("cut/") + QFileInfo(run.recordings.value(0)).fileName());
+        QDir().mkpath(QFileInfo(data).path());
+        QVERIFY(QFile::copy(run.recordings.value(0), data));
+        QVERIFY(QFile::copy(QString(run.recordings.value(0)).replace(QStringLiteral(".mdt"), QStringLiteral(".mdx")),
+                            QString(data).replace(QStringLiteral(".mdt"), QStringLiteral(".mdx"))));
+        QVERIFY(QFile::resize(data, QFileInfo(data).size() / 2));
+        CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+        context.recordingPath = data;
+        context.makeOutput = [] { return std::make_unique<FileOutput>(); };
+        CDlgSaveAVI dialog(std::move(context), MsToSystemTime((run.FirstSecond(0) + 1) * 1000));
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        QSignalSpy ended(&dialog, &CDlgSaveAVI::exportEnded);
+        dialog.OnStart();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(messages.texts.last(), Message("AVICUT").arg(data));
+        QVERIFY(QFileInfo::exists(m_settings->saveAviFolder + QLatin1Char('/') + dialog.NameEdit()->text() + QStringLiteral(".mp4")));
+    }
+
     void stillIsThePanesPictureWithItsItems()
     {
         StillSource panes;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,4 +284,56 @@ TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)
     EXPECT_EQ(output.opened.at(0).audio, 0);
     EXPECT_TRUE(output.sound.empty());
     EXPECT_TRUE(QFileInfo::exists(out.File(QStringLiteral("clip.mp4"))));
+}
+
+// A recording whose data file is cut off before its index ends: the movie holds what is whole
+// and the outcome names the recording, so that the dialog does not call it complete.
+TEST(SaveAviWorker, AMovieEndingAtACutRecordingSaysSo)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir card;
+    const QString data = card.File(QFileInfo(run.recordings[1]).fileName());
+    QString index = data;
+    index.replace(QLatin1String(".mdt"), QLatin1String(".mdx"));
+    ASSERT_TRUE(QFile::copy(run.recordings[1], data));
+    ASSERT_TRUE(QFile::copy(QString(run.recordings[1]).replace(QLatin1String(".mdt"), QLatin1String(".mdx")), index));
+    ASSERT_TRUE(QFile::resize(data, QFileInfo(data).size() / 2));
+
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "whole");
+        testenv::ScratchDir out;
+        FakeOutput output;
+        SaveAviJob job = JobFor(run, out.Path(), run.FirstSecond(1) + 1, run.LastSecond(1) - 1);
+        job.recordingPath = cut ? data : run.recordings[1];
+        job.nextRecording = [](const QString&) { return QString(); };
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+        EXPECT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+        EXPECT_EQ(outcome.endedEarlyAt, cut ? data : QString());
+        EXPECT_TRUE(QFileInfo::exists(out.File(QStringLiteral("clip.mp4"))));
+    }
+}
+
+// The movie is written under a private temporary name; it ends with the mode any new file of
+// the user's gets.
+TEST(SaveAviWorker, TheMovieGetsTheUsersUsualMode)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    for (const auto& [mask, mode] : {std::pair{mode_t(022), 0644}, std::pair{mode_t(077), 0600}, std::pair{mode_t(002), 0664}}) {
+        testenv::ScratchDir out;
+        FakeOutput output;
+        SaveAviJob job = JobFor(run, out.Path(), run.FirstSecond(0) + 1, run.FirstSecond(0) + 2);
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        const mode_t old = ::umask(mask);
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+        ::umask(old);
+        ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(outcome.path).constData(), &st), 0);
+        EXPECT_EQ(int(st.st_mode & 0777), mode) << std::oct << mask;
+    }
 }

@@ -12,6 +12,7 @@
 #include "roadlens/control/CQVImageList.h"
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/frame/CDlgProgress.h"
+#include "roadlens/frame/CPanelMain.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
@@ -224,7 +225,9 @@ void MediaSourcesTest::loadingACard()
     }
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->ShownList(), shown);
-    QCOMPARE(panel->geometry().top(), frame->geometry().top());
+    // Beside the main window, or over its panes where it would cover the main window.
+    const QRect f = frame->geometry();
+    QCOMPARE(panel->geometry().top(), panel->x() < f.right() ? f.top() + CPanelMain::kToolMenuHeight : f.top());
     // The tool menu's when the source became the card, then the frame's with the lists shown.
     QCOMPARE(m.searchRanges.size(), 2);
     QCOMPARE(m.searchRanges.last(), shown);
@@ -264,10 +267,11 @@ void MediaSourcesTest::placeListWindows_data()
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<int>("panelX");
     QTest::addColumn<int>("eventX");
-    QTest::newRow("room for both") << QRect(100, 150, 750, 500) << 850 << 1150;
-    QTest::newRow("room for the panel only: the event list over it") << QRect(250, 150, 800, 500) << 1050 << 1180;
-    QTest::newRow("100 pixels to the edge: flush with it") << QRect(380, 150, 1000, 500) << 1180 << 1180;
-    QTest::newRow("on monitor 1") << QRect(1500, 100, 800, 500) << 2100 << 2100;
+    QTest::addColumn<bool>("overPanes");  // would cover the main window: over its panes only
+    QTest::newRow("room for both") << QRect(100, 150, 750, 500) << 850 << 1150 << false;
+    QTest::newRow("room for the panel only: the event list over it") << QRect(250, 150, 800, 500) << 1050 << 1180 << false;
+    QTest::newRow("100 pixels to the edge: flush with it") << QRect(380, 150, 1000, 500) << 1180 << 1180 << true;
+    QTest::newRow("on monitor 1") << QRect(1500, 100, 800, 500) << 2100 << 2100 << true;
 }
 
 void MediaSourcesTest::placeListWindows()
@@ -275,6 +279,7 @@ void MediaSourcesTest::placeListWindows()
     QFETCH(QRect, frame);
     QFETCH(int, panelX);
     QFETCH(int, eventX);
+    QFETCH(bool, overPanes);
     Media m;
     QVERIFY(m.Start());
     CMainFrame* main = m.Frame();
@@ -283,12 +288,15 @@ void MediaSourcesTest::placeListWindows()
     CDlgSDList* panel = main->RecordingListPanel();
     panel->resize(300, panel->height());
     main->PlaceListWindows();
-    QCOMPARE(panel->geometry(), QRect(panelX, frame.top(), 300, frame.height()));
-    QCOMPARE(main->EventListWindow()->geometry(), QRect(eventX, frame.top(), 300, frame.height()));
+    const int strips = CPanelMain::kToolMenuHeight + CPanelMain::kSearchPanelHeight;
+    const int top = overPanes ? frame.top() + CPanelMain::kToolMenuHeight : frame.top();
+    const int height = overPanes ? frame.height() - strips : frame.height();
+    QCOMPARE(panel->geometry(), QRect(panelX, top, 300, height));
+    QCOMPARE(main->EventListWindow()->geometry(), QRect(eventX, top, 300, height));
     QVERIFY(!main->EventListWindow()->isVisible());
     // The lists fill the panel less its bars.
     panel->show();
-    QCOMPARE(panel->ListBox(IRecordingLists::LIST_NORMAL)->geometry(), QRect(4, 48, 292, frame.height() - 92));
+    QCOMPARE(panel->ListBox(IRecordingLists::LIST_NORMAL)->geometry(), QRect(4, 48, 292, height - 92));
 }
 
 void MediaSourcesTest::loadingFiles()

@@ -108,7 +108,8 @@ void StartupTest::firstStartWritesTheDefaultLayout()
 
     // Side windows below the main window, as the G-sensor and map windows first open.
     QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{328, 580, 865, 880}));
-    QCOMPARE(shell.Rect("MAPRECT"), (RECT{840, 580, 1352, 880}));
+    // Wider than the main window's half where the monitor has room, for the status line.
+    QCOMPARE(shell.Rect("MAPRECT"), (RECT{840, 580, 1480, 880}));
     QVERIFY(!shell.Key("GSENSORCHECK").isEmpty());
 
     // The default layout fills monitor 0's work area: the main window over its top part, the

@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using V = CDlgViewerSetting;
 
@@ -205,6 +206,7 @@ private slots:
     void aboutTabs_data();
     void aboutTabs();
     void aboutTabSwitch();
+    void aboutPassesOverSpecialFiles();
 
     void screenshots();
 };
@@ -830,6 +832,37 @@ void ViewerDialogsTest::aboutTabs()
         d.Tabs()->setCurrentIndex(2);
         QVERIFY(d.Label(CAboutDlg::ID_MODEMID)->isVisible());
         QVERIFY(!d.Label(CAboutDlg::ID_PROGRAMVERSION)->isVisible());
+    }
+}
+
+// Identity files that are links to a pipe or a device are not read: the dialog opens at once
+// and shows what it has.
+void ViewerDialogsTest::aboutPassesOverSpecialFiles()
+{
+    const struct {
+        const char* file;
+        const char* target;
+        int tabs;
+        QString recorderLine;
+    } cases[] = {
+        {"drid.ini", "fifo", 2, QString()},
+        {"drid.ini", "/dev/zero", 2, QString()},
+        {"dmi.ini", "fifo", 2, QStringLiteral("DR ID : RQ5500-000123")},
+        {"dmi.ini", "/dev/urandom", 2, QStringLiteral("DR ID : RQ5500-000123")},
+    };
+    for (const auto& c : cases) {
+        testenv::ScratchDir card;
+        QString error;
+        QVERIFY2(cardgen::WriteDeviceIdentity(card.Path(), "RQ5500-000123", QStringLiteral("356938035643809"), &error),
+                 qPrintable(error));
+        QVERIFY(::mkfifo(QFile::encodeName(card.File(QStringLiteral("fifo"))).constData(), 0600) == 0);
+        const QString file = card.File(QStringLiteral("device_info/") + QLatin1String(c.file));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::link(c.target[0] == '/' ? QString::fromLatin1(c.target) : card.File(QLatin1String(c.target)), file));
+        CAboutDlg d(card.Path(), 0);
+        d.show();
+        QCOMPARE(d.Tabs()->count(), c.tabs);
+        QCOMPARE(d.Label(CAboutDlg::ID_RECORDERID)->text(), c.recorderLine);
     }
 }
 

@@ -178,6 +178,31 @@ TEST_F(Folders, ProgramFolderIsTheExecutablesFolderAndNeverWritten)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(Folders, ProgramFolderFollowsTheLayoutBesideTheExecutable)
+{
+    // Build folder (assets beside the executable), installed prefix (assets under
+    // share/roadlens), and a prefix whose share folder lacks the assets.
+    const struct {
+        const char* name;
+        const char* languageFileAt;  // relative to the case's root; null for none
+        const char* wanted;          // relative to the case's root
+    } cases[] = {
+        {"build", "bin/roadlenslang_en.ini", "bin"},
+        {"installed", "share/roadlens/roadlenslang_en.ini", "share/roadlens"},
+        {"empty share", nullptr, "bin"},
+    };
+    testenv::ScratchDir dir;
+    for (const auto& c : cases) {
+        const QString root = dir.File(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/bin")));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/share/roadlens")));
+        if (c.languageFileAt)
+            ASSERT_TRUE(testenv::WriteAll(root + QLatin1Char('/') + QString::fromLatin1(c.languageFileAt), "[x]\n"));
+        EXPECT_EQ(ProgramFolderFor(root + QStringLiteral("/bin")), root + QLatin1Char('/') + QString::fromLatin1(c.wanted))
+            << c.name;
+    }
+}
+
 TEST_F(Folders, JoinPathPutsExactlyOneSeparator)
 {
     const struct {

@@ -645,9 +645,15 @@ void DailyReportForm(QPainter& p, const QRect& r, int)
     for (int x : {330, 575, 690, 755, 795, 880})
         p.drawLine(x, 600 + 10, x, 630 + 19 * 31);
     p.setPen(ink);
-    p.setFont(skin::Font(13, true));
-    for (const auto& [x, w, t] : {std::tuple{575, 115, "VALUE"}, {690, 65, "POINT"}, {755, 40, "GRADE"}, {795, 85, "COUNT"}})
-        p.drawText(QRect(x, 610, w, 20), Qt::AlignCenter, QString::fromLatin1(t));
+    for (const auto& [x, w, t] : {std::tuple{575, 115, "VALUE"}, {690, 65, "POINT"}, {755, 40, "GRADE"}, {795, 85, "COUNT"}}) {
+        // A heading wider than its column is set smaller rather than cut.
+        const QString heading = QString::fromLatin1(t);
+        int size = 13;
+        while (size > 8 && QFontMetrics(skin::Font(size, true)).horizontalAdvance(heading) > w - 4)
+            --size;
+        p.setFont(skin::Font(size, true));
+        p.drawText(QRect(x, 610, w, 20), Qt::AlignCenter, heading);
+    }
     // The dials' rings: grades 1 to 5 at 22 units apart.
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const auto& [cy, name] : {std::pair{768, "SAFETY"}, std::pair{1047, "ECONOMY"}}) {

@@ -2,7 +2,10 @@
 // and every resource bitmap and cursor into res/ of the program folder, and the map
 // page's marker images into map/, and the configuration tool's pictures into
 // configurator_res/. Runs headless.
+// skinbuilder <program folder> <icon theme folder>: also renders both programs' icons into
+// <n>x<n>/apps/ of the icon theme folder (installed as the hicolor theme).
 
+#include "AppIconArt.h"
 #include "ConfiguratorArt.h"
 #include "MapMarkerArt.h"
 #include "SkinArt.h"
@@ -22,8 +25,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    if (argc != 2) {
-        err << "usage: skinbuilder <program folder>\n";
+    if (argc != 2 && argc != 3) {
+        err << "usage: skinbuilder <program folder> [<icon theme folder>]\n";
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -71,6 +74,18 @@ int main(int argc, char** argv)
         if (!out.open(QIODevice::WriteOnly) || !picture.image.save(&out, "PNG") || !out.commit()) {
             err << "skinbuilder: cannot write " << path << "\n";
             return 1;
+        }
+    }
+    if (argc == 3) {
+        const QDir icons(QString::fromLocal8Bit(argv[2]));
+        for (const AppIconArt& icon : AppIcons()) {
+            const QString path = icons.filePath(icon.fileName);
+            QDir().mkpath(QFileInfo(path).path());
+            QSaveFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || !icon.image.save(&out, "PNG") || !out.commit()) {
+                err << "skinbuilder: cannot write " << path << "\n";
+                return 1;
+            }
         }
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
 #include "common/core/UniqueOutputPath.h"
+#include "platform/RegularFile.h"
 #include "roadlens/media/lists/BackupMemo.h"
 #include "roadlens/store/MemoText.h"
 #include "roadlens/store/RecordStartTime.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +33,53 @@ QString ExistingSpelling(const QString& path, const QString& ext)
 {
     const QString found = FindRecordingFile(path, ext);
     return found.isEmpty() ? path : found;
+}
+
+// Copies `from` to the new file `to`, which gets the user's usual mode. Only a regular file is
+// read: a link to a pipe or a device would block or never end. A copy that fails removes `to`.
+bool CopyToNewFile(const QString& from, const QString& to)
+{
+    const int in = platform::OpenRegularFile(from, nullptr);
+    if (in < 0)
+        return false;
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += std::max<ssize_t>(w, 0);
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(target.constData());
+    return ok;
+}
+
+bool ExistsOrLinked(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -65,7 +116,8 @@ QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime)
     for (const QString& name : names) {
         const BackupNameFields fields = ParseBackupMemoName(name);
         const QString data = FindRecordingFile(dir.filePath(fields.title + QStringLiteral(".mdt")), QStringLiteral("mdt"));
-        if (data.isEmpty() || !QFileInfo(data).isFile())
+        // Links to pipes and devices are no backups: reading them would block or never end.
+        if (data.isEmpty() || !platform::IsRegularFile(data) || !platform::IsRegularFile(dir.filePath(name)))
             continue;
         BackupSet set;
         set.dataPath = data;
@@ -119,11 +171,27 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
             if (!QDir().mkpath(category))
                 category.clear();
         }
-        for (const QString& file : files) {
-            const bool copied = !category.isEmpty() && !file.isEmpty()
-                                && QFile::copy(file, QDir(category).filePath(QFileInfo(file).fileName()));
-            if (!copied)
-                result.failed << file;
+        // A set is copied whole: when a copy breaks off (a full disk, a file that cannot be
+        // read), the set's copies made so far go again, so that nothing half-copied looks like a
+        // backup. A file the set lacks is named and the others are still copied.
+        QStringList made;
+        const qsizetype setFailedFrom = result.failed.size();
+        for (qsizetype f = 0; f < files.size(); ++f) {
+            const QString& file = files[f];
+            const QString copy = category.isEmpty() ? QString() : QDir(category).filePath(QFileInfo(file).fileName());
+            if (!copy.isEmpty() && !file.isEmpty() && CopyToNewFile(file, copy)) {
+                made << copy;
+                continue;
+            }
+            result.failed << file;
+            if (copy.isEmpty() || !ExistsOrLinked(file))
+                continue;
+            for (const QString& m : std::as_const(made))
+                QFile::remove(m);
+            made.clear();
+            result.failed.erase(result.failed.begin() + setFailedFrom, result.failed.end());
+            result.failed << files;
+            break;
         }
     }
     return result;

@@ -56,7 +56,10 @@ struct BackupExportResult {
 // Copies the four files of each set into "<target>/EXPORT_<yyyyMMdd_hhmmss of now>/<category>/",
 // the category being the name of the folder that holds the data file. The export folder is new:
 // " (2)", " (3)", ... follow the name when it is taken. Nothing is replaced. `percent` gets
-// 100 * k / count after the k-th set's copy has begun (k from 1). Any thread.
+// 100 * k / count after the k-th set's copy has begun (k from 1). A set is copied whole or not
+// at all: a copy that breaks off removes the set's copies made so far and names all four files;
+// a file the set lacks is named and the others copied. Only regular files are read; the copies
+// get the user's usual mode. Any thread.
 BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString& target, const QDateTime& now,
                                     const std::function<void(int percent)>& percent = {});
 

@@ -5,6 +5,8 @@
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
 #include "platform/Folders.h"
+#include "platform/OutputFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/store/CRecordLocalTime.h"
 #include "roadlens/store/QV_DataHeader.h"
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -30,9 +33,23 @@ constexpr int kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-int CreateNew(const QString& path)
+// A new file, locked while this run writes it so that another run's clean-up passes it by.
+int CreateLocked(const QString& path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        ::unlink(QFile::encodeName(path).constData());
+        errno = EBUSY;
+        return -1;
+    }
+    return fd;
+}
+
+bool Exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 quint32 GetU32(const uchar* at)
@@ -130,6 +147,40 @@ struct CBackupWriter::Output {
     QStringList created; // the files this run made, removed again unless it succeeds
 };
 
+QString BackupTempPath(const QString& finalPath)
+{
+    const QFileInfo info(finalPath);
+    return platform::JoinPath(info.path(), QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
+}
+
+bool IsBackupTempName(const QString& name)
+{
+    return name.startsWith(QLatin1Char('.')) &&
+           (name.endsWith(QLatin1String(".mdt.part")) || name.endsWith(QLatin1String(".mdx.part")) ||
+            name.endsWith(QLatin1String(".txt.part")));
+}
+
+void RemoveUnfinishedBackups(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!IsBackupTempName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(platform::JoinPath(folder, name));
+        // O_NONBLOCK: whatever took the name, the open must not wait on it.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ELOOP)
+                ::unlink(path.constData()); // a link under our name, not a run's file
+            continue;
+        }
+        // A run still writing holds its lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 CBackupWriter::CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace)
     : m_progress(progress), m_next(std::move(next)), m_trace(std::move(trace)), m_working(host)
 {
@@ -158,9 +209,11 @@ bool CBackupWriter::OpenSource(Output& out, const QString& path)
         m_error = QStringLiteral("The recording %1 does not exist").arg(path);
         return false;
     }
-    out.source = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    out.source = platform::OpenRegularFile(file, &m_error);
+    if (out.source < 0)
+        return false;
     struct stat st {};
-    if (out.source < 0 || ::fstat(out.source, &st) != 0) {
+    if (::fstat(out.source, &st) != 0) {
         m_error = QStringLiteral("Cannot open %1: %2").arg(file, ErrnoText());
         return false;
     }
@@ -305,7 +358,10 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     fileHeader.startSeconds = quint32(startUtc);
     fileHeader.Write(headers);
 
-    // Names, and the four files, each created new.
+    // Names. Data, index and memo are written under temporary names and take their own only
+    // when whole, the memo last: a run that never ends leaves nothing that looks like a backup,
+    // and the next run into the folder removes what it left.
+    RemoveUnfinishedBackups(folder);
     const QString title = MakeUniqueFileTitle(
         folder, MakeRecordingTitle(qint64(GetFileSequence(sourcePath)), naming, 1), QStringLiteral(".mdt"));
     const QString memoBase =
@@ -314,16 +370,16 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                platform::JoinPath(folder, title + QStringLiteral(".mdx")),
                platform::JoinPath(folder, memoBase + QStringLiteral(".txt")),
                platform::JoinPath(folder, memoBase + QStringLiteral(".ini"))};
-    int* fds[] = {&out.data, &out.index, &out.memo, nullptr};
-    for (int i = 0; i < 4; ++i) {
-        const int fd = CreateNew(m_files[i]);
-        if (fd < 0)
-            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[i], ErrnoText()));
-        out.created << m_files[i];
-        if (fds[i])
-            *fds[i] = fd;
-        else
-            ::close(fd); // the mask is written through the profile engine
+    for (const QString& file : m_files)
+        if (Exists(file))
+            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EEXIST))));
+    int* fds[] = {&out.data, &out.index, &out.memo};
+    for (int i = 0; i < 3; ++i) {
+        const QString temp = BackupTempPath(m_files[i]);
+        *fds[i] = CreateLocked(temp);
+        if (*fds[i] < 0)
+            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(temp, ErrnoText()));
+        out.created << temp;
     }
 
     // The headers.
@@ -401,18 +457,25 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         return BACKUP_RESULT_CANCELLED;
     }
 
-    // What is pending written; the files closed, each close checked.
-    if (!FlushRun(out) || !FlushIndex(out) || ::close(std::exchange(out.data, -1)) != 0 ||
-        ::close(std::exchange(out.index, -1)) != 0)
+    // What is pending written, then each file under its own name: the recording, the mask,
+    // and the memo that makes the browser list the backup.
+    const auto putInPlace = [&](int i) {
+        if (!platform::RenameNoReplace(BackupTempPath(m_files[i]), m_files[i]))
+            return false;
+        out.created.replace(out.created.indexOf(BackupTempPath(m_files[i])), m_files[i]);
+        return true;
+    };
+    if (!FlushRun(out) || !FlushIndex(out) || !putInPlace(1) || !putInPlace(0) ||
+        ::close(std::exchange(out.data, -1)) != 0 || ::close(std::exchange(out.index, -1)) != 0)
         return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
-
-    // Memo and mask.
-    const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
-    if (!WriteAt(out.memo, memo.constData(), memo.size(), 0) || ::close(std::exchange(out.memo, -1)) != 0)
-        return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
+    out.created << m_files[3];
     if (!platform::WritePrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), request.mask.data(),
                                              request.mask.size(), m_files[3]))
         return Fail(out, QStringLiteral("Cannot write the mask file %1").arg(m_files[3]));
+    const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
+    if (!WriteAt(out.memo, memo.constData(), memo.size(), 0) || !putInPlace(2) ||
+        ::close(std::exchange(out.memo, -1)) != 0)
+        return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
     out.created.clear();
     return BACKUP_RESULT_DONE;
 }

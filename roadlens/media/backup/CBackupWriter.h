@@ -11,9 +11,11 @@
 // time, made unique in the folder. Each record header is the source's own, only its payload
 // offset changed, so the backup reads back as the source does.
 //
-// Every file is created new; a run that fails or is cancelled removes the files it created,
-// and never touches another. Run() blocks; call it on a worker thread. Cancel() may be called
-// from any thread.
+// Every file is created new. Data, index and memo are written as ".<name>.part" in the category
+// folder and take their names when whole, the memo last, so a run killed on the way leaves no
+// file the browser lists; the next run into the folder removes such leftovers. A run that fails
+// or is cancelled removes the files it created, and never touches another. Run() blocks; call
+// it on a worker thread. Cancel() may be called from any thread.
 
 #include "IBackupProgress.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -50,6 +52,13 @@ struct BackupRequest {
     FrameIndexOptions options;
     std::array<uint8_t, 1024> mask{};
 };
+
+// The name a backup file has while it is written.
+QString BackupTempPath(const QString& finalPath);
+bool IsBackupTempName(const QString& fileName);
+// Removes from a category folder the temporary files of runs that did not end (those that a
+// run still writing holds locked stay).
+void RemoveUnfinishedBackups(const QString& folder);
 
 class CBackupWriter {
 public:

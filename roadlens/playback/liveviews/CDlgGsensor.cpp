@@ -4,6 +4,7 @@
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/FramePlacement.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/DateTimeText.h"
 #include "common/core/TimeBase.h"
@@ -118,7 +119,7 @@ void CDlgGsensor::SaveState()
     if (m_restored)
         SaveCheckFlags();
     if (m_shownThisRun)
-        settings.gsensorRect = RECT::FromQRect(geometry());
+        settings.gsensorRect = RECT::FromQRect(WindowFrameRect(this));
     if (m_restored || m_shownThisRun)
         settings.SaveGSensorRect(OwnerWindowNormal(this));
 }

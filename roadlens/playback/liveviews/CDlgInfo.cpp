@@ -4,6 +4,7 @@
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/FramePlacement.h"
 #include "common/core/PositionText.h"
 #ifdef RL_HAVE_WEBENGINE
 #include "CQVHtmlView.h"
@@ -201,6 +202,6 @@ void CDlgInfo::SaveState()
     if (!m_shownThisRun)
         return;
     CInfoSetting& settings = LiveViewSettings();
-    settings.mapRect = RECT::FromQRect(geometry());
+    settings.mapRect = RECT::FromQRect(WindowFrameRect(this));
     settings.SaveMapRect(OwnerWindowNormal(this));
 }

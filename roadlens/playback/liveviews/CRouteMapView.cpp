@@ -1,9 +1,9 @@
 #include "CRouteMapView.h"
 
 #include "LiveViewSupport.h"
+#include "platform/Folders.h"
 #include "platform/UserMessages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,7 +23,7 @@ QString CRouteMapView::PagePathOf(int pageId)
 {
     QString folder = LiveViewSettings().programFolder;
     if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
+        folder = ProgramFolder();
     return QDir(folder).filePath(QStringLiteral("map/%1.html").arg(pageId));
 }
 

@@ -86,8 +86,12 @@ SensorStripLayout CWndInfo::Layout() const
 void CWndInfo::Relayout()
 {
     const SensorStripLayout layout = Layout();
-    for (int i = 0; i < kSensorBoxCount; ++i)
-        m_boxes[size_t(i)]->move(layout.boxes[size_t(i)]);
+    for (int i = 0; i < kSensorBoxCount; ++i) {
+        QWidget* box = m_boxes[size_t(i)];
+        box->move(layout.boxes[size_t(i)]);
+        // A box the window is too narrow for goes with its label, not cut at the edge.
+        box->setVisible(layout.boxes[size_t(i)].x() + box->width() <= width());
+    }
     update();
 }
 

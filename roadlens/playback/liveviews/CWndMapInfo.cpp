@@ -24,7 +24,7 @@ void CWndMapInfo::paintEvent(QPaintEvent*)
         const MapStripTexts t = MakeMapStripTexts(m_record.header, LiveViewSettings().useMile != 0);
         p.setPen(Qt::white);
         const QFont font = LiveViewFont(14, true);
-        DrawPlacedTexts(p, LayOutMapStrip(t, width(), font), font, NarrowFont(font));
+        DrawFittedTexts(p, FitMapStrip(t, width(), font));
     }
     p.end();
     QPainter(this).drawImage(0, 0, image);

@@ -55,6 +55,43 @@ QList<PlacedText> LayOutMapStrip(const MapStripTexts& t, int width, const QFont&
     return LayOutTextRow(row, 3, 0, width - kEdge, font, NarrowFont(font));
 }
 
+QList<FittedText> FitMapStrip(const MapStripTexts& t, int width, const QFont& font)
+{
+    const QList<PlacedText> placed = LayOutMapStrip(t, width, font);
+    const QStringList all{t.gps, t.speed, t.unit, t.heading, t.altitude, t.dateTime, t.latitude, t.longitude};
+    const auto asFitted = [&](const QList<PlacedText>& row) {
+        QList<FittedText> out;
+        for (const PlacedText& p : row)
+            out.append({p.text, p.box, p.narrow ? NarrowFont(font) : font, 0, width - kEdge});
+        return out;
+    };
+    if (placed.size() == all.size() - all.count(QString()))
+        return asFitted(placed);
+    // A smaller size for the whole row before any text is left out.
+    const int xs[] = {5, 80, 83, 160, 230, 250, 400, 480};
+    const bool right[] = {false, true, false, true, true, false, false, false};
+    const int gaps[] = {6, 6, 3, 6, 6, 6, 6, 6};
+    QList<AreaText> row;
+    for (int i = 0; i < 8; ++i) {
+        if (all[i].isEmpty())
+            continue;
+        AreaText a;
+        a.text = all[i];
+        a.at = QPoint(xs[i], 3);
+        a.align = right[i] ? Qt::AlignRight : Qt::AlignLeft;
+        a.font = font;
+        a.areaLeft = 0;
+        a.areaRight = width - kEdge;
+        a.row = 1;
+        a.gap = gaps[i];
+        row.append(a);
+    }
+    const QList<FittedText> smaller = LayOutAreaTexts(row);
+    if (!smaller.isEmpty() && smaller.last().box.left() + smaller.last().box.width() <= width - kEdge)
+        return smaller;
+    return asFitted(placed);
+}
+
 SensorGraphLayout LayOutSensorGraph(const QRect& r, const SensorGraphLabels& in, const QFont& gridFont,
                                     const QFont& titleFont)
 {

@@ -13,6 +13,9 @@
 
 // The map window's GPS strip, `width` pixels wide, in `font` (narrowed when the row is long).
 QList<PlacedText> LayOutMapStrip(const MapStripTexts& texts, int width, const QFont& font);
+// The strip as drawn: as above where every text fits, condensed; else all of them in a smaller
+// size where one holds them; else the texts past the edge left out.
+QList<FittedText> FitMapStrip(const MapStripTexts& texts, int width, const QFont& font);
 
 // What the sensor graph writes around its plot.
 struct SensorGraphLabels {

@@ -2,6 +2,7 @@
 
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/app/FramePlacement.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -74,20 +75,20 @@ void FollowSideLayout(QWidget* self, QWidget* partner, bool partnerOnLeft)
     if (following || !settings.layoutInterlock || !self->isVisible())
         return;
     following = true;
-    const QRect me = self->geometry();
+    const QRect me = WindowFrameRect(self);
     const QRect work = WorkArea(self);
     if (QWidget* main = self->parentWidget() ? self->parentWidget()->window() : nullptr) {
         const QRect placed = MainRectAbove(settings.mainWindowRect.ToQRect(), me, work);
         if (placed != settings.mainWindowRect.ToQRect() && placed.isValid()) {
-            main->setGeometry(placed);
+            PlaceWindowFrame(main, placed);
             settings.mainWindowRect = RECT::FromQRect(placed);
         }
     }
     if (partner && partner->isVisible()) {
-        const QRect old = partner->geometry();
+        const QRect old = WindowFrameRect(partner);
         const QRect placed = partnerOnLeft ? PartnerRectLeftOf(me, old, work) : PartnerRectRightOf(me, old, work);
         if (placed != old && placed.isValid())
-            partner->setGeometry(placed);
+            PlaceWindowFrame(partner, placed);
     }
     following = false;
 }

@@ -65,6 +65,8 @@ CPanelSearch::CPanelSearch(QWidget* parent, const CSkinFile* skin, const CFontTa
     m_soundBox->SetControlId(ID_SOUND);
     if (!m_skin || !CreateCheckBox(*m_skin, *m_soundBox, 21, 63, this))
         m_soundBox->setGeometry(21, 63, 30, 20);
+    // The volume bar starts at x 50: the box ends before it.
+    m_soundBox->resize(std::min(m_soundBox->width(), 50 - 21), m_soundBox->height());
     m_soundBox->show();
 
     m_volumeBar = new CQVSlideBar(this);

@@ -186,3 +186,62 @@ TEST(TraceLog, FullQueueNeverBlocks)
     EXPECT_GT(accepted, 0);
     EXPECT_EQ(dropped, 1);
 }
+
+TEST(TraceLog, RecordAsOneLine)
+{
+    Listener viewer;
+    ASSERT_TRUE(viewer.Bound());
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    const QString app = QCoreApplication::applicationName();
+
+    ASSERT_EQ(TraceLog(LogLocation(553, ".\\Main.cpp"), "opened %s", "a.mdt"), 1);
+    EXPECT_EQ(TraceRecordLine(viewer.Next(), at), QStringLiteral("2026-03-04 05:06:07.089 %1 .\\Main.cpp:553: opened a.mdt").arg(app));
+
+    LogLocation tagged(7, "Codec.cpp");
+    tagged.level = 3;
+    tagged.category = u"decoder";
+    ASSERT_EQ(TraceLog(tagged, "late"), 1);
+    const QByteArray record = viewer.Next();
+    EXPECT_EQ(TraceRecordLine(record, at), QStringLiteral("2026-03-04 05:06:07.089 %1 Codec.cpp:7: (level 3) [decoder] late").arg(app));
+
+    ASSERT_EQ(TraceLog(LogLocation(1, "a.cpp"), "two\nlines\n"), 1);
+    EXPECT_EQ(TraceRecordLine(viewer.Next(), at), QStringLiteral("2026-03-04 05:06:07.089 %1 a.cpp:1: two\\nlines").arg(app));
+
+    // Anything but a whole record is no line.
+    EXPECT_TRUE(TraceRecordLine(record.left(kTraceRecordSize - 1), at).isEmpty());
+    EXPECT_TRUE(TraceRecordLine(record + '\0', at).isEmpty());
+    EXPECT_TRUE(TraceRecordLine(QByteArray(), at).isEmpty());
+}
+
+TEST(TraceLog, StandardErrorWhenAsked)
+{
+    const QByteArray path = QFile::encodeName(TraceLogSocketPath());
+    ::unlink(path.constData());
+    const bool had = qEnvironmentVariableIsSet(kTraceStderrVariable);
+    const QByteArray old = qgetenv(kTraceStderrVariable);
+    const struct {
+        const char* value;  // null: unset
+        bool written;
+    } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}, {"yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            qputenv(kTraceStderrVariable, c.value);
+        else
+            qunsetenv(kTraceStderrVariable);
+        testing::internal::CaptureStderr();
+        // No viewer: the line on standard error does not count as taken.
+        EXPECT_EQ(TraceLog(LogLocation(42, "Pane.cpp"), "frame %d late", 9), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.written) {
+            EXPECT_NE(err.find(" Pane.cpp:42: frame 9 late\n"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+    if (had)
+        qputenv(kTraceStderrVariable, old);
+    else
+        qunsetenv(kTraceStderrVariable);
+}

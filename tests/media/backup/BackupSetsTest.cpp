@@ -2,11 +2,14 @@
 // (BackupSetsFixture.h) and on memo files made here.
 #include "BackupSetsFixture.h"
 #include "common/core/TimeBase.h"
+#include "roadlens/store/MemoText.h"
 #include "roadlens/store/RecordStartTime.h"
+#include "codec/FileSizeLimit.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using backupfixture::Backups;
 
@@ -135,6 +138,43 @@ TEST(BackupSets, MemoFilesAsFound)
     EXPECT_TRUE(ListBackupSets(QString(), 0).isEmpty());
 }
 
+// Memo and data files that are links to a pipe or a device are passed over at once: the
+// listing neither blocks nor reads without end. Plain pipes are no files to the listing anyway.
+TEST(BackupSets, SpecialFilesAreNoBackups)
+{
+    const Backups& b = Made();
+    testenv::ScratchDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("fifo")).constData(), 0600), 0);
+    const QString data = b.Set(3).dataPath;
+    const struct {
+        const char* title;
+        const char* memoLink; // null: a real memo
+        const char* dataLink; // null: a copy of a backup's data file
+    } cases[] = {
+        {"0000000001_20240101_000001_001", "fifo", nullptr},
+        {"0000000001_20240101_000002_001", "/dev/zero", nullptr},
+        {"0000000001_20240101_000003_001", nullptr, "fifo"},
+        {"0000000001_20240101_000004_001", nullptr, "/dev/urandom"},
+        {"0000000001_20240101_000005_001", nullptr, nullptr}, // the one backup
+    };
+    const auto target = [&](const char* link) { return link[0] == '/' ? QString::fromLatin1(link) : dir.File(link); };
+    for (const auto& c : cases) {
+        const QString memo = dir.File(QString::fromLatin1(c.title) + "@a@b.txt");
+        const QString mdt = dir.File(QString::fromLatin1(c.title) + ".mdt");
+        ASSERT_TRUE(c.memoLink ? QFile::link(target(c.memoLink), memo) : testenv::WriteAll(memo, Utf16("Memo\r\n")));
+        ASSERT_TRUE(c.dataLink ? QFile::link(target(c.dataLink), mdt) : QFile::copy(data, mdt));
+    }
+    for (int displayTime : {0, 1}) {
+        const QList<BackupSet> sets = ListBackupSets(dir.Path(), displayTime);
+        ASSERT_EQ(Names(sets), QStringList{"0000000001_20240101_000005_001@a@b.txt"});
+        EXPECT_EQ(sets[0].memoTitle, QStringLiteral("Memo"));
+    }
+    for (const char* link : {"fifo", "/dev/zero"}) {
+        EXPECT_EQ(ReadMemoFile(target(link)), std::nullopt);
+        EXPECT_EQ(ReadRecordStartTime(target(link)).wYear, 0);
+    }
+}
+
 TEST(BackupSets, SortByTimeKeepsSetsOfOneSecondInOrder)
 {
     const Backups& b = Made();
@@ -191,6 +231,54 @@ TEST(BackupSets, ExportReportsWhatWasNotCopied)
     const BackupExportResult part = ExportBackupSets({partial}, target.Path(), QDateTime::currentDateTime());
     EXPECT_EQ(part.failed, QStringList{BackupSetFiles(partial)[1]});
     EXPECT_EQ(QDir(part.folder + "/" + QFileInfo(own.Path()).fileName()).entryList(QDir::Files).size(), 3);
+}
+
+// A copy that breaks off, on a full disk or at a file that is no regular file, takes the set's
+// copies made before it away again: nothing half-copied looks like a backup, and nothing blocks.
+TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
+{
+    const Backups& b = Made();
+    const QStringList files = BackupSetFiles(b.Set(2));
+    const struct {
+        const char* name;
+        int replaced;     // the file that is a link instead, -1 none
+        const char* link; // where it points
+        rlim_t limit;     // the largest file the disk takes, 0 no limit
+    } cases[] = {
+        {"the disk is full", -1, "", 20000},
+        {"the memo links to a pipe", 2, "fifo", 0},
+        {"the index links to /dev/zero", 1, "/dev/zero", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir own, target;
+        const QString category = own.File(QStringLiteral("Accident"));
+        ASSERT_TRUE(QDir().mkdir(category));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(own.File("fifo")).constData(), 0600), 0);
+        QStringList copies;
+        for (int i = 0; i < 4; ++i) {
+            copies << category + "/" + QFileInfo(files[i]).fileName();
+            if (i == c.replaced) {
+                const QString to = c.link[0] == '/' ? QString::fromLatin1(c.link) : own.File(c.link);
+                ASSERT_TRUE(QFile::link(to, copies[i]));
+            } else {
+                ASSERT_TRUE(QFile::copy(files[i], copies[i]));
+            }
+        }
+        ASSERT_GT(QFileInfo(copies[0]).size(), 20000);
+        BackupSet set;
+        set.dataPath = copies[0];
+        set.memoPath = copies[2];
+        BackupExportResult result;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.limit)
+                limit = std::make_unique<FileSizeLimit>(c.limit);
+            result = ExportBackupSets({set}, target.Path(), QDateTime::currentDateTime());
+        }
+        EXPECT_EQ(result.failed, BackupSetFiles(set));
+        EXPECT_EQ(QDir(result.folder + "/Accident").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 TEST(BackupSets, DeleteRemovesTheFourFilesAndNamesWhatStays)

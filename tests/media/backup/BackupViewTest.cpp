@@ -11,6 +11,7 @@
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/control/CQVMemo.h"
 #include "roadlens/frame/CListWindows.h"
+#include "roadlens/frame/CPanelMain.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
@@ -323,7 +324,7 @@ private slots:
 
         CDlgBackupView::Context context = Context(&settings);
         context.panel = panel;
-        context.showPanel = [frame] { frame->ListWindows().ShowPanel(frame->geometry()); };
+        context.showPanel = [frame] { frame->ListWindows().ShowPanel(*frame); };
         CDlgBackupView dlg(context, frame);
         dlg.show();
         // Nothing checked: the dialog stays.
@@ -349,7 +350,9 @@ private slots:
         QVERIFY(panel->isVisible());
         QVERIFY(panel->MemoBox()->isVisible());
         QVERIFY(panel->MemoBox()->TitleLine().contains(QStringLiteral("First")));
-        QCOMPARE(panel->geometry(), QRect(Shell::kMonitor0.right - panelWidth, f.top(), panelWidth, f.height()));
+        // Flush with the monitor's edge, it would cover the main window: over the panes only.
+        QCOMPARE(panel->geometry(), QRect(Shell::kMonitor0.right - panelWidth, f.top() + CPanelMain::kToolMenuHeight,
+                                          panelWidth, f.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight));
         QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
         frame->close();
     }

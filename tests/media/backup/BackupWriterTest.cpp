@@ -10,6 +10,7 @@
 //
 // The player holds recording 0 (channel 0, display times); the writer walks on into 1 and 2.
 #include "BackupNames.h"
+#include "BackupSets.h"
 #include "CBackupWriter.h"
 #include "CCardGenerator.h"
 #include "codec/FileSizeLimit.h"
@@ -28,7 +29,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -365,6 +371,99 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
         EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
         EXPECT_EQ(run.progress.positions.back(), 0);
     }
+}
+
+// A run killed on the way (a crash, kill -9) leaves only temporary files, which the browser
+// does not list; the next run into the folder removes them and writes a whole backup.
+TEST(BackupWriterDeathTest, KilledRunLooksUnfinishedAndTheNextRunClearsIt)
+{
+    ScopedTimeZone zone(kZoneEast);
+    ThreeRecordings(); // made before the fork
+    testenv::ScratchDir backups;
+    const QString folder = backups.File(QStringLiteral("Accident"));
+    const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At("2024-03-10 09:00:40");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            BackupRun run(backups.Path(), Options(0));
+            run.writer.SetBlockSize(4096); // written as it goes, as a long run is
+            run.progress.onPosition = [&run] {
+                if (run.progress.positions.size() == 20)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            run.Go(start, end);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+
+    EXPECT_TRUE(ListBackupSets(folder, 0).isEmpty());
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), 3) << left.join(' ').toStdString();
+    for (const QString& name : left)
+        EXPECT_TRUE(IsBackupTempName(name)) << qPrintable(name);
+
+    BackupRun run(backups.Path(), Options(0));
+    ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+    QStringList names;
+    for (const QString& file : run.writer.Files())
+        names << QFileInfo(file).fileName();
+    names.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    EXPECT_EQ(ListBackupSets(folder, 0).size(), 1);
+}
+
+// Every file of a backup, and every copy an export makes of it, has the mode the user's umask
+// gives, as any file the user makes would.
+TEST(BackupWriter, FilesGetTheUsersUsualMode)
+{
+    ScopedTimeZone zone(kZoneEast);
+    for (const auto& [mask, mode] : {std::pair{mode_t(022), 0644}, std::pair{mode_t(077), 0600}}) {
+        testenv::ScratchDir backups, target;
+        BackupRun run(backups.Path(), Options(0));
+        const mode_t old = ::umask(mask);
+        const int result = run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:31"));
+        const QList<BackupSet> sets = ListBackupSets(backups.File(QStringLiteral("Accident")), 0);
+        const BackupExportResult exported = ExportBackupSets(sets, target.Path(), QDateTime::currentDateTime());
+        ::umask(old);
+        ASSERT_EQ(result, BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        ASSERT_TRUE(exported.failed.isEmpty());
+        QStringList files = run.writer.Files();
+        for (const QString& file : run.writer.Files())
+            files << exported.folder + QStringLiteral("/Accident/") + QFileInfo(file).fileName();
+        for (const QString& file : files) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << qPrintable(file);
+            EXPECT_EQ(int(st.st_mode & 0777), mode) << qPrintable(file) << " umask " << std::oct << mask;
+        }
+    }
+}
+
+// The clean-up takes only what a run left: a temporary file a running run holds locked (another
+// program writing into the same folder) stays, as do files of other names; a link under a
+// temporary name goes without its target being touched.
+TEST(BackupWriter, CleanUpPassesOverRunsStillWriting)
+{
+    testenv::ScratchDir dir;
+    const QString held = dir.File(".0000000001_20240310_085930_001.mdt.part");
+    const QString left = dir.File(".0000000001_20240310_085930_001~00001.mdx.part");
+    const QString memo = dir.File(".0000000001_20240310_085930_001@V@D.txt.part");
+    const QString other = dir.File(".notes.part");
+    const QString target = dir.File("target");
+    for (const QString& file : {held, left, memo, other, target})
+        ASSERT_TRUE(testenv::WriteAll(file, "x"));
+    const QString link = dir.File(".0000000002_20240310_085930_001.mdt.part");
+    ASSERT_TRUE(QFile::link(target, link));
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+
+    RemoveUnfinishedBackups(dir.Path());
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QFileInfo(held).fileName(), QFileInfo(other).fileName(), "target"}));
+    EXPECT_EQ(testenv::ReadAll(target), QByteArray("x"));
+    holder.close();
+    RemoveUnfinishedBackups(dir.Path());
+    EXPECT_FALSE(QFileInfo::exists(held));
 }
 
 TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)

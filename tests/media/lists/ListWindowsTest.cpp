@@ -122,7 +122,7 @@ void ListWindowsTest::LoadCard()
     SendMessage(m_frame->SearchPanel()->CMessageWindow::Handle(), WM_USER_SOURCE_MODE, 2, 0);
     QCOMPARE(m_panel->FillNormalList(), 4);
     QCOMPARE(m_panel->FillEventList(), 2);
-    m_frame->ListWindows().ShowPanel(m_frame->geometry());
+    m_frame->ListWindows().ShowPanel(*m_frame);
 }
 
 void ListWindowsTest::fillsAndButtonsShowAndHideTheirControls()
@@ -248,7 +248,7 @@ void ListWindowsTest::memoModeShowsTheBackupsMemo()
     m_panel->SetMemoPaths({memo});
     m_panel->SetMemoMode(1);
     QCOMPARE(m_panel->FillFileList(), 1);
-    m_frame->ListWindows().ShowPanel(m_frame->geometry());
+    m_frame->ListWindows().ShowPanel(*m_frame);
     m_panel->ShowFileList();
     QVERIFY(opened);
     QCOMPARE(m_frame->Media().openWithMask, 1);
@@ -323,7 +323,7 @@ void ListWindowsTest::eventListSeeksBeforeTheEvent()
 
     // Screenshots of both windows beside the main window, all three on the first monitor.
     m_frame->setGeometry(Shell::kMonitor0.left, Shell::kMonitor0.top, 750, 600);
-    m_frame->ListWindows().Place(m_frame->geometry());
+    m_frame->ListWindows().Place(*m_frame);
     QTest::qWait(50); // the lists lay their items out
     const QRect all = m_frame->geometry().united(m_panel->geometry()).united(m_events->geometry());
     QImage picture(all.size(), QImage::Format_RGB32);

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# install_test.sh <source folder> <build folder>: installs the build into a scratch prefix
+# and runs the installed programs there: each finds its data from its own place, shows its
+# main window, and writes nothing under the prefix; the trace reader installed beside them
+# prints the programs' records. Checks the desktop entries, the MIME type and the icons.
+set -euo pipefail
+top=$1 build=$2
+. "$top/tests/packaging/lib.sh"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/rl-install-XXXXXX")
+pids=()
+cleanup() { for p in "${pids[@]}"; do stop "$p"; done; rm -rf "$scratch"; }
+trap cleanup EXIT
+
+prefix="$scratch/prefix with space"
+cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
+data="$prefix/share/roadlens"
+
+# The three programs and nothing else in bin/; the data the programs look up.
+[ "$(ls "$prefix/bin" | sort | tr '\n' ' ')" = "configurator roadlens roadlens-trace " ] \
+  || { echo "FAIL: bin holds: $(ls "$prefix/bin")"; exit 1; }
+for f in roadlenslang_en.ini Roadlens.dsc Roadlens.chk map/214.html map/225.html map/node.png \
+         configurator_res/welcome.png configurator_res/bitmap135.png; do
+  [ -s "$data/$f" ] || { echo "FAIL: $data/$f missing"; exit 1; }
+done
+[ -n "$(ls "$data/res")" ] || { echo "FAIL: no resource bitmaps"; exit 1; }
+if find "$data" -type f -perm -u+x | grep -q .; then
+  echo "FAIL: executables among the data:"; find "$data" -type f -perm -u+x; exit 1
+fi
+
+# Desktop entries, icons at every size, and the MIME type file managers use for recordings.
+desktop-file-validate "$prefix/share/applications/roadlens.desktop" "$prefix/share/applications/riviruzozore.desktop"
+for size in 16 22 24 32 48 64 128 256; do
+  for name in roadlens riviruzozore; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$name.png"
+    file -b "$icon" | grep -q "PNG image data, $size x $size" || { echo "FAIL: $icon: $(file -b "$icon")"; exit 1; }
+  done
+done
+update-mime-database "$prefix/share/mime" > "$scratch/mime.log" 2>&1 || { cat "$scratch/mime.log"; exit 1; }
+grep -q '^50:video/x-roadlens-mdt:\*\.mdt$' "$prefix/share/mime/globs2" || { echo "FAIL: no MIME glob for .mdt"; exit 1; }
+grep -q 'video/x-roadlens-mdt' "$prefix/share/applications/roadlens.desktop"
+
+before=$(snapshot "$prefix")
+new_session "$scratch/session"
+
+# Roadlens, watched through the installed trace reader.
+"$prefix/bin/roadlens-trace" > "$scratch/trace.log" 2> "$scratch/trace.err" &
+reader=$!; pids+=("$reader")
+wait_for_line "$scratch/trace.err" "listening on" "$reader" "roadlens-trace"
+"$prefix/bin/roadlens" > "$scratch/roadlens.log" 2>&1 &
+roadlens=$!; pids+=("$roadlens")
+wait_for_line "$scratch/trace.log" "CMainFrame shown" "$roadlens" "roadlens" || { cat "$scratch/roadlens.log"; exit 1; }
+grep -q " Roadlens .*MainWindowTrace.cpp:[0-9]*: CMainFrame shown$" "$scratch/trace.log" \
+  || { echo "FAIL: trace line: $(cat "$scratch/trace.log")"; exit 1; }
+stop "$roadlens"
+echo "ok: installed roadlens shows its main window; the trace reader printed: $(grep 'CMainFrame shown' "$scratch/trace.log")"
+stop "$reader"
+
+start_until_shown "$prefix/bin/configurator" CConfiguratorDlg "$scratch/configurator.log"
+
+after=$(snapshot "$prefix")
+[ "$before" = "$after" ] || { echo "FAIL: the programs wrote under the prefix:"; diff <(echo "$before") <(echo "$after") || true; exit 1; }
+echo "ok: nothing written under the prefix"

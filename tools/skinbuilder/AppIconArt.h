@@ -1,0 +1,22 @@
+#pragma once
+// The programs' icons for the desktop's application menu and file manager, at the sizes of
+// the hicolor icon theme.
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+// Sizes in pixels of the square icons the theme carries.
+const std::vector<int>& AppIconSizes();
+
+// Roadlens: a road seen through a lens. Riviruzozore: a memory card with a gear.
+QImage RenderRoadlensIcon(int size);
+QImage RenderRiviruzozoreIcon(int size);
+
+struct AppIconArt {
+    QString fileName;  // inside the icon theme folder: "<n>x<n>/apps/<name>.png"
+    QImage image;
+};
+
+// Every icon of both programs with the file it goes to.
+std::vector<AppIconArt> AppIcons();
