@@ -59,6 +59,7 @@ public:
         }
         m_pane.ShowFrame(payload, &e);
     }
+    void SeekFrame(const QV_FrameIdx& e, QByteArrayView payload, int) override { m_pane.SeekFrame(payload, &e); }
     void Reset() override { m_pane.Reset(); }
     void ShowNoPicture() override { m_pane.OnFrameDecoded(0); }
     void DetachIndex() override { m_pane.SetIndex(nullptr); }

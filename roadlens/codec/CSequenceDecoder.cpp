@@ -185,6 +185,7 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
     const double each = m_msPerPicture > 0 ? m_msPerPicture : GuessMsPerPicture(h.width, h.height);
     if (position > from && (position - from + 1) * each > m_options.syncDecodeMs) {
         m_pendingPosition = position;
+        m_pendingForward = !outOfOrder;
         Submit({first, position, true, 0});
         return Outcome::Pending;
     }
@@ -233,7 +234,7 @@ bool CSequenceDecoder::DecodeRun(QByteArrayView payload, int from, int position)
     return true;
 }
 
-void CSequenceDecoder::Show(int position, bool outOfOrder)
+void CSequenceDecoder::Show(int position, bool outOfOrder, bool prefetch)
 {
     if (position >= 0)
         m_shown = position;
@@ -241,7 +242,8 @@ void CSequenceDecoder::Show(int position, bool outOfOrder)
     m_pendingPosition = -1;
     if (outOfOrder) {
         m_waitKey = false; // every picture of a backward move is a true one
-        Prefetch(position);
+        if (prefetch)
+            Prefetch(position);
     }
 }
 
@@ -256,7 +258,8 @@ CSequenceDecoder::Outcome CSequenceDecoder::TakeReady()
         m_readyPicture.reset();
         m_readyPosition = -1;
         lock.unlock();
-        Show(position, true);
+        // Play going on after a seek keeps the worker on this group instead of the one before.
+        Show(position, true, !m_pendingForward);
         return Outcome::Shown;
     }
     if (m_jobQueued || m_workerBusy)

@@ -137,7 +137,7 @@ private:
     CCodecH264::DecodedPicture DecodeTimed(QByteArrayView data, int width, int height);
     // Decodes the pictures from..position in order (payload is position's), keeping what fits.
     bool DecodeRun(QByteArrayView payload, int from, int position);
-    void Show(int position, bool outOfOrder);
+    void Show(int position, bool outOfOrder, bool prefetch = true);
     void Prefetch(int position);
     bool Decodable(int position) const;
     bool SameGroup(int a, int b) const;
@@ -166,6 +166,7 @@ private:
     int m_decodedPosition = -1; // the picture m_codec's references hold, -1 unknown
     int m_shown = -1;
     int m_pendingPosition = -1;
+    bool m_pendingForward = false; // the Pending picture follows the one shown in play order
     bool m_shownOutOfOrder = false;
     bool m_waitKey = true;
     bool m_lastPhase = false;

@@ -28,6 +28,12 @@ bool CQVMemo::LoadMemoFile(const QString& path)
     return true;
 }
 
+void CQVMemo::Clear()
+{
+    m_memo = MemoText();
+    update();
+}
+
 void CQVMemo::SetFonts(const QFont& title, const QFont& rows)
 {
     m_titleFont = title;

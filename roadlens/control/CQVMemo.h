@@ -19,6 +19,8 @@ public:
     // Reads the memo file of a recording; when it cannot be read the memo shown stays and the
     // result is false. The caller repaints.
     bool LoadMemoFile(const QString& path);
+    // Forgets the memo shown.
+    void Clear();
 
     // The shared fonts: the title's ("HCR Dotum" 18 px bold) and the rows' (14 px).
     void SetFonts(const QFont& title, const QFont& rows);

@@ -3,6 +3,7 @@
 #include "CExportOverlayBoxes.h"
 #include "CInfoSetting.h"
 #include "CMovieWriter.h"
+#include "CRangeDateTimeEdit.h"
 #include "ExportDialogParts.h"
 #include "common/Language.h"
 #include "common/core/TimeBase.h"
@@ -96,9 +97,9 @@ CDlgSaveAVI::CDlgSaveAVI(Context context, const SYSTEMTIME& initialStart, QWidge
     const qint64 lastMs = SystemTimeToMs(m_context.lastVideo).value_or(startMs);
     const qint64 endMs = std::min(startMs + 29000, lastMs);
     const QDateTime last = ToDateTime(m_context.lastVideo);
-    for (QDateTimeEdit* edit : {m_toDate, m_toTime}) {
-        edit->setDateTimeRange(start, std::max(start, last));
-        edit->setDateTime(ToDateTime(MsToSystemTime(std::max(endMs, startMs))));
+    for (CRangeDateTimeEdit* edit : {m_toDate, m_toTime}) {
+        edit->SetLimits(start, std::max(start, last));
+        edit->SetClamped(ToDateTime(MsToSystemTime(std::max(endMs, startMs))));
     }
     UpdateLengthAndName();
     m_progress->setRange(0, 100);
@@ -108,8 +109,8 @@ CDlgSaveAVI::CDlgSaveAVI(Context context, const SYSTEMTIME& initialStart, QWidge
     m_acceptedToTime = m_toTime->dateTime();
     m_audio->setChecked(false);
 
-    connect(m_toDate, &QDateTimeEdit::dateTimeChanged, this, [this] { OnToDateChange(); });
-    connect(m_toTime, &QDateTimeEdit::dateTimeChanged, this, [this] { OnToTimeChange(); });
+    connect(m_toDate, &CRangeDateTimeEdit::Changed, this, [this] { OnToDateChange(); });
+    connect(m_toTime, &CRangeDateTimeEdit::Changed, this, [this] { OnToTimeChange(); });
 }
 
 CDlgSaveAVI::~CDlgSaveAVI()
@@ -134,8 +135,15 @@ void CDlgSaveAVI::BuildControls()
     };
     m_fromDate = picker("fromDate", "yyyy-MM-dd");
     m_fromTime = picker("fromTime", "HH:mm:ss");
-    m_toDate = picker("toDate", "yyyy-MM-dd");
-    m_toTime = picker("toTime", "HH:mm:ss");
+    // The end pickers take every moment from the start to the last picture.
+    auto limited = [this](const char* name, const char* format) {
+        auto* edit = new CRangeDateTimeEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setDisplayFormat(QLatin1String(format));
+        return edit;
+    };
+    m_toDate = limited("toDate", "yyyy-MM-dd");
+    m_toTime = limited("toTime", "HH:mm:ss");
     m_toDate->setCalendarPopup(true);
     m_fromDate->setEnabled(false);
     m_fromTime->setEnabled(false);
@@ -164,6 +172,7 @@ void CDlgSaveAVI::BuildControls()
     m_folder->setReadOnly(true);
     grid->addWidget(m_folder, 5, 1);
     m_browse = new QPushButton(GetLangString("GUI", "BROWSE", "BROWSE"), this);
+    m_browse->setAutoDefault(false); // Enter in the end time takes the time, it opens no folder browser
     grid->addWidget(m_browse, 5, 2);
     grid->addWidget(new QLabel(GetLangString("GUI", "AVINAME", "AVINAME"), this), 6, 0);
     m_name = new QLineEdit(this);
@@ -219,8 +228,9 @@ bool CDlgSaveAVI::IsRangeValid() const
 void CDlgSaveAVI::OnToDateChange()
 {
     if (m_toTime->date() != m_toDate->date()) {
-        const QSignalBlocker block(m_toTime);
-        m_toTime->setDateTime(QDateTime(m_toDate->date(), m_toTime->time(), Qt::UTC));
+        // The time of another day may lie past a limit: both pickers show the moment kept.
+        m_toTime->SetClamped(QDateTime(m_toDate->date(), m_toTime->time(), Qt::UTC));
+        m_toDate->SetClamped(m_toTime->dateTime());
     }
     if (IsRangeValid()) {
         UpdateLengthAndName();

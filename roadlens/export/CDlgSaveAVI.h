@@ -22,6 +22,7 @@ class CInfoSetting;
 class IFrameIndexHost;
 class QCheckBox;
 class QDateTimeEdit;
+class CRangeDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -58,8 +59,8 @@ public:
     void OnCancelExport();
     bool IsRunning() const { return m_thread != nullptr; }
 
-    QDateTimeEdit* ToDate() const { return m_toDate; }
-    QDateTimeEdit* ToTime() const { return m_toTime; }
+    CRangeDateTimeEdit* ToDate() const { return m_toDate; }
+    CRangeDateTimeEdit* ToTime() const { return m_toTime; }
     QLineEdit* NameEdit() const { return m_name; }
     QLineEdit* LengthEdit() const { return m_length; }
     QLineEdit* FolderEdit() const { return m_folder; }
@@ -105,8 +106,8 @@ private:
 
     QDateTimeEdit* m_fromDate = nullptr;
     QDateTimeEdit* m_fromTime = nullptr;
-    QDateTimeEdit* m_toDate = nullptr;
-    QDateTimeEdit* m_toTime = nullptr;
+    CRangeDateTimeEdit* m_toDate = nullptr;
+    CRangeDateTimeEdit* m_toTime = nullptr;
     QLineEdit* m_length = nullptr;
     CExportOverlayBoxes* m_boxes = nullptr;
     QCheckBox* m_audio = nullptr;

@@ -24,6 +24,7 @@ CDlgProgress::CDlgProgress(QWidget* owner)
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(m_bar);
     setFixedSize(kWidth, kHeight);
+    qApp->installEventFilter(this);
 }
 
 QFont CDlgProgress::TitleFont()
@@ -41,7 +42,41 @@ int CDlgProgress::TitleWidth(const QString& title, const QFontMetrics& metrics)
 
 CDlgProgress::~CDlgProgress()
 {
+    qApp->removeEventFilter(this);
     DetachMessages();
+}
+
+namespace {
+
+bool IsQuestion(const QObject* object, const QWidget* self)
+{
+    const auto* w = qobject_cast<const QWidget*>(object);
+    return w && w != self && w->isWindow() && w->isModal();
+}
+
+} // namespace
+
+bool CDlgProgress::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && m_wanted && IsQuestion(watched, this)) {
+        // After the hide of the last modal window no other is active any more.
+        QMetaObject::invokeMethod(this, [this] { Follow(); }, Qt::QueuedConnection);
+        if (type == QEvent::Show)
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CDlgProgress::Follow()
+{
+    const bool asked = QApplication::activeModalWidget() != nullptr;
+    if (m_wanted && !asked && !isVisible()) {
+        show();
+        raise();
+    } else if ((!m_wanted || asked) && isVisible()) {
+        hide();
+    }
 }
 
 void CDlgProgress::QueueShow(const QString& text)
@@ -80,6 +115,7 @@ LRESULT CDlgProgress::OnMessage(UINT msg, WPARAM wParam, LPARAM)
         return 0;
     }
     case WM_USER_PROGRESS_HIDE:
+        m_wanted = false;
         hide();
         return 0;
     default:
@@ -101,8 +137,8 @@ void CDlgProgress::ShowCentred(const QString& text)
         const QRect f = m_owner->geometry();
         move(f.left() + (f.width() - width()) / 2, f.top() + (f.height() - height()) / 2);
     }
-    show();
-    raise();
+    m_wanted = true;
+    Follow();
 }
 
 void CDlgProgress::keyPressEvent(QKeyEvent* event)

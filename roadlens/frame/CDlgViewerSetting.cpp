@@ -335,6 +335,9 @@ void CDlgViewerSetting::accept()
             m_host.closeData();
         s.*member = chosen;
     }
+    // Stopped, nothing else would show the new units and date forms before the next picture.
+    if (m_host.redrawViews)
+        m_host.redrawViews();
     Saved(s.SaveOptions());
     QDialog::accept();
 }

@@ -23,6 +23,7 @@ public:
         std::function<void()> closeData;                // the frame's close-data command
         std::function<void(float gain)> setAudioGain;   // G.711 sample multiplier
         std::function<void()> repaintGsensor;           // the G-sensor window, when shown
+        std::function<void()> redrawViews;              // the shown pictures and the lists' texts
         std::function<void(bool on)> enableDefaultFrame; // the tool menu's default-layout button
         // Told of a language change, in this order: tool menu, map, G-sensor, event search,
         // external data, recording list; 0 for one that does not exist.

@@ -229,7 +229,11 @@ bool CMainFrame::LoadFrame()
                                   if (m_commands.Dialogs().closeEventSearch)
                                       m_commands.Dialogs().closeEventSearch();
                               },
-                              [this] { m_sideWindows.ClearSensor(); }});
+                              [this] {
+                                  m_sideWindows.ClearSensor();
+                                  if (CDlgInfo* map = m_sideWindows.Map())
+                                      map->ClearRecord();
+                              }});
 
     // The side windows by the layout setting; the manager hands each frame on to them.
     m_sideWindows.Create(*this);

@@ -217,6 +217,13 @@ LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
     m_media.BeginOpen(static_cast<int>(withMask));
     const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
     if (!opened) {
+        // A recording without pictures is passed over after its message: the card and its
+        // lists stay for another pick.
+        if (m_searchPanel &&
+            m_searchPanel->Manager().Index().FailureReason() == CInfoFrameIdx::LoadFailure::NoPictures) {
+            CloseRecording();
+            return 0;
+        }
         CloseData();
         return 0;
     }

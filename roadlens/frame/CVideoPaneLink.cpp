@@ -18,6 +18,12 @@ void CVideoPaneLink::ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload,
     m_pane.ShowFrame(payload, &entry);
 }
 
+void CVideoPaneLink::SeekFrame(const QV_FrameIdx& entry, QByteArrayView payload, int)
+{
+    FollowIndex();
+    m_pane.SeekFrame(payload, &entry);
+}
+
 void CVideoPaneLink::Reset()
 {
     FollowIndex();

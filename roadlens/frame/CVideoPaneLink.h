@@ -11,6 +11,7 @@ class CVideoPaneLink : public IVideoPaneSink {
 public:
     CVideoPaneLink(CPaneVideo& pane, CInfoFrameIdx& index) : m_pane(pane), m_index(index) {}
     void ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload, int channelVideoTotal) override;
+    void SeekFrame(const QV_FrameIdx& entry, QByteArrayView payload, int channelVideoTotal) override;
     void Reset() override;
     void ShowNoPicture() override;
     void DetachIndex() override;

@@ -11,6 +11,7 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 
 namespace {
@@ -31,6 +32,14 @@ CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame)
     host.repaintGsensor = [&frame] {
         if (CDlgGsensor* gsensor = frame.GsensorWindow(); gsensor && gsensor->isVisible())
             gsensor->update();
+    };
+    host.redrawViews = [&frame] {
+        if (CPanelPane* panes = frame.PanePanel())
+            for (int channel = 0; channel < CPanelPane::kPaneCount; ++channel)
+                if (CPaneVideo* pane = panes->Pane(channel))
+                    pane->RequestRedraw();
+        if (CDlgSDList* lists = frame.RecordingListPanel())
+            lists->RefreshTexts();
     };
     host.enableDefaultFrame = [&frame](bool on) {
         if (CPanelToolMenu* menu = frame.ToolMenu())

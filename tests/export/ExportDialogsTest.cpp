@@ -5,6 +5,7 @@
 #include "CDlgSaveAVI.h"
 #include "CDlgSaveJPG.h"
 #include "CExportOverlayBoxes.h"
+#include "CRangeDateTimeEdit.h"
 #include "CInfoSetting.h"
 #include "ExportFixture.h"
 #include "common/Language.h"
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(!far.CancelButton()->isEnabled());
         CDlgSaveAVI near(AviContext(At(10, 0, 10)), At(10, 0, 0, 500));
         QCOMPARE(near.LengthEdit()->text(), QStringLiteral("11"));
-        QCOMPARE(near.ToTime()->maximumDateTime().time(), QTime(10, 0, 10));
+        QCOMPARE(near.ToTime()->High().time(), QTime(10, 0, 10));
         near.show();
         QVERIFY(QTest::qWaitForWindowExposed(&near));
         near.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/save_avi_dialog.png"));
@@ -142,6 +143,54 @@ private slots:
         dialog.ToDate()->setDate(QDate(2024, 5, 13));
         QCOMPARE(dialog.ToDate()->date(), QDate(2024, 5, 14));
         QVERIFY(dialog.LengthEdit()->text().toInt() >= 1);
+    }
+
+    void everyEndInsideTheRangeCanBeEntered()
+    {
+        // From 08:57:30 to the last picture at 08:58:29; the proposed end is 08:57:59.
+        CDlgSaveAVI dialog(AviContext(At(8, 58, 29)), At(8, 57, 30));
+        CRangeDateTimeEdit* to = dialog.ToTime();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        to->setFocus();
+        QCOMPARE(to->time(), QTime(8, 57, 59));
+        auto step = [&](QDateTimeEdit::Section section, Qt::Key key, int times = 1) {
+            to->setCurrentSection(section);
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(to, key);
+        };
+        auto type = [&](const char* text) {
+            to->setCurrentSection(QDateTimeEdit::HourSection);
+            to->selectAll();
+            QTest::keyClicks(to, QLatin1String(text));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        // Seconds carry into the minute both ways, at the upper end and at the lower one.
+        step(QDateTimeEdit::SecondSection, Qt::Key_Up);
+        QCOMPARE(to->time(), QTime(8, 58, 0));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("31"));
+        step(QDateTimeEdit::SecondSection, Qt::Key_Down, 2);
+        QCOMPARE(to->time(), QTime(8, 57, 58));
+        // A minute step past a limit stops at the limit.
+        step(QDateTimeEdit::MinuteSection, Qt::Key_Up);
+        QCOMPARE(to->time(), QTime(8, 58, 29));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("60"));
+        step(QDateTimeEdit::MinuteSection, Qt::Key_Down);
+        QCOMPARE(to->time(), QTime(8, 57, 30));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("1"));
+        step(QDateTimeEdit::MinuteSection, Qt::Key_Down);
+        QCOMPARE(to->time(), QTime(8, 57, 30));
+        // Typed: a moment inside in another minute is taken; one outside goes to the nearest limit.
+        type("08:58:10");
+        QCOMPARE(to->time(), QTime(8, 58, 10));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("41"));
+        type("08:57:31");
+        QCOMPARE(to->time(), QTime(8, 57, 31));
+        type("08:59:00");
+        QCOMPARE(to->time(), QTime(8, 58, 29));
+        type("08:57:00");
+        QCOMPARE(to->time(), QTime(8, 57, 30));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("1"));
     }
 
     void refusedNamesStartNothing()

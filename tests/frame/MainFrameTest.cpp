@@ -556,12 +556,14 @@ void MainFrameTest::refusedPasswordHidesTheProgress()
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
     CDlgProgress* progress = frame->ProgressWindow();
-    bool shownBeforePrompt = false;
+    bool shownBeforePrompt = false, hiddenForPrompt = true;
     int prompts = 0;
     QTimer refuse;
     QObject::connect(&refuse, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            shownBeforePrompt = shownBeforePrompt || progress->isVisible();
+            // The load showed its progress window, which steps aside for the prompt.
+            shownBeforePrompt = shownBeforePrompt || progress->Wanted();
+            hiddenForPrompt = hiddenForPrompt && !progress->isVisible();
             ++prompts;
             static_cast<QDialog*>(modal)->reject();
         }
@@ -571,7 +573,9 @@ void MainFrameTest::refusedPasswordHidesTheProgress()
     refuse.stop();
     QCOMPARE(prompts, 1);
     QVERIFY(shownBeforePrompt);
-    QTRY_VERIFY(!progress->isVisible());
+    QVERIFY(hiddenForPrompt);
+    QTRY_VERIFY(!progress->Wanted());
+    QVERIFY(!progress->isVisible());
     QCOMPARE(shell.messages.size(), 1);
     QVERIFY2(shell.messages.front().contains(QStringLiteral("password")), qPrintable(shell.messages.front()));
 }

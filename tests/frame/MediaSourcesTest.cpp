@@ -11,6 +11,7 @@
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/CQVImageList.h"
 #include "roadlens/control/CQVListBox.h"
+#include "roadlens/frame/CDlgProgress.h"
 #include "roadlens/frame/CPanelMain.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
@@ -76,10 +77,12 @@ private slots:
     void removal();
     void eject();
     void initialisingACard();
+    void thePasswordPromptShowsAboveTheProgressWindow();
+    void aRecordingWithoutPicturesKeepsTheCard();
 
 private:
     testenv::ScratchDir m_data;
-    QString m_card, m_eventsOnly, m_empty, m_files, m_protected;
+    QString m_card, m_eventsOnly, m_empty, m_files, m_protected, m_protectedCard, m_headersOnly;
     QStringList m_fileNames;  // in m_files, mixed case
 };
 
@@ -132,6 +135,18 @@ void MediaSourcesTest::initTestCase()
     QVERIFY2(cardgen::GenerateCard(p, m_data.File(QStringLiteral("protected")), &why, &protectedManifest),
              qPrintable(why));
     m_protected = protectedManifest.recordings.front().dataPath;
+
+    // A card of protected recordings, and a card whose recordings hold no record.
+    cardgen::Scenario pc = SmallScenario();
+    pc.password = 4321;
+    pc.durationSeconds = 30;
+    m_protectedCard = m_data.File(QStringLiteral("protected-card"));
+    QVERIFY2(cardgen::GenerateCard(pc, m_protectedCard, &why), qPrintable(why));
+    cardgen::Scenario h = SmallScenario();
+    h.durationSeconds = 150;
+    h.variants.headersOnly = true;
+    m_headersOnly = m_data.File(QStringLiteral("headers-only"));
+    QVERIFY2(cardgen::GenerateCard(h, m_headersOnly, &why), qPrintable(why));
 }
 
 void MediaSourcesTest::titles()
@@ -544,6 +559,75 @@ void MediaSourcesTest::initialisingACard()
     QCOMPARE(folders, (QStringList{"config", "driving", "media", "media/event", "media/normal"}));
     const QString device = m.volumes.MountOf(target)->device;
     QCOMPARE(formats.Calls(), (QStringList{"Unmount " + device, "Format " + device + " VUDAR erase", "Mount " + device}));
+}
+
+void MediaSourcesTest::thePasswordPromptShowsAboveTheProgressWindow()
+{
+    SetLastAcceptedRecordingPassword(0);
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    CDlgProgress* progress = frame->ProgressWindow();
+    m.volumes.AddCard(m_protectedCard, QStringLiteral("VUDAR"));
+    int prompts = 0;
+    bool progressHidden = false, wanted = false, focused = false;
+    WhenModal<CDlgOpenSD>([&](CDlgOpenSD& chooser) {
+        for (int i = 0; i < 4; ++i)
+            if (chooser.CardBox(i)->text().startsWith(m_protectedCard + QLatin1Char(' ')))
+                chooser.CardBox(i)->click();
+        // The prompt comes while the card loads, with the progress window up.
+        WhenModal<CDlgPassword>([&](CDlgPassword& prompt) {
+            ++prompts;
+            // The load's progress window shows meanwhile (its show is queued): it stays beneath.
+            wanted = QTest::qWaitFor([&] { return progress->Wanted(); }, 5000);
+            progressHidden = !progress->isVisible();
+            focused = prompt.focusWidget() == prompt.Field();
+            QTest::keyClicks(prompt.Field(), QStringLiteral("4321"));
+            prompt.accept();
+        });
+        chooser.OpenButton()->click();
+    });
+    Command(frame, CCommandHandler::ID_LOADSD);
+    QCOMPARE(prompts, 1);
+    QVERIFY2(wanted, "the card loaded with the progress window");
+    QVERIFY2(progressHidden, "the progress window stepped aside for the prompt");
+    QVERIFY(focused);
+    QCOMPARE(LastAcceptedRecordingPassword(), 4321);
+    QCOMPARE(m.SourceMode(), 2);
+    QVERIFY(frame->SearchPanel()->Manager().Index().Count() > 0);
+    // The load ended: the window is gone and stays gone.
+    QTRY_VERIFY(!progress->Wanted());
+    QVERIFY(!progress->isVisible());
+    SetLastAcceptedRecordingPassword(0);
+}
+
+void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
+{
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    m.LoadCard(m_headersOnly);
+    // The first recording says why it cannot play; the card and its lists stay.
+    QCOMPARE(m.shell.messages.size(), 1);
+    QVERIFY2(m.shell.messages.front().contains(QLatin1String("holds no pictures")), qPrintable(m.shell.messages.front()));
+    QCOMPARE(m.SourceMode(), 2);
+    QCOMPARE(m.Open().loadedRoot, m_headersOnly);
+    CDlgSDList* panel = frame->RecordingListPanel();
+    QVERIFY(panel->isVisible());
+    const int rows = int(panel->Model().Items(IRecordingLists::LIST_NORMAL).size());
+    QVERIFY(rows >= 2);
+    QVERIFY(m.DataButtonsOn());
+    // Another recording can be picked: it says the same, and the lists still stay.
+    m.shell.messages.clear();
+    panel->Model().Select(IRecordingLists::LIST_NORMAL, 1);
+    QCOMPARE(m.shell.messages.size(), 1);
+    QCOMPARE(int(panel->Model().Items(IRecordingLists::LIST_NORMAL).size()), rows);
+    QCOMPARE(m.SourceMode(), 2);
+    QVERIFY(panel->isVisible());
+    // Play does nothing on a recording that could not be loaded.
+    CPanelSearch* search = frame->SearchPanel();
+    QTest::mouseClick(search->Button(CPanelSearch::ID_PLAY_FORWARD), Qt::LeftButton);
+    QTRY_COMPARE(search->Playback().Mode(), int(CMgrPlayback::PLAY_STOP));
 }
 
 #include "MediaSourcesTest.moc"

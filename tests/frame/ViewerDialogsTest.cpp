@@ -20,6 +20,12 @@
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "DeviceIdentity.h"
+#include "CCardGenerator.h"
+#include "roadlens/control/CQVListBox.h"
+#include "roadlens/playback/liveviews/CWndMapInfo.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/search/CPanelSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +192,7 @@ private slots:
     void enterAndEscapeDoNothing();
     void passwordButton();
     void frameReachesTheWindows();
+    void okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip();
 
     void privacySelectAllOk();
     void privacyUnselectAllCancel();
@@ -571,6 +578,63 @@ void ViewerDialogsTest::frameReachesTheWindows()
         c.command();
         QCOMPARE(seen, QLatin1String(c.dialog));
     }
+    frame->close();
+}
+
+void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
+{
+    testenv::ScratchDir dir;
+    cardgen::Scenario sc;
+    sc.width = 352;
+    sc.height = 240;
+    sc.fps = 5;
+    sc.gop = 5;
+    sc.durationSeconds = 20;
+    sc.eventCount = 0;
+    sc.audio = false;
+    sc.layout = cardgen::Layout::Flat;
+    cardgen::CardManifest manifest;
+    QString why;
+    QVERIFY2(cardgen::GenerateCard(sc, dir.File("card"), &why, &manifest), qPrintable(why));
+    Shell shell;
+    shell.SetKey("MAPVISIBLE", 1);
+    QVERIFY(shell.Start({manifest.recordings.front().dataPath}));
+    CMainFrame* frame = shell.Frame();
+    CInfoSetting& s = shell.App().settings;
+    QCOMPARE(s.useMile, 0);
+    CPaneVideo* pane = frame->PanePanel()->Pane(0);
+    QTRY_VERIFY(pane->HasPicture());
+    QVERIFY(pane->WaitRendered(5000));
+    const QImage before = pane->RenderedSurface();
+    CQVListBox* files = frame->RecordingListPanel()->ListBox(IRecordingLists::LIST_FILES);
+    QCOMPARE(files->count(), 1);
+    const QString listed = files->item(0)->text();
+
+    // Stopped: miles and another date form reach the shown picture and the list at OK.
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<V*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        Choose(ListOf(*d, V::ID_UNIT), 1);
+        Choose(ListOf(*d, V::ID_DATE), (ListOf(*d, V::ID_DATE)->currentIndex() + 1) % ListOf(*d, V::ID_DATE)->count());
+        Click(*d, V::ID_OK);
+    });
+    frame->Commands().OnViewerSetting();
+    QCOMPARE(s.useMile, 1);
+    QVERIFY(pane->WaitRendered(5000));
+    QVERIFY(pane->RenderedSurface() != before);
+    QVERIFY(files->item(0)->text() != listed);
+
+    // The map strip follows the picture; closing the data empties it.
+    CDlgInfo* map = frame->MapWindow();
+    QVERIFY(map->isVisible());
+    QTRY_VERIFY(map->Strip()->Record().header.seconds != 0);
+    frame->OnCloseData();
+    QCOMPARE(map->Strip()->Record().header.seconds, quint32(0));
+    // Nothing loaded: the strip shows no text (no 1970 date).
+    const QImage strip = map->Strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 1; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            QVERIFY2(strip.pixelColor(x, y) == QColor(100, 100, 110), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     frame->close();
 }
 

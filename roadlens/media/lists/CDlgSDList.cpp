@@ -105,6 +105,20 @@ ListTextOptions CDlgSDList::TextOptions() const
     return {m_res.settings->displayTime, m_res.settings->dateFormat};
 }
 
+void CDlgSDList::RefreshTexts()
+{
+    m_model.Retext(TextOptions());
+    for (int list : {LIST_NORMAL, LIST_EVENT, LIST_FILES}) {
+        CQVListBox* box = ListBox(list);
+        const auto& items = m_model.Items(list);
+        for (int row = 0; row < box->count() && row < int(items.size()); ++row)
+            box->item(row)->setText(items[size_t(row)].text);
+        box->viewport()->update();
+    }
+    if (m_eventList && m_eventList->isVisible())
+        m_eventList->FillEvents();
+}
+
 int CDlgSDList::FillNormalList()
 {
     return m_model.FillNormalList(TextOptions());
@@ -177,8 +191,12 @@ void CDlgSDList::Apply(const PanelVisibility& v)
     set(ListBox(LIST_EVENT), v.eventList);
     set(ListBox(LIST_FILES), v.fileList);
     set(m_trigger, v.triggerButton);
-    if (v.memo)
+    if (v.memo) {
         m_memo->setVisible(*v.memo);
+        // Out of memo mode a backup's memo is not left for a later source.
+        if (!*v.memo && m_model.MemoMode() != 1)
+            m_memo->Clear();
+    }
     // The lists make room for the memo box while it shows.
     Layout();
 }
@@ -186,6 +204,9 @@ void CDlgSDList::Apply(const PanelVisibility& v)
 void CDlgSDList::ListsCleared()
 {
     FreeLists();
+    m_memo->hide();
+    m_memo->Clear();
+    Layout();
 }
 
 void CDlgSDList::FreeLists()

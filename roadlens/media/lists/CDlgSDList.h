@@ -78,6 +78,8 @@ public:
     int MemoMode() const { return m_model.MemoMode(); }
     void SetMemoMode(int mode) { m_model.SetMemoMode(mode); }
 
+    // The items' texts written again with the settings of now (date and time shown).
+    void RefreshTexts();
     int FillNormalList();
     int FillEventList();
     int FillFileList();

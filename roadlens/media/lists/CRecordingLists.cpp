@@ -93,6 +93,15 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
     return int(items.size());
 }
 
+void CRecordingLists::Retext(const ListTextOptions& options)
+{
+    for (int list : {LIST_NORMAL, LIST_EVENT, LIST_FILES}) {
+        const QStringList paths = List(list);
+        for (Item& item : m_items[size_t(Slot(list))])
+            item.text = RecordingItemText(paths.value(item.value), options);
+    }
+}
+
 PanelVisibility CRecordingLists::FillVisibility(int list, int memoMode)
 {
     PanelVisibility v;
@@ -103,8 +112,9 @@ PanelVisibility CRecordingLists::FillVisibility(int list, int memoMode)
     v.normalList = list == LIST_NORMAL;
     v.eventList = list == LIST_EVENT;
     v.fileList = files;
-    if (files && memoMode == 1)
-        v.memo = true;
+    // Outside memo mode the memo box of an earlier backup goes.
+    if (files)
+        v.memo = memoMode == 1;
     return v;
 }
 
@@ -114,10 +124,7 @@ PanelVisibility CRecordingLists::ShowVisibility(int list, int memoMode)
     v.normalList = list == LIST_NORMAL;
     v.eventList = list == LIST_EVENT;
     v.fileList = list == LIST_FILES;
-    if (list != LIST_FILES)
-        v.memo = false;
-    else if (memoMode == 1)
-        v.memo = true;
+    v.memo = list == LIST_FILES && memoMode == 1;
     v.triggerButton = list == LIST_NORMAL;
     return v;
 }

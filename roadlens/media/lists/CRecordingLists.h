@@ -56,6 +56,9 @@ public:
     // array when they pair up), makes one item per path and selects the first without opening
     // it. Returns the number listed; an empty array shows and hides nothing. The normal and
     // event fills set memo mode to 0.
+    // Writes every item's text again with the options (the date or time settings changed);
+    // the items, their order and the selections stay.
+    void Retext(const ListTextOptions& options);
     int FillNormalList(const ListTextOptions& options) { return Fill(LIST_NORMAL, options); }
     int FillEventList(const ListTextOptions& options) { return Fill(LIST_EVENT, options); }
     int FillFileList(const ListTextOptions& options) { return Fill(LIST_FILES, options); }

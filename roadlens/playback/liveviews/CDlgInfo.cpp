@@ -105,6 +105,13 @@ void CDlgInfo::UpdateRecord(const QV_FrameIdx& record)
     platform::PostMessage(CMessageWindow::Handle(), WM_USER_INFO_UPDATE, 0, 0);
 }
 
+void CDlgInfo::ClearRecord()
+{
+    m_record = {};
+    m_strip->ClearRecord();
+    m_strip->update();
+}
+
 void CDlgInfo::OnInfoUpdate(const QV_FrameIdx& record)
 {
     m_record = record;

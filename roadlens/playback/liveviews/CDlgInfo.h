@@ -42,6 +42,8 @@ public:
     void SetGsensorWindow(QWidget* gsensor) { m_gsensor = gsensor; }
 
     void SetRecord(const QV_FrameIdx& record) { m_record = record; }
+    // The data closed: the strip shows no time and no position.
+    void ClearRecord();
     // IMapWindowSink: SetRecord, then the redraw posted.
     void UpdateRecord(const QV_FrameIdx& record) override;
     // The current record was set: move the marker (valid fix) and repaint the strip.

@@ -138,6 +138,16 @@ void CPaneVideo::SetPictureSize(int width, int height)
 
 void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
 {
+    Present(payload, entry, false);
+}
+
+void CPaneVideo::SeekFrame(QByteArrayView payload, const QV_FrameIdx* entry)
+{
+    Present(payload, entry, true);
+}
+
+void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool seek)
+{
     if (!entry || payload.isNull())
         return;
     m_record = *entry;
@@ -145,7 +155,7 @@ void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
     m_channelTotal = m_sequence.HasIndex() ? m_sequence.PictureCount() : std::max(m_channelTotal, entry->videoOrdinal);
 
     const double speed = m_host.speed ? m_host.speed() : 1.0;
-    if (speed > 2.0 && h.pictureKind != FRAME_KIND_I)
+    if (!seek && speed > 2.0 && h.pictureKind != FRAME_KIND_I)
         return;
     // Nothing is sized from a record the decoder would refuse.
     if (!CCodecH264::SizeAllowed(h.width, h.height)) {
@@ -163,14 +173,18 @@ void CPaneVideo::ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry)
         if ((m_host.debug && m_host.debug()))
             m_resolution += QString::asprintf(" Original : %d X %d ", int(h.width), int(h.height));
     }
-    switch (m_sequence.Decode(payload, *entry)) {
+    switch (seek ? m_sequence.Seek(payload, *entry) : m_sequence.Decode(payload, *entry)) {
     case CSequenceDecoder::Outcome::Shown:
         m_pendingBackward = m_sequence.ShownOutOfOrder();
         OnFrameDecoded(h.pictureKind);
         m_sequence.ReleasePicture();
         break;
     case CSequenceDecoder::Outcome::Waiting:
+        break;
     case CSequenceDecoder::Outcome::Pending:
+        // A seek's picture comes from the worker: meanwhile the landing's texts show over black.
+        if (seek)
+            RequestRedraw();
         break;
     case CSequenceDecoder::Outcome::Failed:
         Trace(*entry);

@@ -70,6 +70,9 @@ public:
     // One stored record (payload as stored, entry its index entry). Interface thread only. A
     // record whose size lies outside the decoder's limits is a picture that does not decode.
     void ShowFrame(QByteArrayView payload, const QV_FrameIdx* entry);
+    // The record a seek landed on: its true picture whatever was shown before, decoded from its
+    // group's key picture (on the decoder's worker when that takes long; shown when ready).
+    void SeekFrame(QByteArrayView payload, const QV_FrameIdx* entry);
     // kind 0 resets the pane; else takes the decoded picture. Returns 1.
     int OnFrameDecoded(int kind);
     void Reset();
@@ -129,6 +132,7 @@ private:
 
     // A picture the sequence decoder's worker finished.
     void OnSequenceReady();
+    void Present(QByteArrayView payload, const QV_FrameIdx* entry, bool seek);
     void SetPictureSize(int width, int height);
     int RatioMode() const;
     PaneRect DestinationFor(int cw, int ch, int ratioMode) const;

@@ -204,10 +204,8 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         }
         const qint64 t = TimeOf(cursor);
         if (shownAt(cursor)) {
-            if (m_index.Entries()[size_t(cursor)].header.pictureKind == FRAME_KIND_I)
-                ShowChannelFrame(ch, cursor, payloads[size_t(ch)]);
-            else if (pane)
-                pane->Reset();
+            // The landing is seldom a key picture: the pane decodes the true one from its group.
+            ShowChannelFrame(ch, cursor, payloads[size_t(ch)], true);
             if (earliest < 0 || t < TimeOf(earliest))
                 earliest = cursor;
         }
@@ -290,13 +288,19 @@ void CMgrLocalSearch::ClearCutNotice()
         m_infoBar->ShowNotice(QString());
 }
 
-void CMgrLocalSearch::ShowChannelFrame(int channel, int entry, QByteArrayView payload)
+void CMgrLocalSearch::ShowChannelFrame(int channel, int entry, QByteArrayView payload, bool seek)
 {
     if (entry < 0)
         return;
     m_channelTimes[size_t(channel)] = TimeOf(entry);
-    if (IVideoPaneSink* pane = m_panes[size_t(channel)])
-        pane->ShowFrame(m_index.Entries()[size_t(entry)], payload, m_index.VideoTotal(channel));
+    IVideoPaneSink* pane = m_panes[size_t(channel)];
+    if (!pane)
+        return;
+    const QV_FrameIdx& e = m_index.Entries()[size_t(entry)];
+    if (seek)
+        pane->SeekFrame(e, payload, m_index.VideoTotal(channel));
+    else
+        pane->ShowFrame(e, payload, m_index.VideoTotal(channel));
 }
 
 bool CMgrLocalSearch::NextVideoInCurFile()

@@ -110,7 +110,8 @@ private:
     bool StopAtCut();
     // Clears the bar's notice of a cut when another recording (or none) is open.
     void ClearCutNotice();
-    void ShowChannelFrame(int channel, int entry, QByteArrayView payload);
+    // `seek`: the picture a seek landed on, shown true whatever the pane showed before.
+    void ShowChannelFrame(int channel, int entry, QByteArrayView payload, bool seek = false);
     // Hands the shown entry (-1: none) to the windows that follow the frame.
     void UpdateFrameInfo(int entry);
     void HandExternalRecord(const QV_FrameIdx& record);

@@ -184,7 +184,11 @@ void CMgrPlayback::StepBackward()
 
 void CMgrPlayback::JumpSeconds(int seconds)
 {
+    const bool wasPlaying = m_mode != PLAY_STOP;
     Stop();
+    // The transport shows the stop too: no speed button left in its playing state.
+    if (wasPlaying && m_transport)
+        m_transport->ResetTransport();
     m_manager.GotoVideoOffset(m_position, seconds);
 }
 

@@ -43,7 +43,8 @@ public:
     // While playing: stop. While stopped: one frame forward / backward.
     void StepForward();
     void StepBackward();
-    // Stops, then moves the picture by `seconds` from the position; stays stopped.
+    // Stops (the transport shows it), then moves the picture by `seconds` from the position;
+    // stays stopped.
     void JumpSeconds(int seconds);
 
     // One tick of the timer (the timer calls it with its id).

@@ -1,6 +1,6 @@
 #pragma once
-// The search panel's transport as the playback clock sees it when playback ends: continued
-// in the adjacent recording at a speed, or reset. Interface thread.
+// The search panel's transport as the playback clock sees it when playback ends (continued in
+// the adjacent recording at a speed, or reset) or a jump stops it (reset). Interface thread.
 class ITransportSink {
 public:
     virtual ~ITransportSink() = default;

@@ -12,6 +12,9 @@ public:
     // the pane then has the record without a picture). `channelVideoTotal` is the number of
     // picture records of the record's channel in the loaded recording.
     virtual void ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload, int channelVideoTotal) = 0;
+    // As ShowFrame, for the picture a seek landed on: the pane shows its true picture whatever
+    // it showed before (a P-frame is decoded from its group's key picture).
+    virtual void SeekFrame(const QV_FrameIdx& entry, QByteArrayView payload, int channelVideoTotal) = 0;
     // Forgets everything about the current recording and shows no picture.
     virtual void Reset() = 0;
     // A seek found no picture for this channel: the pane clears itself (kind 0 of the

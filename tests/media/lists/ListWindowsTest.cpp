@@ -263,6 +263,18 @@ void ListWindowsTest::memoModeShowsTheBackupsMemo()
     QCOMPARE(Box(L::LIST_FILES)->geometry().bottom() + 1, box->y() + 20);
     const QString shots = testenv::ArtifactsFolder();
     m_panel->grab().save(shots + QStringLiteral("/recording-list-memo.png"));
+
+    // The backup gone, a plain recording opened as files: no memo box, no memo, no backup mask.
+    QVERIFY(QDir(folder).removeRecursively());
+    m_frame->QueueFilesToOpen({m_card.normal[1]});
+    SendMessage(m_frame->Handle(), WM_USER_OPEN_FILES, 1, 0);
+    QTRY_COMPARE(int(m_panel->Model().Items(L::LIST_FILES).size()), 1);
+    QCOMPARE(m_panel->MemoMode(), 0);
+    QVERIFY(!box->isVisible());
+    QVERIFY(box->Memo().title.isEmpty() && box->Memo().lines.isEmpty());
+    QCOMPARE(m_frame->Media().openWithMask, 0);
+    QVERIFY(!m_frame->Media().UseBackupMask());
+    QCOMPARE(Box(L::LIST_FILES)->geometry().bottom() + 1, m_panel->height() - 44);
 }
 
 void ListWindowsTest::eventListSeeksBeforeTheEvent()

@@ -219,7 +219,9 @@ private slots:
             const QImage before = pane.Picture();
             Show(pane, idx, m_pics[size_t(p)]);
             if (forward.count(p)) {
-                QVERIFY2(pane.Picture() == forward[p], qPrintable(QStringLiteral("backward picture %1").arg(p)));
+                // On a busy machine the decoder's worker may make the picture: it is waited for.
+                QVERIFY2(QTest::qWaitFor([&] { return pane.ShownPosition() == p; }, 5000) && pane.Picture() == forward[p],
+                         qPrintable(QStringLiteral("backward picture %1").arg(p)));
                 ++compared;
             } else {
                 QCOMPARE(pane.Picture(), before); // undecodable pictures are not shown
@@ -229,7 +231,8 @@ private slots:
         // Forward steps after the backward ones give the true next pictures.
         for (int p = 1; p < 14; ++p) {
             Show(pane, idx, m_pics[size_t(p)]);
-            QVERIFY2(pane.Picture() == forward[p], qPrintable(QStringLiteral("forward picture %1").arg(p)));
+            QVERIFY2(QTest::qWaitFor([&] { return pane.ShownPosition() == p; }, 5000) && pane.Picture() == forward[p],
+                     qPrintable(QStringLiteral("forward picture %1").arg(p)));
         }
     }
 

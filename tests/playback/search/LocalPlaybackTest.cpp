@@ -92,10 +92,10 @@ TEST_F(Playback, OpeningAtATimeShowsTheKeyPictureOrClearsThePane)
         int source;
         bool found;
         qint64 picture; // the picture the position settles on, -1 none
-        bool drawn;     // a key picture reaches the pane
+        bool drawn;     // the landing reaches the pane as a seek
     } cases[] = {
         {2950, 2, true, 2000, true},   // the first picture of the last second is a key picture
-        {2050, 2, true, 1100, false},  // ... a P picture: pane cleared, windows still told
+        {2050, 2, true, 1100, true},   // ... a P picture: the pane decodes it from its group
         {10000, 2, true, 15000, true}, // inside the gap: the first picture after it
         {90000, 2, false, -1, false},  // past the recording
         {2950, 0, false, -1, false},   // no list loaded
@@ -107,11 +107,13 @@ TEST_F(Playback, OpeningAtATimeShowsTheKeyPictureOrClearsThePane)
         r.infoFrames.clear();
         r.messages.clear();
         const int hidden = r.progressHidden;
+        const int seeks = r.pane.seeks;
         EXPECT_EQ(r.mgr.GotoVideo(0, 0, At(c.at)), c.found);
         if (c.found) {
             EXPECT_EQ(r.PositionMs(), T(c.picture));
             EXPECT_EQ(r.infoFrames, std::vector<qint64>{T(c.picture)});
             EXPECT_EQ(r.pane.shown.size(), c.drawn ? 1u : 0u);
+            EXPECT_EQ(r.pane.seeks, seeks + (c.drawn ? 1 : 0));
             EXPECT_EQ(r.pane.cleared, !c.drawn);
             EXPECT_EQ(r.mgr.ChannelTime(0), 0);
             EXPECT_TRUE(r.messages.isEmpty());

@@ -45,6 +45,11 @@ public:
         lastTotal = total;
         cleared = false;
     }
+    void SeekFrame(const QV_FrameIdx& entry, QByteArrayView payload, int total) override
+    {
+        ++seeks;
+        ShowFrame(entry, payload, total);
+    }
     void Reset() override
     {
         ++resets;
@@ -57,7 +62,7 @@ public:
     }
     void DetachIndex() override {}
     std::vector<Shown> shown;
-    int resets = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1, emptyPayloads = 0;
+    int resets = 0, seeks = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1, emptyPayloads = 0;
     bool cleared = true;
 };
 
