@@ -308,6 +308,7 @@ public:
             handedOver.push_back(NowMs());
         m_pane.ShowFrame(payload, &e);
     }
+    void SeekFrame(const QV_FrameIdx& e, QByteArrayView payload, int) override { m_pane.SeekFrame(payload, &e); }
     bool playing = false;
     std::vector<double> handedOver;
     void Reset() override { m_pane.Reset(); }
