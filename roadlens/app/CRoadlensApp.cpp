@@ -82,8 +82,13 @@ void CRoadlensApp::ShowMessage(const QString& text, const QString& caption) cons
     if (m_showMessage)
         m_showMessage(text, caption);
     else
-        QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Roadlens") : caption, text,
-                                 QMessageBox::Ok);
+        std::unique_ptr<QMessageBox>(MakeMessageBox(text, caption))->exec();
+}
+
+QMessageBox* CRoadlensApp::MakeMessageBox(const QString& text, const QString& caption)
+{
+    return new QMessageBox(QMessageBox::Information, caption.isEmpty() ? QStringLiteral("Roadlens") : caption, text,
+                           QMessageBox::Ok);
 }
 
 void CRoadlensApp::ApplyDarkLook()
