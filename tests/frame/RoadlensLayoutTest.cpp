@@ -87,7 +87,8 @@ public:
     }
 
     // `small`: a small dialog, which also takes the width its title needs in the title bar.
-    void Window(QWidget* w, const QString& when, bool small = false)
+    // `backdrops`: plain frames other controls lie on by design, left out of the overlap check.
+    void Window(QWidget* w, const QString& when, bool small = false, const QSet<const QWidget*>& backdrops = {})
     {
         if (!w)
             return;
@@ -101,6 +102,7 @@ public:
         QApplication::processEvents();
         layoutaudit::Options options = m_options;
         options.titleFits = small;
+        options.noPlacement += backdrops;
         Add(layoutaudit::AuditWindow(w, options), when);
     }
 
@@ -370,7 +372,7 @@ private slots:
         CDlgPrintPage page(frame);
         audit.Window(&page, QStringLiteral("print page"));
         CDlgPrintPreview preview(frame->Printer(), {}, frame);
-        audit.Window(&preview, QStringLiteral("print preview"));
+        audit.Window(&preview, QStringLiteral("print preview"), false, {preview.Backdrop()});
         preview.hide();
         // The folder browsers the program opens, with their titles.
         for (const char* key : {"SELECTSDFOLDER", "SELECTSDINITFOLDER", "SELECTFOLDER"}) {

@@ -229,7 +229,7 @@ void LayoutAuditTest::titleWiderThanWindow()
     QVERIFY2(layoutaudit::AuditWindow(&dialog, options).isEmpty(), qPrintable(layoutaudit::Report(findings)));
     // Never wider than the screen, though the title then is elided.
     QCOMPARE(titlebar::Widen(200, dialog.windowTitle(), 300), 260);
-    QCOMPARE(titlebar::Widen(200, QStringLiteral("A"), 1000), 200);
+    QCOMPARE(titlebar::Widen(400, QStringLiteral("A"), 1000), 400);
 }
 
 #include "LayoutAuditTest.moc"
