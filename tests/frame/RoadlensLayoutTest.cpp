@@ -406,8 +406,13 @@ private slots:
         frame->Commands().Dialogs().saveAvi(MsToSystemTime(frame->SearchPanel()->Manager().Index().StartTime()));
         WhenModal<CDlgBackup>([&](CDlgBackup& d) { audit.Window(&d, QStringLiteral("backup")); });
         frame->Commands().Dialogs().backup();
-        WhenModal<CDlgBackupView>([&](CDlgBackupView& d) { audit.Window(&d, QStringLiteral("backup browser")); });
+        bool browsed = false;
+        WhenModal<CDlgBackupView>([&](CDlgBackupView& d) {
+            browsed = true;
+            audit.Window(&d, QStringLiteral("backup browser"));
+        });
         frame->Commands().Dialogs().backupView();
+        QVERIFY(browsed);
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
     }
 
