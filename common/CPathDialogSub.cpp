@@ -1,11 +1,14 @@
 #include "CPathDialogSub.h"
 
 #include "CPathDialog.h"
+#include "DialogUnits.h"
 #include "PathSelection.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 CPathDialogSub::CPathDialogSub(CPathDialog& owner, QWidget* parent)
@@ -32,7 +35,8 @@ CPathDialogSub::CPathDialogSub(CPathDialog& owner, QWidget* parent)
     layout->addWidget(&m_edit);
     layout->addWidget(&m_tree, 1);
     layout->addWidget(m_buttons);
-    resize(440, 480);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(titlebar::Widen(440, windowTitle(), screen ? screen->availableGeometry().width() : 0), 480);
 
     OkButton()->setEnabled(false);
     connect(m_tree.selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -1,5 +1,9 @@
 #include "DialogUnits.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,3 +34,32 @@ QSize DialogUnits::Size(int width, int height) const
 {
     return QSize(X(width), Y(height));
 }
+
+namespace titlebar {
+
+QFont Font()
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+int Width(const QString& title)
+{
+    // The window manager is handed the title with the program's name after it.
+    QString shown = title;
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (!name.isEmpty() && shown != name && !shown.endsWith(name))
+        shown += QStringLiteral(" \u2014 ") + name;
+    return QFontMetrics(Font()).horizontalAdvance(shown) + kButtons;
+}
+
+int Widen(int width, const QString& title, int screenWidth)
+{
+    int w = std::max(width, Width(title));
+    if (screenWidth > 0)
+        w = std::min(w, screenWidth - 40);
+    return std::max(w, width);
+}
+
+} // namespace titlebar

@@ -5,8 +5,10 @@
 // converting through theirs would shrink or stretch the windows away from the sizes the texts
 // were laid out for, so every dialog converts through the dialog face's own base units.
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class DialogUnits {
 public:
@@ -18,3 +20,16 @@ public:
     int X(int units) const;
     int Y(int units) const;
 };
+
+// A window manager writes a window's title beside its buttons and elides it when the window is
+// narrower; small dialogs take at least this width.
+namespace titlebar {
+// Room the title bar's buttons and edges take beside the title.
+constexpr int kButtons = 120;
+// The face a title bar writes in: the desktop's, often bold.
+QFont Font();
+// The width a window needs to show `title` whole in its title bar.
+int Width(const QString& title);
+// `width` widened to the title's, but never beyond `screenWidth` less a margin (when given).
+int Widen(int width, const QString& title, int screenWidth = 0);
+} // namespace titlebar

@@ -1,5 +1,7 @@
 #include "CRoadlensApp.h"
 
+#include "common/DialogUnits.h"
+
 #include "CAboutDlg.h"
 #include "CommandLine.h"
 #include "DrawOutlineText.h"
@@ -15,7 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
@@ -82,8 +86,17 @@ void CRoadlensApp::ShowMessage(const QString& text, const QString& caption) cons
     if (m_showMessage)
         m_showMessage(text, caption);
     else
-        QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Roadlens") : caption, text,
-                                 QMessageBox::Ok);
+        std::unique_ptr<QMessageBox>(MakeMessageBox(text, caption))->exec();
+}
+
+QMessageBox* CRoadlensApp::MakeMessageBox(const QString& text, const QString& caption)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, caption.isEmpty() ? QStringLiteral("Roadlens") : caption,
+                                text, QMessageBox::Ok);
+    // A short text leaves the box narrower than its title, which the window manager then elides.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titlebar::Width(box->windowTitle()), 0), grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
 }
 
 void CRoadlensApp::ApplyDarkLook()

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QMessageBox;
 class QFont;
 class QPainter;
 class QWidget;
@@ -83,6 +84,8 @@ public:
     void OnAppAbout();
     // With an OK button; an empty caption is the program's name.
     void ShowMessage(const QString& text, const QString& caption = QString()) const;
+    // The box ShowMessage shows when no hook is set, not yet shown; the caller owns it.
+    static QMessageBox* MakeMessageBox(const QString& text, const QString& caption = QString());
 
     // The dark palette the skin's images are drawn for.
     static void ApplyDarkLook();

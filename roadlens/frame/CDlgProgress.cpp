@@ -29,10 +29,7 @@ CDlgProgress::CDlgProgress(QWidget* owner)
 
 QFont CDlgProgress::TitleFont()
 {
-    // Title bars set their text in the desktop's face, often bold.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    return font;
+    return titlebar::Font();
 }
 
 int CDlgProgress::TitleWidth(const QString& title, const QFontMetrics& metrics)
@@ -129,10 +126,8 @@ void CDlgProgress::ShowCentred(const QString& text)
     setWindowTitle(text);
     // The window manager writes the title in the title bar beside its buttons: the window is
     // at least that wide, never wider than the screen.
-    int w = std::max(kWidth, TitleWidth(text, QFontMetrics(TitleFont())));
-    if (const QScreen* s = screen())
-        w = std::min(w, s->availableGeometry().width() - 40);
-    setFixedSize(std::max(w, kWidth), kHeight);
+    const QScreen* s = screen();
+    setFixedSize(titlebar::Widen(kWidth, text, s ? s->availableGeometry().width() : 0), kHeight);
     if (m_owner) {
         const QRect f = m_owner->geometry();
         move(f.left() + (f.width() - width()) / 2, f.top() + (f.height() - height()) / 2);

@@ -11,6 +11,7 @@
 // holds the interface thread goes through CLongStep, which lets the window paint meanwhile.
 
 #include "roadlens/app/ShowProgress.h"
+#include "common/DialogUnits.h"
 #include "platform/MessageWindow.h"
 
 #include <QFont>
@@ -26,7 +27,7 @@ class CDlgProgress : public QWidget, public platform::CMessageWindow, public IPr
 public:
     static constexpr int kWidth = 320, kHeight = 48;
     // Room the title bar's buttons and edges take beside the title.
-    static constexpr int kTitleBarButtons = 120;
+    static constexpr int kTitleBarButtons = titlebar::kButtons;
 
     // Centred on `owner` when shown, at least as wide as its title needs.
     explicit CDlgProgress(QWidget* owner);

@@ -43,6 +43,12 @@
 #include "roadlens/export/CDlgSaveAVI.h"
 #include "roadlens/export/CDlgSaveJPG.h"
 #include "roadlens/media/backup/CDlgBackup.h"
+#include "roadlens/media/backup/CDlgBackupView.h"
+#include "roadlens/media/search/CDlgProgressSearchEvent.h"
+#include "roadlens/export/print/CDlgPrintPreview.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "common/CPathDialog.h"
+#include "common/CPathDialogSub.h"
 #include "common/core/TimeBase.h"
 #include <QDirIterator>
 #include "roadlens/frame/CDlgViewerSetting.h"
@@ -57,6 +63,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -78,7 +86,9 @@ public:
             layoutaudit::LanguageKeys(QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini")));
     }
 
-    void Window(QWidget* w, const QString& when)
+    // `small`: a small dialog, which also takes the width its title needs in the title bar.
+    // `backdrops`: plain frames other controls lie on by design, left out of the overlap check.
+    void Window(QWidget* w, const QString& when, bool small = false, const QSet<const QWidget*>& backdrops = {})
     {
         if (!w)
             return;
@@ -90,7 +100,10 @@ public:
             QApplication::sendEvent(w, &activate);
         }
         QApplication::processEvents();
-        Add(layoutaudit::AuditWindow(w, m_options), when);
+        layoutaudit::Options options = m_options;
+        options.titleFits = small;
+        options.noPlacement += backdrops;
+        Add(layoutaudit::AuditWindow(w, options), when);
     }
 
     // A resizable window at its first size, then at its smallest.
@@ -190,6 +203,24 @@ cardgen::Scenario AuditScenario()
     return s;
 }
 
+// The keys of the language file's [Message] part, in the file's order.
+QStringList MessageKeys(const QString& languageFile)
+{
+    QFile file(languageFile);
+    QStringList keys;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inside = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line == QStringLiteral("[Message]");
+        else if (inside && line.contains(QLatin1Char('=')))
+            keys << line.section(QLatin1Char('='), 0, 0).trimmed();
+    }
+    return keys;
+}
+
 DayGraphContext GraphContext()
 {
     static const CFontTable fonts;
@@ -255,8 +286,12 @@ private slots:
         frame->RecordingListPanel()->ShowEventList();
         audit.Window(frame->RecordingListPanel(), when + QStringLiteral(", event recordings"));
         audit.Window(frame->EventListWindow(), when);
-        if (frame->EventSearchWindow())
+        if (frame->EventSearchWindow()) {
             audit.Window(static_cast<QWidget*>(frame->EventSearchWindow()), when);
+            // Gone before its worker would start.
+            CDlgProgressSearchEvent searching(frame->EventSearchWindow());
+            audit.Window(&searching, when, true);
+        }
 
         // The list panel leaves the main window's strips uncovered.
         const QRect panel = frame->RecordingListPanel()->geometry();
@@ -311,7 +346,7 @@ private slots:
         progress->QueueShow(title);
         QTRY_VERIFY(progress->isVisible());
         QVERIFY(progress->width() >= CDlgProgress::TitleWidth(title, QFontMetrics(CDlgProgress::TitleFont())));
-        audit.Window(progress, when);
+        audit.Window(progress, when, true);
         progress->QueueHide();
 
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
@@ -336,6 +371,24 @@ private slots:
         audit.Window(&title, QStringLiteral("print title"));
         CDlgPrintPage page(frame);
         audit.Window(&page, QStringLiteral("print page"));
+        CDlgPrintPreview preview(frame->Printer(), {}, frame);
+        audit.Window(&preview, QStringLiteral("print preview"), false, {preview.Backdrop()});
+        preview.hide();
+        // The folder browsers the program opens, with their titles.
+        for (const char* key : {"SELECTSDFOLDER", "SELECTSDINITFOLDER", "SELECTFOLDER"}) {
+            CPathDialog chooser(Gui(key), 0, frame);
+            CPathDialogSub browser(chooser, frame);
+            audit.Window(&browser, QStringLiteral("folder browser"), true);
+        }
+        // Every message the program shows in its message box.
+        const QString english = QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini"));
+        for (const QString& key : MessageKeys(english)) {
+            QString text = GetLangString(QStringLiteral("Message"), key, key);
+            if (text.contains(QStringLiteral("%1")))
+                text = text.arg(QStringLiteral("2026-05-14 08:17:30"));
+            std::unique_ptr<QMessageBox> box(CRoadlensApp::MakeMessageBox(text));
+            audit.Window(box.get(), QStringLiteral("message ") + key, true);
+        }
 
         // With a recording playing: the still and video export and the backup dialogs.
         QStringList files;
@@ -353,6 +406,13 @@ private slots:
         frame->Commands().Dialogs().saveAvi(MsToSystemTime(frame->SearchPanel()->Manager().Index().StartTime()));
         WhenModal<CDlgBackup>([&](CDlgBackup& d) { audit.Window(&d, QStringLiteral("backup")); });
         frame->Commands().Dialogs().backup();
+        bool browsed = false;
+        WhenModal<CDlgBackupView>([&](CDlgBackupView& d) {
+            browsed = true;
+            audit.Window(&d, QStringLiteral("backup browser"));
+        });
+        frame->Commands().Dialogs().backupView();
+        QVERIFY(browsed);
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
     }
 

@@ -1,5 +1,7 @@
 #include "support/LayoutAudit.h"
 
+#include "common/DialogUnits.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -156,6 +158,11 @@ public:
             Add(m_window, QStringLiteral("window %1 leaves the screen %2")
                               .arg(RectText(m_window->frameGeometry()), RectText(m_options.screen)));
         CheckRawKey(m_window, m_window->windowTitle(), QStringLiteral("title"));
+        if (m_options.titleFits && m_window->isWindow() && !m_window->windowTitle().isEmpty()
+            && titlebar::Width(m_window->windowTitle()) > m_window->width())
+            Add(m_window, QStringLiteral("title needs %1 px with the title bar's buttons, the window is %2 px wide")
+                              .arg(titlebar::Width(m_window->windowTitle()))
+                              .arg(m_window->width()));
         CheckTexts(m_window);
         Walk(m_window, false);
         return m_findings;

@@ -36,6 +36,9 @@ struct Options {
     QSet<const QWidget*> noPlacement;
     // When set, the window's frame must lie inside this rectangle (the screen's work area).
     QRect screen;
+    // When set, a window's title with the title bar's buttons must fit its width: a window
+    // manager elides it otherwise.
+    bool titleFits = false;
     // Entries of a list or combo box checked at most (the first ones).
     int maxEntries = 400;
 };

@@ -2,6 +2,8 @@
 // one that is fine, and the painted-text and raw-key checks.
 #include "support/LayoutAudit.h"
 
+#include "common/DialogUnits.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -63,6 +65,7 @@ private slots:
     void scrollableListOptsOut();
     void rawKeys();
     void paintedTextBoxes();
+    void titleWiderThanWindow();
 };
 
 void LayoutAuditTest::fineWindowHasNoFindings()
@@ -209,4 +212,24 @@ void LayoutAuditTest::paintedTextBoxes()
 }
 
 QTEST_MAIN(LayoutAuditTest)
+// A title the window manager would elide is named when asked for; widening by the shared rule mends it.
+void LayoutAuditTest::titleWiderThanWindow()
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Choose the folder that holds the recordings - Roadlens"));
+    dialog.resize(200, 100);
+    dialog.show();
+    QVERIFY(layoutaudit::AuditWindow(&dialog).isEmpty());
+    layoutaudit::Options options;
+    options.titleFits = true;
+    const auto findings = layoutaudit::AuditWindow(&dialog, options);
+    QCOMPARE(findings.size(), 1);
+    QVERIFY2(findings.first().problem.contains(QStringLiteral("title needs")), qPrintable(layoutaudit::Report(findings)));
+    dialog.resize(titlebar::Widen(200, dialog.windowTitle()), 100);
+    QVERIFY2(layoutaudit::AuditWindow(&dialog, options).isEmpty(), qPrintable(layoutaudit::Report(findings)));
+    // Never wider than the screen, though the title then is elided.
+    QCOMPARE(titlebar::Widen(200, dialog.windowTitle(), 300), 260);
+    QCOMPARE(titlebar::Widen(400, QStringLiteral("A"), 1000), 400);
+}
+
 #include "LayoutAuditTest.moc"

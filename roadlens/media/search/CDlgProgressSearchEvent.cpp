@@ -1,5 +1,7 @@
 #include "CDlgProgressSearchEvent.h"
 
+#include "common/DialogUnits.h"
+
 #include "CDlgSearchEvent.h"
 #include "IEventSearchHost.h"
 #include "common/DialogKeys.h"
@@ -39,7 +41,7 @@ CDlgProgressSearchEvent::CDlgProgressSearchEvent(CDlgSearchEvent* owner_)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_progress);
     layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
-    setMinimumWidth(320);
+    setMinimumWidth(titlebar::Widen(320, windowTitle()));
 
     QTimer::singleShot(kStartDelayMs, this, &CDlgProgressSearchEvent::StartWorker);
 }
