@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-// Two groups at most: every picture decoded costs about 2 ms here.
+// A few pictures: each one decoded costs several ms under the sanitizers.
 constexpr int kMaxPictures = 4;
 
 struct Picture {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const QString temp = g_dir->filePath(QStringLiteral("tmp"));
     QDir().mkpath(temp);
     qputenv("TMPDIR", QFile::encodeName(temp));
-    // Every codec opened starts its slice threads: one a codec keeps an input to a few ms.
+    // Each input opens codecs; starting their slice threads would cost more than the decoding.
     av_cpu_force_count(1);
     return 0;
 }
