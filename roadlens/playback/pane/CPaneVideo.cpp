@@ -394,6 +394,12 @@ void CPaneVideo::HoldRenderPass(bool hold)
     m_wake.notify_all();
 }
 
+bool CPaneVideo::WaitPassHeld(int timeoutMs)
+{
+    std::unique_lock lock(m_lock);
+    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_passHeld; });
+}
+
 void CPaneVideo::RenderLoop()
 {
     CCodecH264 converter;
@@ -411,7 +417,12 @@ void CPaneVideo::RenderLoop()
             in.frame = m_frame;
             in.conversion = m_conversion;
         }
-        m_wake.wait(lock, [&] { return !m_hold || !m_run; });
+        if (m_hold) {
+            m_passHeld = true;
+            m_wake.notify_all();
+            m_wake.wait(lock, [&] { return !m_hold || !m_run; });
+            m_passHeld = false;
+        }
         lock.unlock();
         QImage surface = Compose(in, converter, shown, masked);
         in.frame.reset(); // the record's last reference may go with the pass, outside the lock

@@ -119,6 +119,8 @@ public:
     QImage RenderedSurface() const;
     // Test hook: holds the render thread inside its pass until released.
     void HoldRenderPass(bool hold);
+    // Test hook: waits until the render thread sits held inside a pass; false on timeout.
+    bool WaitPassHeld(int timeoutMs);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -174,6 +176,7 @@ private:
     std::unique_ptr<RenderInput> m_input;
     QImage m_surface;
     bool m_hold = false;
+    bool m_passHeld = false;
     std::atomic<bool> m_run{false};
     std::thread m_render;
     // Converts the picture record for Picture(), on any thread.

@@ -147,6 +147,8 @@ void CScreenRecorder::Run()
 {
     const auto start = Clock::now();
     auto elapsedMs = [&] {
+        if (m_clock)
+            return m_clock();
         return std::int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     };
     auto dueSlots = [&] { return elapsedMs() * kFramesPerSecond / 1000; };

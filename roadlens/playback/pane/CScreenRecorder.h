@@ -47,6 +47,9 @@ public:
     void SetSplitBytes(std::int64_t bytes) { m_splitBytes = bytes; }
     // Where the sound comes from; without one, the default capture device.
     void SetMicrophone(MicrophoneFactory factory) { m_microphone = std::move(factory); }
+    // Test hook: milliseconds since the start, called on the recording thread, instead of the
+    // steady clock.
+    void SetClock(std::function<std::int64_t()> elapsedMs) { m_clock = std::move(elapsedMs); }
 
     // Opens the first file, named after the time now, in `folder` (created when missing), and
     // starts the recording thread. Pictures of another size than `size` are not written.
@@ -70,6 +73,7 @@ private:
 
     std::int64_t m_splitBytes = kSplitBytes;
     MicrophoneFactory m_microphone;
+    std::function<std::int64_t()> m_clock;
     Grabber m_grab;
     FailureSink m_failed;
     QSize m_size;

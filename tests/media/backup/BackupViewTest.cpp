@@ -403,7 +403,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !panes->Picture(0).isNull(); }, 10000));
         // Played.
         CMgrPlayback& clock = frame->SearchPanel()->Playback();
+        // The keys are window shortcuts: they reach the frame only once it is the active window.
         frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
         const SYSTEMTIME start = clock.Position();
         QTest::keyClick(frame, Qt::Key_Space);
         QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_FORWARD));

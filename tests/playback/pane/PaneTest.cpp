@@ -173,7 +173,7 @@ private slots:
         QVERIFY(pane->WaitRendered(2000));
         pane->HoldRenderPass(true);
         pane->RequestRedraw();
-        QTest::qWait(20); // the pass is now held in its drawing state
+        QVERIFY(pane->WaitPassHeld(2000));
         for (int p = 1; p < 5; ++p)
             pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[size_t(p)], 0), &m_idx.Entries()[size_t(m_pics[size_t(p)])]);
         QCOMPARE(pane->SkipCount(), 4);

@@ -141,36 +141,43 @@ TEST(ScreenRecorder, KeepsRealTimeAndLeavesStalledSlotsEmpty)
     testenv::ScratchDir dir;
     CScreenRecorder rec;
     rec.SetMicrophone([] { return std::make_unique<NoDevice>(); });
+    // Each reading of the clock moves it on 25 ms, so the recording's time does not depend on
+    // how the machine schedules the thread.
+    std::atomic<std::int64_t> clockMs{0};
+    rec.SetClock([&] { return clockMs += 25; });
     std::atomic<int> grabs{0};
     const QImage picture = TestPicture();
     auto grab = [&] {
         // One grab stalls the thread for 300 ms (six slots).
         if (++grabs == 6)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            clockMs += 300;
         return picture;
     };
-    const auto start = std::chrono::steady_clock::now();
     QString error;
     ASSERT_TRUE(rec.Start(dir.File("out"), picture.size(), grab, {}, &error)) << error.toStdString();
     EXPECT_FALSE(rec.HasMicrophone());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(WaitUntil([&] { return clockMs >= 1500; }, std::chrono::seconds(20)));
     rec.Stop();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(rec.IsRecording());
+    const std::int64_t endMs = clockMs;
 
     ASSERT_EQ(rec.Files().size(), 1);
     const QString name = rec.Files().front();
     EXPECT_TRUE(QFileInfo(name).fileName().contains(QRegularExpression("^\\d{8}_\\d{6}_rec\\.avi$"))) << name.toStdString();
     const AviContent avi = ReadAvi(name);
     ASSERT_TRUE(avi.valid);
-    // 20 slots a second of real time, the last one or two perhaps not yet due at the stop.
-    EXPECT_NEAR(avi.videoSlots, seconds * 20, 3.0);
-    EXPECT_GE(avi.longestEmptyRun, 4);
+    // 20 slots a second of the recording's time; the last one perhaps not yet looked at when
+    // the stop came.
+    EXPECT_LE(avi.videoSlots, endMs * 20 / 1000);
+    EXPECT_GE(avi.videoSlots, endMs * 20 / 1000 - 1);
+    EXPECT_GE(avi.longestEmptyRun, 6);
     EXPECT_LT(avi.pictures, avi.videoSlots);
     EXPECT_EQ(avi.firstPicture.size(), picture.size());
     EXPECT_NEAR(avi.firstPicture.pixelColor(80, 60).blue(), 200, 6);
-    // Without a microphone the sound track is silence of the recording's length.
-    EXPECT_NEAR(double(avi.soundBytes) / 16000, seconds, 0.25);
+    // Without a microphone the sound track is silence of the recording's length, written in
+    // steps of a tenth of a second.
+    EXPECT_LE(avi.soundBytes, endMs * 16);
+    EXPECT_GT(avi.soundBytes, endMs * 16 - 1600);
     EXPECT_TRUE(avi.soundSilent);
 }
 
