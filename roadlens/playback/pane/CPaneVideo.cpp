@@ -227,12 +227,9 @@ int CPaneVideo::OnFrameDecoded(int kind)
     // Converted only when drawn or asked for, with the adjustments and mirror of this moment.
     const CCodecH264::Conversion conversion = m_sequence.Codec().CurrentConversion(m_mirror ? 1 : 0);
     std::unique_lock lock(m_lock);
-    if (m_state == 1 && !m_pendingBackward) {
-        if (kind == FRAME_KIND_I)
-            m_skipCount = 0;
-        ++m_skipCount;
-        return 1;
-    }
+    // A picture that comes while a pass draws misses that pass, yet it is kept and drawn next:
+    // the last one before play stops, or a step right after, is the one of the pane's record.
+    const bool skipped = m_state == 1 && !m_pendingBackward;
     if (m_width > 0 && m_sequence.Picture()) {
         m_frame = m_sequence.Picture();
         m_conversion = conversion;
@@ -244,6 +241,8 @@ int CPaneVideo::OnFrameDecoded(int kind)
     lock.unlock();
     if (kind == FRAME_KIND_I)
         m_skipCount = 0;
+    if (skipped)
+        ++m_skipCount;
     RequestRedraw();
     return 1;
 }

@@ -65,8 +65,7 @@ std::vector<int> Pictures(const CInfoFrameIdx& idx)
     return out;
 }
 
-// Steps wait for the pass before, as a stopped player's steps do; in play a picture that
-// arrives while a pass draws is dropped.
+// Each picture waits for the pass before, so that none arrives while a pass draws.
 void Show(CPaneVideo& pane, CInfoFrameIdx& idx, int entry)
 {
     QVERIFY(pane.WaitRendered(2000));
@@ -182,6 +181,14 @@ private slots:
         QCOMPARE(pane->SkipCount(), 1);
         pane->HoldRenderPass(false);
         QVERIFY(pane->WaitRendered(2000));
+        // The last picture that missed the pass is the one the pane shows and draws next, as a
+        // step that comes while the pass after play draws.
+        auto reference = MakePane();
+        Show(*reference, m_idx, m_pics[10]);
+        QVERIFY(reference->WaitRendered(2000));
+        QCOMPARE(pane->Picture(), reference->Picture());
+        const QRect middle(88, 80, 176, 80);
+        QCOMPARE(pane->RenderedSurface().copy(middle), reference->RenderedSurface().copy(middle));
     }
 
     void backwardStepsMatchForwardDecode()
