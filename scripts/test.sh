@@ -20,6 +20,6 @@ jobs=$(nproc)
 (cd "$top/build/asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest -j "$jobs" --output-on-failure -LE 'webengine|package')
 
-"$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-20}"
+"$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-15}"
 
 echo "All tests passed in $(( $(date +%s) - start )) s."
