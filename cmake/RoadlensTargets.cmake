@@ -50,3 +50,21 @@ function(rl_fuzzer name)
   endif()
   add_dependencies(fuzzers ${name})
 endfunction()
+
+# Seeds a fuzz target with the files matching `pattern` of another target's seeds (those made
+# from the recording readers' generated card).
+function(rl_fuzz_seeds_from name from pattern)
+  if(NOT RL_FUZZ OR NOT TARGET cardgen)
+    return()
+  endif()
+  set(_seeds ${CMAKE_BINARY_DIR}/seeds/${name})
+  set(_src ${CMAKE_BINARY_DIR}/seeds/${from})
+  add_custom_command(OUTPUT ${_seeds}/.done
+    COMMAND ${CMAKE_COMMAND} -DSRC=${_src} -DDST=${_seeds} "-DPATTERNS=${pattern}"
+            -P ${PROJECT_SOURCE_DIR}/tests/store/CopySeeds.cmake
+    DEPENDS ${_src}/.done ${PROJECT_SOURCE_DIR}/tests/store/CopySeeds.cmake
+    VERBATIM)
+  add_custom_target(${name}_seeds ALL DEPENDS ${_seeds}/.done)
+  add_dependencies(${name}_seeds recording_fuzz_seeds)
+  add_dependencies(${name} ${name}_seeds)
+endfunction()
