@@ -518,7 +518,7 @@ private slots:
             widest.Rpm = std::max(widest.Rpm, r.Rpm);
         QVERIFY(widest.Rpm >= 1000);
         // The log drives below 100 km/h: a three-digit speed and the G values' widest beside it.
-        widest.GpsSpeed = 188, widest.DeviceAccelX = -1999, widest.AccelY = -1999, widest.AccelZ = -999;
+        widest.GpsSpeed = widest.PulseSpeed = 188, widest.DeviceAccelX = -1999, widest.AccelY = -1999, widest.AccelZ = -999;
         widest.GpsValid = 1;
         const auto zoomGraph = [&](const QString& when) {
             const ZoomSpan span = ZoomSpan::Make(10, true, data.CursorTime(), zoom->Graph().Speed().Grid().width());
