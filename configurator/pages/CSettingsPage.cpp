@@ -5,6 +5,7 @@
 #include "common/DialogKeys.h"
 #include "common/FontFaces.h"
 #include "common/Language.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -431,6 +432,7 @@ void CSettingsPage::RunCheck(QLineEdit* field, const FieldCheck& check)
         m_host->ShowPageMessage(message);
     } else {
         QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok, this);
+        WidenToTitle(box);
         box.exec();
     }
     Refresh();

@@ -294,9 +294,10 @@ private slots:
             if (!inMessages || eq <= 0)
                 continue;
             const QString key = line.left(eq).trimmed();
-            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Riviruzozore"),
-                            GetLangString(QStringLiteral("Message"), key, key), QMessageBox::Ok);
-            open(box, QStringLiteral("message ") + key);
+            const std::unique_ptr<QMessageBox> box = CConfiguratorDlg::MakeMessageBox(
+                QMessageBox::NoIcon, QStringLiteral("Riviruzozore"), GetLangString(QStringLiteral("Message"), key, key),
+                QMessageBox::Ok);
+            open(*box, QStringLiteral("message ") + key);
         }
         Check();
     }
