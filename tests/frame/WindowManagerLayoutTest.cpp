@@ -3,6 +3,8 @@
 // work area, and the windows the default layout puts side by side do not cover one another.
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb; skipped where openbox or an X server is missing.
 #include "ShellFixture.h"
+#include "roadlens/control/CQVButton.h"
+#include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 
@@ -25,10 +27,14 @@ struct Shown {
     QWidget* window;
 };
 
-// Whether the window manager has framed the window and the program has placed it by that frame.
+// Whether the window manager has framed the window (a frameless one draws its own) and the
+// program has placed it by that frame.
 bool Framed(QWidget* w)
 {
-    return w && w->isVisible() && w->windowHandle() && !w->windowHandle()->frameMargins().isNull()
+    if (!w || !w->isVisible() || !w->windowHandle())
+        return false;
+    const bool frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
+    return (frameless || !w->windowHandle()->frameMargins().isNull())
         && !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
 }
 
@@ -87,14 +93,23 @@ private slots:
         options.workArea = {};
         QVERIFY(shell.Start(options));
         CMainFrame* frame = shell.Frame();
-        // The tool strip's G-sensor and map buttons.
-        frame->SideWindows().OpenGsensor();
-        frame->SideWindows().OpenMap();
+        if (layout == 1) {
+            // The tool strip's default-layout button: main, G-sensor and map windows side by side.
+            CQVButton* button = frame->ToolMenu()->Button(CPanelToolMenu::ID_DEFAULTFRAME);
+            QVERIFY(button && button->isEnabled());
+            button->click();
+        } else {
+            // The tool strip's G-sensor and map buttons, at the first run's rectangles.
+            frame->SideWindows().OpenGsensor();
+            frame->SideWindows().OpenMap();
+        }
         const QList<Shown> windows{{"main window", frame},
                                    {"G-sensor window", frame->GsensorWindow()},
                                    {"map window", frame->MapWindow()}};
         for (const Shown& s : windows)
-            QVERIFY2(QTest::qWaitFor([&] { return Framed(s.window); }, 20000), s.name);
+            QVERIFY2(QTest::qWaitFor([&] { return Framed(s.window); }, 20000),
+                     qPrintable(QStringLiteral("the %1 was not placed again by the frame the window manager gave it")
+                                    .arg(QLatin1String(s.name))));
         // Placed again by their frames: settled once nothing moves for a while.
         QList<QRect> last;
         QTest::qWaitFor([&] {
