@@ -547,6 +547,8 @@ private slots:
         frame->Analysis().ShowPrintDaily();
         if (CDlgPrintDaily* daily = frame->Analysis().PrintDaily(); daily && daily->isVisible()) {
             daily->Place(Shell::kMonitor0);
+            // The page shows the loaded day as the print button opened it.
+            QVERIFY2(!daily->Page().PageTexts(printed).isEmpty(), "the daily report page is empty");
             audit.Resizable(daily, run + QStringLiteral("daily report"));
             for (const auto& [what, summary] : summaries) {
                 daily->Page().SetReportData(*summary);
@@ -561,6 +563,7 @@ private slots:
             report->Place(Shell::kMonitor0);
             for (const auto& [what, summary] : summaries) {
                 report->Page().SetCapture(zoom->grab().toImage(), *summary);
+                QVERIFY2(!report->Page().PageTexts(printed).isEmpty(), "the zoom report page is empty");
                 audit.Fitted(QStringLiteral("zoom report"), report->Page().PageTexts(printed), page,
                              run + QStringLiteral("page, ") + QLatin1String(what));
             }
