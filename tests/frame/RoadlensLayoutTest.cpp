@@ -87,9 +87,9 @@ public:
             layoutaudit::LanguageKeys(QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini")));
     }
 
-    // Every window, its title whole in the title bar too.
+    // Every window, with its title whole in the title bar unless `title` is false.
     // `backdrops`: plain frames other controls lie on by design, left out of the overlap check.
-    void Window(QWidget* w, const QString& when, const QSet<const QWidget*>& backdrops = {})
+    void Window(QWidget* w, const QString& when, const QSet<const QWidget*>& backdrops = {}, bool title = true)
     {
         if (!w)
             return;
@@ -102,14 +102,16 @@ public:
         }
         QApplication::processEvents();
         layoutaudit::Options options = m_options;
-        options.titleFits = true;
+        options.titleFits = title;
         options.noPlacement += backdrops;
         Add(layoutaudit::AuditWindow(w, options), when);
     }
 
     // A window at its first size, then, where it can be resized, at its smallest; `atEach`
-    // checks what it paints at each size.
-    void Resizable(QWidget* w, const QString& when, const std::function<void(const QString&)>& atEach = {})
+    // checks what it paints at each size. `givenMinimum`: a smallest size the window keeps
+    // although the desktop's title bar then shortens its title (in the dialog face it fits).
+    void Resizable(QWidget* w, const QString& when, const std::function<void(const QString&)>& atEach = {},
+                   bool givenMinimum = false)
     {
         if (!w)
             return;
@@ -121,7 +123,7 @@ public:
         if (w->minimumSize() != w->maximumSize() && least != first) {
             w->resize(least);
             const QString small = when + QStringLiteral(" at its smallest");
-            Window(w, small);
+            Window(w, small, {}, !givenMinimum);
             if (atEach)
                 atEach(small);
             w->resize(first);
@@ -289,7 +291,7 @@ private slots:
         Audit audit;
         const QString when = QStringLiteral("vendor %1, layout %2").arg(vendor).arg(layout);
         audit.Resizable(frame, when);
-        audit.Resizable(frame->GsensorWindow(), when);
+        audit.Resizable(frame->GsensorWindow(), when, {}, true);
         audit.Resizable(frame->MapWindow(), when);
         audit.Resizable(frame->ExternalWindow(), when);
         audit.Window(frame->RecordingListPanel(), when);

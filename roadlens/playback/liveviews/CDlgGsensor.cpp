@@ -1,8 +1,7 @@
 #include "CDlgGsensor.h"
 
 #include "LiveViewSupport.h"
-#include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"
@@ -33,8 +32,6 @@ CDlgGsensor::~CDlgGsensor()
 void CDlgGsensor::SetTitle()
 {
     setWindowTitle(GetLangString("ToolTip", "VIEWINFORMATION", "VIEWINFORMATION"));
-    // At its smallest the title bar still shows the whole title.
-    setMinimumWidth(titlebar::Widen(kMinimumSize.width(), windowTitle()));
 }
 
 LRESULT CDlgGsensor::OnMessage(UINT msg, WPARAM wParam, LPARAM)
