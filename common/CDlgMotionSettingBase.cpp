@@ -3,7 +3,7 @@
 #include "CMotionRgnBase.h"
 #include "common/DialogKeys.h"
 #include "common/FontFaces.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QEvent>
 #include <QKeyEvent>

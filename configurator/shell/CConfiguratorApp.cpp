@@ -4,7 +4,7 @@
 #include "Edition.h"
 #include "common/CSystemFormatSystem.h"
 #include "common/FontFaces.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"

@@ -14,7 +14,7 @@
 #include "common/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
 #include "configurator/pages/SettingsPages.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Process.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "CMovieWriter.h"
 #include "CRangeDateTimeEdit.h"
 #include "ExportDialogParts.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "CInfoSetting.h"
 #include "ExportDialogParts.h"
 #include "ExportFileName.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/control/IPanePictureSource.h"
 
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "ExportFileName.h"
 #include "SaveFolder.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "CInfoSetting.h"
 #include "DateTimeText.h"
 #include "DrawOutlineText.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
 

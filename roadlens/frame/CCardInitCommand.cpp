@@ -3,7 +3,7 @@
 #include "common/CDlgFormatSD.h"
 #include "common/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QDir>
 

@@ -6,7 +6,7 @@
 #include "common/core/TraceLog.h"
 #include "CMountNotices.h"
 #include "CPanelMain.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"

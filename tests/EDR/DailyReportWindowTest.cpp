@@ -3,7 +3,7 @@
 // job, a page without enough records, the keys that hide the preview and the print set-up.
 #include "CCardGenerator.h"
 #include "PdfPrinterKit.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/EDR/CDlgPrintDaily.h"
 #include "roadlens/app/CSkinFile.h"

@@ -3,7 +3,7 @@
 // the report printed to PDF through the program's printer. The screenshots and the PDF are kept
 // as artefacts.
 #include "CCardGenerator.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/EDR/CDlgPrintZoom.h"

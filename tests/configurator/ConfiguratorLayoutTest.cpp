@@ -6,7 +6,7 @@
 #include "common/CDlgPassword.h"
 #include "common/CPathDialog.h"
 #include "common/CPathDialogSub.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWNet.h"

@@ -7,7 +7,7 @@
 //   data/<company>/<product>/   the per-user folder: App.ini, config/setting.ini (defaults)
 //   cardN/, fixed/      volumes of the fake volume information
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "configurator/pages/CDlgSetHWDma.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWEvt.h"

@@ -8,7 +8,7 @@
 #include "CRangeDateTimeEdit.h"
 #include "CInfoSetting.h"
 #include "ExportFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "platform/Folders.h"
 #include "roadlens/control/IPanePictureSource.h"

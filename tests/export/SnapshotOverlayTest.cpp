@@ -3,7 +3,7 @@
 
 #include "CFontTable.h"
 #include "SnapshotOverlay.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/PositionText.h"
 #include "platform/Folders.h"
 #include "support/TestEnv.h"

@@ -16,7 +16,7 @@
 #include "roadlens/export/print/CDlgPrintPreview.h"
 #include "roadlens/export/print/CDlgPrintTitle.h"
 #include "roadlens/export/print/CProgramPrinter.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CDlgPrintDaily.h"
 

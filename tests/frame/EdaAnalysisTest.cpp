@@ -8,7 +8,7 @@
 #include "CCardGenerator.h"
 #include "MediaFixture.h"
 #include "ShellFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"

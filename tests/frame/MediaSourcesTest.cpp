@@ -4,7 +4,7 @@
 #include "MediaFixture.h"
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/FakeFormatSystem.h"
 #include "common/CPathDialogSub.h"
 #include "common/card/CardVersion.h"

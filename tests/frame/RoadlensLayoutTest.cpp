@@ -5,7 +5,7 @@
 // them, and the report pages keep each value in its cell.
 #include "CCardGenerator.h"
 #include "MediaFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"

@@ -1,7 +1,7 @@
 // The viewer's dialogs on settings in a private folder: viewer settings, privacy regions and
 // the About box, and how the frame reaches them.
 #include "ShellFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/PrivateProfile.h"

@@ -8,7 +8,7 @@
 #include "frame/ShellFixture.h"
 #include "CCardGenerator.h"
 #include "platform/UserMessages.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/control/CMacSliderCtrl.h"
 #include "roadlens/control/CQVButton.h"

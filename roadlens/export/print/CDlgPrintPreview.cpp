@@ -2,7 +2,7 @@
 
 #include "CDlgPrintPage.h"
 #include "CProgramPrinter.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QFrame>
 #include <QGroupBox>

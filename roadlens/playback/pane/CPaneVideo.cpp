@@ -11,7 +11,7 @@
 #include "RecordingLayout.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

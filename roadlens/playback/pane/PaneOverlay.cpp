@@ -3,7 +3,7 @@
 #include "DateTimeText.h"
 #include "RecordingLayout.h"
 #include "common/core/TimeBase.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <algorithm>
 

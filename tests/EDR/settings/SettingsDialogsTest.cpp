@@ -4,7 +4,7 @@
 #include "CDlgSetJudge.h"
 #include "CDlgSetPoint.h"
 #include "JudgementFile.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/app/CInfoSetting.h"

@@ -5,7 +5,7 @@
 #include "CDlgPrintPreview.h"
 #include "CDlgPrintTitle.h"
 #include "CProgramPrinter.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "CCardGenerator.h"
 #include "CDlgBackup.h"
 #include "common/CPathDialogSub.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"

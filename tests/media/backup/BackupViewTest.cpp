@@ -3,7 +3,7 @@
 // its progress window, delete, and the frame's command from the dialog to a playing backup.
 #include "BackupSetsFixture.h"
 #include "CDlgBackupView.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "frame/ShellFixture.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"

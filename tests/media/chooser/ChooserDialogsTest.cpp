@@ -4,7 +4,7 @@
 #include "CDlgDisconnect.h"
 #include "CDlgOpenSD.h"
 #include "common/FakeVolumes.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "support/TestEnv.h"

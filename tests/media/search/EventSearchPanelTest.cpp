@@ -6,7 +6,7 @@
 #include "CDlgProgressSearchEvent.h"
 #include "CDlgSearchEvent.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 #include "frame/ShellFixture.h"

@@ -4,7 +4,7 @@
 #include "ViewerSettingsScope.h"
 #include "CDlgInfo.h"
 #include "CQVHtmlView.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "support/TestEnv.h"
 

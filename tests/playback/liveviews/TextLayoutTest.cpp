@@ -7,7 +7,7 @@
 #include "CWndMapInfo.h"
 #include "LiveViewLayout.h"
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/control/InfobarValues.h"

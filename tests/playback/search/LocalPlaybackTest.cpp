@@ -4,7 +4,7 @@
 // recorded segments of an hour table.
 #include "CCardGenerator.h"
 #include "PlaybackRig.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 

@@ -14,7 +14,7 @@
 #include "QV_TachoRecordA.h"
 #include "QV_TachoRecordB.h"
 #include "RecordingLayout.h"
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
 
