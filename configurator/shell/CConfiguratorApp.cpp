@@ -2,7 +2,7 @@
 
 #include "CConfiguratorDlg.h"
 #include "Edition.h"
-#include "common/CSystemFormatSystem.h"
+#include "common/cardprep/CSystemFormatSystem.h"
 #include "common/FontFaces.h"
 #include "common/core/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"

@@ -1,7 +1,7 @@
 #include "CCardInitCommand.h"
 
 #include "common/CDlgFormatSD.h"
-#include "common/CFolderCardAccess.h"
+#include "common/cardprep/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
 

@@ -2,7 +2,7 @@
 
 #include "CCardInitCommand.h"
 #include "CDlgProgress.h"
-#include "common/CSystemFormatSystem.h"
+#include "common/cardprep/CSystemFormatSystem.h"
 #include "common/core/TraceLog.h"
 #include "CMountNotices.h"
 #include "CPanelMain.h"

@@ -18,7 +18,7 @@
 #include "configurator/shell/CDlgWelcome.h"
 #include "configurator/shell/CWndWelcomePane.h"
 #include "support/LayoutAudit.h"
-#include "tests/common/FakeFormatSystem.h"
+#include "tests/common/cardprep/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
 #include "tools/cardgen/CCardGenerator.h"
 

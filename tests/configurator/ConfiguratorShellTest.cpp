@@ -24,7 +24,7 @@
 #include "configurator/shell/RecorderCards.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
-#include "tests/common/FakeFormatSystem.h"
+#include "tests/common/cardprep/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
 #include "support/WhenModal.h"
 #include "common/CDlgFormatSD.h"

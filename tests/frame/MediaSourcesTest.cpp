@@ -5,7 +5,7 @@
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
 #include "common/core/Language.h"
-#include "common/FakeFormatSystem.h"
+#include "common/cardprep/FakeFormatSystem.h"
 #include "common/CPathDialogSub.h"
 #include "common/card/CardVersion.h"
 #include "roadlens/control/CQVButton.h"
