@@ -95,6 +95,20 @@ TEST(RecordLayout, FrameHeaderFieldsSitAtTheirOffsets)
     EXPECT_EQ(h.ExternalRecordSize(), 40);
     h.externalType = 3;
     EXPECT_EQ(h.ExternalRecordSize(), 32);
+
+    // The raw accessors read the same fields, and moving a record changes its offset alone.
+    QByteArray raw = b;
+    auto* record = reinterpret_cast<uchar*>(raw.data());
+    EXPECT_EQ(QV_FrameHeader::MagicOf(record), FRAME_HEADER_MAGIC);
+    EXPECT_EQ(QV_FrameHeader::PayloadOffsetOf(record), 0x11223344u);
+    EXPECT_EQ(QV_FrameHeader::PayloadSizeOf(record), 0x55667788u);
+    QV_FrameHeader::SetPayloadOffsetOf(record, 0xCAFE0075);
+    QV_FrameHeader moved;
+    ASSERT_TRUE(QV_FrameHeader::Read(raw, moved));
+    QV_FrameHeader expected;
+    ASSERT_TRUE(QV_FrameHeader::Read(b, expected));
+    expected.payloadOffset = 0xCAFE0075;
+    EXPECT_EQ(moved, expected);
 }
 
 TEST(RecordLayout, HeadersAndTablesFieldsSitAtTheirOffsets)
