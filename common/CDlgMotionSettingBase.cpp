@@ -1,8 +1,8 @@
 #include "CDlgMotionSettingBase.h"
 
 #include "CMotionRgnBase.h"
-#include "common/DialogKeys.h"
-#include "common/FontFaces.h"
+#include "DialogKeys.h"
+#include "FontFaces.h"
 #include "common/core/Language.h"
 
 #include <QEvent>

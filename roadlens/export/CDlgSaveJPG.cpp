@@ -1,7 +1,7 @@
 #include "CDlgSaveJPG.h"
 
 #include "CExportOverlayBoxes.h"
-#include "CInfoSetting.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "ExportDialogParts.h"
 #include "ExportFileName.h"
 #include "common/core/Language.h"

@@ -2,7 +2,7 @@
 // dialog while it shows, the read-out following the mouse, PRINT capturing into the preview, and
 // the report printed to PDF through the program's printer. The screenshots and the PDF are kept
 // as artefacts.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "common/core/TimeBase.h"

@@ -1,6 +1,6 @@
 // The main frame's commands on a playing recording: the keyboard table, the picture keys, the
 // pane swap and what each dialog command does before its dialog (the dialogs are fakes).
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "ShellFixture.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"

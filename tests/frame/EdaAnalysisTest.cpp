@@ -5,7 +5,7 @@
 // data, and the root choice. Then the windows around it: the previews on the recorded monitor,
 // settings read at each paint, the zoom graph following the cursor, the cursor on the first
 // record after a load, and a day past the bound on its records.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "MediaFixture.h"
 #include "ShellFixture.h"
 #include "common/core/Language.h"

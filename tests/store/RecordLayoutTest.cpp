@@ -1,16 +1,16 @@
 // Byte layouts of the recorder's records: every named field at its offset and width, and
 // every byte (named or carried) surviving a read and a write.
-#include "QV_DataHeader.h"
-#include "QV_FileHeader.h"
-#include "QV_FrameHeader.h"
-#include "QV_FrameIdx.h"
-#include "QV_FrameIdxLite.h"
-#include "QV_RecorderBlock.h"
-#include "QV_RttHeader.h"
-#include "QV_RttSegment.h"
-#include "QV_TachoRecordA.h"
-#include "QV_TachoRecordB.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
+#include "roadlens/store/QV_FrameIdx.h"
+#include "roadlens/store/QV_FrameIdxLite.h"
+#include "roadlens/store/QV_RecorderBlock.h"
+#include "roadlens/store/QV_RttHeader.h"
+#include "roadlens/store/QV_RttSegment.h"
+#include "roadlens/store/QV_TachoRecordA.h"
+#include "roadlens/store/QV_TachoRecordB.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <gtest/gtest.h>
 

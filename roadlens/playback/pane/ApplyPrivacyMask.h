@@ -1,7 +1,7 @@
 #pragma once
 // The privacy mask on a shown picture: the pane pixelates a copy, never the picture record.
 
-#include "QV_PrivacyMask.h"
+#include "roadlens/app/QV_PrivacyMask.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "PaneOverlay.h"
 
-#include "DateTimeText.h"
-#include "RecordingLayout.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "common/core/TimeBase.h"
 #include "common/core/Language.h"
 

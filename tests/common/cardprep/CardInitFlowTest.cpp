@@ -1,4 +1,4 @@
-#include "common/FakeVolumes.h"
+#include "tests/common/FakeVolumes.h"
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CFolderCardAccess.h"
 

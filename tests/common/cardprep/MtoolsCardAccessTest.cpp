@@ -1,7 +1,7 @@
 // A card held in a FAT image: the mtools card access, and the whole card preparation on such
 // an image for both variants, formatted by mkfs.fat through the formatter.
 
-#include "common/FakeVolumes.h"
+#include "tests/common/FakeVolumes.h"
 #include "common/cardprep/CCardFormatter.h"
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CMtoolsCardAccess.h"

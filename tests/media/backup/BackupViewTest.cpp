@@ -2,7 +2,7 @@
 // browse button, OK's hand-over to the recording list panel of the running program, export with
 // its progress window, delete, and the frame's command from the dialog to a playing backup.
 #include "BackupSetsFixture.h"
-#include "CDlgBackupView.h"
+#include "roadlens/media/backup/CDlgBackupView.h"
 #include "common/core/Language.h"
 #include "frame/ShellFixture.h"
 #include "platform/PrivateProfile.h"

@@ -1,12 +1,12 @@
 // Pane arithmetic as data: labels, letterbox, zoom geometry, overlay items, masks, pane order,
 // dropped files, output names and picture groups.
-#include "ApplyPrivacyMask.h"
-#include "CScreenRecorder.h"
-#include "DroppedFiles.h"
-#include "PaneGeometry.h"
-#include "PaneOverlay.h"
-#include "PanePositions.h"
-#include "PictureGroup.h"
+#include "roadlens/playback/pane/ApplyPrivacyMask.h"
+#include "roadlens/playback/pane/CScreenRecorder.h"
+#include "roadlens/playback/pane/DroppedFiles.h"
+#include "roadlens/playback/pane/PaneGeometry.h"
+#include "roadlens/playback/pane/PaneOverlay.h"
+#include "roadlens/playback/pane/PanePositions.h"
+#include "roadlens/store/PictureGroup.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
