@@ -1,6 +1,6 @@
 #include "SnapshotOverlay.h"
 
-#include "roadlens/playback/pane/ApplyPrivacyMask.h"
+#include "roadlens/app/ApplyPrivacyMask.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/DateTimeText.h"

@@ -11,7 +11,7 @@
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/app/CSkinFile.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 #include "support/TestEnv.h"
 #include "EdaTestKit.h"
 #include "PdfPrinterKit.h"

@@ -1,7 +1,7 @@
 #include "CDlgPrintPreview.h"
 
 #include "CDlgPrintPage.h"
-#include "CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 #include "common/core/Language.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "ReportPage.h"
 
-#include "roadlens/playback/pane/ApplyPrivacyMask.h"
+#include "roadlens/app/ApplyPrivacyMask.h"
 #include "roadlens/app/TextFit.h"
 #include "common/core/PathUtils.h"
 

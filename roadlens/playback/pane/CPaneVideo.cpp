@@ -1,6 +1,6 @@
 #include "CPaneVideo.h"
 
-#include "ApplyPrivacyMask.h"
+#include "roadlens/app/ApplyPrivacyMask.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/app/CInfoSetting.h"

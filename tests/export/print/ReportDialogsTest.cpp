@@ -4,7 +4,7 @@
 #include "roadlens/export/print/CDlgPrintPage.h"
 #include "roadlens/export/print/CDlgPrintPreview.h"
 #include "roadlens/export/print/CDlgPrintTitle.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 #include "common/core/Language.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 #include "ApplyPrivacyMask.h"
 
-#include "roadlens/app/Mosaic.h"
+#include "Mosaic.h"
 
 void ApplyPrivacyMask(uint8_t* picture, int width, int height, const QV_PrivacyMask& mask, bool mirrored)
 {

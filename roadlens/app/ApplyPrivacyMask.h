@@ -1,7 +1,7 @@
 #pragma once
 // The privacy mask on a shown picture: the pane pixelates a copy, never the picture record.
 
-#include "roadlens/app/QV_PrivacyMask.h"
+#include "QV_PrivacyMask.h"
 
 #include <cstdint>
 
