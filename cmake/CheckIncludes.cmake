@@ -1,5 +1,6 @@
 # cmake -DTOP=<source folder> -P CheckIncludes.cmake
-# Fails when a file of a lower library includes a header of a library that is not below it.
+# Fails when a file of a lower library includes a header of a library that is not below it, and
+# when a file names another folder's header other than by its path from the repository root.
 cmake_minimum_required(VERSION 3.25)
 # Each row: a folder, then the folders its files may include (its own is always allowed): the
 # folders of the libraries its libraries link, nearest first, as the CMake files give them. The
@@ -74,20 +75,23 @@ foreach(row ${rows})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
       get_filename_component(name ${inc} NAME)
       get_filename_component(incdir ${inc} DIRECTORY)
+      file(RELATIVE_PATH rel ${TOP} ${f})
+      # A folder's own headers are included bare, every other one by its path from the root.
       if(EXISTS ${TOP}/${folder}/${inc})
         set(target ${folder})
         if(incdir)
           set(target ${folder}/${incdir})
+          list(APPEND faults "${rel} includes ${inc}: name it from the repository root")
         endif()
       elseif(incdir AND EXISTS ${TOP}/${inc})
         set(target ${incdir})
       elseif(DEFINED folder_of_${name})
         set(target ${folder_of_${name}})
+        list(APPEND faults "${rel} includes ${inc}: name it from the repository root")
       else()
         continue() # generated or outside the tree
       endif()
       if(NOT target IN_LIST allowed)
-        file(RELATIVE_PATH rel ${TOP} ${f})
         list(APPEND faults "${rel} includes ${inc} (${target})")
       endif()
     endforeach()
