@@ -1,7 +1,7 @@
 #include "CDlgMessage.h"
 
 #include "DialogUnits.h"
-#include "Language.h"
+#include "common/core/Language.h"
 
 #include <QCloseEvent>
 #include <QLabel>

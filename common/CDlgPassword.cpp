@@ -1,7 +1,7 @@
 #include "CDlgPassword.h"
 
 #include "DialogUnits.h"
-#include "Language.h"
+#include "common/core/Language.h"
 
 #include <QApplication>
 #include <QGridLayout>

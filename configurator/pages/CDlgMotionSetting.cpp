@@ -1,8 +1,8 @@
 #include "CDlgMotionSetting.h"
 
 #include "CQVMotionRgn.h"
-#include "common/Language.h"
 #include "common/MessageBoxTitle.h"
+#include "common/core/Language.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "IPageHost.h"
 #include "common/DialogKeys.h"
 #include "common/FontFaces.h"
-#include "common/Language.h"
 #include "common/MessageBoxTitle.h"
+#include "common/core/Language.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "CDlgEDALoading.h"
 
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QProgressBar>

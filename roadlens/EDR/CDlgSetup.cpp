@@ -1,7 +1,7 @@
 #include "CDlgSetup.h"
 
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "CDlgZoomGraph.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 namespace {
 // Smaller, the read-out's row and the graphs' scales would be cut.

@@ -3,7 +3,7 @@
 // the previews, the zoom graph and the map by Escape or their close boxes, in every order,
 // leaves the analysis window shown, and command 180 shows it again after it was closed. The map
 // window's controls and its strip's texts fit at its first and smallest size.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "ShellFixture.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgManual.h"

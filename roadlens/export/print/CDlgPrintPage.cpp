@@ -1,7 +1,7 @@
 #include "CDlgPrintPage.h"
 
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

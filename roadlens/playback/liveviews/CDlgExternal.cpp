@@ -2,7 +2,7 @@
 
 #include "LiveViewSupport.h"
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QKeyEvent>
