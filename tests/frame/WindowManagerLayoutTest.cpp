@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QWindow>
 
-namespace {
+namespace wmtest {
 
 QString Text(const QRect& r)
 {
@@ -38,7 +38,9 @@ bool Framed(QWidget* w)
         && !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
 }
 
-} // namespace
+} // namespace wmtest
+
+using namespace wmtest;
 
 class WindowManagerLayoutTest : public QObject {
     Q_OBJECT
@@ -110,16 +112,17 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return Framed(s.window); }, 20000),
                      qPrintable(QStringLiteral("the %1 was not placed again by the frame the window manager gave it")
                                     .arg(QLatin1String(s.name))));
-        // Placed again by their frames: settled once nothing moves for a while.
+        // Placed again by their frames: settled once nothing moves between two looks (or not
+        // within the time, which the checks below then show).
         QList<QRect> last;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             QList<QRect> now;
             for (const Shown& s : windows)
                 now << s.window->frameGeometry();
             const bool settled = now == last;
             last = now;
             return settled;
-        }, 5000);
+        }, 5000));
 
         const QRect work = frame->screen()->availableGeometry();
         QStringList findings;
