@@ -126,7 +126,7 @@ TEST(DayGraphAxis, ScaleLabels)
         SCOPED_TRACE(c.gridSpeed * 10 + c.useMile);
         DayGraphSettings s;
         s.edr.gridSpeed = c.gridSpeed, s.edr.gridRpm = c.gridRpm, s.useMile = c.useMile;
-        const GraphPicture p = BuildSpeedScale(800, 200, 750, 182, 24, 0, s);
+        const GraphPicture p = BuildGraphScale(kDaySpeedPlot, 800, 200, 750, 182, 24, 0, s);
         std::vector<QString> left, right;
         std::vector<int> ys;
         for (const GraphItem& i : p.items)
@@ -142,7 +142,7 @@ TEST(DayGraphAxis, ScaleLabels)
     DayGraphSettings g;
     g.edr.gridGValue = 2;
     std::vector<QString> gl;
-    for (const GraphItem& i : BuildGSensorScale(800, 200, 750, 182, 24, 0, g).items)
+    for (const GraphItem& i : BuildGraphScale(kDayGSensorPlot, 800, 200, 750, 182, 24, 0, g).items)
         if (i.rightAligned)
             gl.push_back(i.text);
     EXPECT_EQ(gl, (std::vector<QString>{"2G", "1.0", "0 ", "-1.0", "-2"}));

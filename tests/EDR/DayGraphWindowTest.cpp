@@ -100,8 +100,8 @@ private slots:
         graph.resize(1000, 600);
         graph.show();
         graph.ResetCursor();
-        QCOMPARE(graph.Speed().HoursShown(), 24);
-        QCOMPARE(graph.GSensor().StartHour(), 0);
+        QCOMPARE(graph.Speed().SpanShown(), 24);
+        QCOMPARE(graph.GSensor().SpanStart(), 0);
         QTest::mouseClick(&graph.Speed().Grid(), Qt::LeftButton, {}, QPoint(300, 40));
         QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(300, 40));
         graph.NextSecond();
@@ -136,8 +136,8 @@ private slots:
         graph.resize(size);
         graph.show();
         graph.ResetCursor();
-        QCOMPARE(graph.Speed().HoursShown(), 24);
-        QCOMPARE(graph.Speed().StartHour(), 0);
+        QCOMPARE(graph.Speed().SpanShown(), 24);
+        QCOMPARE(graph.Speed().SpanStart(), 0);
 
         const QImage speed = graph.Speed().Grid().grab().toImage();
         const QImage g = graph.GSensor().Grid().grab().toImage();

@@ -71,7 +71,8 @@ TEST(ZoomSpan, MinuteLabelsAndCursor)
         const ZoomSpan span = ZoomSpan::Make(c.minutes, true, Clock(c.cursor), 120);
         EXPECT_EQ(span.start, c.start);
         EXPECT_EQ(span.end, c.start + std::max(c.minutes, 1) * 60);
-        const GraphPicture scale = BuildZoomSpeedScale(170, 200, 120, 182, span, {}, QStringLiteral("min"));
+        const GraphPicture scale = BuildGraphScale(kZoomSpeedPlot, 170, 200, 120, 182, span.minutes, span.startMinute, {},
+                                                     QStringLiteral("min"));
         std::vector<QString> labels = TextsAtRow(scale, 184);
         // One row from the left: the first minute, the caption, the other minutes.
         ASSERT_GE(labels.size(), 2u);
