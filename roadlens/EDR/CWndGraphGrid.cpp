@@ -17,13 +17,11 @@ CWndGraphGrid::CWndGraphGrid(const DayGraphContext& context, const GraphPlot& pl
 
 void CWndGraphGrid::paintEvent(QPaintEvent*)
 {
-    const bool speed = m_plot.values == GraphPlot::Speed;
     QPainter painter(this);
     if (m_plot.span == GraphPlot::Zoom) {
         const ZoomPlotInput in{m_context.data, width(), height(), m_context.settings.edr.gridMinValue,
                                m_context.settings};
-        const GraphPicture picture =
-            speed ? BuildZoomSpeedGrid(in, m_legends, &m_span) : BuildZoomGSensorGrid(in, m_legends, &m_span);
+        const GraphPicture picture = BuildZoomGrid(m_plot.values, in, m_legends, &m_span);
         m_surface.Paint(painter, picture, size(), m_span.minutes, m_context.small, m_context.title);
         return;
     }
@@ -37,9 +35,8 @@ void CWndGraphGrid::paintEvent(QPaintEvent*)
     in.settings = m_context.settings;
     const CGraphPictureCache::Key key{m_context.data ? m_context.data->Revision() : 0, m_context.look, size(), m_hours,
                                       m_firstTime};
-    m_picture.Paint(
-        painter, key, [&] { return speed ? BuildSpeedGrid(in, m_legends) : BuildGSensorGrid(in, m_legends); },
-        DayGraphCursorColumn(in), m_context.small, m_context.title);
+    m_picture.Paint(painter, key, [&] { return BuildDayGrid(m_plot.values, in, m_legends); }, DayGraphCursorColumn(in),
+                    m_context.small, m_context.title);
 }
 
 void CWndGraphGrid::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // A graph window of the analysis: its scales around its grid and the time labels below it, the
-// hours of the day graph or the minutes of the zoom graph. The description says which of the
-// four plots it shows; the named windows at the end are the ones the day and zoom graphs hold.
+// hours of the day graph or the minutes of the zoom graph. Its plot description says which of
+// the four plots it shows.
 
 #include "CWndGraphGrid.h"
 
@@ -32,26 +32,13 @@ private:
     int m_start = 0;
 };
 
-class CWndGraphSpeed : public CWndGraphPlot {
+// A graph window of one plot: the day and zoom graphs hold their four windows by these names.
+template <const GraphPlot& Plot>
+class CWndGraphPlotOf : public CWndGraphPlot {
 public:
-    CWndGraphSpeed(const DayGraphContext& context, QWidget* parent) : CWndGraphPlot(context, kDaySpeedPlot, parent) {}
+    CWndGraphPlotOf(const DayGraphContext& context, QWidget* parent) : CWndGraphPlot(context, Plot, parent) {}
 };
-class CWndGraphGSensor : public CWndGraphPlot {
-public:
-    CWndGraphGSensor(const DayGraphContext& context, QWidget* parent) : CWndGraphPlot(context, kDayGSensorPlot, parent)
-    {
-    }
-};
-class CWndZoomGraphSpeed : public CWndGraphPlot {
-public:
-    CWndZoomGraphSpeed(const DayGraphContext& context, QWidget* parent) : CWndGraphPlot(context, kZoomSpeedPlot, parent)
-    {
-    }
-};
-class CWndZoomGraphGSensor : public CWndGraphPlot {
-public:
-    CWndZoomGraphGSensor(const DayGraphContext& context, QWidget* parent)
-        : CWndGraphPlot(context, kZoomGSensorPlot, parent)
-    {
-    }
-};
+using CWndGraphSpeed = CWndGraphPlotOf<kDaySpeedPlot>;
+using CWndGraphGSensor = CWndGraphPlotOf<kDayGSensorPlot>;
+using CWndZoomGraphSpeed = CWndGraphPlotOf<kZoomSpeedPlot>;
+using CWndZoomGraphGSensor = CWndGraphPlotOf<kZoomGSensorPlot>;

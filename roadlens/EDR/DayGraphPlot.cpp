@@ -134,23 +134,13 @@ std::optional<int> DayGraphCursorColumn(const DayGraphPlotInput& in)
     return CursorColumn(in, DayGraphAxis::Make(in.hours, in.firstTime, in.width));
 }
 
-GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends)
-{
-    GraphPicture p;
-    const int W = in.width, Hc = in.height;
-    const DayGraphAxis axis = DayGraphAxis::Make(in.hours, in.firstTime, W);
-    const int P = AddBackground(p, W, Hc, 3, Rows::EveryFifth, [&](int bottom) { AddHourLines(p, axis, bottom); });
-    if (W <= 0)
-        return p;
-    AddCaption(p, {W - 40, 2}, legends.speed, kRed, true, W);
-    AddCaption(p, {W - 40, 14}, legends.rpm, kGrey, true, W);
-    AddSpeedLegend(p, legends);
-    p.backgroundItems = p.items.size();
-    if (!HasRecords(in))
-        return p;
+namespace {
 
-    p.items.reserve(p.items.size() + size_t(W) * 5 + 1); // at most five marks a column
-    AddCursorLine(p, CursorColumn(in, axis), 1, Hc - 1);
+// Speed and RPM curves with the driving, speed-limit and engine bands.
+void PlotDaySpeed(GraphPicture& p, const DayGraphPlotInput& in, const DayGraphAxis& axis, int P)
+{
+    const int Hc = in.height;
+    p.items.reserve(p.items.size() + size_t(in.width) * 5); // at most five marks a column
     const DayGraphSettings& s = in.settings;
     const bool gps = s.speedDisplay != 0;
     const qint64 speedTop = s.SpeedTop(), rpmTop = s.RpmTop();
@@ -188,27 +178,13 @@ GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& 
         prev = now;
         now = {};
     }
-    return p;
 }
 
-GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends)
+// The X, Y and Z curves with the harsh-acceleration band, and the log slots along the top.
+void PlotDayGSensor(GraphPicture& p, const DayGraphPlotInput& in, const DayGraphAxis& axis, int P)
 {
-    GraphPicture p;
-    const int W = in.width, Hc = in.height;
-    const DayGraphAxis axis = DayGraphAxis::Make(in.hours, in.firstTime, W);
-    const int P = AddBackground(p, W, Hc, 1, Rows::EveryFifthZero, [&](int bottom) { AddHourLines(p, axis, bottom); });
-    if (W <= 0)
-        return p;
-    AddCaption(p, {W - 50, 14}, QStringLiteral("X"), kRed, false, W);
-    AddCaption(p, {W - 50, 26}, QStringLiteral("Y"), kGreen, false, W);
-    AddCaption(p, {W - 50, 38}, QStringLiteral("Z"), kBlue, false, W);
-    AddGSensorLegend(p, 20, 30, legends);
-    p.backgroundItems = p.items.size();
-    if (!HasRecords(in))
-        return p;
-
-    p.items.reserve(p.items.size() + size_t(W) * 6 + 2 * in.data->Summary().SlotCount + 1);
-    AddCursorLine(p, CursorColumn(in, axis), 1, Hc - 1);
+    const int Hc = in.height;
+    p.items.reserve(p.items.size() + size_t(in.width) * 6 + 2 * in.data->Summary().SlotCount);
     const DayGraphSettings& s = in.settings;
     const int mid = P / 2, g = s.GTop();
     GFold f;
@@ -246,5 +222,37 @@ GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends
         p.AddRect(GraphItem::Fill, {x1, 0}, {x2, 15}, kSlotColours[j % 3]);
         p.AddText({x1 + 5, 2}, FixedTextToString(slot.VehicleId.data()), kBlack);
     }
+}
+
+} // namespace
+
+GraphPicture BuildDayGrid(GraphPlot::Values values, const DayGraphPlotInput& in, const DayGraphLegends& legends)
+{
+    const bool speed = values == GraphPlot::Speed;
+    GraphPicture p;
+    const int W = in.width, Hc = in.height;
+    const DayGraphAxis axis = DayGraphAxis::Make(in.hours, in.firstTime, W);
+    const int P = AddBackground(p, W, Hc, speed ? 3 : 1, speed ? Rows::EveryFifth : Rows::EveryFifthZero,
+                                [&](int bottom) { AddHourLines(p, axis, bottom); });
+    if (W <= 0)
+        return p;
+    if (speed) {
+        AddCaption(p, {W - 40, 2}, legends.speed, kRed, true, W);
+        AddCaption(p, {W - 40, 14}, legends.rpm, kGrey, true, W);
+        AddSpeedLegend(p, legends);
+    } else {
+        AddCaption(p, {W - 50, 14}, QStringLiteral("X"), kRed, false, W);
+        AddCaption(p, {W - 50, 26}, QStringLiteral("Y"), kGreen, false, W);
+        AddCaption(p, {W - 50, 38}, QStringLiteral("Z"), kBlue, false, W);
+        AddGSensorLegend(p, 20, 30, legends);
+    }
+    p.backgroundItems = p.items.size();
+    if (!HasRecords(in))
+        return p;
+    AddCursorLine(p, CursorColumn(in, axis), 1, Hc - 1);
+    if (speed)
+        PlotDaySpeed(p, in, axis, P);
+    else
+        PlotDayGSensor(p, in, axis, P);
     return p;
 }

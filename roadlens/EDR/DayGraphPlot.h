@@ -33,8 +33,8 @@ struct DayGraphPlotInput {
 // The column of the plots' cursor line; none without records, when no line is drawn.
 std::optional<int> DayGraphCursorColumn(const DayGraphPlotInput& in);
 
-GraphPicture BuildSpeedGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends);
-GraphPicture BuildGSensorGrid(const DayGraphPlotInput& in, const DayGraphLegends& legends);
+// The speed or the G-sensor plot.
+GraphPicture BuildDayGrid(GraphPlot::Values values, const DayGraphPlotInput& in, const DayGraphLegends& legends);
 
 // The parts every plot is made of, day and zoom alike.
 namespace graphplot {

@@ -15,17 +15,6 @@ namespace {
 
 constexpr double kZoomMile = 0.621371192237334;
 
-// The background of a zoom plot: its time lines are dotted minute lines.
-int AddZoomBackground(GraphPicture& p, const ZoomSpan& span, int height, int bands, Rows rows)
-{
-    return AddBackground(p, span.width, height, bands, rows, [&](int bottom) {
-        for (int i = 0; i < span.minutes; ++i) {
-            const int x = int(qint64(i) * span.width / span.minutes);
-            p.AddLine({x, 0}, {x, bottom}, kMinor, 1, true);
-        }
-    });
-}
-
 bool ZoomLoaded(const CEDAData* data) { return data && data->IsLoaded() && !data->IsEmpty(); }
 
 // The records the zoom graph reads: the array up to the summary's number of records.
@@ -35,56 +24,10 @@ std::span<const DB_DRV_FrameInfo> ZoomRecords(const CEDAData& data)
     return {records.data(), std::min<size_t>(records.size(), data.Summary().Seconds)};
 }
 
-void AddZoomCursorLine(GraphPicture& p, const ZoomSpan& span, const CEDAData& data, int bottom)
+// Speed and RPM curves with the driving, speed-limit and engine bands, judged against group 0.
+void PlotZoomSpeed(GraphPicture& p, const ZoomPlotInput& in, const ZoomSpan& span, int P)
 {
-    AddCursorLine(p, span.Column(SystemTimeToTime(data.CursorTime()).value_or(span.start)), 0, bottom);
-}
-
-} // namespace
-
-ZoomSpan ZoomSpan::Make(int gridMinValue, bool loaded, const SYSTEMTIME& cursor, int width)
-{
-    ZoomSpan s;
-    s.minutes = std::max(gridMinValue, 1);
-    s.width = width;
-    if (!loaded)
-        return s;
-    s.startMinute = int(cursor.wMinute) - (s.minutes - 1) / 2;
-    SYSTEMTIME c = cursor;
-    c.wSecond = c.wMilliseconds = 0;
-    s.start = SystemTimeToTime(c).value_or(0) - qint64((s.minutes - 1) / 2) * 60;
-    s.end = s.start + qint64(s.minutes) * 60;
-    s.scale = float(width) / float(s.minutes) / 60.0f;
-    return s;
-}
-
-ZoomSpan ZoomSpan::Of(const CEDAData* data, int gridMinValue, int width)
-{
-    return Make(gridMinValue, ZoomLoaded(data), data ? data->CursorTime() : SYSTEMTIME{}, width);
-}
-
-std::optional<qint64> ZoomSpan::SecondAt(int x) const
-{
-    if (!(scale > 0))
-        return std::nullopt;
-    return qint64(std::trunc(double(float(x) / scale))) + start;
-}
-
-GraphPicture BuildZoomSpeedGrid(const ZoomPlotInput& in, const DayGraphLegends& legends, ZoomSpan* spanOut)
-{
-    const ZoomSpan span = ZoomSpan::Of(in.data, in.gridMinValue, in.width);
-    if (spanOut)
-        *spanOut = span;
-    GraphPicture p;
-    const int W = in.width, Hc = in.height, P = AddZoomBackground(p, span, Hc, 3, Rows::EveryFifth);
-    if (W <= 0)
-        return p;
-    AddSpeedLegend(p, legends);
-    p.backgroundItems = p.items.size();
-    if (!ZoomLoaded(in.data))
-        return p;
-
-    AddZoomCursorLine(p, span, *in.data, P);
+    const int Hc = in.height;
     const DayGraphSettings& s = in.settings;
     const DB_DRV_CheckGroup& g0 = s.Group(0); // the bands always judge against group 0
     const bool gps = s.speedDisplay != 0;
@@ -133,24 +76,11 @@ GraphPicture BuildZoomSpeedGrid(const ZoomPlotInput& in, const DayGraphLegends& 
         prev = now;
         now = {};
     }
-    return p;
 }
 
-GraphPicture BuildZoomGSensorGrid(const ZoomPlotInput& in, const DayGraphLegends& legends, ZoomSpan* spanOut)
+// The X, Y and Z curves with the harsh-acceleration band.
+void PlotZoomGSensor(GraphPicture& p, const ZoomPlotInput& in, const ZoomSpan& span, int P)
 {
-    const ZoomSpan span = ZoomSpan::Of(in.data, in.gridMinValue, in.width);
-    if (spanOut)
-        *spanOut = span;
-    GraphPicture p;
-    const int W = in.width, Hc = in.height, P = AddZoomBackground(p, span, Hc, 1, Rows::Minor);
-    if (W <= 0)
-        return p;
-    AddGSensorLegend(p, 5, 47, legends);
-    p.backgroundItems = p.items.size();
-    if (!ZoomLoaded(in.data))
-        return p;
-
-    AddZoomCursorLine(p, span, *in.data, P);
     const DayGraphSettings& s = in.settings;
     const int mid = P / 2, g = s.GTop();
     const float pw = span.scale + 1.0f;
@@ -178,6 +108,67 @@ GraphPicture BuildZoomGSensorGrid(const ZoomPlotInput& in, const DayGraphLegends
         prevX = yX, prevY = yY, prevZ = yZ;
         f = {};
     }
+}
+
+} // namespace
+
+ZoomSpan ZoomSpan::Make(int gridMinValue, bool loaded, const SYSTEMTIME& cursor, int width)
+{
+    ZoomSpan s;
+    s.minutes = std::max(gridMinValue, 1);
+    s.width = width;
+    if (!loaded)
+        return s;
+    s.startMinute = int(cursor.wMinute) - (s.minutes - 1) / 2;
+    SYSTEMTIME c = cursor;
+    c.wSecond = c.wMilliseconds = 0;
+    s.start = SystemTimeToTime(c).value_or(0) - qint64((s.minutes - 1) / 2) * 60;
+    s.end = s.start + qint64(s.minutes) * 60;
+    s.scale = float(width) / float(s.minutes) / 60.0f;
+    return s;
+}
+
+ZoomSpan ZoomSpan::Of(const CEDAData* data, int gridMinValue, int width)
+{
+    return Make(gridMinValue, ZoomLoaded(data), data ? data->CursorTime() : SYSTEMTIME{}, width);
+}
+
+std::optional<qint64> ZoomSpan::SecondAt(int x) const
+{
+    if (!(scale > 0))
+        return std::nullopt;
+    return qint64(std::trunc(double(float(x) / scale))) + start;
+}
+
+GraphPicture BuildZoomGrid(GraphPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
+                           ZoomSpan* spanOut)
+{
+    const bool speed = values == GraphPlot::Speed;
+    const ZoomSpan span = ZoomSpan::Of(in.data, in.gridMinValue, in.width);
+    if (spanOut)
+        *spanOut = span;
+    GraphPicture p;
+    const int P = AddBackground(p, in.width, in.height, speed ? 3 : 1, speed ? Rows::EveryFifth : Rows::Minor,
+                                [&](int bottom) {
+                                    for (int i = 0; i < span.minutes; ++i) {
+                                        const int x = int(qint64(i) * span.width / span.minutes);
+                                        p.AddLine({x, 0}, {x, bottom}, kMinor, 1, true);
+                                    }
+                                });
+    if (in.width <= 0)
+        return p;
+    if (speed)
+        AddSpeedLegend(p, legends);
+    else
+        AddGSensorLegend(p, 5, 47, legends);
+    p.backgroundItems = p.items.size();
+    if (!ZoomLoaded(in.data))
+        return p;
+    AddCursorLine(p, span.Column(SystemTimeToTime(in.data->CursorTime()).value_or(span.start)), 0, P);
+    if (speed)
+        PlotZoomSpeed(p, in, span, P);
+    else
+        PlotZoomGSensor(p, in, span, P);
     return p;
 }
 

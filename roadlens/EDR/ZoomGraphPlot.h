@@ -35,9 +35,10 @@ struct ZoomPlotInput {
     DayGraphSettings settings;
 };
 
-// The span the plot was drawn with comes back in `span` (the grid keeps it for the mouse).
-GraphPicture BuildZoomSpeedGrid(const ZoomPlotInput& in, const DayGraphLegends& legends, ZoomSpan* span = nullptr);
-GraphPicture BuildZoomGSensorGrid(const ZoomPlotInput& in, const DayGraphLegends& legends, ZoomSpan* span = nullptr);
+// The speed or the G-sensor plot. The span it was drawn with comes back in `span` (the grid keeps
+// it for the mouse).
+GraphPicture BuildZoomGrid(GraphPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
+                           ZoomSpan* span = nullptr);
 
 // The first record, in array order, of second `t`; null when there is none.
 const DB_DRV_FrameInfo* FindZoomRecord(const CEDAData& data, qint64 t);
