@@ -7,18 +7,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CWndGraphGrid::CWndGraphGrid(const DayGraphContext& context, const GraphPlot& plot, QWidget* parent)
+CWndGraphGrid::CWndGraphGrid(const DayGraphContext& context, const AnalysisPlot& plot, QWidget* parent)
     : QWidget(parent), m_context(context), m_plot(plot), m_legends(DayGraphLegends::FromLanguage())
 {
     setObjectName(QLatin1String(plot.name) + QLatin1String("Grid"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(plot.span == GraphPlot::Zoom);
+    setMouseTracking(plot.span == AnalysisPlot::Zoom);
 }
 
 void CWndGraphGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_plot.span == GraphPlot::Zoom) {
+    if (m_plot.span == AnalysisPlot::Zoom) {
         const ZoomPlotInput in{m_context.data, width(), height(), m_context.settings.edr.gridMinValue,
                                m_context.settings};
         const GraphPicture picture = BuildZoomGrid(m_plot.values, in, m_legends, &m_span);
@@ -41,7 +41,7 @@ void CWndGraphGrid::paintEvent(QPaintEvent*)
 
 void CWndGraphGrid::mousePressEvent(QMouseEvent* event)
 {
-    if (m_plot.span != GraphPlot::Day)
+    if (m_plot.span != AnalysisPlot::Day)
         return QWidget::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -51,7 +51,7 @@ void CWndGraphGrid::mousePressEvent(QMouseEvent* event)
 
 void CWndGraphGrid::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_plot.span != GraphPlot::Zoom || !SendReadout(int(event->position().x())))
+    if (m_plot.span != AnalysisPlot::Zoom || !SendReadout(int(event->position().x())))
         QWidget::mouseMoveEvent(event);
 }
 

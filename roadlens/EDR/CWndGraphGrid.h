@@ -6,7 +6,7 @@
 
 #include "CGraphPictureCache.h"
 #include "CGraphSurface.h"
-#include "GraphPlot.h"
+#include "AnalysisPlot.h"
 #include "ZoomGraphPlot.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@ class CWndGraphGrid : public QWidget {
     Q_OBJECT
 public:
     // `context` outlives the grid.
-    CWndGraphGrid(const DayGraphContext& context, const GraphPlot& plot, QWidget* parent);
+    CWndGraphGrid(const DayGraphContext& context, const AnalysisPlot& plot, QWidget* parent);
 
     // Day grids: the hours shown and the first record's time, set by the reset.
     void SetHours(int hours) { m_hours = hours; }
@@ -35,7 +35,7 @@ private:
     bool SendReadout(int x);
 
     const DayGraphContext& m_context;
-    const GraphPlot& m_plot;
+    const AnalysisPlot& m_plot;
     DayGraphLegends m_legends; // looked up once, as the window is made
     int m_hours = 24;
     SYSTEMTIME m_firstTime{};

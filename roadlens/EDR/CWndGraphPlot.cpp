@@ -7,9 +7,9 @@
 
 #include <QPainter>
 
-CWndGraphPlot::CWndGraphPlot(const DayGraphContext& context, const GraphPlot& plot, QWidget* parent)
+CWndGraphPlot::CWndGraphPlot(const DayGraphContext& context, const AnalysisPlot& plot, QWidget* parent)
     : QWidget(parent), m_context(context), m_plot(plot), m_grid(context, plot, this),
-      m_shown(plot.span == GraphPlot::Day ? 24 : 2)
+      m_shown(plot.span == AnalysisPlot::Day ? 24 : 2)
 {
     setObjectName(QLatin1String(plot.name));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,7 +31,7 @@ void CWndGraphPlot::ResetGraph()
 void CWndGraphPlot::paintEvent(QPaintEvent*)
 {
     QString minuteText;
-    if (m_plot.span == GraphPlot::Zoom) {
+    if (m_plot.span == AnalysisPlot::Zoom) {
         const ZoomSpan span = ZoomSpan::Of(m_context.data, m_context.settings.edr.gridMinValue, m_grid.width());
         m_shown = span.minutes;
         m_start = span.startMinute;

@@ -9,7 +9,7 @@ class CWndGraphPlot : public QWidget {
     Q_OBJECT
 public:
     // `context` outlives the window.
-    CWndGraphPlot(const DayGraphContext& context, const GraphPlot& plot, QWidget* parent);
+    CWndGraphPlot(const DayGraphContext& context, const AnalysisPlot& plot, QWidget* parent);
 
     // Day plots: takes the shown hours and the first record's time from the loaded data (24 hours
     // from 0 without records) and repaints. A zoom plot takes its span at every paint.
@@ -26,14 +26,14 @@ protected:
 
 private:
     const DayGraphContext& m_context;
-    const GraphPlot& m_plot;
+    const AnalysisPlot& m_plot;
     CWndGraphGrid m_grid;
     int m_shown;
     int m_start = 0;
 };
 
 // A graph window of one plot: the day and zoom graphs hold their four windows by these names.
-template <const GraphPlot& Plot>
+template <const AnalysisPlot& Plot>
 class CWndGraphPlotOf : public CWndGraphPlot {
 public:
     CWndGraphPlotOf(const DayGraphContext& context, QWidget* parent) : CWndGraphPlot(context, Plot, parent) {}

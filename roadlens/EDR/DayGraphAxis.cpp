@@ -70,10 +70,11 @@ void AddHourLabels(GraphPicture& picture, int hours, int startHour, int gridWidt
                   [startHour](int i) { return (startHour + i) % 24; });
 }
 
-GraphPicture BuildGraphScale(const GraphPlot& plot, int clientWidth, int clientHeight, int gridWidth, int gridHeight,
-                             int shown, int start, const DayGraphSettings& settings, const QString& minuteText)
+GraphPicture BuildGraphScale(const AnalysisPlot& plot, int clientWidth, int clientHeight, int gridWidth,
+                             int gridHeight, int shown, int start, const DayGraphSettings& settings,
+                             const QString& minuteText)
 {
-    const bool day = plot.span == GraphPlot::Day;
+    const bool day = plot.span == AnalysisPlot::Day;
     GraphPicture p;
     p.AddRect(GraphItem::Fill, {0, 0}, {clientWidth, clientHeight}, graphcolour::kScaleBack);
     if (day)
@@ -82,7 +83,7 @@ GraphPicture BuildGraphScale(const GraphPlot& plot, int clientWidth, int clientH
         AddTimeLabels(p, std::max(shown, 1), gridWidth, clientHeight, clientWidth,
                       [start](int i) { return MinuteLabel(start + i); }, &minuteText);
 
-    if (plot.values == GraphPlot::GSensor) {
+    if (plot.values == AnalysisPlot::GSensor) {
         const float q = float(gridHeight - 10) * 0.25f;
         const int g = settings.GTop();
         AddScaleText(p, 0, QStringLiteral("%1G").arg(g), {}, clientWidth);

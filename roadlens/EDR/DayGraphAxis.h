@@ -4,7 +4,7 @@
 // cursor arithmetic. Everything returns draw primitives or numbers.
 
 #include "DayGraphSettings.h"
-#include "GraphPlot.h"
+#include "AnalysisPlot.h"
 #include "GraphPicture.h"
 #include "common/core/WinTypes.h"
 
@@ -53,8 +53,9 @@ int MinuteLabel(int m);
 // A graph window around its grid: background, the time labels below the grid (`shown` hours from
 // `start`, or minutes with `minuteText` after the first) and the scale labels: speed on the left
 // and RPM on the right, or G on the left.
-GraphPicture BuildGraphScale(const GraphPlot& plot, int clientWidth, int clientHeight, int gridWidth, int gridHeight,
-                             int shown, int start, const DayGraphSettings& settings, const QString& minuteText = {});
+GraphPicture BuildGraphScale(const AnalysisPlot& plot, int clientWidth, int clientHeight, int gridWidth,
+                             int gridHeight, int shown, int start, const DayGraphSettings& settings,
+                             const QString& minuteText = {});
 
 // Cursor offset in seconds from the span start for a pixel of a grid `gridWidth` wide; none for
 // a grid of no width. 32-bit arithmetic, truncating.

@@ -226,9 +226,9 @@ void PlotDayGSensor(GraphPicture& p, const DayGraphPlotInput& in, const DayGraph
 
 } // namespace
 
-GraphPicture BuildDayGrid(GraphPlot::Values values, const DayGraphPlotInput& in, const DayGraphLegends& legends)
+GraphPicture BuildDayGrid(AnalysisPlot::Values values, const DayGraphPlotInput& in, const DayGraphLegends& legends)
 {
-    const bool speed = values == GraphPlot::Speed;
+    const bool speed = values == AnalysisPlot::Speed;
     GraphPicture p;
     const int W = in.width, Hc = in.height;
     const DayGraphAxis axis = DayGraphAxis::Make(in.hours, in.firstTime, W);

@@ -34,7 +34,7 @@ struct DayGraphPlotInput {
 std::optional<int> DayGraphCursorColumn(const DayGraphPlotInput& in);
 
 // The speed or the G-sensor plot.
-GraphPicture BuildDayGrid(GraphPlot::Values values, const DayGraphPlotInput& in, const DayGraphLegends& legends);
+GraphPicture BuildDayGrid(AnalysisPlot::Values values, const DayGraphPlotInput& in, const DayGraphLegends& legends);
 
 // The parts every plot is made of, day and zoom alike.
 namespace graphplot {

@@ -140,10 +140,10 @@ std::optional<qint64> ZoomSpan::SecondAt(int x) const
     return qint64(std::trunc(double(float(x) / scale))) + start;
 }
 
-GraphPicture BuildZoomGrid(GraphPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
+GraphPicture BuildZoomGrid(AnalysisPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
                            ZoomSpan* spanOut)
 {
-    const bool speed = values == GraphPlot::Speed;
+    const bool speed = values == AnalysisPlot::Speed;
     const ZoomSpan span = ZoomSpan::Of(in.data, in.gridMinValue, in.width);
     if (spanOut)
         *spanOut = span;

@@ -37,7 +37,7 @@ struct ZoomPlotInput {
 
 // The speed or the G-sensor plot. The span it was drawn with comes back in `span` (the grid keeps
 // it for the mouse).
-GraphPicture BuildZoomGrid(GraphPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
+GraphPicture BuildZoomGrid(AnalysisPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
                            ZoomSpan* span = nullptr);
 
 // The first record, in array order, of second `t`; null when there is none.

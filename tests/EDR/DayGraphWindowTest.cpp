@@ -53,7 +53,7 @@ QImage StraightPaint(const QWidget& grid, const CEDAData& day, const DayGraphSet
     img.fill(Qt::white);
     QPainter p(&img);
     const CFontTable fonts;
-    PaintGraphPicture(p, BuildDayGrid(gsensor ? GraphPlot::GSensor : GraphPlot::Speed, in, legends),
+    PaintGraphPicture(p, BuildDayGrid(gsensor ? AnalysisPlot::GSensor : AnalysisPlot::Speed, in, legends),
                       fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
     return img;
 }
