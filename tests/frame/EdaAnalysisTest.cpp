@@ -351,7 +351,7 @@ private slots:
             graph.OnGraphCursor(pixel);
             const ZoomSpan span = ZoomSpan::Make(shell.App().settings.edr.gridMinValue, true, data.CursorTime(),
                                                  zoom.Speed().Grid().width());
-            QTRY_COMPARE(zoom.Speed().StartMinute(), span.startMinute);
+            QTRY_COMPARE(zoom.Speed().SpanStart(), span.startMinute);
             QCOMPARE(zoom.CurrentRecord().Time, data.FindFrameByTime(graph.CursorTime())->Time);
         }
         analysis.ZoomGraph()->hide();
