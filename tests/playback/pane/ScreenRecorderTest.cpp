@@ -4,7 +4,7 @@
 
 #include "CScreenRecorder.h"
 #include "IPcmDevice.h"
-#include "codec/PulseServer.h"
+#include "support/PulseServer.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
