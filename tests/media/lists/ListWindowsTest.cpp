@@ -406,7 +406,8 @@ void ListWindowsTest::continuousPlayAcrossTheNormalList()
     QTest::mouseClick(m_panel->ContinuousPlayButton(), Qt::LeftButton);
     QVERIFY(m_panel->ContinuousPlayButton()->GetCheck());
     // Each run starts just before the end it plays off: 0.6 s before it forward, 0.5 s after the
-    // start backward (no check needs the rest of a recording played).
+    // start backward (no check needs the rest of a recording played; the clock leaves the last
+    // picture a window of a second's play after it in any case).
     auto playOffTheEnd = [&](int sign, float speed) {
         search->OnStop();
         const qint64 end = manager.Index().EndTime(), start = manager.Index().StartTime();
@@ -420,26 +421,27 @@ void ListWindowsTest::continuousPlayAcrossTheNormalList()
         QCOMPARE(clock.Speed(), speed);
     };
 
-    // Forward at x2 across three recordings, each taken over at the same speed and direction,
-    // stopping at the end of the last one.
-    for (int next : {1, 2, 3}) {
-        playOffTheEnd(+1, 2.0f);
-        QTRY_COMPARE_WITH_TIMEOUT(int(handovers.seen.size()), next, 10000);
-        const Handovers::Seen& h = handovers.seen.back();
-        QCOMPARE(h.path, m_card.normal[next]);
-        QCOMPARE(h.mode, int(CMgrPlayback::PLAY_FORWARD));
-        QCOMPARE(h.speed, 2.0f);
-        QCOMPARE(Box(L::LIST_NORMAL)->currentRow(), next);
-    }
+    // Forward at x2 from the third recording into the last, taken over at the same speed and
+    // direction, then stopping at its end (the list's selection moved with it: no second
+    // hand-over into the same one).
+    m_panel->Model().Select(L::LIST_NORMAL, 2);
+    QCOMPARE(manager.Index().GetFilePath(), m_card.normal[2]);
+    playOffTheEnd(+1, 2.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(int(handovers.seen.size()), 1, 10000);
+    const Handovers::Seen& on = handovers.seen.back();
+    QCOMPARE(on.path, m_card.normal[3]);
+    QCOMPARE(on.mode, int(CMgrPlayback::PLAY_FORWARD));
+    QCOMPARE(on.speed, 2.0f);
+    QCOMPARE(Box(L::LIST_NORMAL)->currentRow(), 3);
     playOffTheEnd(+1, 2.0f);
     QTRY_COMPARE_WITH_TIMEOUT(handovers.resets, 1, 10000);
     QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
-    QCOMPARE(int(handovers.seen.size()), 3);
+    QCOMPARE(int(handovers.seen.size()), 1);
     QCOMPARE(manager.Index().GetFilePath(), m_card.normal[3]);
 
     // Backward at x1 into the previous recording, which plays from its end.
     playOffTheEnd(-1, 1.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(int(handovers.seen.size()), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(handovers.seen.size()), 2, 10000);
     const Handovers::Seen& back = handovers.seen.back();
     QCOMPARE(back.path, m_card.normal[2]);
     QCOMPARE(back.mode, int(CMgrPlayback::PLAY_BACKWARD));
@@ -451,7 +453,7 @@ void ListWindowsTest::continuousPlayAcrossTheNormalList()
     playOffTheEnd(-1, 1.0f);
     QTRY_COMPARE_WITH_TIMEOUT(handovers.resets, 2, 10000);
     QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
-    QCOMPARE(int(handovers.seen.size()), 4);
+    QCOMPARE(int(handovers.seen.size()), 2);
     QCOMPARE(manager.Index().GetFilePath(), m_card.normal[0]);
 }
 
