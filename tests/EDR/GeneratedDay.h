@@ -1,6 +1,6 @@
 #pragma once
 // A card of one day of driving logs from the card generator, made once for a test class.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "support/TestEnv.h"
 
 namespace edakit {

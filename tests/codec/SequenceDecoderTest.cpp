@@ -13,10 +13,10 @@
 // recording and both ways of decoding out of order (on the caller's thread, on the worker) run
 // the same table. The long recording has one I-frame and 600 P-frames, played by a decoder whose
 // budget holds 40 of its pictures.
-#include "CCardGenerator.h"
-#include "CInfoFrameIdx.h"
-#include "CSequenceDecoder.h"
-#include "RecordingLayout.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/codec/CSequenceDecoder.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "roadlens/EDR/CWndList.h"
 #include "roadlens/frame/CMainFrame.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace analysistest {

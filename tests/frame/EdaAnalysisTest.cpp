@@ -6,11 +6,11 @@
 // settings read at each paint, the zoom graph following the cursor, the cursor on the first
 // record after a load, and a day past the bound on its records.
 #include "AnalysisFixture.h"
-#include "CCardGenerator.h"
 #include "EDR/GeneratedDay.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "MediaFixture.h"
 #include "ShellFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"
