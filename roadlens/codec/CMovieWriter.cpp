@@ -110,32 +110,44 @@ void BgraToYuv(const std::uint8_t* bgra, int stride, AVFrame* yuv, const QRect& 
 
 // Lays a premultiplied 32-bit image over the picture at `topLeft`. Blending is linear, so it is
 // done on the Y, Cb and Cr values themselves, each chroma sample taking the mean of its four
-// pixels; pixels the image leaves transparent stay as they are.
-void BlendOver(const QImage& image, QPoint topLeft, AVFrame* yuv, int width, int height)
+// pixels; pixels the image leaves transparent stay as they are, so only its `inked` part (where
+// any pixel is not) is visited.
+void BlendOver(const QImage& image, const QRect& inked, QPoint topLeft, AVFrame* yuv, int width, int height)
 {
-    const QRect area = QRect(topLeft, image.size()).intersected(QRect(0, 0, width, height));
+    const QRect area = inked.translated(topLeft).intersected(QRect(0, 0, width, height));
     if (area.isEmpty())
         return;
     const int x0 = area.left() & ~1;
     const int y0 = area.top() & ~1;
     const int x1 = std::min(width, (area.right() + 2) & ~1);
     const int y1 = std::min(height, (area.bottom() + 2) & ~1);
+    const QRgb* const bits = reinterpret_cast<const QRgb*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int y = y0; y < y1; y += 2) {
         std::uint8_t* cb = yuv->data[1] + std::size_t(y / 2) * yuv->linesize[1];
         std::uint8_t* cr = yuv->data[2] + std::size_t(y / 2) * yuv->linesize[2];
+        // The image's rows over picture rows y and y + 1, indexed by picture column; null
+        // outside the area.
+        const QRgb* rows[2] = {};
+        std::uint8_t* lumas[2] = {};
+        for (int j = 0; j < 2; ++j) {
+            const int py = y + j;
+            if (py < area.top() || py > area.bottom())
+                continue;
+            rows[j] = bits + (py - topLeft.y()) * stride - topLeft.x();
+            lumas[j] = yuv->data[0] + std::size_t(py) * yuv->linesize[0];
+        }
         for (int x = x0; x < x1; x += 2) {
             int alphas = 0, blue = 0, red = 0;
             for (int j = 0; j < 2; ++j) {
-                const int py = y + j;
-                if (py < area.top() || py > area.bottom())
+                if (!rows[j])
                     continue;
-                const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(py - topLeft.y()));
-                std::uint8_t* luma = yuv->data[0] + std::size_t(py) * yuv->linesize[0];
+                std::uint8_t* luma = lumas[j];
                 for (int i = 0; i < 2; ++i) {
                     const int px = x + i;
                     if (px < area.left() || px > area.right())
                         continue;
-                    const QRgb p = row[px - topLeft.x()];
+                    const QRgb p = rows[j][px];
                     const int a = qAlpha(p);
                     if (a == 0)
                         continue;
@@ -498,8 +510,9 @@ bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
     if (m_drawTexts) {
         for (const MovieOverlayText& text : m_overlay.Texts(record, m_outWidth, m_outHeight)) {
             QPoint topLeft;
-            const QImage& image = m_overlay.TextImage(text, m_outHeight, topLeft);
-            BlendOver(image, topLeft, yuv, m_outWidth, m_outHeight);
+            QRect inked;
+            const QImage& image = m_overlay.TextImage(text, m_outHeight, topLeft, &inked);
+            BlendOver(image, inked, topLeft, yuv, m_outWidth, m_outHeight);
         }
     }
     m_yuv = yuv;
