@@ -164,7 +164,7 @@ public:
         for (const GraphTextPlace& p : LayOutGraphTexts(picture, c.small, c.title)) {
             const GraphItem& i = picture.items[p.item];
             texts.append({i.text, p.box, p.font, std::max(i.areaLeft, area.left()),
-                          std::min<qint64>(i.areaRight, area.left() + area.width())});
+                          int(std::min<qint64>(i.areaRight, area.left() + area.width()))});
         }
         Fitted(window, texts, area, when);
     }
@@ -488,13 +488,13 @@ private slots:
                 const QString unit = when + QStringLiteral(", mile %1").arg(mile);
                 CWndGraphSpeed& speed = graph.Speed();
                 audit.Graph(QStringLiteral("speed graph"),
-                            BuildSpeedScale(speed.width(), speed.height(), speed.Grid().width(), speed.Grid().height(),
-                                            hours, start, c.settings),
+                            BuildGraphScale(kDaySpeedPlot, speed.width(), speed.height(), speed.Grid().width(),
+                                            speed.Grid().height(), hours, start, c.settings),
                             speed.rect(), c, unit);
                 CWndGraphGSensor& g = graph.GSensor();
                 audit.Graph(QStringLiteral("G-sensor graph"),
-                            BuildGSensorScale(g.width(), g.height(), g.Grid().width(), g.Grid().height(), hours, start,
-                                              c.settings),
+                            BuildGraphScale(kDayGSensorPlot, g.width(), g.height(), g.Grid().width(), g.Grid().height(),
+                                            hours, start, c.settings),
                             g.rect(), c, unit);
                 const QFontMetrics text(c.small), title(c.title);
                 const SummaryMeasure measure{[&text](const QString& t) { return text.horizontalAdvance(t); },
@@ -526,13 +526,13 @@ private slots:
             const ZoomSpan span = ZoomSpan::Make(10, true, data.CursorTime(), zoom->Graph().Speed().Grid().width());
             CWndZoomGraphSpeed& zs = zoom->Graph().Speed();
             audit.Graph(QStringLiteral("zoom speed graph"),
-                        BuildZoomSpeedScale(zs.width(), zs.height(), zs.Grid().width(), zs.Grid().height(), span,
-                                            c.settings, Gui("MINUTE")),
+                        BuildGraphScale(kZoomSpeedPlot, zs.width(), zs.height(), zs.Grid().width(), zs.Grid().height(),
+                                        span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
                         zs.rect(), c, when);
             CWndZoomGraphGSensor& zg = zoom->Graph().GSensor();
             audit.Graph(QStringLiteral("zoom G-sensor graph"),
-                        BuildZoomGSensorScale(zg.width(), zg.height(), zg.Grid().width(), zg.Grid().height(), span,
-                                              c.settings, Gui("MINUTE")),
+                        BuildGraphScale(kZoomGSensorPlot, zg.width(), zg.height(), zg.Grid().width(), zg.Grid().height(),
+                                        span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
                         zg.rect(), c, when);
             for (int mile : {0, 1}) {
                 c.settings.useMile = mile;
