@@ -1,16 +1,11 @@
 // The analysis windows that need the map's web engine, through the main frame on a generated
 // day: a route loaded before the map first shows is drawn once its page is ready, and closing
 // the previews, the zoom graph and the map by Escape or their close boxes, in every order,
-<<<<<<< HEAD
 // leaves the analysis window shown, and command 180 shows it again after it was closed. The map
 // window's controls and its strip's texts fit at its first and smallest size.
-#include "tools/cardgen/CCardGenerator.h"
-=======
-// leaves the analysis window shown, and command 180 shows it again after it was closed.
 #include "AnalysisFixture.h"
 #include "EDR/EdaTestKit.h"
 #include "EDR/GeneratedDay.h"
->>>>>>> main
 #include "ShellFixture.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgManual.h"
@@ -23,15 +18,11 @@
 #include "roadlens/EDR/CQVHtmlView2.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
 #include "roadlens/EDR/CWndList.h"
-<<<<<<< HEAD
 #include "roadlens/EDR/EdrMapStripTexts.h"
 #include "roadlens/playback/liveviews/LiveViewSupport.h"
-#include "roadlens/store/IRouteSink.h"
 #include "platform/Folders.h"
 #include "support/LayoutAudit.h"
-=======
 #include "support/PageScript.h"
->>>>>>> main
 
 #include <QApplication>
 #include <QDir>
@@ -52,14 +43,6 @@ class EdaMapTest : public QObject {
 private slots:
     void initTestCase()
     {
-<<<<<<< HEAD
-        cardgen::Scenario s;
-        s.logsOnly = s.driveLogs = true;
-        // Far south and west: the strip's longest positions.
-        s.startLatitude = -54.80191;
-        s.startLongitude = -168.30512;
-=======
->>>>>>> main
         QString error;
         QVERIFY2(m_day.Make(error), qPrintable(error));
     }
@@ -97,7 +80,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.Start());
         CMainFrame* frame = shell.Frame();
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
         CDlgMapInfo* map = frame->Analysis().MapInfo();
         PostMessage(frame->Handle(), WM_COMMAND, CMainFrame::kMapInfoCommand, 0);
         QTRY_VERIFY(map->isVisible());
@@ -110,7 +93,10 @@ private slots:
                 fastest = &r;
         QVERIFY(fastest);
         DB_DRV_FrameInfo record = *fastest;
-        record.Metres = 32767;  // the metre value's widest
+        // Its widest: the metre value's largest, far south and west.
+        record.Metres = 32767;
+        record.Latitude = -5448.1146;
+        record.Longitude = -16818.3072;
         map->Strip()->SetFrame(&record);
 
         layoutaudit::Options options;
