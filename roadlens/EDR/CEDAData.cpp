@@ -7,10 +7,13 @@
 #include "roadlens/store/IRouteSink.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -68,14 +71,17 @@ int CEDAData::LoadDrvFile(const QString& path, QString* error)
 
 CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
 {
-    QFile file;
+    // By descriptor: one open and one positional read, no file object around them (a day is
+    // 24 files, and each call more is felt against the read itself).
     QString why;
-    if (!platform::OpenRegularFile(file, path, &why)) {
+    qint64 size = 0;
+    const int fd = platform::OpenRegularFile(path, &why, &size);
+    if (fd < 0) {
         if (error)
             *error = why;
         return FileLoad::Failed;
     }
-    const qint64 size = file.size();
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     if (size > kMaxFileSize) {
         if (error)
             *error = QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(size);
@@ -88,10 +94,11 @@ CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* 
         return FileLoad::OverLimit;
     }
     // Only the size measured above: a file that grows meanwhile is read as it was.
-    const QByteArray bytes = file.read(size);
-    if (bytes.size() != size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (!platform::ReadFully(fd, 0, bytes.data(), size)) {
+        const int e = errno;
         if (error)
-            *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, platform::ReadFailureText(e));
         return FileLoad::Failed;
     }
     const int ok = LoadDrvBytes(bytes, &why);
@@ -137,12 +144,17 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
     const size_t needed = base + size_t(count);
     if (needed > m_records.capacity())
         m_records.reserve(std::max(needed, m_records.capacity() * 2));
+    // Each record is made whole in registers and stored once.
+    m_records.resize(needed);
     const uchar* at = p + DB_DRV_FileHeader::kSize;
-    for (size_t i = base; i < needed; ++i, at += DB_DRV_FrameInfo::kSize) {
-        DB_DRV_FrameInfo& r = m_records.emplace_back(DB_DRV_FrameInfo::Read(at));
-        r.CheckGroup = quint8(m_currentGroup);
+    const quint8 group = quint8(m_currentGroup);
+    for (DB_DRV_FrameInfo *out = m_records.data() + base, *end = m_records.data() + needed; out != end;
+         ++out, at += DB_DRV_FrameInfo::kSize) {
+        DB_DRV_FrameInfo r = DB_DRV_FrameInfo::Read(at);
+        r.CheckGroup = group;
         // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
         r.Time = qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60);
+        *out = r;
     }
     // A slot opened by a file without records has no times of its own.
     if (!m_records.empty() && (count > 0 || !opensSlot))
