@@ -54,8 +54,9 @@ public:
 
 private:
     // Record headers are read through a window of this many bytes: the small records (sound,
-    // GPS, tachograph) lie close together, and one read then serves several headers.
-    static constexpr qint64 kWindow = 4096;
+    // GPS, tachograph) lie close together, and one read then serves several headers. Larger
+    // windows catch few more headers behind a picture's payload and cost more to copy.
+    static constexpr qint64 kWindow = 2048;
 
     bool OpenDevice(const QString& name);
     bool IsOpen() const;

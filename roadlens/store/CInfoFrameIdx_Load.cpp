@@ -19,7 +19,10 @@
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <algorithm>
 #include <utility>
 
@@ -258,12 +261,20 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     }
     // Written under a temporary name and renamed, so a half-written index is never found. It
     // is not forced to the disk: it is a cache of the data file, and one a crash left short
-    // fails the index checks and is built again.
+    // fails the index checks and is built again. A stale index of that name (ours: the name
+    // comes from the data file's path) is removed first: renamed over, the file system would
+    // start writing the new one out at once.
     const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
+    const QByteArray targetName = QFile::encodeName(target);
     QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(out) != out.size() || !file.flush()
-        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        m_error = QStringLiteral("Cannot write the index %1: %2").arg(target, file.errorString());
+    QString why;
+    if (!file.open() || file.write(out) != out.size() || !file.flush())
+        why = file.errorString();
+    else if ((::unlink(targetName.constData()) != 0 && errno != ENOENT)
+             || ::rename(QFile::encodeName(file.fileName()).constData(), targetName.constData()) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    if (!why.isEmpty()) {
+        m_error = QStringLiteral("Cannot write the index %1: %2").arg(target, why);
         m_rebuildFailure = LoadFailure::Unreadable;
         return 0;
     }
