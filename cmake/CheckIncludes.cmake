@@ -10,7 +10,8 @@ set(rows
   "common/card|common/core|common|platform"
   "common/card/config|common/card|common/core|common|platform"
   "roadlens/store|common/card|common/core|platform"
-  "roadlens/app|common/card|common/core|common|platform")
+  "roadlens/app|common/card|common/core|common|platform"
+  "roadlens/map|roadlens/app|roadlens/store|common/card|common/core|common|platform")
 
 # Every header of the tree by its name, for includes written without a folder.
 file(GLOB_RECURSE headers RELATIVE ${TOP} ${TOP}/platform/*.h ${TOP}/common/*.h ${TOP}/roadlens/*.h

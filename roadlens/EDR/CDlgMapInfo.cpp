@@ -4,7 +4,7 @@
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 #ifdef RL_HAVE_WEBENGINE
-#include "CQVHtmlView2.h"
+#include "roadlens/map/CQVHtmlView2.h"
 #endif
 
 #include <QResizeEvent>

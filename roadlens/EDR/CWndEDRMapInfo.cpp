@@ -3,9 +3,9 @@
 #include "EdrMapStripTexts.h"
 #include "common/core/PositionText.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/playback/liveviews/LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #ifdef RL_HAVE_WEBENGINE
-#include "roadlens/playback/liveviews/CMapViewBase.h"
+#include "roadlens/map/CMapViewBase.h"
 #endif
 
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "roadlens/EDR/CDlgSearchData.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
 #ifdef RL_HAVE_WEBENGINE
-#include "roadlens/EDR/CWebPage.h"
+#include "roadlens/map/CWebPage.h"
 #endif
 #include "support/TestEnv.h"
 

@@ -5,8 +5,8 @@
 #include "common/core/PositionText.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CEDAData.h"
-#include "roadlens/EDR/CQVHtmlView2.h"
-#include "roadlens/EDR/CWebPage.h"
+#include "roadlens/map/CQVHtmlView2.h"
+#include "roadlens/map/CWebPage.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(Calls(view), expected);
         QCOMPARE(view->PointCount(), 0);
         QCOMPARE(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), int(route.points.size()));
-        QVERIFY(Evaluate(view->page(), QStringLiteral("routeLine !== null && arrowMarker !== null")).toBool());
+        QVERIFY(Evaluate(view->page(), QStringLiteral("routeLine !== null && positionMarker !== null")).toBool());
 
         // A cursor click in the day graph centres the map on the record's position.
         CWndGraph graph(&data);

@@ -12,7 +12,7 @@
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CPanelManual.h"
-#include "roadlens/EDR/CQVHtmlView2.h"
+#include "roadlens/map/CQVHtmlView2.h"
 #include "roadlens/EDR/CWndList.h"
 #include "roadlens/store/IRouteSink.h"
 

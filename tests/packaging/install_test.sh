@@ -18,7 +18,7 @@ data="$prefix/share/roadlens"
 # The three programs and nothing else in bin/; the data the programs look up.
 [ "$(ls "$prefix/bin" | sort | tr '\n' ' ')" = "configurator roadlens roadlens-trace " ] \
   || { echo "FAIL: bin holds: $(ls "$prefix/bin")"; exit 1; }
-for f in roadlenslang_en.ini Roadlens.dsc Roadlens.chk map/214.html map/225.html map/node.png \
+for f in roadlenslang_en.ini Roadlens.dsc Roadlens.chk map/214.html map/225.html map/routemap.js map/node.png \
          configurator_res/welcome.png configurator_res/bitmap135.png; do
   [ -s "$data/$f" ] || { echo "FAIL: $data/$f missing"; exit 1; }
 done

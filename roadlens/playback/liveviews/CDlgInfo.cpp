@@ -1,13 +1,13 @@
 #include "CDlgInfo.h"
 
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"
 #include "common/core/PositionText.h"
 #ifdef RL_HAVE_WEBENGINE
-#include "CQVHtmlView.h"
+#include "roadlens/map/CQVHtmlView.h"
 #endif
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "CDlgExternal.h"
 #include "CDlgGsensor.h"
 #include "CDlgInfo.h"
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/playback/search/IExternalDataSink.h"

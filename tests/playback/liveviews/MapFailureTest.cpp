@@ -3,7 +3,7 @@
 // the map was, and keeps following the played record.
 #include "ViewerSettingsScope.h"
 #include "CDlgInfo.h"
-#include "CQVHtmlView.h"
+#include "roadlens/map/CQVHtmlView.h"
 #include "common/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "support/TestEnv.h"

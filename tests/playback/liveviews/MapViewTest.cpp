@@ -2,7 +2,7 @@
 // needed: the map library comes from the local installation and missing tiles leave an empty
 // background. The page's functions are wrapped to record the arguments they receive.
 #include "CDlgInfo.h"
-#include "CQVHtmlView.h"
+#include "roadlens/map/CQVHtmlView.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"

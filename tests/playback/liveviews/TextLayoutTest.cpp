@@ -6,7 +6,7 @@
 #include "CWndInfo.h"
 #include "CWndMapInfo.h"
 #include "LiveViewLayout.h"
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/control/CQVInfobar.h"

@@ -2,7 +2,7 @@
 // The route map of the driving analysis: the day's route on the local page 225, joined into a
 // line. The analysis data object hands the route over as an IRouteSink on the loading thread.
 
-#include "roadlens/playback/liveviews/CRouteMapView.h"
+#include "CRouteMapView.h"
 
 class CQVHtmlView2 : public CRouteMapView {
     Q_OBJECT

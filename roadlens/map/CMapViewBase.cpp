@@ -1,5 +1,6 @@
 #include "CMapViewBase.h"
 
+#include "CWebPage.h"
 #include "LiveViewSupport.h"
 #include "common/Language.h"
 #include "platform/PrivateProfile.h"
@@ -23,17 +24,6 @@
 #include <QWebEngineSettings>
 
 using namespace platform;
-
-namespace {
-
-QString JsString(const QString& text)
-{
-    // A JSON string literal is a valid script string literal.
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-} // namespace
 
 void CMapHostObject::CallHostFunc(const QString& text)
 {
@@ -131,10 +121,10 @@ bool CMapViewBase::CallScriptFunc(const QString& name, const QStringList& args, 
     }
     QStringList literals;
     for (const QString& a : args)
-        literals << JsString(a);
+        literals << CWebPage::JsString(a);
     // Errors inside the function come back as a marked value and go to the trace log.
     const QString script = QStringLiteral("(function(){try{return {v:window[%1](%2)};}catch(e){return {e:String(e)};}})()")
-                               .arg(JsString(name), literals.join(QLatin1Char(',')));
+                               .arg(CWebPage::JsString(name), literals.join(QLatin1Char(',')));
     const auto report = [name](const QVariant& answer) -> QVariant {
         const QVariantMap map = answer.toMap();
         if (map.contains(QStringLiteral("e")))
