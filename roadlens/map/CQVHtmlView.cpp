@@ -1,6 +1,7 @@
 #include "CQVHtmlView.h"
 
-CQVHtmlView::CQVHtmlView(QWidget* parent) : CRouteMapView(kPageId, false, parent)
+CQVHtmlView::CQVHtmlView(const MapViewSettings& settings, QWidget* parent)
+    : CRouteMapView(MapPage::Playback, false, settings, parent)
 {
     setObjectName(QStringLiteral("CQVHtmlView"));
 }

@@ -5,6 +5,7 @@
 #include "common/core/PositionText.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CEDAData.h"
+#include "roadlens/map/CMapModule.h"
 #include "roadlens/map/CQVHtmlView2.h"
 #include "roadlens/map/CWebPage.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
@@ -71,6 +72,7 @@ function echo() { record('echo', arguments); }
 
 class FakePageView : public CQVHtmlView2 {
 public:
+    FakePageView() : CQVHtmlView2(CMapModule::ProgramSettings()) {}
     QUrl fake;
 
 protected:
@@ -162,7 +164,7 @@ private slots:
         QCOMPARE(init.size(), 4);
         QCOMPARE(init.mid(1), (QStringList{"addSingleRoute(37.500000,127.250000)", "drawRoute()",
                                            "doMoveCenter(37.500000,127.250000)"}));
-        QVERIFY2(init[0].startsWith(QStringLiteral("initialize(") + QFileInfo(CQVHtmlView2::PagePath()).absolutePath()),
+        QVERIFY2(init[0].startsWith(QStringLiteral("initialize(") + QFileInfo(view.PagePath()).absolutePath()),
                  qPrintable(init[0]));
         Evaluate(view.page(), QStringLiteral("window.calls = []"));
 
@@ -222,7 +224,7 @@ private slots:
         QTRY_VERIFY(dlg.isActiveWindow());
         dlg.resize(700, 420);
         QVERIFY(dlg.IsViewCreated());
-        CQVHtmlView2* view = dlg.MapView();
+        auto* view = qobject_cast<CQVHtmlView2*>(dlg.MapView()->Widget());
         QTRY_VERIFY_WITH_TIMEOUT(view->IsReady(), 30000);
         QCOMPARE(view->geometry(), QRect(0, 0, 700, 400));
         QCOMPARE(dlg.Strip()->geometry(), QRect(0, 400, 700, 20));

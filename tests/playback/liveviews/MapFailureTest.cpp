@@ -4,6 +4,7 @@
 #include "ViewerSettingsScope.h"
 #include "CDlgInfo.h"
 #include "roadlens/map/CQVHtmlView.h"
+#include "roadlens/map/IMapView.h"
 #include "common/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "support/TestEnv.h"
@@ -64,7 +65,7 @@ void MapFailureTest::deadRendererShowsAMessage()
     CDlgInfo dialog;
     dialog.resize(600, 400);
     dialog.show();
-    CQVHtmlView* view = dialog.MapView();
+    auto* view = qobject_cast<CQVHtmlView*>(dialog.MapView() ? dialog.MapView()->Widget() : nullptr);
     QVERIFY(view);
     QTRY_VERIFY_WITH_TIMEOUT(view->HasDocument(), 20000);
     QVERIFY(!dialog.MapMessage()->isVisible());
