@@ -11,6 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QOpenGLContext>
+
+// Qt's own calls, which the web engine makes when it is linked into a program.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace {
 
@@ -18,13 +23,41 @@ struct ModuleState {
     const IMapModule* module = nullptr;
     bool tried = false;
     QString file;
-    QString error;
+    // Why there is no module: the file, and the loader's reason when the file is there.
+    QString path;
+    QString reason;
+    bool missing = false;
 };
 
 ModuleState& State()
 {
     static ModuleState state;
     return state;
+}
+
+// The OpenGL context the web engine's views share. A program that links the engine makes it
+// before its application object; loaded later, the engine wants it made before it starts, so
+// it is made here, on the first use of a map, and start-up loads no OpenGL.
+QOpenGLContext* g_shareContext = nullptr;
+
+void DeleteShareContext()
+{
+    // Before the application takes the platform's OpenGL down.
+    if (qt_gl_global_share_context() == g_shareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete g_shareContext;
+    g_shareContext = nullptr;
+}
+
+void ShareOpenGLContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    g_shareContext = new QOpenGLContext;
+    g_shareContext->create();
+    qt_gl_set_global_share_context(g_shareContext);
+    qAddPostRoutine(DeleteShareContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 } // namespace
@@ -55,25 +88,27 @@ const IMapModule* CMapModule::Get(QString* error)
     if (!s.tried) {
         s.tried = true;
         const QString path = s.file.isEmpty() ? PathFor(QCoreApplication::applicationDirPath()) : s.file;
-        if (!QFileInfo(path).isFile()) {
-            s.error = GetLangString("GUI", "MAPMODULEMISSING", "MAPMODULEMISSING").arg(path);
-        } else {
+        s.path = path;
+        s.missing = !QFileInfo(path).isFile();
+        if (!s.missing) {
+            ShareOpenGLContexts();
             // Never unloaded: its views and the web engine stay until the program ends.
             auto* library = new QLibrary(path);
             library->setLoadHints(QLibrary::PreventUnloadHint);
             const auto entry = reinterpret_cast<MapModuleEntryFunction>(library->resolve(kMapModuleEntry));
             s.module = entry ? entry(kMapModuleVersion) : nullptr;
-            if (!s.module) {
-                const QString reason = entry ? QStringLiteral("it was built for another version of the program")
-                                             : library->errorString();
-                s.error = GetLangString("GUI", "MAPMODULEFAILED", "MAPMODULEFAILED").arg(path, reason);
-            }
+            if (!s.module)
+                s.reason = entry ? QStringLiteral("it was built for another version of the program")
+                                 : library->errorString();
         }
         if (!s.module)
-            TraceLog(LogLocation(__LINE__, __FILE__), "map module: %s", s.error.toUtf8().constData());
+            TraceLog(LogLocation(__LINE__, __FILE__), "map module %s: %s", path.toUtf8().constData(),
+                     s.missing ? "missing" : s.reason.toUtf8().constData());
     }
+    // In the language of the moment.
     if (!s.module && error)
-        *error = s.error;
+        *error = s.missing ? GetLangString("GUI", "MAPMODULEMISSING", "MAPMODULEMISSING").arg(s.path)
+                           : GetLangString("GUI", "MAPMODULEFAILED", "MAPMODULEFAILED").arg(s.path, s.reason);
     return s.module;
 }
 

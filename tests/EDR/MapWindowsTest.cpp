@@ -62,6 +62,8 @@ private slots:
         const QString module = dir.File(QStringLiteral("libroadlens_map.so"));
         QVERIFY(testenv::WriteAll(module, "not a library"));
         CMapModule::UseModuleFile(module);
+        QString language;
+        SelectLanguageFile(language, 0, LangTable::Roadlens, QCoreApplication::applicationDirPath());
         CDlgMapInfo dlg;
         dlg.resize(600, 400);
         dlg.show();
@@ -85,6 +87,7 @@ private slots:
         dlg.show();
         QVERIFY(!dlg.MapView());
         QCOMPARE(dlg.MapMessage()->text(), text);
+        SetActiveLanguageFile(QString());
     }
 
     void searchNeedsANameAndLogsInTheCurrentFolder()

@@ -3,6 +3,7 @@
 #include "CDlgExternal.h"
 #include "CDlgGsensor.h"
 #include "CDlgInfo.h"
+#include "common/Language.h"
 #include "roadlens/map/CMapModule.h"
 #include "roadlens/map/LiveViewSupport.h"
 #include "platform/MessageWindow.h"
@@ -244,6 +245,8 @@ private slots:
     // the record, and routes handed to it go nowhere.
     void mapWindowWithoutItsModule()
     {
+        QString language;
+        SelectLanguageFile(language, 0, LangTable::Roadlens, QCoreApplication::applicationDirPath());
         CDlgInfo map;
         map.resize(500, 400);
         map.ClearRoute();
@@ -266,6 +269,7 @@ private slots:
         map.OnInfoUpdate(record);
         QCOMPARE(map.Strip()->Record().header.gpsSpeed, quint16(64));
         QVERIFY(map.CenterLatitude() > 37.5);
+        SetActiveLanguageFile(QString());
     }
 
     void layoutInterlockKeepsTheWindowsTogether()
