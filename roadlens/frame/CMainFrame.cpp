@@ -2,11 +2,11 @@
 
 #include "CCardInitCommand.h"
 #include "CDlgProgress.h"
-#include "common/CSystemFormatSystem.h"
+#include "common/cardprep/CSystemFormatSystem.h"
 #include "common/core/TraceLog.h"
 #include "CMountNotices.h"
 #include "CPanelMain.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"

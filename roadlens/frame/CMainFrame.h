@@ -22,7 +22,7 @@
 #include "CListWindows.h"
 #include "CPlaybackHandler.h"
 #include "CSideWindows.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 #include "roadlens/app/IMainFrame.h"
 #include "roadlens/playback/search/ISearchPanelOwner.h"
 #include "roadlens/playback/search/CViewFeed.h"

@@ -1,7 +1,7 @@
 #include "CMediaChoosers.h"
 
 #include "COpenMedia.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"

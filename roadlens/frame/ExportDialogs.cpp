@@ -8,7 +8,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "common/core/TimeBase.h"
-#include "RecordingLookup.h"
+#include "roadlens/store/RecordingLookup.h"
 
 void InstallExportDialogs(CMainFrame& frame, CRoadlensApp& app)
 {

@@ -1,7 +1,7 @@
 #include "CMapModule.h"
 
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TraceLog.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"

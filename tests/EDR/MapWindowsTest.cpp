@@ -1,6 +1,6 @@
 // The route map's strip as a window, the route map window without its map module, the data
 // search dialog and the script scanner, without a web page.
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CDlgSearchData.h"
 #include "roadlens/EDR/IGraphCursorSink.h"

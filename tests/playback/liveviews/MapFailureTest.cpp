@@ -2,10 +2,10 @@
 // process that dies under a loaded page. Either way the window says so in plain words where
 // the map was, and keeps following the played record.
 #include "ViewerSettingsScope.h"
-#include "CDlgInfo.h"
+#include "common/core/Language.h"
 #include "roadlens/map/CQVHtmlView.h"
 #include "roadlens/map/IMapView.h"
-#include "common/Language.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "support/TestEnv.h"
 
