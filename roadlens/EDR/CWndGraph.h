@@ -8,9 +8,8 @@
 // Everything runs on the user-interface thread, ResetCursor included (called after a load).
 
 #include "CDayGraphCursor.h"
-#include "CWndGraphGSensor.h"
 #include "CWndGraphInfo.h"
-#include "CWndGraphSpeed.h"
+#include "CWndGraphPlot.h"
 #include "DayGraphContext.h"
 
 class CFontTable;

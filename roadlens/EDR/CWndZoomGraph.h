@@ -7,8 +7,7 @@
 //
 // Interface thread only.
 
-#include "CWndZoomGraphGSensor.h"
-#include "CWndZoomGraphSpeed.h"
+#include "CWndGraphPlot.h"
 #include "DB_DRV_FrameInfo.h"
 #include "DayGraphContext.h"
 #include "common/core/WinTypes.h"

@@ -30,63 +30,79 @@ void AddHourLines(GraphPicture& picture, const DayGraphAxis& axis, int bottom)
     }
 }
 
-void AddHourLabels(GraphPicture& picture, int hours, int startHour, int gridWidth, int clientHeight)
+namespace {
+
+// Labels i = 0 .. count below a grid `gridWidth` wide that starts at x = 25, in one row that keeps
+// within [0, right): the text of label(i), and `caption` after the first one.
+template <typename Label>
+void AddTimeLabels(GraphPicture& p, int count, int gridWidth, int clientHeight, int right, Label label,
+                   const QString* caption = nullptr)
 {
-    hours = std::max(hours, 1);
-    for (int i = 0; i <= hours; ++i) {
-        const int x = int(float(i) * float(gridWidth) / float(hours) + 18.0f);
-        picture.AddText({x, clientHeight - 16}, QString::number((startHour + i) % 24), graphcolour::kBlack);
-        picture.LimitLastText(0, gridWidth + 50, 1);
+    for (int i = 0; i <= count; ++i) {
+        const int x = int(float(i) * float(gridWidth) / float(count) + 18.0f);
+        p.AddText({x, clientHeight - 16}, QString::number(label(i)), graphcolour::kBlack);
+        p.LimitLastText(0, right, 1);
+        if (i == 0 && caption) {
+            p.AddText({30, clientHeight - 16}, *caption, graphcolour::kBlack);
+            p.LimitLastText(0, right, 1);
+        }
     }
 }
 
-namespace {
-
-GraphPicture ScaleBase(int clientWidth, int clientHeight, int gridWidth, int hours, int startHour)
+// Right-aligned at x = 20 (and at the right edge), keeping to the margin beside the grid.
+void AddScaleText(GraphPicture& p, int y, const QString& left, const QString& right, int clientWidth)
 {
-    GraphPicture p;
-    p.AddRect(GraphItem::Fill, {0, 0}, {clientWidth, clientHeight}, graphcolour::kScaleBack);
-    AddHourLabels(p, hours, startHour, gridWidth, clientHeight);
-    return p;
+    p.AddText({20, y}, left, graphcolour::kBlack, true);
+    p.LimitLastText(0, 25);
+    if (right.isNull())
+        return;
+    p.AddText({clientWidth, y}, right, graphcolour::kBlack, true);
+    p.LimitLastText(clientWidth - 25, clientWidth);
 }
 
 } // namespace
 
-GraphPicture BuildSpeedScale(int clientWidth, int clientHeight, int gridWidth, int gridHeight, int hours,
-                             int startHour, const DayGraphSettings& settings)
+int MinuteLabel(int m) { return ((m % 60) + 60) % 60; }
+
+void AddHourLabels(GraphPicture& picture, int hours, int startHour, int gridWidth, int clientHeight)
 {
-    GraphPicture p = ScaleBase(clientWidth, clientHeight, gridWidth, hours, startHour);
-    const float q = float(gridHeight - 30) * 0.25f;
-    const int m = settings.useMile == 1 ? int(settings.SpeedTop() * 0.621371192237334) : settings.SpeedTop();
-    const int r = settings.RpmTop();
-    const int ys[] = {0, int(q - 5), int(2 * q - 5), int(3 * q - 5), gridHeight - 40};
-    const QString left[] = {QString::number(m), QString::number(m / 4 * 3), QString::number(m / 2),
-                            QString::number(m / 4), QStringLiteral("0 ")};
-    const QString right[] = {QString::number(r), QString::number(r / 4 * 3), QString::number(r / 2),
-                             QString::number(r / 4), QStringLiteral("0 ")};
-    for (int i = 0; i < 5; ++i) {
-        // Each scale keeps to its margin beside the grid.
-        p.AddText({20, ys[i]}, left[i], graphcolour::kBlack, true);
-        p.LimitLastText(0, 25);
-        p.AddText({clientWidth, ys[i]}, right[i], graphcolour::kBlack, true);
-        p.LimitLastText(clientWidth - 25, clientWidth);
-    }
-    return p;
+    AddTimeLabels(picture, std::max(hours, 1), gridWidth, clientHeight, gridWidth + 50,
+                  [startHour](int i) { return (startHour + i) % 24; });
 }
 
-GraphPicture BuildGSensorScale(int clientWidth, int clientHeight, int gridWidth, int gridHeight, int hours,
-                               int startHour, const DayGraphSettings& settings)
+GraphPicture BuildGraphScale(const AnalysisPlot& plot, int clientWidth, int clientHeight, int gridWidth,
+                             int gridHeight, int shown, int start, const DayGraphSettings& settings,
+                             const QString& minuteText)
 {
-    GraphPicture p = ScaleBase(clientWidth, clientHeight, gridWidth, hours, startHour);
-    const float q = float(gridHeight - 10) * 0.25f;
-    const int g = settings.GTop();
-    const int ys[] = {0, int(q - 5), int(2 * q - 5), int(3 * q - 5), gridHeight - 20};
-    const QString texts[] = {QStringLiteral("%1G").arg(g), QString::number(g * 0.5, 'f', 1), QStringLiteral("0 "),
-                             QStringLiteral("-") + QString::number(g * 0.5, 'f', 1), QStringLiteral("-%1").arg(g)};
-    for (int i = 0; i < 5; ++i) {
-        p.AddText({20, ys[i]}, texts[i], graphcolour::kBlack, true);
-        p.LimitLastText(0, 25);
+    const bool day = plot.span == AnalysisPlot::Day;
+    GraphPicture p;
+    p.AddRect(GraphItem::Fill, {0, 0}, {clientWidth, clientHeight}, graphcolour::kScaleBack);
+    if (day)
+        AddHourLabels(p, shown, start, gridWidth, clientHeight);
+    else // one row: the first minute, the caption, the other minutes
+        AddTimeLabels(p, std::max(shown, 1), gridWidth, clientHeight, clientWidth,
+                      [start](int i) { return MinuteLabel(start + i); }, &minuteText);
+
+    if (plot.values == AnalysisPlot::GSensor) {
+        const float q = float(gridHeight - 10) * 0.25f;
+        const int g = settings.GTop();
+        AddScaleText(p, 0, QStringLiteral("%1G").arg(g), {}, clientWidth);
+        AddScaleText(p, int(q - 5), QString::number(g * 0.5, 'f', 1), {}, clientWidth);
+        AddScaleText(p, int(2 * q - 5), QStringLiteral("0 "), {}, clientWidth);
+        AddScaleText(p, int(3 * q - 5), QStringLiteral("-") + QString::number(g * 0.5, 'f', 1), {}, clientWidth);
+        AddScaleText(p, gridHeight - 20, QStringLiteral("-%1").arg(g), {}, clientWidth);
+        return p;
     }
+    // The zoom graph's speed scale sits 10 rows lower and has no "0 " row.
+    const float q = float(gridHeight - (day ? 30 : 20)) * 0.25f;
+    const int m = settings.useMile == 1 ? int(settings.SpeedTop() * 0.621371192237334) : settings.SpeedTop();
+    const int r = settings.RpmTop();
+    AddScaleText(p, 0, QString::number(m), QString::number(r), clientWidth);
+    AddScaleText(p, int(q - 5), QString::number(m / 4 * 3), QString::number(r / 4 * 3), clientWidth);
+    AddScaleText(p, int(2 * q - 5), QString::number(m / 2), QString::number(r / 2), clientWidth);
+    AddScaleText(p, int(3 * q - 5), QString::number(m / 4), QString::number(r / 4), clientWidth);
+    if (day)
+        AddScaleText(p, gridHeight - 40, QStringLiteral("0 "), QStringLiteral("0 "), clientWidth);
     return p;
 }
 

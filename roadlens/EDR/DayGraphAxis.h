@@ -1,9 +1,10 @@
 #pragma once
 // The time axis the day graph shares with the zoom graph: whole hours from the first record's
-// hour across a grid's width, the hour lines and labels, the scale labels of the two graph
-// windows and the cursor arithmetic. Everything returns draw primitives or numbers.
+// hour across a grid's width, the hour lines and labels, the scales of the graph windows and the
+// cursor arithmetic. Everything returns draw primitives or numbers.
 
 #include "DayGraphSettings.h"
+#include "AnalysisPlot.h"
 #include "GraphPicture.h"
 #include "common/core/WinTypes.h"
 
@@ -46,13 +47,15 @@ void AddHourLines(GraphPicture& picture, const DayGraphAxis& axis, int bottom);
 // x = 25 of a window `clientHeight` high.
 void AddHourLabels(GraphPicture& picture, int hours, int startHour, int gridWidth, int clientHeight);
 
-// The speed window around its grid: background, hour labels, speed scale on the left and RPM
-// scale on the right.
-GraphPicture BuildSpeedScale(int clientWidth, int clientHeight, int gridWidth, int gridHeight, int hours,
-                             int startHour, const DayGraphSettings& settings);
-// The G-sensor window around its grid.
-GraphPicture BuildGSensorScale(int clientWidth, int clientHeight, int gridWidth, int gridHeight, int hours,
-                               int startHour, const DayGraphSettings& settings);
+// The label of minute `m`, wrapped into 0..59.
+int MinuteLabel(int m);
+
+// A graph window around its grid: background, the time labels below the grid (`shown` hours from
+// `start`, or minutes with `minuteText` after the first) and the scale labels: speed on the left
+// and RPM on the right, or G on the left.
+GraphPicture BuildGraphScale(const AnalysisPlot& plot, int clientWidth, int clientHeight, int gridWidth,
+                             int gridHeight, int shown, int start, const DayGraphSettings& settings,
+                             const QString& minuteText = {});
 
 // Cursor offset in seconds from the span start for a pixel of a grid `gridWidth` wide; none for
 // a grid of no width. 32-bit arithmetic, truncating.

@@ -1,7 +1,7 @@
 #pragma once
 // The zoom graph as draw primitives: a few minutes around the day graph's cursor at a scale of
-// seconds, with the day graph's pens, bands and legends, minute labels under the grids, and the
-// read-out strip's texts for one record.
+// seconds, with the day graph's pens, bands and legends, and the read-out strip's texts for one
+// record.
 
 #include "DayGraphPlot.h"
 
@@ -20,20 +20,12 @@ struct ZoomSpan {
     // The span around `cursor` (without data: from minute 0, no scale). `gridMinValue` below 1
     // counts as 1.
     static ZoomSpan Make(int gridMinValue, bool loaded, const SYSTEMTIME& cursor, int width);
+    // The span around the cursor of `data` (null, not loaded or empty: without data).
+    static ZoomSpan Of(const CEDAData* data, int gridMinValue, int width);
     int Column(qint64 t) const { return int(float(t - start) * scale); }
     // The second under grid pixel x; none while the span has no scale.
     std::optional<qint64> SecondAt(int x) const;
 };
-
-// The label of minute `m`, wrapped into 0..59.
-int MinuteLabel(int m);
-
-// The two graph windows around their grids: background, minute labels, the MINUTE caption and
-// the scale labels.
-GraphPicture BuildZoomSpeedScale(int clientWidth, int clientHeight, int gridWidth, int gridHeight,
-                                 const ZoomSpan& span, const DayGraphSettings& settings, const QString& minuteText);
-GraphPicture BuildZoomGSensorScale(int clientWidth, int clientHeight, int gridWidth, int gridHeight,
-                                   const ZoomSpan& span, const DayGraphSettings& settings, const QString& minuteText);
 
 struct ZoomPlotInput {
     const CEDAData* data = nullptr; // null or not loaded: frames, grid lines and legends only
@@ -43,9 +35,10 @@ struct ZoomPlotInput {
     DayGraphSettings settings;
 };
 
-// The span the plot was drawn with comes back in `span` (the grid keeps it for the mouse).
-GraphPicture BuildZoomSpeedGrid(const ZoomPlotInput& in, const DayGraphLegends& legends, ZoomSpan* span = nullptr);
-GraphPicture BuildZoomGSensorGrid(const ZoomPlotInput& in, const DayGraphLegends& legends, ZoomSpan* span = nullptr);
+// The speed or the G-sensor plot. The span it was drawn with comes back in `span` (the grid keeps
+// it for the mouse).
+GraphPicture BuildZoomGrid(AnalysisPlot::Values values, const ZoomPlotInput& in, const DayGraphLegends& legends,
+                           ZoomSpan* span = nullptr);
 
 // The first record, in array order, of second `t`; null when there is none.
 const DB_DRV_FrameInfo* FindZoomRecord(const CEDAData& data, qint64 t);

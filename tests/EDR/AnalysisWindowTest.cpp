@@ -13,7 +13,6 @@
 #include "roadlens/EDR/CPanelEDRMenu.h"
 #include "roadlens/EDR/CPanelManual.h"
 #include "roadlens/EDR/CWndGraph.h"
-#include "roadlens/EDR/CWndGraphGSensorGrid.h"
 #include "roadlens/EDR/CWndList.h"
 #include "roadlens/EDR/CWndStatus.h"
 #include "roadlens/app/CInfoSetting.h"

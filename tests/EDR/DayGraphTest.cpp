@@ -126,7 +126,7 @@ TEST(DayGraphAxis, ScaleLabels)
         SCOPED_TRACE(c.gridSpeed * 10 + c.useMile);
         DayGraphSettings s;
         s.edr.gridSpeed = c.gridSpeed, s.edr.gridRpm = c.gridRpm, s.useMile = c.useMile;
-        const GraphPicture p = BuildSpeedScale(800, 200, 750, 182, 24, 0, s);
+        const GraphPicture p = BuildGraphScale(kDaySpeedPlot, 800, 200, 750, 182, 24, 0, s);
         std::vector<QString> left, right;
         std::vector<int> ys;
         for (const GraphItem& i : p.items)
@@ -142,7 +142,7 @@ TEST(DayGraphAxis, ScaleLabels)
     DayGraphSettings g;
     g.edr.gridGValue = 2;
     std::vector<QString> gl;
-    for (const GraphItem& i : BuildGSensorScale(800, 200, 750, 182, 24, 0, g).items)
+    for (const GraphItem& i : BuildGraphScale(kDayGSensorPlot, 800, 200, 750, 182, 24, 0, g).items)
         if (i.rightAligned)
             gl.push_back(i.text);
     EXPECT_EQ(gl, (std::vector<QString>{"2G", "1.0", "0 ", "-1.0", "-2"}));
@@ -298,8 +298,8 @@ TEST(DayGraphPlot, WithoutRecordsOnlyFramesGridAndLegends)
         DayGraphPlotInput in;
         in.data = d;
         in.width = 720, in.height = 200;
-        const GraphPicture speed = BuildSpeedGrid(in, {});
-        const GraphPicture g = BuildGSensorGrid(in, {});
+        const GraphPicture speed = BuildDayGrid(AnalysisPlot::Speed, in, {});
+        const GraphPicture g = BuildDayGrid(AnalysisPlot::GSensor, in, {});
         // 4 frames, 24 hour lines, 21 rows, 2 legend lines, 6 squares, 5 texts
         EXPECT_EQ(speed.items.size(), 4u + 24 + 21 + 2 + 6 + 5);
         EXPECT_EQ(g.items.size(), 2u + 24 + 21 + 3 + 3 + 2 + 1);
@@ -313,8 +313,8 @@ TEST(DayGraphPlot, ZeroWidthGridPaintsOnlyItsFrame)
     Load(d, {Log(Speeds({10, 20, 30}))});
     DayGraphPlotInput in = HourInput(d);
     in.width = 0;
-    EXPECT_EQ(BuildSpeedGrid(in, {}).items.size(), 4u);
-    EXPECT_EQ(BuildGSensorGrid(in, {}).items.size(), 2u);
+    EXPECT_EQ(BuildDayGrid(AnalysisPlot::Speed, in, {}).items.size(), 4u);
+    EXPECT_EQ(BuildDayGrid(AnalysisPlot::GSensor, in, {}).items.size(), 2u);
 }
 
 TEST(DayGraphPlot, SpeedBandsAtTheThresholds)
@@ -340,7 +340,7 @@ TEST(DayGraphPlot, SpeedBandsAtTheThresholds)
         for (int i = 0; i < 4; ++i)
             recs.push_back(Record({kT0 + i, c.speed, -1, c.rpm}));
         LoadAsIs(d, recs);
-        const GraphPicture p = BuildSpeedGrid(HourInput(d), {});
+        const GraphPicture p = BuildDayGrid(AnalysisPlot::Speed, HourInput(d), {});
         const int P = kHourH - 30;
         for (int x0 = 0; x0 < 3; ++x0) {
             EXPECT_EQ(LinesAt(p, kBlue, x0, P + 1, P + 9), c.bandA == 1 ? 1 : 0);
@@ -365,7 +365,7 @@ TEST(DayGraphPlot, GpsSpeedWithoutAFixDrawsOnlyTheEngine)
     LoadAsIs(d, recs);
     DayGraphSettings s;
     s.speedDisplay = 1;
-    const GraphPicture p = BuildSpeedGrid(HourInput(d, s), {});
+    const GraphPicture p = BuildDayGrid(AnalysisPlot::Speed, HourInput(d, s), {});
     const int P = kHourH - 30;
     for (int x0 = 0; x0 < 11; ++x0) {
         SCOPED_TRACE(x0);
@@ -378,7 +378,7 @@ TEST(DayGraphPlot, GpsSpeedWithoutAFixDrawsOnlyTheEngine)
         EXPECT_EQ(LinesAt(p, kBlue, x0, P + 21, kHourH - 1), 1);
     }
     // The car-pulse speed ignores the fix.
-    const GraphPicture pulse = BuildSpeedGrid(HourInput(d), {});
+    const GraphPicture pulse = BuildDayGrid(AnalysisPlot::Speed, HourInput(d), {});
     EXPECT_EQ(SegmentsFrom(pulse, kRed, 5).size(), 1u);
 }
 
@@ -390,7 +390,7 @@ TEST(DayGraphPlot, ColumnsCarryTheLargestValueSinceThePreviousColumn)
     LoadAsIs(d, Speeds(speeds, 1000));
     DayGraphPlotInput in = HourInput(d);
     in.width = 720, in.height = 130; // P = 100
-    const GraphPicture p = BuildSpeedGrid(in, {});
+    const GraphPicture p = BuildDayGrid(AnalysisPlot::Speed, in, {});
     const auto seg0 = SegmentsFrom(p, kRed, 0);
     const auto seg1 = SegmentsFrom(p, kRed, 1);
     ASSERT_EQ(seg0.size(), 1u);
@@ -407,7 +407,7 @@ TEST(DayGraphPlot, GapsStartANewCurvePiece)
     CEDAData d;
     LoadAsIs(d, {Record({kT0, 30, -1, 900}), Record({kT0 + 1, 30, -1, 900}), Record({kT0 + 5, 30, -1, 900}),
                  Record({kT0 + 6, 30, -1, 900})});
-    const GraphPicture p = BuildSpeedGrid(HourInput(d), {});
+    const GraphPicture p = BuildDayGrid(AnalysisPlot::Speed, HourInput(d), {});
     EXPECT_EQ(SegmentsFrom(p, kRed, 0).size(), 1u);
     EXPECT_EQ(SegmentsFrom(p, kRed, 1).size(), 0u);
     for (const GraphItem& i : p.items) {
@@ -433,7 +433,7 @@ TEST(DayGraphPlot, ValuesAboveTheScaleLeaveThroughTheTop)
         LoadAsIs(d, Speeds({c.speed, c.speed}, 0));
         DayGraphSettings s;
         s.edr.gridSpeed = c.gridSpeed;
-        const auto seg = SegmentsFrom(BuildSpeedGrid(HourInput(d, s), {}), kRed, 0);
+        const auto seg = SegmentsFrom(BuildDayGrid(AnalysisPlot::Speed, HourInput(d, s), {}), kRed, 0);
         ASSERT_EQ(seg.size(), 1u);
         EXPECT_EQ(seg[0].b.y(), c.y);
     }
@@ -465,7 +465,7 @@ TEST(DayGraphPlot, GSensorCurvesAndHarshBand)
         s.edr = edr;
         DayGraphPlotInput in = HourInput(d, s);
         in.height = 210; // P = 200, mid = 100
-        const GraphPicture p = BuildGSensorGrid(in, {});
+        const GraphPicture p = BuildDayGrid(AnalysisPlot::GSensor, in, {});
         const int P = 200;
         EXPECT_EQ(LinesAt(p, kRed, 2, P + 1, 209), c.red ? 1 : 0);
         EXPECT_EQ(LinesAt(p, kRed, 1, P + 1, 209), c.red ? 2 : 0); // x0 - 1 of the next column too
@@ -484,7 +484,7 @@ TEST(DayGraphPlot, SlotBarsWithTheirIds)
     Load(d, {Log(Speeds({10, 10, 10}), QStringLiteral("CAR-A")),
              Log({Record({kT0 + 600, 10, -1, 900}), Record({kT0 + 601, 10, -1, 900})}, QStringLiteral("CAR-B"))});
     ASSERT_EQ(d.Summary().SlotCount, 2u);
-    const GraphPicture p = BuildGSensorGrid(HourInput(d), {});
+    const GraphPicture p = BuildDayGrid(AnalysisPlot::GSensor, HourInput(d), {});
     std::vector<GraphItem> bars;
     for (const GraphItem& i : p.items)
         if (i.kind == GraphItem::Fill && i.b.y() == 15)

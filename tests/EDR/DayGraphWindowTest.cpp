@@ -53,7 +53,7 @@ QImage StraightPaint(const QWidget& grid, const CEDAData& day, const DayGraphSet
     img.fill(Qt::white);
     QPainter p(&img);
     const CFontTable fonts;
-    PaintGraphPicture(p, gsensor ? BuildGSensorGrid(in, legends) : BuildSpeedGrid(in, legends),
+    PaintGraphPicture(p, BuildDayGrid(gsensor ? AnalysisPlot::GSensor : AnalysisPlot::Speed, in, legends),
                       fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
     return img;
 }
@@ -100,8 +100,8 @@ private slots:
         graph.resize(1000, 600);
         graph.show();
         graph.ResetCursor();
-        QCOMPARE(graph.Speed().HoursShown(), 24);
-        QCOMPARE(graph.GSensor().StartHour(), 0);
+        QCOMPARE(graph.Speed().SpanShown(), 24);
+        QCOMPARE(graph.GSensor().SpanStart(), 0);
         QTest::mouseClick(&graph.Speed().Grid(), Qt::LeftButton, {}, QPoint(300, 40));
         QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(300, 40));
         graph.NextSecond();
@@ -136,8 +136,8 @@ private slots:
         graph.resize(size);
         graph.show();
         graph.ResetCursor();
-        QCOMPARE(graph.Speed().HoursShown(), 24);
-        QCOMPARE(graph.Speed().StartHour(), 0);
+        QCOMPARE(graph.Speed().SpanShown(), 24);
+        QCOMPARE(graph.Speed().SpanStart(), 0);
 
         const QImage speed = graph.Speed().Grid().grab().toImage();
         const QImage g = graph.GSensor().Grid().grab().toImage();

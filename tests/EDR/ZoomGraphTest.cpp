@@ -71,7 +71,8 @@ TEST(ZoomSpan, MinuteLabelsAndCursor)
         const ZoomSpan span = ZoomSpan::Make(c.minutes, true, Clock(c.cursor), 120);
         EXPECT_EQ(span.start, c.start);
         EXPECT_EQ(span.end, c.start + std::max(c.minutes, 1) * 60);
-        const GraphPicture scale = BuildZoomSpeedScale(170, 200, 120, 182, span, {}, QStringLiteral("min"));
+        const GraphPicture scale =
+            BuildGraphScale(kZoomSpeedPlot, 170, 200, 120, 182, span.minutes, span.startMinute, {}, QStringLiteral("min"));
         std::vector<QString> labels = TextsAtRow(scale, 184);
         // One row from the left: the first minute, the caption, the other minutes.
         ASSERT_GE(labels.size(), 2u);
@@ -97,7 +98,7 @@ TEST(ZoomSpeedGrid, CursorAndNeighbouringSecondsOnly)
 
     ZoomPlotInput in{&d, 120, 130, 2, {}};
     ZoomSpan span;
-    const GraphPicture p = BuildZoomSpeedGrid(in, Legends(), &span);
+    const GraphPicture p = BuildZoomGrid(AnalysisPlot::Speed, in, Legends(), &span);
     const int P = 100;
     const size_t from = p.backgroundItems;
     auto cursor = Items(p, GraphItem::Line, kBlue, from);
@@ -132,7 +133,7 @@ TEST(ZoomSpeedGrid, SpeedBands)
         recs.push_back(edakit::Record({At(10, 41, sec), sec == 12 ? 90 : 60, -1, 1500}));
     LoadDay(d, recs);
     d.SetCursorTime(Clock(At(10, 41, 37)));
-    const GraphPicture p = BuildZoomSpeedGrid({&d, 120, 130, 2, {}}, Legends());
+    const GraphPicture p = BuildZoomGrid(AnalysisPlot::Speed, {&d, 120, 130, 2, {}}, Legends());
     using Seg = std::pair<QPoint, QPoint>;
     // 60 km/h: economy speed (green); 90 km/h over the limit of 80: red.
     EXPECT_EQ(Items(p, GraphItem::Fill, kGreen, p.backgroundItems), (std::vector<Seg>{{{11, 111}, {13, 119}}}));
@@ -152,7 +153,7 @@ TEST(ZoomGSensorGrid, HarshBlockOverGx)
     for (int gx : {100, 400}) {
         DayGraphSettings gs;
         gs.edr.checkGroups[0].gx = gx;
-        const GraphPicture p = BuildZoomGSensorGrid({&d, 120, 110, 2, gs}, Legends());
+        const GraphPicture p = BuildZoomGrid(AnalysisPlot::GSensor, {&d, 120, 110, 2, gs}, Legends());
         // Column 10 carries the 200 mG of 10:41:11, column 11 the 50 of :12.
         const std::vector<Seg> harsh{{{10, P + 1}, {12, P + 9}}}, calm{{{11, P + 1}, {13, P + 9}}};
         EXPECT_EQ(Items(p, GraphItem::Fill, kRed, p.backgroundItems), gx == 100 ? harsh : std::vector<Seg>{}) << gx;
@@ -167,8 +168,8 @@ TEST(ZoomGrids, ZeroWidthPaintsOnlyTheFrame)
 {
     CEDAData d;
     LoadDay(d, {edakit::Record({At(10, 41, 10), 50})});
-    for (const GraphPicture& p :
-         {BuildZoomSpeedGrid({&d, 0, 130, 2, {}}, Legends()), BuildZoomGSensorGrid({&d, 0, 110, 0, {}}, Legends())})
+    for (const GraphPicture& p : {BuildZoomGrid(AnalysisPlot::Speed, {&d, 0, 130, 2, {}}, Legends()),
+                                  BuildZoomGrid(AnalysisPlot::GSensor, {&d, 0, 110, 0, {}}, Legends())})
         for (const GraphItem& i : p.items)
             EXPECT_EQ(i.kind, GraphItem::Frame);
 }

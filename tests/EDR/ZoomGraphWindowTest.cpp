@@ -95,7 +95,7 @@ private slots:
         QVERIFY(text);
 
         // Hover: the grid's last paint gives the scale; find a column with a record and one without.
-        CWndZoomGraphSpeedGrid& grid = graph.Speed().Grid();
+        CWndGraphGrid& grid = graph.Speed().Grid();
         grid.repaint();
         const ZoomSpan span = grid.Span();
         QVERIFY(span.scale > 0);

@@ -152,7 +152,7 @@ public:
         for (const GraphTextPlace& p : LayOutGraphTexts(picture, c.small, c.title)) {
             const GraphItem& i = picture.items[p.item];
             texts.append({i.text, p.box, p.font, std::max(i.areaLeft, area.left()),
-                          std::min<qint64>(i.areaRight, area.left() + area.width())});
+                          int(std::min<qint64>(i.areaRight, area.left() + area.width()))});
         }
         Fitted(window, texts, area, when);
     }
@@ -457,12 +457,13 @@ private slots:
             c.settings.useMile = mile;
             CWndGraphSpeed& speed = graph.Speed();
             audit.Graph(QStringLiteral("speed graph"),
-                        BuildSpeedScale(speed.width(), speed.height(), speed.Grid().width(), speed.Grid().height(), hours,
-                                        start, c.settings),
+                        BuildGraphScale(kDaySpeedPlot, speed.width(), speed.height(), speed.Grid().width(),
+                                        speed.Grid().height(), hours, start, c.settings),
                         speed.rect(), c, QStringLiteral("scales"));
             CWndGraphGSensor& g = graph.GSensor();
             audit.Graph(QStringLiteral("G-sensor graph"),
-                        BuildGSensorScale(g.width(), g.height(), g.Grid().width(), g.Grid().height(), hours, start, c.settings),
+                        BuildGraphScale(kDayGSensorPlot, g.width(), g.height(), g.Grid().width(), g.Grid().height(), hours,
+                                        start, c.settings),
                         g.rect(), c, QStringLiteral("scales"));
             const QFontMetrics text(c.small), title(c.title);
             const SummaryMeasure measure{[&text](const QString& t) { return text.horizontalAdvance(t); },
@@ -481,13 +482,13 @@ private slots:
         const ZoomSpan span = ZoomSpan::Make(10, true, data.CursorTime(), zoom->Graph().Speed().Grid().width());
         CWndZoomGraphSpeed& zs = zoom->Graph().Speed();
         audit.Graph(QStringLiteral("zoom speed graph"),
-                    BuildZoomSpeedScale(zs.width(), zs.height(), zs.Grid().width(), zs.Grid().height(), span, c.settings,
-                                        Gui("MINUTE")),
+                    BuildGraphScale(kZoomSpeedPlot, zs.width(), zs.height(), zs.Grid().width(), zs.Grid().height(),
+                                    span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
                     zs.rect(), c, QStringLiteral("scales"));
         CWndZoomGraphGSensor& zg = zoom->Graph().GSensor();
         audit.Graph(QStringLiteral("zoom G-sensor graph"),
-                    BuildZoomGSensorScale(zg.width(), zg.height(), zg.Grid().width(), zg.Grid().height(), span, c.settings,
-                                          Gui("MINUTE")),
+                    BuildGraphScale(kZoomGSensorPlot, zg.width(), zg.height(), zg.Grid().width(), zg.Grid().height(),
+                                    span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
                     zg.rect(), c, QStringLiteral("scales"));
         DB_DRV_FrameInfo rec = data.Records().front();
         rec.DeviceAccelX = -1999, rec.AccelY = -1999, rec.AccelZ = -999, rec.Rpm = 8888, rec.GpsSpeed = 188, rec.GpsValid = 1;
