@@ -205,9 +205,14 @@ bool CMainFrame::LoadFrame()
     m_edaLoading.SetFrame(this);
     m_edaLoading.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
     m_edaLoading.routeSink = [this] { return m_analysis.MapInfo() ? m_analysis.MapInfo()->RouteSink() : nullptr; };
-    m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts, m_app.skin.LoadImage(kZoomReportForm), m_app.firstMonitorRect);
+    // The report forms are read when a report is first shown.
+    m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts,
+                           CSkinImageSource([this] { return m_app.skin.LoadImage(kZoomReportForm); }),
+                           m_app.firstMonitorRect);
     m_commands.Dialogs().zoomGraph = [this] { m_analysis.ShowZoomGraph(); };
-    m_analysis.ConnectDaily(m_printer, m_settings, m_app.skin.LoadImage(kDailyReportForm), m_app.firstMonitorRect);
+    m_analysis.ConnectDaily(m_printer, m_settings,
+                            CSkinImageSource([this] { return m_app.skin.LoadImage(kDailyReportForm); }),
+                            m_app.firstMonitorRect);
     m_commands.Dialogs().printDaily = [this] { m_analysis.ShowPrintDaily(); };
     ConnectPrintDialogs(*this, m_settings, m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
     ConnectViewerDialogs(*this, m_app);
