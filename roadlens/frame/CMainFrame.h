@@ -96,8 +96,6 @@ public:
     CAnalysisWindows& Analysis() { return m_analysis; }
     CEdaLoading& EdaLoading() { return m_edaLoading; }
     CLongStep& LongStep() { return m_longStep; }
-    // What a recording load reports goes here.
-    CStoreHost& StoreHost() { return m_storeHost; }
     // The program's one printer, which every printed report uses.
     CProgramPrinter& Printer() { return m_printer; }
     CPanelSearch* SearchPanel() const { return m_playback.SearchPanel(); }
