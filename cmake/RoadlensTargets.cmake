@@ -1,8 +1,10 @@
-# rl_library(name SOURCES ... DEPS ...): one static library per source folder.
+# rl_library(name SOURCES ... DEPS ...): one static library per source folder. Its own folder is
+# private: other folders name its headers from the repository root ("roadlens/store/CInfoFrameIdx.h"),
+# files of the folder by their bare names.
 function(rl_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 

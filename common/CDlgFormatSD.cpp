@@ -1,7 +1,7 @@
 #include "CDlgFormatSD.h"
 
 #include "CDlgMessage.h"
-#include "Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QCheckBox>

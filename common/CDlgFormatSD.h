@@ -7,8 +7,8 @@
 // joins it before it goes.
 
 #include "platform/MessageWindow.h"
-#include "common/CCardFormatter.h"
-#include "common/CCardInitFlow.h"
+#include "common/cardprep/CCardFormatter.h"
+#include "common/cardprep/CCardInitFlow.h"
 
 #include <QDialog>
 #include <functional>

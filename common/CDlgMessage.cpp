@@ -1,6 +1,6 @@
 #include "CDlgMessage.h"
 
-#include "Language.h"
+#include "common/core/Language.h"
 
 #include <QCloseEvent>
 #include <QLabel>

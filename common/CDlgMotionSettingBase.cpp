@@ -1,9 +1,9 @@
 #include "CDlgMotionSettingBase.h"
 
 #include "CMotionRgnBase.h"
-#include "common/DialogKeys.h"
-#include "common/FontFaces.h"
-#include "common/Language.h"
+#include "DialogKeys.h"
+#include "FontFaces.h"
+#include "common/core/Language.h"
 
 #include <QEvent>
 #include <QKeyEvent>

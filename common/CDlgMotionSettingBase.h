@@ -6,7 +6,7 @@
 //
 // Each program derives its own dialog, which makes the grid and hands it over with SetGrid.
 
-#include "common/MotionGrid.h"
+#include "MotionGrid.h"
 
 #include <QDialog>
 #include <QFont>

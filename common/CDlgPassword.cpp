@@ -1,6 +1,6 @@
 #include "CDlgPassword.h"
 
-#include "Language.h"
+#include "common/core/Language.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 //
 // The dialog points the grid at its row words; until then nothing is selected or edited.
 
-#include "common/MotionGrid.h"
+#include "MotionGrid.h"
 
 #include <QImage>
 #include <QWidget>

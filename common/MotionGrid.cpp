@@ -1,6 +1,6 @@
 #include "MotionGrid.h"
 
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/CConfiguratorApp.h"
+#include "configurator/shell/CConfiguratorApp.h"
 #include "common/core/MainWindowTrace.h"
 #include "platform/Folders.h"
 

@@ -1,8 +1,8 @@
-#include "app/CRoadlensApp.h"
+#include "roadlens/app/CRoadlensApp.h"
 #include "common/core/TraceLog.h"
-#include "codec/CodecLogCallback.h"
+#include "roadlens/codec/CodecLogCallback.h"
 #include "common/core/MainWindowTrace.h"
-#include "frame/CMainFrame.h"
+#include "roadlens/frame/CMainFrame.h"
 
 #include <QApplication>
 

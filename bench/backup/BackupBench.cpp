@@ -4,8 +4,8 @@
 // what they wrote after each round. The peak resident memory of the two is printed beside the ratio. The card
 // is generated into a temporary folder (RL_BENCH_DIR chooses its parent), or kept in
 // RL_BENCH_CARD.
-#include "CBackupWriter.h"
-#include "CCardGenerator.h"
+#include "roadlens/media/backup/CBackupWriter.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 

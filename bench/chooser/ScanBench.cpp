@@ -2,7 +2,7 @@
 // with 20 recordings each) against a plain walk that lists the same files with
 // std::filesystem, measured in the same run. The tree is made in a temporary folder when the
 // benchmark starts (RL_BENCH_DIR chooses another parent folder).
-#include "ScanRecordings.h"
+#include "roadlens/media/chooser/ScanRecordings.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // (flat pictures of a few kB) and camera-like streams at a recorder's bitrate (sensor noise;
 // 1280x720 at 4 Mbit/s, 1920x1080 at 8 Mbit/s).
 
-#include "CCodecH264.h"
-#include "StreamFixture.h"
+#include "roadlens/codec/CCodecH264.h"
+#include "tests/codec/StreamFixture.h"
 
 #include <benchmark/benchmark.h>
 

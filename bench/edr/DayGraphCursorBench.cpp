@@ -1,7 +1,7 @@
 // One cursor step of the day graph on a generated day (the record lookup and a repaint of both
 // grids and the summary, offscreen at 1600 x 900) against reading the day's logs raw, in the
 // same run.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CWndGraph.h"
 

@@ -1,7 +1,7 @@
 // The analysis load of a generated day of driving logs (24 files, about 86,400 records: read,
 // acceleration, route and judgement) against reading the same files raw, in the same run. The
 // day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent).
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/EDR/CEDAData.h"
 
 #include <QDir>

@@ -9,12 +9,12 @@
 // chooses another parent): the card as media/normal/YYYYMMDD/HH with a recorder's record mix
 // (30 pictures, 10 sound blocks, 10 GPS records and one tachograph record a second, event and
 // signal marks now and then).
-#include "CDataFileWriter.h"
-#include "CEventSearch.h"
-#include "CInfoFrameIdx.h"
-#include "QV_DataHeader.h"
-#include "QV_FileHeader.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/media/search/CEventSearch.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 

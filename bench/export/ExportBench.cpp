@@ -3,13 +3,13 @@
 // pictures and libx264 encoding them again with the writer's settings and no overlay, and
 // against the writer fed the same pictures directly; in the same run, alternately, best of two.
 
-#include "CCardGenerator.h"
-#include "CFontTable.h"
-#include "CInfoFrameIdx.h"
-#include "CMovieWriter.h"
-#include "RecordingLayout.h"
-#include "ReencodeReference.h"
-#include "SaveAviThreadProc.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/codec/CMovieWriter.h"
+#include "roadlens/store/RecordingLayout.h"
+#include "bench/movie/ReencodeReference.h"
+#include "roadlens/export/SaveAviThreadProc.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 //     record headers.
 // The files are generated into a temporary folder when the benchmark starts (RL_BENCH_DIR
 // chooses another parent folder).
-#include "CDataFileWriter.h"
-#include "CInfoFrameIdx.h"
-#include "QV_DataHeader.h"
-#include "QV_FileHeader.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <QFile>
 #include <algorithm>

@@ -4,8 +4,8 @@
 // file), against a plain walk that lists the same data files with std::filesystem and reads
 // the first 36 bytes of each, measured in the same run. The tree is made in a temporary folder
 // when the benchmark starts (RL_BENCH_DIR chooses another parent folder).
-#include "CCardGenerator.h"
-#include "CRecordingLists.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/lists/CRecordingLists.h"
 
 #include <QDir>
 #include <QDirIterator>

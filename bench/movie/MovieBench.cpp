@@ -2,9 +2,9 @@
 // against libavcodec decoding the same packets and libx264 encoding them again with the same
 // encoder settings and no overlay, in the same run.
 
-#include "CFontTable.h"
-#include "CMovieWriter.h"
-#include "MovieFixture.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/codec/CMovieWriter.h"
+#include "tests/codec/MovieFixture.h"
 #include "ReencodeReference.h"
 
 #include <QDir>

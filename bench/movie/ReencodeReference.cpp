@@ -1,6 +1,6 @@
 #include "ReencodeReference.h"
 
-#include "CCodecH264.h"
+#include "roadlens/codec/CCodecH264.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

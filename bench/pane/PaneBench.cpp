@@ -9,10 +9,10 @@
 // decoder: the time the interface thread spends in the step, and the time until the worker has
 // the true picture when the step lies past the kept pictures, against the forward decode of
 // the whole group in the same run.
-#include "CCardGenerator.h"
-#include "CInfoFrameIdx.h"
-#include "CPaneVideo.h"
-#include "CSequenceDecoder.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
+#include "roadlens/codec/CSequenceDecoder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // picture) and x8 (key picture of the last second), each against a plain binary search for
 // the same time over the same entries, measured in the same run. The recording is generated
 // into a temporary folder when the benchmark starts (RL_BENCH_DIR chooses another parent).
-#include "CDataFileWriter.h"
-#include "CMgrLocalSearch.h"
-#include "QV_DataHeader.h"
-#include "QV_FileHeader.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "common/core/TimeBase.h"
 
 #include <QTemporaryDir>

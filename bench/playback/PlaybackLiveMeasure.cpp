@@ -7,11 +7,11 @@
 // showing them (the least any player must do), with the ratio of the two.
 //
 //   playback_live_measure <recording.mdt> [seconds]
-#include "CMgrLocalSearch.h"
-#include "CMgrPlayback.h"
-#include "CPanelPane.h"
-#include "CPaneVideo.h"
-#include "IVideoPaneSink.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
+#include "roadlens/playback/search/CMgrPlayback.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
+#include "roadlens/playback/search/IVideoPaneSink.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/codec/CCodecH264.h"

@@ -10,13 +10,13 @@
 //   playback_sync_measure [--seconds N] [--wait MS] [--verbose]
 //     --wait: how long after the window shows before play is pressed (default 0)
 //     --verbose: every onset and hand-over, in ms after play was pressed
-#include "CCardGenerator.h"
-#include "CMgrLocalSearch.h"
-#include "CMgrPlayback.h"
-#include "CPanelPane.h"
-#include "CPaneVideo.h"
-#include "CWaveOutSound.h"
-#include "IVideoPaneSink.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
+#include "roadlens/playback/search/CMgrPlayback.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
+#include "roadlens/playback/search/CWaveOutSound.h"
+#include "roadlens/playback/search/IVideoPaneSink.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/codec/CAlsaPcmDevice.h"
 #include "roadlens/codec/CG711Codec.h"

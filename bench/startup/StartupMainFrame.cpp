@@ -1,7 +1,7 @@
 // The program's own start (as main.cpp) up to the first paint of the main window.
 #include "FirstPaint.h"
-#include "app/CRoadlensApp.h"
-#include "frame/CMainFrame.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/frame/CMainFrame.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "CardSettings.h"
 
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
 

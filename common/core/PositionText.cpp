@@ -1,6 +1,6 @@
 #include "PositionText.h"
 
-#include "common/Language.h"
+#include "Language.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "CDlgMotionSetting.h"
 
 #include "CQVMotionRgn.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>

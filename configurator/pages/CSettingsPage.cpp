@@ -4,7 +4,7 @@
 #include "IPageHost.h"
 #include "common/DialogKeys.h"
 #include "common/FontFaces.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QCheckBox>
 #include <QComboBox>

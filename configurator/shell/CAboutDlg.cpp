@@ -1,7 +1,7 @@
 #include "CAboutDlg.h"
 
 #include "Edition.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

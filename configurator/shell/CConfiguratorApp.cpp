@@ -2,9 +2,9 @@
 
 #include "CConfiguratorDlg.h"
 #include "Edition.h"
-#include "common/CSystemFormatSystem.h"
+#include "common/cardprep/CSystemFormatSystem.h"
 #include "common/FontFaces.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"

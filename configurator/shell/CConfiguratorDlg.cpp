@@ -6,15 +6,15 @@
 #include "CDlgSetting.h"
 #include "CDlgWelcome.h"
 #include "CWndWelcomePane.h"
-#include "common/CCardInitFlow.h"
+#include "common/cardprep/CCardInitFlow.h"
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWEvt.h"
-#include "common/CFolderCardAccess.h"
+#include "common/cardprep/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
 #include "configurator/pages/SettingsPages.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Process.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "RecorderCards.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "CConfiguratorApp.h"
 #include "CConfiguratorDlg.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "CDlgEDALoading.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QProgressBar>

@@ -4,7 +4,7 @@
 #include "CWndGraph.h"
 #include "CWndList.h"
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CFontTable.h"
 
 #include <QCloseEvent>

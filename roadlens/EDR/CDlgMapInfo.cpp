@@ -1,7 +1,7 @@
 #include "CDlgMapInfo.h"
 
 #include "CWndEDRMapInfo.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #ifdef RL_HAVE_WEBENGINE
 #include "CQVHtmlView2.h"

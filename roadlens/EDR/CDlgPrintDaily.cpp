@@ -1,7 +1,7 @@
 #include "CDlgPrintDaily.h"
 
 #include "CDlgPrintZoom.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QKeyEvent>
 

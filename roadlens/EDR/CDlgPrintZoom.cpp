@@ -1,6 +1,6 @@
 #include "CDlgPrintZoom.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #include "CDlgSearchData.h"
 
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "CDlgSetAnalyze.h"
 
 #include "JudgementChecks.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "JudgementChecks.h"
 #include "JudgementFile.h"
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/EdrScoringKeys.h"

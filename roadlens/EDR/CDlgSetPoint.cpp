@@ -2,7 +2,7 @@
 
 #include "JudgementChecks.h"
 #include "common/DialogUnits.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/TextNumbers.h"
 

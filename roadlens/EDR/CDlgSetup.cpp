@@ -1,6 +1,6 @@
 #include "CDlgSetup.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "CDlgZoomGraph.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 CDlgZoomGraph::CDlgZoomGraph(QWidget* parent, CEDAData* data) : QDialog(parent), m_graph(data, this)
 {

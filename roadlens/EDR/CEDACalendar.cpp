@@ -1,6 +1,6 @@
 #include "CEDACalendar.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"
 #include "roadlens/control/ControlSupport.h"

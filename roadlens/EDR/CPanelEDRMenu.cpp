@@ -1,7 +1,7 @@
 #include "CPanelEDRMenu.h"
 
 #include "CEDAData.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/SkinControls.h"

@@ -6,7 +6,7 @@
 #include "CDlgSetup.h"
 #include "CEDACalendar.h"
 #include "CEDAData.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "CWndReport.h"
 
 #include "CWndZReport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/ReportGrades.h"
 

@@ -8,7 +8,7 @@
 #include "DailyReportData.h"
 #include "DayGraphSettings.h"
 #include "roadlens/app/TextFit.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 
 #include <QDateTime>
 #include <QFont>

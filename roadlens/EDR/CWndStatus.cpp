@@ -1,7 +1,7 @@
 #include "CWndStatus.h"
 
 #include "CEDAData.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
 

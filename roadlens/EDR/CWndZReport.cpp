@@ -1,7 +1,7 @@
 #include "CWndZReport.h"
 
 #include "ZoomReportText.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CFontTable.h"
 
 #include <QDateTime>

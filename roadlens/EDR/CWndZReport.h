@@ -10,7 +10,7 @@
 #include "DB_DRV_Summary.h"
 #include "DayGraphSettings.h"
 #include "roadlens/app/EdrSettings.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 
 #include "roadlens/app/TextFit.h"
 

@@ -3,7 +3,7 @@
 #include "CDlgPrintZoom.h"
 #include "CEDAData.h"
 #include "GraphPainter.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
 

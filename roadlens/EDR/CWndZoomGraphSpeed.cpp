@@ -3,7 +3,7 @@
 #include "CEDAData.h"
 #include "DayGraphContext.h"
 #include "GraphPainter.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "DailyReportData.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/app/DateTimeText.h"
 #include "roadlens/app/ReportGrades.h"

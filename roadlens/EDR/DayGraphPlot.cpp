@@ -1,7 +1,7 @@
 #include "DayGraphPlot.h"
 
 #include "CEDAData.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/app/TextConvert.h"
 

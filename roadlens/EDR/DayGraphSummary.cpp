@@ -1,7 +1,7 @@
 #include "DayGraphSummary.h"
 
 #include "CEDAData.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/DateTimeText.h"
 #include "roadlens/app/TextConvert.h"
 #include "roadlens/app/TextFit.h"

@@ -1,7 +1,7 @@
 #include "EdrMapStripTexts.h"
 
 #include "DB_DRV_FrameInfo.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/playback/liveviews/LiveViewTexts.h"
 
 EdrMapStripTexts MakeEdrMapStripTexts(const DB_DRV_FrameInfo& r, int useMile)

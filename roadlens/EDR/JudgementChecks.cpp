@@ -1,6 +1,6 @@
 #include "JudgementChecks.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // EdrSettings, check it here and store it only when every check passes; an imported judgement
 // file passes the same checks before it is taken.
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/EdrSettings.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "SetupFields.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "CAboutDlg.h"
 
 #include "TextConvert.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
 

@@ -5,7 +5,7 @@
 #include "PasswordHash.h"
 #include "common/core/PathUtils.h"
 #include "TextNumbers.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
 

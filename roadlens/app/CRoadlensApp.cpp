@@ -10,7 +10,7 @@
 #include "FramePlacement.h"
 #include "WindowPlacement.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/UserMessages.h"
 

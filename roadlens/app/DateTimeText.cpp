@@ -3,7 +3,7 @@
 #include "CInfoSetting.h"
 #include "common/core/PathUtils.h"
 #include "TextNumbers.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,6 +1,6 @@
 #include "ShowProgress.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <mutex>
 

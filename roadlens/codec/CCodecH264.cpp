@@ -2,7 +2,7 @@
 
 #include "CodecLogCallback.h"
 #include "PictureFilters.h"
-#include "QV_RecorderBlock.h"
+#include "roadlens/store/QV_RecorderBlock.h"
 
 #include <algorithm>
 #include <cstring>

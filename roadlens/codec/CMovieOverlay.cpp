@@ -1,11 +1,11 @@
 #include "CMovieOverlay.h"
 
-#include "CFontTable.h"
-#include "CInfoSetting.h"
-#include "DateTimeText.h"
-#include "DrawOutlineText.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/app/DrawOutlineText.h"
 #include "common/core/PositionText.h"
-#include "QV_PrivacyMask.h"
+#include "roadlens/app/QV_PrivacyMask.h"
 #include "common/core/TimeBase.h"
 
 #include <QFontMetrics>

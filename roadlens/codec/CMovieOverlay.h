@@ -4,7 +4,7 @@
 // text goes where) is kept apart from the drawing: the writer pixelates the cells and lays
 // each text's image over the picture itself, and tests read the texts.
 
-#include "QV_FrameHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "CCodecH264.h"
 #include "CodecLogCallback.h"
-#include "Mosaic.h"
-#include "QV_RecorderBlock.h"
+#include "roadlens/app/Mosaic.h"
+#include "roadlens/store/QV_RecorderBlock.h"
 
 #include <QFile>
 

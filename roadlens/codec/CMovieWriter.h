@@ -10,7 +10,7 @@
 #include "CG711Codec.h"
 #include "CMovieOverlay.h"
 #include "IMovieOutput.h"
-#include "QV_FrameHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "CSequenceDecoder.h"
 
-#include "CInfoFrameIdx.h"
-#include "PictureGroup.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/PictureGroup.h"
+#include "roadlens/store/RecordingLayout.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -22,7 +22,7 @@
 // SetIndex(nullptr) (or Reset) before the index is reset or loaded again.
 
 #include "CCodecH264.h"
-#include "QV_FrameIdx.h"
+#include "roadlens/store/QV_FrameIdx.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

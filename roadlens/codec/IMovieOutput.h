@@ -2,7 +2,7 @@
 // What the video export drives to write its movie: the MP4 writer, or a fake in tests.
 // Calling order and results as CMovieWriter states them.
 
-#include "QV_FrameHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "ControlSupport.h"
 #include "SkinFrames.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/DrawOutlineText.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "CQVCalendar.h"
 
 #include "ControlSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/DrawOutlineText.h"
 #include "common/core/TimeBase.h"

@@ -1,7 +1,7 @@
 #include "CQVMemo.h"
 
 #include "ControlSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/DrawOutlineText.h"
 #include "roadlens/app/TextFit.h"
 

@@ -2,7 +2,7 @@
 // The month view's arithmetic: which day sits in which of the 6 x 7 cells, where the cells
 // are, which marked day a point hits, and the legend of recording kinds with its filter.
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QPoint>
 #include <QRect>

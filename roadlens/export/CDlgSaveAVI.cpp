@@ -1,11 +1,11 @@
 #include "CDlgSaveAVI.h"
 
 #include "CExportOverlayBoxes.h"
-#include "CInfoSetting.h"
-#include "CMovieWriter.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/codec/CMovieWriter.h"
 #include "CRangeDateTimeEdit.h"
 #include "ExportDialogParts.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 // progress and result come back as queued calls. While it runs the settings are disabled and
 // the dialog does not close; CANCEL asks the worker to stop.
 
-#include "CMovieOverlay.h"
-#include "FrameIndexOptions.h"
-#include "IMovieOutput.h"
+#include "roadlens/codec/CMovieOverlay.h"
+#include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/codec/IMovieOutput.h"
 #include "SaveAviThreadProc.h"
 #include "common/core/WinTypes.h"
 

@@ -1,10 +1,10 @@
 #include "CDlgSaveJPG.h"
 
 #include "CExportOverlayBoxes.h"
-#include "CInfoSetting.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "ExportDialogParts.h"
 #include "ExportFileName.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/control/IPanePictureSource.h"
 
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 // texts), draws the chosen masks and items onto it (DrawSnapshotOverlay) and writes it as a
 // JPEG, all at once on the interface thread.
 
-#include "CJpegEncoder.h"
-#include "QV_FrameIdx.h"
+#include "roadlens/codec/CJpegEncoder.h"
+#include "roadlens/store/QV_FrameIdx.h"
 #include "SnapshotOverlay.h"
 #include "common/core/WinTypes.h"
 

@@ -1,6 +1,6 @@
 #include "CExportOverlayBoxes.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

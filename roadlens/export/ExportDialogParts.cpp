@@ -1,10 +1,10 @@
 #include "ExportDialogParts.h"
 
-#include "CInfoSetting.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "ExportFileName.h"
-#include "SaveFolder.h"
+#include "roadlens/app/SaveFolder.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "SaveAviThreadProc.h"
 
 #include "CFramePacer.h"
-#include "CInfoFrameIdx.h"
-#include "IFrameIndexHost.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/IFrameIndexHost.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "platform/Folders.h"
 #include "platform/OutputFiles.h"
 

@@ -11,8 +11,8 @@
 // Threads: runs on the export thread; `stop` is set from the interface thread; the sink is
 // called on the export thread.
 
-#include "FrameIndexOptions.h"
-#include "IMovieOutput.h"
+#include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/codec/IMovieOutput.h"
 
 #include <QString>
 #include <atomic>

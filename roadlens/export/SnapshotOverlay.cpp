@@ -1,11 +1,11 @@
 #include "SnapshotOverlay.h"
 
-#include "ApplyPrivacyMask.h"
-#include "CFontTable.h"
-#include "CInfoSetting.h"
-#include "DateTimeText.h"
-#include "DrawOutlineText.h"
-#include "common/Language.h"
+#include "roadlens/app/ApplyPrivacyMask.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/app/DrawOutlineText.h"
+#include "common/core/Language.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
 

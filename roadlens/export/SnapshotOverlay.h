@@ -3,7 +3,7 @@
 // frame (the bits of the export overlay mask) as outlined white text. The layout is data
 // (SnapshotOverlayTexts), which the drawing follows and tests read.
 
-#include "QV_FrameIdx.h"
+#include "roadlens/store/QV_FrameIdx.h"
 
 #include <QFont>
 #include <QImage>

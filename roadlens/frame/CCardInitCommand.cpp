@@ -1,9 +1,9 @@
 #include "CCardInitCommand.h"
 
 #include "common/CDlgFormatSD.h"
-#include "common/CFolderCardAccess.h"
+#include "common/cardprep/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QDir>
 

@@ -5,7 +5,7 @@
 // loaded media are closed before the choice and again before the format. Messages carry the
 // Setting caption. Interface thread only.
 
-#include "common/CCardInitFlow.h"
+#include "common/cardprep/CCardInitFlow.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "CDlgSetPassword.h"
 
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 
 #include <QEvent>

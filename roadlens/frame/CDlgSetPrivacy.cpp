@@ -1,6 +1,6 @@
 #include "CDlgSetPrivacy.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/ResourceBitmap.h"
 #include "roadlens/app/TextFit.h"

@@ -2,7 +2,7 @@
 
 #include "CDlgSetPassword.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QCheckBox>

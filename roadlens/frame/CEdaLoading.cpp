@@ -3,7 +3,7 @@
 #include "CAnalysisWindows.h"
 #include "COpenMedia.h"
 #include "CSideWindows.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"

@@ -24,7 +24,7 @@
 #include "CSideWindows.h"
 #include "CStoreHost.h"
 #include "FrameBorder.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 #include "roadlens/app/IMainFrame.h"
 #include "roadlens/playback/search/ISearchPanelOwner.h"
 #include "platform/MessageWindow.h"

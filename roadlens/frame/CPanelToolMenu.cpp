@@ -1,7 +1,7 @@
 #include "CPanelToolMenu.h"
 
 #include "DrawStretchBitmap.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CSkinFile.h"

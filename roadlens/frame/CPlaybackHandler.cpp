@@ -5,7 +5,7 @@
 #include "CLongStep.h"
 #include "COpenMedia.h"
 #include "CVideoPaneLink.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/CompanionMask.h"

@@ -11,7 +11,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "common/core/TimeBase.h"
-#include "RecordingLookup.h"
+#include "roadlens/store/RecordingLookup.h"
 
 void InstallExportDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& app, const COpenMedia& media,
                           CPlaybackHandler& playback, CListWindows& lists, IFrameIndexHost& indexHost)

@@ -12,8 +12,8 @@ bool QV_FrameHeader::Read(QByteArrayView bytes, QV_FrameHeader& h)
     h.deviceType = le::U8(p, kDeviceTypeAt);
     h.reserved5 = le::Bytes<3>(p, 5);
     h.type = le::U8(p, kTypeAt);
-    h.payloadOffset = le::U32(p, 9);
-    h.payloadSize = le::U32(p, 13);
+    h.payloadOffset = le::U32(p, kPayloadOffsetAt);
+    h.payloadSize = le::U32(p, kPayloadSizeAt);
     h.seconds = le::U32(p, 17);
     h.utcOffsetMinutes = le::I16(p, 21);
     h.reserved23 = le::Bytes<2>(p, 23);
@@ -59,8 +59,8 @@ void QV_FrameHeader::Write(uchar* p) const
     le::PutU8(p, 4, deviceType);
     le::PutBytes(p, 5, reserved5);
     le::PutU8(p, 8, type);
-    le::PutU32(p, 9, payloadOffset);
-    le::PutU32(p, 13, payloadSize);
+    le::PutU32(p, kPayloadOffsetAt, payloadOffset);
+    le::PutU32(p, kPayloadSizeAt, payloadSize);
     le::PutU32(p, 17, seconds);
     le::PutI16(p, 21, utcOffsetMinutes);
     le::PutBytes(p, 23, reserved23);

@@ -3,6 +3,8 @@
 // into the frame index. Every byte is kept: the spans marked "carried" are read and written
 // back unchanged.
 
+#include "ByteOrder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
@@ -11,6 +13,8 @@ struct QV_FrameHeader {
     static constexpr int kSize = 117;
     static constexpr int kDeviceTypeAt = 4;
     static constexpr int kTypeAt = 8;
+    static constexpr int kPayloadOffsetAt = 9;
+    static constexpr int kPayloadSizeAt = 13;
     static constexpr int kChannelAt = 36;
 
     quint32 magic = 0;                  // 0, FRAME_HEADER_MAGIC
@@ -63,9 +67,14 @@ struct QV_FrameHeader {
 
     // Fields read straight from a record's kSize raw bytes, for loaders that judge a record
     // before decoding it.
+    static quint32 MagicOf(const uchar* record) { return le::U32(record, 0); }
     static quint8 DeviceTypeOf(const uchar* record) { return record[kDeviceTypeAt]; }
     static quint8 TypeOf(const uchar* record) { return record[kTypeAt]; }
+    static quint32 PayloadOffsetOf(const uchar* record) { return le::U32(record, kPayloadOffsetAt); }
+    static quint32 PayloadSizeOf(const uchar* record) { return le::U32(record, kPayloadSizeAt); }
     static quint8 ChannelOf(const uchar* record) { return record[kChannelAt]; }
+    // Moves a record, in its raw bytes, to another place in a data file (a copy into a backup).
+    static void SetPayloadOffsetOf(uchar* record, quint32 offset) { le::PutU32(record, kPayloadOffsetAt, offset); }
 
     bool HasMagic() const;
     bool IsVideo() const;

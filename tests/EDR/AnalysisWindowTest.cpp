@@ -2,7 +2,7 @@
 // loading dialog's titles, progress and cancel, the layout, the status and menu strips, the
 // cursor keys, and the setup chooser with its two dialogs.
 #include "EdaTestKit.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"

@@ -1,9 +1,9 @@
 // The daily report page and its preview offscreen on a generated day: the page drawn into an
 // image and printed to PDF through the program's printer (both kept as artefacts), a failing
 // job, a page without enough records, the keys that hide the preview and the print set-up.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "PdfPrinterKit.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/EDR/CDlgPrintDaily.h"
 #include "roadlens/app/CSkinFile.h"

@@ -1,8 +1,8 @@
 // The day graph's windows offscreen: the look before any load, and a generated day (a vehicle
 // change, a gap between files, speeding, idling and harsh events) rendered at two sizes, kept as
 // artefacts and checked by pixel samples at the injected events.
-#include "CCardGenerator.h"
-#include "common/Language.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CWndGraph.h"

@@ -1,10 +1,10 @@
 // The generator's day of driving logs loaded and judged as the analysis does it, its damaged
 // variants, and a card whose logs and recordings cover the same seconds.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "EdaTestKit.h"
-#include "QV_TachoRecordA.h"
-#include "QV_TachoRecordB.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/QV_TachoRecordA.h"
+#include "roadlens/store/QV_TachoRecordB.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "support/SystemTimes.h"
 #include "support/TestEnv.h"
 

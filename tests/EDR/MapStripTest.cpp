@@ -1,5 +1,5 @@
 // The route map strip's texts for one cursor record, with and without a fix, in km/h and miles.
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/EDR/DB_DRV_FrameInfo.h"
 #include "roadlens/EDR/EdrMapStripTexts.h"
 

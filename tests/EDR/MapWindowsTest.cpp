@@ -1,6 +1,6 @@
 // The route map's strip as a window, the data search dialog and the script scanner, without a
 // web page.
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/EDR/CDlgSearchData.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
 #ifdef RL_HAVE_WEBENGINE

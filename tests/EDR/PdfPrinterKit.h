@@ -1,6 +1,6 @@
 #pragma once
 // The program's printer writing PDF for the report tests, and a page count of the PDF.
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 
 #include <QFile>
 #include <QPrinter>

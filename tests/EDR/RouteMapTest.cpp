@@ -1,7 +1,7 @@
 // The route map in a real web engine on the offscreen platform, without network: the host's
 // rules against a fake page that records what it receives, then page 225 with a generated day,
 // the day graph's cursor, the map command, and the script-page helper on a local page.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "common/core/PositionText.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CEDAData.h"

@@ -2,8 +2,8 @@
 // dialog while it shows, the read-out following the mouse, PRINT capturing into the preview, and
 // the report printed to PDF through the program's printer. The screenshots and the PDF are kept
 // as artefacts.
-#include "CCardGenerator.h"
-#include "common/Language.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/EDR/CDlgPrintZoom.h"
@@ -11,7 +11,7 @@
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/app/CSkinFile.h"
-#include "roadlens/export/print/CProgramPrinter.h"
+#include "roadlens/app/CProgramPrinter.h"
 #include "support/TestEnv.h"
 #include "EdaTestKit.h"
 #include "PdfPrinterKit.h"

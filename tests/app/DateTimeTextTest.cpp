@@ -1,6 +1,6 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/DateTimeText.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "support/TestEnv.h"
 
 #include "support/SystemTimes.h"

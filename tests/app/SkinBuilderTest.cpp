@@ -1,6 +1,6 @@
 // The skin package the build renders into the program folder: its byte layout, the sizes
 // and frame counts the windows expect, and a sample sheet for people to look at.
-#include "SkinArt.h"
+#include "tools/skinbuilder/SkinArt.h"
 #include "roadlens/app/CSkinFile.h"
 #include "roadlens/app/DrawOutlineText.h"
 #include "roadlens/app/ResourceBitmap.h"

@@ -1,6 +1,6 @@
 // Reading the skin package: index records, BMP decoding and every kind of damage the two
 // files can carry.
-#include "SkinPackageWriter.h"
+#include "tools/skinbuilder/SkinPackageWriter.h"
 #include "roadlens/app/CSkinFile.h"
 #include "support/TestEnv.h"
 

@@ -2,8 +2,8 @@
 // frame slots as libavformat reads them back, existing files, two writing threads, and a
 // write that fails.
 
-#include "CAviFile.h"
-#include "CJpegEncoder.h"
+#include "roadlens/codec/CAviFile.h"
+#include "roadlens/codec/CJpegEncoder.h"
 #include "FileSizeLimit.h"
 #include "MovieFixture.h"
 #include "support/TestEnv.h"

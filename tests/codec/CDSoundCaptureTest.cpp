@@ -1,4 +1,4 @@
-#include "CDSoundCapture.h"
+#include "roadlens/codec/CDSoundCapture.h"
 #include "FakeSound.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CVolumeOutMaster.h"
+#include "roadlens/codec/CVolumeOutMaster.h"
 #include "FakeSound.h"
 
 #include <gtest/gtest.h>

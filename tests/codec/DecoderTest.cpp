@@ -1,10 +1,10 @@
 // The H.264 decoder: recorder blocks, decoding to BGR24 at the recorded size, reopening on a size
 // change, the deinterlace kernels and their selection, mirror, and the picture adjustments.
 
-#include "CCodecH264.h"
-#include "CodecLogCallback.h"
-#include "PictureFilters.h"
-#include "QV_RecorderBlock.h"
+#include "roadlens/codec/CCodecH264.h"
+#include "roadlens/codec/CodecLogCallback.h"
+#include "roadlens/codec/PictureFilters.h"
+#include "roadlens/store/QV_RecorderBlock.h"
 #include "StreamFixture.h"
 
 #include <gtest/gtest.h>

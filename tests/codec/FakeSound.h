@@ -2,10 +2,10 @@
 // Fakes of the sound device, the mixer and the recording's audio records, so the player,
 // capture and volume logic can be driven step by step.
 
-#include "CAudioWaveOut.h"
+#include "roadlens/codec/CAudioWaveOut.h"
 #include "roadlens/store/IAudioFrameSource.h"
-#include "IMixerDevice.h"
-#include "IPcmDevice.h"
+#include "roadlens/codec/IMixerDevice.h"
+#include "roadlens/codec/IPcmDevice.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,11 +2,11 @@
 // decoder as a recording of one channel: forward play, backward steps, seeks, on the caller's
 // thread and on the worker, across a change of event phase and of picture size. The first byte
 // picks those variants; the rest is searched for pictures (a whole data file is a good seed).
-#include "CDataFileWriter.h"
-#include "CInfoFrameIdx.h"
-#include "CSequenceDecoder.h"
-#include "FrameIndexOptions.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/codec/CSequenceDecoder.h"
+#include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/store/RecordingLayout.h"
 
 extern "C" {
 #include <libavutil/cpu.h>

@@ -1,4 +1,4 @@
-#include "CG711Codec.h"
+#include "roadlens/codec/CG711Codec.h"
 
 #include <gtest/gtest.h>
 

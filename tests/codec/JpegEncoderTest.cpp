@@ -1,7 +1,7 @@
 // JPEG stills and Motion-JPEG frames: what is encoded decodes back to the picture, lengths are
 // the real ones, and failures are reported with nothing left behind.
 
-#include "CJpegEncoder.h"
+#include "roadlens/codec/CJpegEncoder.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "MovieFixture.h"
 
-#include "CCardGenerator.h"
-#include "CDataFileReader.h"
-#include "RecordingLayout.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/CDataFileReader.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <QTemporaryDir>
 

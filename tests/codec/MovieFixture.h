@@ -2,7 +2,7 @@
 // Recordings made by the card generator and read back record by record with the data file
 // reader, and written movies read back through libavformat and libavcodec.
 
-#include "QV_FrameHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,10 +2,10 @@
 // baseline at the output size, the frame count, AAC sound in step with the picture), the
 // overlay's layout and where its items land in decoded pictures, and failures.
 
-#include "CFontTable.h"
-#include "CInfoSetting.h"
-#include "CMovieWriter.h"
-#include "DrawOutlineText.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/codec/CMovieWriter.h"
+#include "roadlens/app/DrawOutlineText.h"
 #include "FileSizeLimit.h"
 #include "MovieFixture.h"
 #include "common/core/PositionText.h"

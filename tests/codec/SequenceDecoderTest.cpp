@@ -12,10 +12,10 @@
 // Backward steps show, picture for picture, what forward play showed; the sizes-change
 // recording and both ways of decoding out of order (on the caller's thread, on the worker) run
 // the same table. The long recording has one I-frame and 3,000 P-frames at 1280x720.
-#include "CCardGenerator.h"
-#include "CInfoFrameIdx.h"
-#include "CSequenceDecoder.h"
-#include "RecordingLayout.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/codec/CSequenceDecoder.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

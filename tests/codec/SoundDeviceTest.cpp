@@ -1,10 +1,10 @@
 // The sound classes on a real ALSA "default" device: a private PulseAudio null sink started
 // for this test, and no device at all.
 
-#include "CAlsaPcmDevice.h"
-#include "CAudioWaveOut.h"
-#include "CDSoundCapture.h"
-#include "CVolumeOutMaster.h"
+#include "roadlens/codec/CAlsaPcmDevice.h"
+#include "roadlens/codec/CAudioWaveOut.h"
+#include "roadlens/codec/CDSoundCapture.h"
+#include "roadlens/codec/CVolumeOutMaster.h"
 #include "FakeSound.h"
 #include "PulseServer.h"
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
 #include "StreamFixture.h"
 
-#include "CCardGenerator.h"
-#include "RecordingLayout.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/RecordingLayout.h"
 
 extern "C" {
 #include <libavutil/log.h>

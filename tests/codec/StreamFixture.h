@@ -2,7 +2,7 @@
 // Video records of recordings made by the card generator, read back from the data file: one
 // H.264 picture per record, the first an I-frame.
 
-#include "Scenario.h"
+#include "tools/cardgen/Scenario.h"
 
 #include <cstdint>
 #include <vector>

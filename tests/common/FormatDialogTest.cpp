@@ -3,7 +3,7 @@
 
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgMessage.h"
-#include "FakeFormatSystem.h"
+#include "tests/common/cardprep/FakeFormatSystem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "common/CDlgPassword.h"
 #include "common/CPathDialog.h"
 #include "common/CPathDialogSub.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWNet.h"
@@ -18,7 +18,7 @@
 #include "configurator/shell/CDlgWelcome.h"
 #include "configurator/shell/CWndWelcomePane.h"
 #include "support/LayoutAudit.h"
-#include "tests/common/FakeFormatSystem.h"
+#include "tests/common/cardprep/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
 #include "tools/cardgen/CCardGenerator.h"
 

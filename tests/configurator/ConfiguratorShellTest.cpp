@@ -7,7 +7,7 @@
 //   data/<company>/<product>/   the per-user folder: App.ini, config/setting.ini (defaults)
 //   cardN/, fixed/      volumes of the fake volume information
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "configurator/pages/CDlgSetHWDma.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CDlgSetHWEvt.h"
@@ -24,7 +24,7 @@
 #include "configurator/shell/RecorderCards.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
 #include "platform/PrivateProfile.h"
-#include "tests/common/FakeFormatSystem.h"
+#include "tests/common/cardprep/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
 #include "support/WhenModal.h"
 #include "common/CDlgFormatSD.h"

@@ -2,7 +2,7 @@
 // mouse rules on the grid, the keys that must not close it, the channel's background image
 // and Select Image, and a screenshot.
 #include "common/CMotionRgnBase.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/MotionGrid.h"
 #include "configurator/pages/CDlgMotionSetting.h"
 #include "configurator/pages/CQVMotionRgn.h"

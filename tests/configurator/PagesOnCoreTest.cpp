@@ -5,7 +5,7 @@
 #include "common/card/config/CConfiguratorCore.h"
 #include "common/card/config/IConfiguratorHost.h"
 #include "common/card/config/ITimeZoneSource.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "configurator/pages/CDlgSetHWSys.h"
 #include "configurator/pages/CSettingsPage.h"
 #include "configurator/pages/IPageHost.h"

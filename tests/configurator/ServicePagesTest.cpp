@@ -3,7 +3,7 @@
 // and the receiver switch, and the legacy event page with its trigger block, its motion-grid
 // hook and its alarm-function rule; each against its layout table, each keeping Enter and
 // Escape from the main dialog, each kept as a picture with the test results.
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/config/CLegacyEventPageModel.h"
 #include "common/card/config/CMailAccountPageModel.h"
 #include "common/card/config/CMailUsersPageModel.h"

@@ -1,7 +1,7 @@
 // The settings page windows over their models: the visible controls and their rectangles per
 // edition, the enable and layout rules driven through the widgets, and a screenshot per page.
 #include "common/card/config/CDevicePageModel.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "configurator/pages/CDlgSetHWDev.h"
 #include "PageProbe.h"
 

@@ -10,7 +10,7 @@
 #include "roadlens/control/CQVRecTimeTable.h"
 #include "roadlens/control/ControlSupport.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/UserMessages.h"
 #include "support/TestEnv.h"

@@ -14,7 +14,7 @@
 #include "roadlens/control/CQVSlideBar.h"
 #include "roadlens/control/SkinControls.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 
 #include <QPainter>

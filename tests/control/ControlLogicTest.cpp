@@ -7,7 +7,7 @@
 #include "roadlens/control/SlideBarScale.h"
 #include "roadlens/control/SliderShades.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ControlTestSupport.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // the hand cursor over the cells, the mouse and text rules it shares with the configuration
 // tool's, its buttons, and a screenshot.
 #include "ControlTestSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/MotionGrid.h"
 #include "platform/Folders.h"
 #include "roadlens/control/CDlgMotionSetting.h"

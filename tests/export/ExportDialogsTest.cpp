@@ -2,13 +2,13 @@
 // refused names, the overlay choice carried between the dialogs, the running state, and the
 // still written from the pane's picture.
 
-#include "CDlgSaveAVI.h"
-#include "CDlgSaveJPG.h"
-#include "CExportOverlayBoxes.h"
-#include "CRangeDateTimeEdit.h"
-#include "CInfoSetting.h"
+#include "roadlens/export/CDlgSaveAVI.h"
+#include "roadlens/export/CDlgSaveJPG.h"
+#include "roadlens/export/CExportOverlayBoxes.h"
+#include "roadlens/export/CRangeDateTimeEdit.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "ExportFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "platform/Folders.h"
 #include "roadlens/control/IPanePictureSource.h"

@@ -1,6 +1,6 @@
 #include "ExportFixture.h"
 
-#include "RecordingLayout.h"
+#include "roadlens/store/RecordingLayout.h"
 
 extern "C" {
 #include <libavutil/log.h>

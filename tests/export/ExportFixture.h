@@ -2,7 +2,7 @@
 // Generated recording runs for the export tests: a run of normal recordings split at each
 // minute, the local time of their pictures, and the following-recording lookup of the list.
 
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "support/TestEnv.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // pacer sees pictures). Output: I and P for pictures written, r for a repeat of the last
 // picture, nothing for a dropped one.
 
-#include "CFramePacer.h"
+#include "roadlens/export/CFramePacer.h"
 
 #include <gtest/gtest.h>
 

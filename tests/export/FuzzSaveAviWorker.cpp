@@ -2,7 +2,7 @@
 // export indexes it, then cut by an amount its last byte gives; the whole recording is exported
 // with sound to an output that only counts. The worker must end with a result, never crash or
 // read past the file. (The encoder is left out: each run stays cheap.)
-#include "SaveAviThreadProc.h"
+#include "roadlens/export/SaveAviThreadProc.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 
 #include <QFile>

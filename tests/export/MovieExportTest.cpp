@@ -2,13 +2,13 @@
 // recordings with sound, a recording without sound, and the date and time burnt into the
 // pictures being the time the pane shows for them, in a zone other than UTC.
 
-#include "CFontTable.h"
-#include "CInfoFrameIdx.h"
-#include "CMovieWriter.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/codec/CMovieWriter.h"
 #include "ExportFixture.h"
-#include "MovieFixture.h"
-#include "RecordingLayout.h"
-#include "SaveAviThreadProc.h"
+#include "codec/MovieFixture.h"
+#include "roadlens/store/RecordingLayout.h"
+#include "roadlens/export/SaveAviThreadProc.h"
 #include "support/ScopedTimeZone.h"
 
 #include <QFontMetrics>

@@ -7,8 +7,8 @@
 //                 [ start ...... end ]          range across the first change
 
 #include "ExportFixture.h"
-#include "RecordingLayout.h"
-#include "SaveAviThreadProc.h"
+#include "roadlens/store/RecordingLayout.h"
+#include "roadlens/export/SaveAviThreadProc.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The still's overlay: where each item goes for a picture, the compass texts, and the drawing
 // (items at their places, masks at the cells the pane shows them on).
 
-#include "CFontTable.h"
-#include "SnapshotOverlay.h"
-#include "common/Language.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/export/SnapshotOverlay.h"
+#include "common/core/Language.h"
 #include "common/core/PositionText.h"
 #include "platform/Folders.h"
 #include "support/TestEnv.h"

@@ -1,6 +1,6 @@
 // The main frame's commands on a playing recording: the keyboard table, the picture keys, the
 // pane swap and what each dialog command does before its dialog (the dialogs are fakes).
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "ShellFixture.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"
@@ -15,8 +15,8 @@
 #include "roadlens/export/print/CDlgPrintPage.h"
 #include "roadlens/export/print/CDlgPrintPreview.h"
 #include "roadlens/export/print/CDlgPrintTitle.h"
-#include "roadlens/export/print/CProgramPrinter.h"
-#include "common/Language.h"
+#include "roadlens/app/CProgramPrinter.h"
+#include "common/core/Language.h"
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CDlgPrintDaily.h"
 

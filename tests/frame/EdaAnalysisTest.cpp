@@ -5,10 +5,10 @@
 // data, and the root choice. Then the windows around it: the previews on the recorded monitor,
 // settings read at each paint, the zoom graph following the cursor, the cursor on the first
 // record after a load, and a day past the bound on its records.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "MediaFixture.h"
 #include "ShellFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"

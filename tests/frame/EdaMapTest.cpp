@@ -2,7 +2,7 @@
 // day: a route loaded before the map first shows is drawn once its page is ready, and closing
 // the previews, the zoom graph and the map by Escape or their close boxes, in every order,
 // leaves the analysis window shown, and command 180 shows it again after it was closed.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "ShellFixture.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgManual.h"

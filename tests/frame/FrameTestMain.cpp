@@ -1,6 +1,6 @@
 // Entry point of the window tests: a private home and a GUI application, then each test class.
 #include "support/TestEnv.h"
-#include "../codec/PulseServer.h"
+#include "codec/PulseServer.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "roadlens/media/chooser/ScanRecordings.h"
 #include "ShellFixture.h"
 #include "FakeMountNotices.h"
-#include "../codec/FileSizeLimit.h"
+#include "codec/FileSizeLimit.h"
 #include "roadlens/EDR/CDlgManual.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CDlgPrintDaily.h"
@@ -26,7 +26,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 
 #include <QApplication>
 #include <alsa/asoundlib.h>

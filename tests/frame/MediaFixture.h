@@ -4,7 +4,7 @@
 
 #include "ShellFixture.h"
 #include "FakeMountNotices.h"
-#include "common/FakeVolumes.h"
+#include "tests/common/FakeVolumes.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"

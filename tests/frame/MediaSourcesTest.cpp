@@ -4,8 +4,8 @@
 #include "MediaFixture.h"
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
-#include "common/FakeFormatSystem.h"
+#include "common/core/Language.h"
+#include "tests/common/cardprep/FakeFormatSystem.h"
 #include "common/CPathDialogSub.h"
 #include "common/card/CardVersion.h"
 #include "roadlens/control/CQVButton.h"
@@ -26,7 +26,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/store/RecordingPassword.h"
 #include "platform/UserMessages.h"
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // what they say to the others.
 #include "ShellFixture.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/frame/CDlgSetPassword.h"

@@ -3,9 +3,9 @@
 // audit: controls inside their window and off each other, texts that fit, no raw language key.
 // The texts the windows paint themselves are checked through the layout functions that place
 // them, and the report pages keep each value in its cell.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "MediaFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"

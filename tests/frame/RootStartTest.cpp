@@ -2,7 +2,7 @@
 // a generated card named on the command line, and settings that show the map and G-sensor
 // windows. The browser engine refuses to run as root without its sandbox switch and ends the
 // whole process, so as root this checks that the program sets the switch itself.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"

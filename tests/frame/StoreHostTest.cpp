@@ -2,7 +2,7 @@
 // password-protected recording: a playback load reports its progress, recorder type and ids
 // through the host and feeds the views; the password prompt runs over the main window and
 // answers a load on the interface thread and one on a loading thread.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "common/CDlgPassword.h"
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/frame/CLongStep.h"

@@ -2,7 +2,7 @@
 // following the recording source, the driving-analysis button following a loaded root, the window buttons, the commands each button sends and
 // the tool tips following the language.
 #include "ShellFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/frame/CPanelMain.h"

@@ -1,7 +1,7 @@
 // The viewer's dialogs on settings in a private folder: viewer settings, privacy regions and
 // the About box, and how the frame reaches them.
 #include "ShellFixture.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/PrivateProfile.h"
@@ -19,8 +19,8 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
-#include "DeviceIdentity.h"
-#include "CCardGenerator.h"
+#include "tools/cardgen/DeviceIdentity.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/playback/liveviews/CWndMapInfo.h"
 #include "roadlens/playback/pane/CPaneVideo.h"

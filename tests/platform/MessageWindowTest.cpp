@@ -1,5 +1,5 @@
-#include "MessageWindow.h"
-#include "UserMessages.h"
+#include "platform/MessageWindow.h"
+#include "platform/UserMessages.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -6,9 +6,9 @@
 // whose data file is cut plays up to the cut and says so.
 #include "codec/PulseServer.h"
 #include "frame/ShellFixture.h"
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "platform/UserMessages.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/control/CMacSliderCtrl.h"
 #include "roadlens/control/CQVButton.h"

@@ -5,7 +5,7 @@
 // pictures too. A true picture is the one a decoder makes going forward from the group's key
 // picture to that record.
 #include "frame/ShellFixture.h"
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "platform/UserMessages.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/codec/CCodecH264.h"

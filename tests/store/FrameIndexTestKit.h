@@ -3,17 +3,17 @@
 // and answers the password prompt as told, hand-written recordings for boundary tables, and
 // a private temporary folder per test process.
 
-#include "CDataFileWriter.h"
-#include "CViewFeed.h"
-#include "FrameIndexOptions.h"
-#include "IFrameIndexHost.h"
-#include "IRouteSink.h"
-#include "ISensorSink.h"
-#include "ITimeRangeSink.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/playback/search/CViewFeed.h"
+#include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/store/IFrameIndexHost.h"
+#include "roadlens/store/IRouteSink.h"
+#include "roadlens/store/ISensorSink.h"
+#include "roadlens/store/ITimeRangeSink.h"
 #include "common/card/PasswordScramble.h"
-#include "QV_FrameIdx.h"
-#include "RecordingLayout.h"
-#include "RecordingPassword.h"
+#include "roadlens/store/QV_FrameIdx.h"
+#include "roadlens/store/RecordingLayout.h"
+#include "roadlens/store/RecordingPassword.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

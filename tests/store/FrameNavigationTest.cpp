@@ -1,10 +1,10 @@
 // Stepping through a loaded index (searches, cursors, payload reads, sound gathering), the
 // export load, and the lookup of listed recordings by time.
-#include "CCardGenerator.h"
-#include "CInfoFrameIdx.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/CInfoFrameIdx.h"
 #include "FrameIndexTestKit.h"
-#include "IRecordingLists.h"
-#include "RecordingLookup.h"
+#include "roadlens/store/IRecordingLists.h"
+#include "roadlens/store/RecordingLookup.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the data file walk: the reader over memory, and as a data file
 // without index on disk, through the index rebuild and the raw load's walk.
-#include "CDataFileReader.h"
-#include "CInfoFrameIdx.h"
-#include "QV_RecorderBlock.h"
+#include "roadlens/store/CDataFileReader.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/QV_RecorderBlock.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the frame index reader: as bytes in memory, and as the .mdx of a
 // recording whose data file is whole, through every load.
-#include "CDataFileWriter.h"
-#include "CIndexFile.h"
-#include "CInfoFrameIdx.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/store/CIndexFile.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the hour table reader.
-#include "CRttFile.h"
+#include "roadlens/store/CRttFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

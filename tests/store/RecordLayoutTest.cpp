@@ -1,16 +1,16 @@
 // Byte layouts of the recorder's records: every named field at its offset and width, and
 // every byte (named or carried) surviving a read and a write.
-#include "QV_DataHeader.h"
-#include "QV_FileHeader.h"
-#include "QV_FrameHeader.h"
-#include "QV_FrameIdx.h"
-#include "QV_FrameIdxLite.h"
-#include "QV_RecorderBlock.h"
-#include "QV_RttHeader.h"
-#include "QV_RttSegment.h"
-#include "QV_TachoRecordA.h"
-#include "QV_TachoRecordB.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
+#include "roadlens/store/QV_FrameIdx.h"
+#include "roadlens/store/QV_FrameIdxLite.h"
+#include "roadlens/store/QV_RecorderBlock.h"
+#include "roadlens/store/QV_RttHeader.h"
+#include "roadlens/store/QV_RttSegment.h"
+#include "roadlens/store/QV_TachoRecordA.h"
+#include "roadlens/store/QV_TachoRecordB.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,20 @@ TEST(RecordLayout, FrameHeaderFieldsSitAtTheirOffsets)
     EXPECT_EQ(h.ExternalRecordSize(), 40);
     h.externalType = 3;
     EXPECT_EQ(h.ExternalRecordSize(), 32);
+
+    // The raw accessors read the same fields, and moving a record changes its offset alone.
+    QByteArray raw = b;
+    auto* record = reinterpret_cast<uchar*>(raw.data());
+    EXPECT_EQ(QV_FrameHeader::MagicOf(record), FRAME_HEADER_MAGIC);
+    EXPECT_EQ(QV_FrameHeader::PayloadOffsetOf(record), 0x11223344u);
+    EXPECT_EQ(QV_FrameHeader::PayloadSizeOf(record), 0x55667788u);
+    QV_FrameHeader::SetPayloadOffsetOf(record, 0xCAFE0075);
+    QV_FrameHeader moved;
+    ASSERT_TRUE(QV_FrameHeader::Read(raw, moved));
+    QV_FrameHeader expected;
+    ASSERT_TRUE(QV_FrameHeader::Read(b, expected));
+    expected.payloadOffset = 0xCAFE0075;
+    EXPECT_EQ(moved, expected);
 }
 
 TEST(RecordLayout, HeadersAndTablesFieldsSitAtTheirOffsets)

@@ -1,7 +1,7 @@
 // The start time read from a recording file's header: UTC and the recorder's local time, and
 // the all-zero answer for files too short to hold a header.
-#include "QV_FileHeader.h"
-#include "RecordStartTime.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/RecordStartTime.h"
 #include "support/SystemTimes.h"
 #include "support/TestEnv.h"
 

@@ -1,10 +1,10 @@
 // Readers and writers of whole files: the data file walk, the frame index and the hour table,
 // with their size rules and the clear refusals of damaged input.
-#include "CDataFileReader.h"
-#include "CDataFileWriter.h"
-#include "CIndexFile.h"
-#include "CRttFile.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/CDataFileReader.h"
+#include "roadlens/store/CDataFileWriter.h"
+#include "roadlens/store/CIndexFile.h"
+#include "roadlens/store/CRttFile.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "support/LayoutAudit.h"
+#include "LayoutAudit.h"
 
 #include "common/DialogUnits.h"
 

@@ -1,6 +1,6 @@
 // The layout audit on made-up windows: one whose controls overlap, one whose texts are cut,
 // one that is fine, and the painted-text and raw-key checks.
-#include "support/LayoutAudit.h"
+#include "LayoutAudit.h"
 
 #include "common/DialogUnits.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A private D-Bus for tests, with the fake udisks2 service (tests/platform/FakeUDisks2Service.cpp)
 // on it; the test target defines RL_FAKE_UDISKS2 as the fake's path.
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "support/QtPrinters.h"
+#include "QtPrinters.h"
 
 namespace testenv {
 

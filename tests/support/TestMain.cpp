@@ -1,6 +1,6 @@
 // GoogleTest entry point shared by the headless tests: a private home and a core application,
 // so Qt's folder and text services work as in the program.
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

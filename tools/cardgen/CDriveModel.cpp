@@ -1,7 +1,7 @@
 #include "CDriveModel.h"
 
 #include "CSeededRandom.h"
-#include "RecordingLayout.h"
+#include "roadlens/store/RecordingLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // What the generator wrote, for tests that read a generated card back.
 
 #include "CDriveDay.h"
-#include "QV_DataHeader.h"
-#include "QV_FileHeader.h"
-#include "QV_FrameHeader.h"
+#include "roadlens/store/QV_DataHeader.h"
+#include "roadlens/store/QV_FileHeader.h"
+#include "roadlens/store/QV_FrameHeader.h"
 
 #include <QString>
 #include <vector>

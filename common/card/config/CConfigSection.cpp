@@ -1,6 +1,6 @@
 #include "CConfigSection.h"
 
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 #include "platform/PrivateProfile.h"
 
 #include <QFileInfo>

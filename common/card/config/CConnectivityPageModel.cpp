@@ -3,7 +3,7 @@
 #include "CConfigSection.h"
 #include "IServiceFieldsSink.h"
 #include "IServiceTabsSink.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 
 namespace {

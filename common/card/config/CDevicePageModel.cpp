@@ -4,7 +4,7 @@
 #include "IPowerTypeSink.h"
 #include "ISecondCameraSink.h"
 #include "IVideoTypeSink.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 
 #include <QDir>

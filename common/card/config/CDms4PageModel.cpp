@@ -1,7 +1,7 @@
 #include "CDms4PageModel.h"
 
 #include "CConfigSection.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "CRecordPageModel.h"
 #include "ServicePageChecks.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 CLegacyEventPageModel::CLegacyEventPageModel(CRecordPageModel& record) : m_record(record)
 {

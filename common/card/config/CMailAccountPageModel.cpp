@@ -1,7 +1,7 @@
 #include "CMailAccountPageModel.h"
 
 #include "ServicePageChecks.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 CMailAccountPageModel::CMailAccountPageModel()
 {

@@ -1,7 +1,7 @@
 #include "CMailUsersPageModel.h"
 
 #include "ServicePageChecks.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 CMailUsersPageModel::CMailUsersPageModel()
 {

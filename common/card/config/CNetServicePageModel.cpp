@@ -1,6 +1,6 @@
 #include "CNetServicePageModel.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 namespace {
 

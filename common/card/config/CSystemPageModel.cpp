@@ -5,7 +5,7 @@
 #include "ITimeZoneSource.h"
 #include "IdentityFile.h"
 #include "LocalTimeValue.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
 

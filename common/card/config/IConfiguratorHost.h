@@ -4,7 +4,7 @@
 // from inside a load or a save, and returns when the user has answered.
 
 #include "IServiceTabsSink.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // the service it stores or the user chooses. Each key names the tab's caption in section GUI.
 // Called on the models' thread.
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QList>
 

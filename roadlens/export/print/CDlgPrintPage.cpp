@@ -1,6 +1,6 @@
 #include "CDlgPrintPage.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "CDlgPrintPreview.h"
 
 #include "CDlgPrintPage.h"
-#include "CProgramPrinter.h"
-#include "common/Language.h"
+#include "roadlens/app/CProgramPrinter.h"
+#include "common/core/Language.h"
 
 #include <QFrame>
 #include <QGroupBox>

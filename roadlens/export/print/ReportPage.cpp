@@ -1,7 +1,7 @@
 #include "ReportPage.h"
 
-#include "ApplyPrivacyMask.h"
-#include "TextFit.h"
+#include "roadlens/app/ApplyPrivacyMask.h"
+#include "roadlens/app/TextFit.h"
 #include "common/core/PathUtils.h"
 
 #include <QPainter>

@@ -7,7 +7,7 @@
 // half, at most seven lines), camera 1's picture with the privacy masks and the camera title,
 // an empty framed area, and the lines for department and name.
 
-#include "QV_PrivacyMask.h"
+#include "roadlens/app/QV_PrivacyMask.h"
 
 #include <QFont>
 #include <QImage>

@@ -52,19 +52,6 @@ bool Exists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-quint32 GetU32(const uchar* at)
-{
-    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
-}
-
-void PutU32(uchar* at, quint32 v)
-{
-    at[0] = uchar(v);
-    at[1] = uchar(v >> 8);
-    at[2] = uchar(v >> 16);
-    at[3] = uchar(v >> 24);
-}
-
 // The memo as written: title, CR LF, the memo with its line ends as CR LF, CR LF.
 QByteArray MemoBytes(const QString& title, const QString& memo)
 {
@@ -277,9 +264,10 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
         record = reinterpret_cast<uchar*>(m_window.data()) + (at - out.windowAt);
     }
     // Only the fields that place the record are compared: a full decode costs more than the copy.
-    if (GetU32(record) != FRAME_HEADER_MAGIC || QV_FrameHeader::TypeOf(record) != entry.type ||
-        QV_FrameHeader::ChannelOf(record) != entry.channel || GetU32(record + 9) != entry.payloadOffset ||
-        GetU32(record + 13) != entry.payloadSize) {
+    if (QV_FrameHeader::MagicOf(record) != FRAME_HEADER_MAGIC || QV_FrameHeader::TypeOf(record) != entry.type ||
+        QV_FrameHeader::ChannelOf(record) != entry.channel ||
+        QV_FrameHeader::PayloadOffsetOf(record) != entry.payloadOffset ||
+        QV_FrameHeader::PayloadSizeOf(record) != entry.payloadSize) {
         m_error = QStringLiteral("the record header at %1 does not match its index entry").arg(at);
         return false;
     }
@@ -290,7 +278,7 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
     }
     // The stored time (UTC) is the source header's own, so only the offset changes; it is
     // changed in the buffer, which holds each record once.
-    PutU32(record + 9, quint32(payloadAt));
+    QV_FrameHeader::SetPayloadOffsetOf(record, quint32(payloadAt));
     bool written = true;
     if (large) {
         written = WriteAt(out.data, record, size, out.dataLength);

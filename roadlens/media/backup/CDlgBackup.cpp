@@ -2,7 +2,7 @@
 
 #include "BackupNames.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/SaveFolder.h"

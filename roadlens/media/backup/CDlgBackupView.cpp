@@ -2,7 +2,7 @@
 
 #include "common/CPathDialog.h"
 #include "common/DialogKeys.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/SaveFolder.h"

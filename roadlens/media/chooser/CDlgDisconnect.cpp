@@ -1,7 +1,7 @@
 #include "CDlgDisconnect.h"
 
 #include "CKeyFilter.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QEvent>
 #include <QGroupBox>

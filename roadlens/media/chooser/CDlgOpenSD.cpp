@@ -3,7 +3,7 @@
 #include "CKeyFilter.h"
 #include "ScanRecordings.h"
 #include "common/CPathDialog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QCheckBox>
 #include <QEvent>

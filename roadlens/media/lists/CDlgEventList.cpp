@@ -2,7 +2,7 @@
 
 #include "EventOnsets.h"
 #include "IEventListHost.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/app/CFontTable.h"

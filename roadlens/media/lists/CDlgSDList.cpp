@@ -1,7 +1,7 @@
 #include "CDlgSDList.h"
 
 #include "CDlgEventList.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/CInfoSetting.h"

@@ -5,7 +5,7 @@
 #include "CDlgSearchEvent.h"
 #include "IEventSearchHost.h"
 #include "common/DialogKeys.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"
 #include "roadlens/media/lists/CRecordingLists.h"

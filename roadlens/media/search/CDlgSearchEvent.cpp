@@ -2,7 +2,7 @@
 
 #include "CDlgProgressSearchEvent.h"
 #include "IEventSearchHost.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"

@@ -1,6 +1,6 @@
 #include "EventScan.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/store/IRecordingLists.h"

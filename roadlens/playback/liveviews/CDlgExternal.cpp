@@ -1,7 +1,7 @@
 #include "CDlgExternal.h"
 
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QKeyEvent>

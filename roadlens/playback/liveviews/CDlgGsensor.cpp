@@ -1,7 +1,7 @@
 #include "CDlgGsensor.h"
 
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"

@@ -1,7 +1,7 @@
 #include "CMapViewBase.h"
 
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"

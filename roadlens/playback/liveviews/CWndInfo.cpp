@@ -1,7 +1,7 @@
 #include "CWndInfo.h"
 
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 
 #include <QCheckBox>

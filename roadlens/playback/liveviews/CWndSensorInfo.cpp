@@ -2,7 +2,7 @@
 
 #include "LiveViewLayout.h"
 #include "LiveViewSupport.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 
 #include <QPainter>

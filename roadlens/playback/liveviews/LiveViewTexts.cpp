@@ -1,7 +1,7 @@
 #include "LiveViewTexts.h"
 
 #include "SensorGraph.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/DateTimeText.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"

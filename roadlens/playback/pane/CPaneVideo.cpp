@@ -1,17 +1,17 @@
 #include "CPaneVideo.h"
 
-#include "ApplyPrivacyMask.h"
-#include "CFontTable.h"
-#include "CInfoFrameIdx.h"
-#include "CInfoSetting.h"
-#include "DateTimeText.h"
-#include "DrawOutlineText.h"
+#include "roadlens/app/ApplyPrivacyMask.h"
+#include "roadlens/app/CFontTable.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/app/DrawOutlineText.h"
 #include "DroppedFiles.h"
-#include "QV_PrivacyMask.h"
-#include "RecordingLayout.h"
+#include "roadlens/app/QV_PrivacyMask.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,10 +6,10 @@
 // own (32-bit pixels, or 24-bit with the privacy masks applied), draws it scaled and the
 // on-screen text into a surface the window then shows. Picture() converts the record when a
 // still asks for it.
-#include "CSequenceDecoder.h"
+#include "roadlens/codec/CSequenceDecoder.h"
 #include "PaneGeometry.h"
 #include "PaneOverlay.h"
-#include "QV_FrameIdx.h"
+#include "roadlens/store/QV_FrameIdx.h"
 
 #include <QByteArrayView>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "CPanelPane.h"
 
-#include "CInfoSetting.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "common/core/UniqueOutputPath.h"
 #include "PanePositions.h"
-#include "SaveFolder.h"
+#include "roadlens/app/SaveFolder.h"
 #include "common/core/UniqueOutputPath.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // to panes, shows the selected pane over its whole area, keeps the display ratio mode every
 // pane reads, and takes stills and screen recordings of what it shows.
 
-#include "CJpegEncoder.h"
+#include "roadlens/codec/CJpegEncoder.h"
 #include "CPaneVideo.h"
 #include "CScreenRecorder.h"
 #include "roadlens/control/IPanePictureSource.h"

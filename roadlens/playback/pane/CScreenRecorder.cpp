@@ -1,6 +1,6 @@
 #include "CScreenRecorder.h"
 
-#include "IPcmDevice.h"
+#include "roadlens/codec/IPcmDevice.h"
 #include "common/core/UniqueOutputPath.h"
 #include "common/core/UniqueOutputPath.h"
 

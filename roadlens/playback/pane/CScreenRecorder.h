@@ -6,9 +6,9 @@
 // the next one, named after the first with "-1", "-2" before ".avi"; the microphone keeps
 // running across the change, so no sound is lost there.
 
-#include "CAviFile.h"
-#include "CDSoundCapture.h"
-#include "CJpegEncoder.h"
+#include "roadlens/codec/CAviFile.h"
+#include "roadlens/codec/CDSoundCapture.h"
+#include "roadlens/codec/CJpegEncoder.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,9 +1,9 @@
 #include "PaneOverlay.h"
 
-#include "DateTimeText.h"
-#include "RecordingLayout.h"
+#include "roadlens/app/DateTimeText.h"
+#include "roadlens/store/RecordingLayout.h"
 #include "common/core/TimeBase.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The on-screen text of a video pane as a list of items: the camera title with the resolution
 // label, picture count, sensor values, speed, event phase and events, adjustments and time.
 
-#include "QV_FrameIdx.h"
+#include "roadlens/store/QV_FrameIdx.h"
 
 #include <QString>
 #include <utility>

@@ -8,7 +8,7 @@
 #include "ISearchPanelFrameSink.h"
 #include "ISensorWindowSink.h"
 #include "IVideoPaneSink.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"

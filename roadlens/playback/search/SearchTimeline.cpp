@@ -1,6 +1,6 @@
 #include "SearchTimeline.h"
 
-#include "DateTimeText.h"
+#include "roadlens/app/DateTimeText.h"
 #include "common/core/TimeBase.h"
 
 SYSTEMTIME SliderSeekTime(qint64 rangeStartMs, int position, int maximum)

@@ -1,10 +1,10 @@
 // The judgement and point settings dialogs offscreen: texts and limits, the checks with their
 // messages and focus, the sums, the hidden klaxon row, miles, what Cancel leaves, Export and
 // Import with their messages, and the point dialog opened from the judgement dialog.
-#include "CDlgSetJudge.h"
-#include "CDlgSetPoint.h"
-#include "JudgementFile.h"
-#include "common/Language.h"
+#include "roadlens/EDR/CDlgSetJudge.h"
+#include "roadlens/EDR/CDlgSetPoint.h"
+#include "roadlens/EDR/JudgementFile.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/app/CInfoSetting.h"

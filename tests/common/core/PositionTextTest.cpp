@@ -1,5 +1,5 @@
 #include "common/core/PositionText.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The event report's dialogs offscreen: the title dialog's limits and keys, the preview's
 // place and page, its repaint, the print job to a PDF file with its failures and messages,
 // the page confirmation and the page set-up rule.
-#include "CDlgPrintPage.h"
-#include "CDlgPrintPreview.h"
-#include "CDlgPrintTitle.h"
-#include "CProgramPrinter.h"
-#include "common/Language.h"
+#include "roadlens/export/print/CDlgPrintPage.h"
+#include "roadlens/export/print/CDlgPrintPreview.h"
+#include "roadlens/export/print/CDlgPrintTitle.h"
+#include "roadlens/app/CProgramPrinter.h"
+#include "common/core/Language.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

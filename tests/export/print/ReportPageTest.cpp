@@ -1,8 +1,8 @@
 // The event report page drawn into images: where its boxes and lines fall, the title and
 // comment rules, the picture cell and its masks; the comment wrap and the text fitting with
 // an injected width.
-#include "ReportPage.h"
-#include "TextFit.h"
+#include "roadlens/export/print/ReportPage.h"
+#include "roadlens/app/TextFit.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The backup dialog on a generated recording of 70 seconds (two files split on the minute):
 // its opening state, the end range, the keys it ignores, and a backup run whose writer is held
 // while it crosses into the second file, so the running state can be looked at.
-#include "CCardGenerator.h"
-#include "CDlgBackup.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/backup/CDlgBackup.h"
 #include "common/CPathDialogSub.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"

@@ -1,4 +1,4 @@
-#include "BackupNames.h"
+#include "roadlens/media/backup/BackupNames.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

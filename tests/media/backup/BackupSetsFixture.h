@@ -11,9 +11,9 @@
 //
 // Mask n: camera 1's cells of rows 12..28, columns 8n-6..8n+1. Rows of Accident in name order: the late copy, A, B, C. The late copy's files are A's, so its
 // header times are A's.
-#include "BackupSets.h"
-#include "CBackupWriter.h"
-#include "CCardGenerator.h"
+#include "roadlens/media/backup/BackupSets.h"
+#include "roadlens/media/backup/CBackupWriter.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/app/QV_PrivacyMask.h"
 #include "support/TestEnv.h"
 

@@ -2,8 +2,8 @@
 // browse button, OK's hand-over to the recording list panel of the running program, export with
 // its progress window, delete, and the frame's command from the dialog to a playing backup.
 #include "BackupSetsFixture.h"
-#include "CDlgBackupView.h"
-#include "common/Language.h"
+#include "roadlens/media/backup/CDlgBackupView.h"
+#include "common/core/Language.h"
 #include "frame/ShellFixture.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"

@@ -9,10 +9,10 @@
 //   New York    01:59:00 EST           03:00:00 EDT           03:01:00
 //
 // The player holds recording 0 (channel 0, display times); the writer walks on into 1 and 2.
-#include "BackupNames.h"
-#include "BackupSets.h"
-#include "CBackupWriter.h"
-#include "CCardGenerator.h"
+#include "roadlens/media/backup/BackupNames.h"
+#include "roadlens/media/backup/BackupSets.h"
+#include "roadlens/media/backup/CBackupWriter.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "codec/FileSizeLimit.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the reading of a backup set: the first byte gives the length of a
 // memo file's name (UTF-8), the rest is the memo file.
-#include "BackupSets.h"
+#include "roadlens/media/backup/BackupSets.h"
 #include "roadlens/store/MemoText.h"
 
 #include <QByteArray>

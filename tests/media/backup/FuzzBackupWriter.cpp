@@ -2,7 +2,7 @@
 // indexes it; then the file is cut by an amount the input's last byte gives, as a card pulled
 // mid-copy would leave it, and the whole recording is backed up. The run must end with a
 // result, leave a whole backup or none, and never read or write outside its files.
-#include "CBackupWriter.h"
+#include "roadlens/media/backup/CBackupWriter.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "common/core/TimeBase.h"
 

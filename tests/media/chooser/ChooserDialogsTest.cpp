@@ -1,10 +1,10 @@
 // The card chooser and the eject chooser on fake volumes: choosing, opening, the folder
 // choice, when the list is rebuilt, and the keys the eject chooser ignores.
-#include "CCardGenerator.h"
-#include "CDlgDisconnect.h"
-#include "CDlgOpenSD.h"
-#include "common/FakeVolumes.h"
-#include "common/Language.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/chooser/CDlgDisconnect.h"
+#include "roadlens/media/chooser/CDlgOpenSD.h"
+#include "tests/common/FakeVolumes.h"
+#include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
 // The recorder's cards among the system's mounts: the mount table and sysfs are trees the
 // test writes, labels and sizes come from tables, and the master marker from a generated card.
-#include "CCardGenerator.h"
-#include "RecorderCards.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/chooser/RecorderCards.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

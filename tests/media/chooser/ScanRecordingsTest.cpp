@@ -1,6 +1,6 @@
 // The recording scan on generated cards and on hand-made trees.
-#include "CCardGenerator.h"
-#include "ScanRecordings.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/chooser/ScanRecordings.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

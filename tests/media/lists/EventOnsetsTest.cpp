@@ -1,6 +1,6 @@
 // Event onsets of a loaded index and the lines of the event list: which flag changes count,
 // the three date orders written and read back, and where a picked event plays from.
-#include "EventOnsets.h"
+#include "roadlens/media/lists/EventOnsets.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "support/SystemTimes.h"

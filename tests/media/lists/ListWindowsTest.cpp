@@ -2,8 +2,8 @@
 // the fills and the buttons show, picks and the open message they send, the event list of the
 // opened recording and its seek, continuous play across the normal list, the smallest height,
 // and screenshots of both windows beside the main window.
-#include "CCardGenerator.h"
-#include "EventOnsets.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/lists/EventOnsets.h"
 #include "common/core/TimeBase.h"
 #include "frame/ShellFixture.h"
 #include "platform/PrivateProfile.h"

@@ -1,10 +1,10 @@
 // The recording lists without their window: the item texts of generated cards under the time
 // and date settings, badly named files, the picks and what they open, memo mode with a backup's
 // privacy mask, continuous play and the reset.
-#include "BackupMemo.h"
-#include "CCardGenerator.h"
-#include "CRecordingLists.h"
-#include "IRecordingOpener.h"
+#include "roadlens/media/lists/BackupMemo.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/lists/CRecordingLists.h"
+#include "roadlens/media/lists/IRecordingOpener.h"
 #include "platform/PrivateProfile.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"

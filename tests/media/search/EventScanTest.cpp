@@ -1,7 +1,7 @@
 // The event search without its windows: the scan rules on hand-made light records, the texts
 // of a line, which recordings a search covers, and what the panel keeps between searches.
-#include "CEventSearch.h"
-#include "EventScan.h"
+#include "roadlens/media/search/CEventSearch.h"
+#include "roadlens/media/search/EventScan.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IRecordingLists.h"

@@ -2,11 +2,11 @@
 // condition group against the generator's records, the kept indexes, broken recordings among
 // good ones, cancel and the password prompt during loading, going to a hit, the group switches,
 // the start of the range, the texts, and the program closing while a search loads.
-#include "CCardGenerator.h"
-#include "CDlgProgressSearchEvent.h"
-#include "CDlgSearchEvent.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/media/search/CDlgProgressSearchEvent.h"
+#include "roadlens/media/search/CDlgSearchEvent.h"
 #include "common/CDlgPassword.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 #include "frame/ShellFixture.h"

@@ -2,7 +2,7 @@
 // event search: its light load and its scan for every condition, once over all time and once
 // over the second the damaged index says the recording starts in (a second load into reused
 // elements).
-#include "CEventSearch.h"
+#include "roadlens/media/search/CEventSearch.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 

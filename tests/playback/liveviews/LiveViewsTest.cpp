@@ -1,9 +1,9 @@
 // The live-view windows on the offscreen platform: the G-sensor window's boxes, values and
 // graph, the external data window, and the side-window interlock.
-#include "CDlgExternal.h"
-#include "CDlgGsensor.h"
-#include "CDlgInfo.h"
-#include "LiveViewSupport.h"
+#include "roadlens/playback/liveviews/CDlgExternal.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/liveviews/LiveViewSupport.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/playback/search/IExternalDataSink.h"

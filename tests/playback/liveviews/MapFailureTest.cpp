@@ -2,9 +2,9 @@
 // process that dies under a loaded page. Either way the window says so in plain words where
 // the map was, and keeps following the played record.
 #include "ViewerSettingsScope.h"
-#include "CDlgInfo.h"
-#include "CQVHtmlView.h"
-#include "common/Language.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/liveviews/CQVHtmlView.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "support/TestEnv.h"
 

@@ -1,8 +1,8 @@
 // The map view with its real page in a web engine on the offscreen platform. No network is
 // needed: the map library comes from the local installation and missing tiles leave an empty
 // background. The page's functions are wrapped to record the arguments they receive.
-#include "CDlgInfo.h"
-#include "CQVHtmlView.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/liveviews/CQVHtmlView.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"

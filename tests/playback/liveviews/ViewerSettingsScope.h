@@ -2,7 +2,7 @@
 // The running program's settings and English texts for a window test: made current on
 // construction, released on destruction.
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 
 #include <QCoreApplication>

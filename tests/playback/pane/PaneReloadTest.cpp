@@ -2,11 +2,11 @@
 // a backward step starts the pane's previous-group worker, and the next recording is opened at
 // once. The pane must have let go of the index before the index is emptied or loaded (checked
 // when the load begins), and show the new recording's first picture afterwards.
-#include "CCardGenerator.h"
-#include "CMgrLocalSearch.h"
-#include "CMgrPlayback.h"
-#include "CPaneVideo.h"
-#include "IPlaybackSound.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
+#include "roadlens/playback/search/CMgrPlayback.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
+#include "roadlens/playback/search/IPlaybackSound.h"
 #include "roadlens/frame/CVideoPaneLink.h"
 #include "roadlens/store/IFrameIndexHost.h"
 #include "support/TestEnv.h"

@@ -1,13 +1,13 @@
 // Video panes and the pane panel on recordings made by the card generator: the speed filter,
 // the wait for an I-frame, the skip counter, backward steps against the forward decode, an
 // oversized record, mirror, masks, and stills.
-#include "CInfoFrameIdx.h"
-#include "CInfoSetting.h"
-#include "CPaneVideo.h"
-#include "CPanelPane.h"
-#include "PaneGeometry.h"
-#include "QV_PrivacyMask.h"
-#include "CCardGenerator.h"
+#include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/app/CInfoSetting.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/pane/PaneGeometry.h"
+#include "roadlens/app/QV_PrivacyMask.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // leaves its slots empty), sound comes from a PulseAudio null source or is silence, a file
 // that reaches the split size continues in "_rec-1.avi", and names never collide.
 
-#include "CScreenRecorder.h"
-#include "IPcmDevice.h"
+#include "roadlens/playback/pane/CScreenRecorder.h"
+#include "roadlens/codec/IPcmDevice.h"
 #include "codec/PulseServer.h"
 #include "support/TestEnv.h"
 

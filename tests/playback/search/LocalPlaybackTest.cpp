@@ -2,9 +2,9 @@
 // time, playing both ways at every speed, gaps, the jump rule, frame steps and jumps, the end
 // of a recording with and without continuous play, sound and the hand-off throttles, and the
 // recorded segments of an hour table.
-#include "CCardGenerator.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "PlaybackRig.h"
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 

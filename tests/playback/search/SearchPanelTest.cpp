@@ -1,13 +1,13 @@
 // The search panel on a small generated card: transport buttons by source mode, play
 // commands and the speed menu, file-slider seeks, the time strip, volume and sound box,
 // capture buttons, presses handed to the main frame, and a seek by date and time.
-#include "CViewFeed.h"
-#include "CCardGenerator.h"
-#include "CPanelSearch.h"
-#include "CPanelSearchInfo.h"
-#include "IPlaybackSound.h"
-#include "ISearchPanelOwner.h"
-#include "PlaybackSpeeds.h"
+#include "roadlens/playback/search/CViewFeed.h"
+#include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/playback/search/CPanelSearchInfo.h"
+#include "roadlens/playback/search/IPlaybackSound.h"
+#include "roadlens/playback/search/ISearchPanelOwner.h"
+#include "roadlens/playback/search/PlaybackSpeeds.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"

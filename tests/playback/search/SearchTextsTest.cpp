@@ -1,7 +1,7 @@
 // The search panel's arithmetic: speed labels and the speed menu's table, the file slider's
 // seek time and position, and the time strip's texts.
-#include "PlaybackSpeeds.h"
-#include "SearchTimeline.h"
+#include "roadlens/playback/search/PlaybackSpeeds.h"
+#include "roadlens/playback/search/SearchTimeline.h"
 #include "common/core/TimeBase.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 //   program/           the copy installed with the program (read while defaults/ has none)
 //   card/, other/      cards, each its own mount in the fake volume information
 #include "PageTestSupport.h"
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 #include "common/card/CardTitles.h"
 #include "common/card/config/CConfiguratorCore.h"
 #include "common/card/config/IConfiguratorHost.h"

@@ -1,7 +1,7 @@
 // The Event page's model: section EVENT, the speed unit, the power type, the alarm inputs and
 // the escaped titles.
 #include "PageTestSupport.h"
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 #include "common/card/config/CEventPageModel.h"
 
 #include <gtest/gtest.h>

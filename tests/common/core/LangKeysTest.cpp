@@ -1,14 +1,14 @@
 // Every text key the code names must be in the English language file, which is also the
 // fallback of every other language. The scan finds keys written as
 //   GetLangString("SECTION", "KEY", ...)   or   LangKey{"SECTION", "KEY"} / {"GUI", "KEY"}
-// (see common/Language.h), and the literal keys handed to the small lookup helpers of the
+// (see common/core/Language.h), and the literal keys handed to the small lookup helpers of the
 // windows: the settings pages' Caption("KEY") and Headers({"KEY", ...}), key tables that feed
 // Caption(table[i]), Gui/BrowserText/ReportLabel/gui for [GUI] and ShowMessage/WithFiles/Message
 // for [Message]. A new key needs only its line in roadlens/res/lang/roadlenslang_en.ini.
 //
 // Left to review: keys built at run time ("CAM%d", numbered captions) and keys chosen into a
 // variable first (the load failures, REMOVEOK/REMOVEFAIL, FORMATCANCEL/FORMATFAIL).
-#include "common/Language.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "common/CardFormatRules.h"
+#include "common/cardprep/CardFormatRules.h"
 
 #include <gtest/gtest.h>
 

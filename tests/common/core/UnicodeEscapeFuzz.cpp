@@ -1,6 +1,6 @@
 // Decodes hostile titles as a card's configuration may carry them, and checks that what the
 // encoder writes always decodes back.
-#include "common/UnicodeEscape.h"
+#include "common/core/UnicodeEscape.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The card formatter on the udisks2 format system, against the fake udisks2 (and logind) on a
 // private bus: the job's progress and cancel, failures, the big card's relabel, and the sleep
 // inhibitor. The device is never opened here: the device-write path is switched off.
-#include "common/CUDisks2FormatSystem.h"
+#include "common/cardprep/CUDisks2FormatSystem.h"
 #include "support/PrivateBus.h"
 
 #include <QDir>

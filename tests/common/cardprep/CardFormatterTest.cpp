@@ -1,4 +1,4 @@
-#include "common/CCardFormatter.h"
+#include "common/cardprep/CCardFormatter.h"
 
 #include <QDir>
 #include <QFile>

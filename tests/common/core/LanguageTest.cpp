@@ -1,5 +1,5 @@
-#include "common/Language.h"
-#include "common/UnicodeEscape.h"
+#include "common/core/Language.h"
+#include "common/core/UnicodeEscape.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "CProgramPrinter.h"
 
-#include "common/Language.h"
+#include "common/core/Language.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -1,12 +1,12 @@
 // A card held in a FAT image: the mtools card access, and the whole card preparation on such
 // an image for both variants, formatted by mkfs.fat through the formatter.
 
-#include "common/FakeVolumes.h"
-#include "common/CCardFormatter.h"
-#include "common/CCardInitFlow.h"
-#include "common/CMtoolsCardAccess.h"
-#include "common/CDirectFormatSystem.h"
-#include "common/CSystemFormatSystem.h"
+#include "tests/common/FakeVolumes.h"
+#include "common/cardprep/CCardFormatter.h"
+#include "common/cardprep/CCardInitFlow.h"
+#include "common/cardprep/CMtoolsCardAccess.h"
+#include "common/cardprep/CDirectFormatSystem.h"
+#include "common/cardprep/CSystemFormatSystem.h"
 
 #include <QDBusConnection>
 

@@ -1,6 +1,6 @@
-#include "common/FakeVolumes.h"
-#include "common/CCardInitFlow.h"
-#include "common/CFolderCardAccess.h"
+#include "tests/common/FakeVolumes.h"
+#include "common/cardprep/CCardInitFlow.h"
+#include "common/cardprep/CFolderCardAccess.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // A card "formatted" in a plain folder: udisks2's format empties the folder that stands for
 // the card; each device action is logged. The device is never written to.
 
-#include "common/CCardFormatter.h"
+#include "common/cardprep/CCardFormatter.h"
 
 #include <QDir>
 #include <QMutex>
