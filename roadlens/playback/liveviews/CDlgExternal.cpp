@@ -1,7 +1,7 @@
 #include "CDlgExternal.h"
 
-#include "LiveViewSupport.h"
 #include "common/DialogUnits.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
