@@ -1,5 +1,6 @@
 #include "CDlgMessage.h"
 
+#include "DialogUnits.h"
 #include "common/core/Language.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,8 @@ CDlgMessage::CDlgMessage(QWidget* parent) : QDialog(parent)
     setWindowTitle(GetLangString(QStringLiteral("GUI"), QStringLiteral("FORMATSDCARD"), QStringLiteral("Format SD card")));
     m_text = new QLabel(this);
     m_text->setMinimumWidth(240);
+    // As wide as its title in the title bar.
+    setMinimumWidth(titlebar::Width(windowTitle()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     m_timer = new QTimer(this);

@@ -1,5 +1,6 @@
 #include "CDlgPassword.h"
 
+#include "DialogUnits.h"
 #include "common/core/Language.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ CDlgPassword::CDlgPassword(Check accepts, QWidget* parent) : QDialog(parent), m_
     setObjectName(QStringLiteral("CDlgPassword"));
     setWindowTitle(QApplication::applicationDisplayName());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumWidth(titlebar::Width(windowTitle()));
 
     m_hint = new QLabel(GetLangString("GUI", "INPUTPASSWORD", "INPUTPASSWORD"), this);
     m_label = new QLabel(GetLangString("GUI", "PASSWORD", "PASSWORD"), this);

@@ -36,7 +36,10 @@ CPathDialogSub::CPathDialogSub(CPathDialog& owner, QWidget* parent)
     layout->addWidget(&m_tree, 1);
     layout->addWidget(m_buttons);
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    resize(titlebar::Widen(440, windowTitle(), screen ? screen->availableGeometry().width() : 0), 480);
+    const int screenWidth = screen ? screen->availableGeometry().width() : 0;
+    // At its smallest too the title bar shows the whole title.
+    setMinimumWidth(titlebar::Widen(minimumSizeHint().width(), windowTitle(), screenWidth));
+    resize(titlebar::Widen(440, windowTitle(), screenWidth), 480);
 
     OkButton()->setEnabled(false);
     connect(m_tree.selectionModel(), &QItemSelectionModel::currentChanged, this,

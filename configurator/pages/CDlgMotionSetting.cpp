@@ -1,6 +1,7 @@
 #include "CDlgMotionSetting.h"
 
 #include "CQVMotionRgn.h"
+#include "common/MessageBoxTitle.h"
 #include "common/core/Language.h"
 #include "platform/RegularFile.h"
 
@@ -55,7 +56,10 @@ void CDlgMotionSetting::OnSelectImage()
     dialog.setNameFilter(QStringLiteral("jpg File (*.jpg)"));
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        QMessageBox::information(this, windowTitle(), GetLangString("GUI", "SELECTIMAGEFAIL", "SELECTIMAGEFAIL"));
+        QMessageBox box(QMessageBox::Information, windowTitle(), GetLangString("GUI", "SELECTIMAGEFAIL", "SELECTIMAGEFAIL"),
+                        QMessageBox::Ok, this);
+        WidenToTitle(box);
+        box.exec();
         return;
     }
     const QString target = CQVMotionRgn::ImagePath(m_imagesFolder, Channel());

@@ -4,6 +4,7 @@
 #include "IPageHost.h"
 #include "common/DialogKeys.h"
 #include "common/FontFaces.h"
+#include "common/MessageBoxTitle.h"
 #include "common/core/Language.h"
 
 #include <QCheckBox>
@@ -431,6 +432,7 @@ void CSettingsPage::RunCheck(QLineEdit* field, const FieldCheck& check)
         m_host->ShowPageMessage(message);
     } else {
         QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok, this);
+        WidenToTitle(box);
         box.exec();
     }
     Refresh();

@@ -14,6 +14,7 @@
 #include "common/cardprep/CFolderCardAccess.h"
 #include "common/CPathDialog.h"
 #include "configurator/pages/SettingsPages.h"
+#include "common/MessageBoxTitle.h"
 #include "common/core/Language.h"
 #include "platform/Process.h"
 
@@ -389,20 +390,28 @@ void CConfiguratorDlg::KeepTabsWhole()
     m_tabs->setMinimumWidth(m_tabs->sizeHint().width());
 }
 
+std::unique_ptr<QMessageBox> CConfiguratorDlg::MakeMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                                            const QString& text, QMessageBox::StandardButtons buttons,
+                                                            QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    WidenToTitle(*box);
+    return box;
+}
+
 void CConfiguratorDlg::ShowText(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kProgramName, text, QMessageBox::Ok, this);
-    box.exec();
+    MakeMessageBox(QMessageBox::NoIcon, kProgramName, text, QMessageBox::Ok, this)->exec();
 }
 
 QMessageBox::StandardButton CConfiguratorDlg::Ask(const QString& caption, const QString& text,
                                                   QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, buttons, this);
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(QMessageBox::Question, caption, text, buttons, this);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+        box->setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box->exec());
 }
 
 int CConfiguratorDlg::RunModal(QDialog& dialog)

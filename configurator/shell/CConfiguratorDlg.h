@@ -70,6 +70,10 @@ public:
 
     // A message box with an OK button and the program's name as caption.
     virtual void ShowText(const QString& text);
+    // The message box ShowText and Ask show, as wide as its caption in the title bar.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                                       const QString& text, QMessageBox::StandardButtons buttons,
+                                                       QWidget* parent = nullptr);
     // A question; returns the button pressed. Enter presses `defaultButton` (none: the box's
     // own choice).
     virtual QMessageBox::StandardButton Ask(const QString& caption, const QString& text,

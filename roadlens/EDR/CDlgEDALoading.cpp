@@ -1,11 +1,13 @@
 #include "CDlgEDALoading.h"
 
+#include "common/DialogUnits.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CDlgEDALoading::CDlgEDALoading(QWidget* parent) : QDialog(parent), CMessageWindow(this)
 {
@@ -31,6 +33,8 @@ void CDlgEDALoading::SetTitle(int index)
 {
     setWindowTitle(QString::asprintf("%s  [ %d / %d ]", qPrintable(GetLangString("GUI", "LOADING", "LOADING")), index,
                                      m_total));
+    // The title grows with the counts: the window grows with it, never shrinking while it loads.
+    setMinimumWidth(std::max(minimumWidth(), titlebar::Width(windowTitle())));
 }
 
 void CDlgEDALoading::showEvent(QShowEvent* event)

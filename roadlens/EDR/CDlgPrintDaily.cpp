@@ -15,7 +15,8 @@ CDlgPrintDaily::CDlgPrintDaily(QWidget* parent) : QDialog(parent), m_page(this),
     m_setting.setAutoDefault(false);
     ReloadTexts();
     m_page.setGeometry(0, 0, CWndReport::kPageWidth, CWndReport::kPageHeight);
-    resize(448 * 3 / 2, 269 * 2);
+    // No sizing border: the window keeps the size it is placed at.
+    setFixedSize(448 * 3 / 2, 269 * 2);
     connect(&m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
     connect(&m_setting, &QPushButton::clicked, this, [this] { OnSetting(); });
 }
@@ -33,7 +34,12 @@ void CDlgPrintDaily::Attach(CProgramPrinter* printer, const CSkinImageSource& fo
     m_page.Attach(printer, form, options);
 }
 
-void CDlgPrintDaily::Place(const RECT& monitor) { setGeometry(CDlgPrintZoom::PlacementFor(monitor)); }
+void CDlgPrintDaily::Place(const RECT& monitor)
+{
+    const QRect r = CDlgPrintZoom::PlacementFor(monitor);
+    setFixedSize(r.size());
+    setGeometry(r);
+}
 
 void CDlgPrintDaily::OnSetting()
 {

@@ -18,7 +18,8 @@ CDlgPrintZoom::CDlgPrintZoom(QWidget* parent)
     m_print.setAutoDefault(false);
     m_setting.setAutoDefault(false);
     m_page.setGeometry(0, 0, CWndZReport::kPageWidth, CWndZReport::kPageHeight);
-    resize(448 * 3 / 2, 269 * 2);
+    // No sizing border: the window keeps the size it is placed at.
+    setFixedSize(448 * 3 / 2, 269 * 2);
     connect(&m_print, &QPushButton::clicked, this, [this] { OnPrint(); });
     connect(&m_setting, &QPushButton::clicked, this, [this] { OnSetting(); });
 }
@@ -37,7 +38,12 @@ QRect CDlgPrintZoom::PlacementFor(const RECT& monitor)
     return QRect(x, y, std::max(monitor.left + 20 * (h / 29) - x, 1), std::max(h, 1));
 }
 
-void CDlgPrintZoom::Place(const RECT& monitor) { setGeometry(PlacementFor(monitor)); }
+void CDlgPrintZoom::Place(const RECT& monitor)
+{
+    const QRect r = PlacementFor(monitor);
+    setFixedSize(r.size());
+    setGeometry(r);
+}
 
 void CDlgPrintZoom::OnSetting()
 {

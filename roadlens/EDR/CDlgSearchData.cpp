@@ -15,7 +15,9 @@ CDlgSearchData::CDlgSearchData(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CDlgSearchData"));
     const DialogUnits du;
-    setFixedSize(du.Size(138, 66));
+    const QString title = GetLangString("GUI", "SEARCHDAILY", "SEARCHDAILY");
+    // As wide as its title in the title bar; the controls keep their places.
+    setFixedSize(titlebar::Widen(du.X(138), title), du.Y(66));
     m_dateLabel = new QLabel(this);
     m_nameLabel = new QLabel(this);
     m_date = new QDateEdit(QDate::currentDate(), this);
@@ -30,7 +32,7 @@ CDlgSearchData::CDlgSearchData(QWidget* parent) : QDialog(parent)
     m_search->setGeometry(du.Rect(81, 45, 50, 14));
     m_name->setFixedHeight(m_date->height());
 
-    setWindowTitle(GetLangString("GUI", "SEARCHDAILY", "SEARCHDAILY"));
+    setWindowTitle(title);
     m_dateLabel->setText(GetLangString("GUI", "DATE", "DATE"));
     m_nameLabel->setText(GetLangString("GUI", "DRIVERID", "DRIVERID"));
     m_search->setText(GetLangString("GUI", "DATASEARCH", "DATASEARCH"));

@@ -1,6 +1,7 @@
 #include "CDlgSetDisplay.h"
 
 #include "JudgementChecks.h"
+#include "common/DialogUnits.h"
 #include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 
@@ -17,6 +18,8 @@ CDlgSetDisplay::CDlgSetDisplay(CInfoSetting& settings, QWidget* parent) : QDialo
     setObjectName(QStringLiteral("CDlgSetDisplay"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(GetLangString("GUI", "DISPLAYGRAPH", "DISPLAYGRAPH"));
+    // As wide as its title in the title bar.
+    setMinimumWidth(titlebar::Width(windowTitle()));
     const bool miles = settings.useMile == 1;
     auto* outer = new QGridLayout(this);
     auto* graphBox = new QGroupBox(GetLangString("GUI", "DISPLAYGRAPH", "DISPLAYGRAPH"), this);

@@ -1,5 +1,6 @@
 #include "CDlgSetup.h"
 
+#include "common/DialogUnits.h"
 #include "common/core/Language.h"
 
 #include <QPushButton>
@@ -26,6 +27,8 @@ CDlgSetup::CDlgSetup(QWidget* parent) : QDialog(parent)
     m_analyze = button({"GUI", "ANALYZESETUP"}, ID_ANALYZE, 1);
     m_judge = button({"GUI", "JUDGESETUP"}, ID_JUDGE, 2);
     m_display = button({"GUI", "DISPLAYGRAPH"}, ID_DISPLAY, 3);
+    // As wide as its title in the title bar.
+    setMinimumWidth(titlebar::Width(windowTitle()));
 }
 
 QPushButton* CDlgSetup::Button(int id) const

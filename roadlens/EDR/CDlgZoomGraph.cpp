@@ -2,11 +2,17 @@
 
 #include "common/core/Language.h"
 
+namespace {
+// Smaller, the read-out's row and the graphs' scales would be cut.
+constexpr int kMinWidth = 560, kMinHeight = 400;
+} // namespace
+
 CDlgZoomGraph::CDlgZoomGraph(QWidget* parent, CEDAData* data) : QDialog(parent), m_graph(data, this)
 {
     setObjectName(QStringLiteral("CDlgZoomGraph"));
     setModal(false);
     RefreshCaption();
+    setMinimumSize(kMinWidth, kMinHeight);
     resize(760, 520);
 }
 

@@ -33,25 +33,10 @@ void CWndEDRMapInfo::DrawInfo(QPainter& p)
 {
     p.fillRect(QRect(QPoint(0, 0), size()), QColor(5, 18, 35));
     p.setPen(QColor(105, 210, 255));
-    const QFont font = LiveViewFont(13, false, FontFace::ShellDlg);
-    p.setFont(font);
+    // The desktop's face is wider than the dialog face the places were made for: the texts move
+    // right, then narrow, rather than run into each other or past the strip.
     const EdrMapStripTexts t = MakeEdrMapStripTexts(m_record, LiveViewSettings().useMile);
-    const int h = height() - EdrMapStripPlaces::kTop;
-    const auto left = [&](int x, const QString& text) {
-        p.drawText(QRect(x, EdrMapStripPlaces::kTop, 10000, h), Qt::AlignLeft | Qt::AlignTop, text);
-    };
-    const auto right = [&](int x, const QString& text) {
-        p.drawText(QRect(x - 10000, EdrMapStripPlaces::kTop, 10000, h), Qt::AlignRight | Qt::AlignTop, text);
-    };
-    left(EdrMapStripPlaces::kGps, t.gps);
-    right(EdrMapStripPlaces::kSpeedRight, t.speed);
-    left(EdrMapStripPlaces::kUnit, t.unit);
-    right(EdrMapStripPlaces::kMetresRight, t.metres);
-    left(EdrMapStripPlaces::kLatitude, t.latitude);
-    // The desktop's face is wider than the dialog face the places were made for: the longitude
-    // moves right rather than run into the latitude.
-    const int latitudeEnd = EdrMapStripPlaces::kLatitude + QFontMetrics(font).horizontalAdvance(t.latitude);
-    left(std::max(EdrMapStripPlaces::kLongitude, latitudeEnd + 6), t.longitude);
+    DrawFittedTexts(p, FitEdrMapStrip(t, width(), LiveViewFont(13, false, FontFace::ShellDlg)));
 }
 
 void CWndEDRMapInfo::paintEvent(QPaintEvent*)

@@ -24,3 +24,51 @@ EdrMapStripTexts MakeEdrMapStripTexts(const DB_DRV_FrameInfo& r, int useMile)
     t.latitude = t.longitude = QString::fromUtf8("-˚--′--.--″ ");
     return t;
 }
+
+QList<FittedText> FitEdrMapStrip(const EdrMapStripTexts& t, int width, const QFont& font)
+{
+    using P = EdrMapStripPlaces;
+    // Room kept between the last text and the strip's right edge.
+    constexpr int kEdge = 2;
+    const int right = width - kEdge;
+    // The unit hugs the speed before it.
+    const QList<RowText> row{{t.gps, P::kGps},
+                             {t.speed, P::kSpeedRight, true},
+                             {t.unit, P::kUnit, false, 3},
+                             {t.metres, P::kMetresRight, true},
+                             {t.latitude, P::kLatitude},
+                             {t.longitude, P::kLongitude}};
+    const QFont narrow = NarrowFont(font);
+    const QList<PlacedText> placed = LayOutTextRow(row, P::kTop, 0, right, font, narrow);
+    const auto asFitted = [&](const QList<PlacedText>& texts) {
+        QList<FittedText> out;
+        for (const PlacedText& p : texts)
+            out.append({p.text, p.box, p.narrow ? narrow : font, 0, right});
+        return out;
+    };
+    int wanted = 0;
+    for (const RowText& r : row)
+        wanted += !r.text.isEmpty();
+    if (placed.size() == wanted)
+        return asFitted(placed);
+    // A smaller size for the whole row before any text is left out.
+    QList<AreaText> smaller;
+    for (const RowText& r : row) {
+        if (r.text.isEmpty())
+            continue;
+        AreaText a;
+        a.text = r.text;
+        a.at = QPoint(r.x, P::kTop);
+        a.align = r.rightAligned ? Qt::AlignRight : Qt::AlignLeft;
+        a.font = font;
+        a.areaLeft = 0;
+        a.areaRight = right;
+        a.row = 1;
+        a.gap = r.gap;
+        smaller.append(a);
+    }
+    const QList<FittedText> fitted = LayOutAreaTexts(smaller);
+    if (!fitted.isEmpty() && fitted.last().box.left() + fitted.last().box.width() <= right)
+        return fitted;
+    return asFitted(placed);
+}

@@ -1,7 +1,5 @@
 #include "CRoadlensApp.h"
 
-#include "common/DialogUnits.h"
-
 #include "CAboutDlg.h"
 #include "CommandLine.h"
 #include "DrawOutlineText.h"
@@ -10,6 +8,7 @@
 #include "FramePlacement.h"
 #include "WindowPlacement.h"
 #include "common/CDlgPassword.h"
+#include "common/MessageBoxTitle.h"
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/UserMessages.h"
@@ -17,9 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
@@ -93,9 +90,7 @@ QMessageBox* CRoadlensApp::MakeMessageBox(const QString& text, const QString& ca
 {
     auto* box = new QMessageBox(QMessageBox::Information, caption.isEmpty() ? QStringLiteral("Roadlens") : caption,
                                 text, QMessageBox::Ok);
-    // A short text leaves the box narrower than its title, which the window manager then elides.
-    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(titlebar::Width(box->windowTitle()), 0), grid->rowCount(), 0, 1, grid->columnCount());
+    WidenToTitle(*box);
     return box;
 }
 

@@ -55,8 +55,11 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // A window manager that frames a window where its client already stands moves and
+        // resizes nothing: the frame is first known when the window is painted or activated.
         const QEvent::Type t = event->type();
-        if (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show)
+        if (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show && t != QEvent::Paint
+            && t != QEvent::WindowActivate)
             return false;
         const QMargins real = ShownFrame(m_window);
         if (real.isNull())

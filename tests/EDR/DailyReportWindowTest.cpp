@@ -149,7 +149,7 @@ private slots:
             QVERIFY(!preview.isVisible());
         }
         preview.show();
-        preview.resize(600, 400);
+        preview.setFixedSize(600, 400);
         QTRY_COMPARE(preview.Page().width(), 600);
         QCOMPARE(preview.Page().geometry(), QRect(0, 0, 600, 370));
         QCOMPARE(preview.PrintButton().geometry(), QRect(518, 373, 80, 25));

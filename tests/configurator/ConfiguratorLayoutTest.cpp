@@ -114,11 +114,15 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The window manager shows each title with the program's name after it.
+        QApplication::setApplicationName(QStringLiteral("Riviruzozore"));
         QDir().mkpath(Program());
         QVERIFY(QFile::copy(kEnglish, QDir(Program()).filePath(QStringLiteral("roadlenslang_en.ini"))));
         m_options.languageKeys = layoutaudit::LanguageKeys(kEnglish);
         // Written so on the DMS4 page and in the connectivity lists.
         m_options.literalTexts = {QStringLiteral("NONE"), QStringLiteral("URL")};
+        // Every window's title whole in its title bar.
+        m_options.titleFits = true;
         QVERIFY(!m_options.languageKeys.isEmpty());
         // Two short cards, standard power and the other power type, with titles as long as
         // the fields take.
@@ -290,9 +294,10 @@ private slots:
             if (!inMessages || eq <= 0)
                 continue;
             const QString key = line.left(eq).trimmed();
-            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Riviruzozore"),
-                            GetLangString(QStringLiteral("Message"), key, key), QMessageBox::Ok);
-            open(box, QStringLiteral("message ") + key);
+            const std::unique_ptr<QMessageBox> box = CConfiguratorDlg::MakeMessageBox(
+                QMessageBox::NoIcon, QStringLiteral("Riviruzozore"), GetLangString(QStringLiteral("Message"), key, key),
+                QMessageBox::Ok);
+            open(*box, QStringLiteral("message ") + key);
         }
         Check();
     }

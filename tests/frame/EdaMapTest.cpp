@@ -1,7 +1,8 @@
 // The analysis windows that need the map's web engine, through the main frame on a generated
 // day: a route loaded before the map first shows is drawn once its page is ready, and closing
 // the previews, the zoom graph and the map by Escape or their close boxes, in every order,
-// leaves the analysis window shown, and command 180 shows it again after it was closed.
+// leaves the analysis window shown, and command 180 shows it again after it was closed. The map
+// window's controls and its strip's texts fit at its first and smallest size.
 #include "AnalysisFixture.h"
 #include "EDR/EdaTestKit.h"
 #include "EDR/GeneratedDay.h"
@@ -14,12 +15,18 @@
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CPanelManual.h"
+#include "roadlens/EDR/CWndEDRMapInfo.h"
 #include "roadlens/map/CQVHtmlView2.h"
 #include "roadlens/map/IMapView.h"
 #include "roadlens/EDR/CWndList.h"
+#include "roadlens/EDR/EdrMapStripTexts.h"
+#include "roadlens/map/LiveViewSupport.h"
+#include "platform/Folders.h"
+#include "support/LayoutAudit.h"
 #include "support/PageScript.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <algorithm>
@@ -62,6 +69,67 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->IsReady(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), int(route.points.size()),
                                   10000);
+        map->hide();
+        frame->Analysis().Manual()->close();
+    }
+
+    // The map window with its map shown, at its first size and at its smallest: its controls
+    // inside it and apart, its title whole, and the strip's texts for the day's fastest second
+    // in km/h and in miles inside the strip and apart (at the first size every one of them).
+    void MapWindowFitsItsTexts()
+    {
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
+        CDlgMapInfo* map = frame->Analysis().MapInfo();
+        PostMessage(frame->Handle(), WM_COMMAND, CMainFrame::kMapInfoCommand, 0);
+        QTRY_VERIFY(map->isVisible());
+        QVERIFY(map->IsViewCreated());
+
+        const std::vector<DB_DRV_FrameInfo>& records = frame->Analysis().Data().Records();
+        const DB_DRV_FrameInfo* fastest = nullptr;
+        for (const DB_DRV_FrameInfo& r : records)
+            if (r.GpsValid == 1 && (!fastest || r.GpsSpeed > fastest->GpsSpeed))
+                fastest = &r;
+        QVERIFY(fastest);
+        DB_DRV_FrameInfo record = *fastest;
+        // Its widest: the metre value's largest, far south and west.
+        record.Metres = 32767;
+        record.Latitude = -5448.1146;
+        record.Longitude = -16818.3072;
+        map->Strip()->SetFrame(&record);
+
+        layoutaudit::Options options;
+        options.languageKeys =
+            layoutaudit::LanguageKeys(QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini")));
+        options.titleFits = true;
+        QList<layoutaudit::Finding> findings;
+        const QFont font = LiveViewFont(13, false, FontFace::ShellDlg);
+        const QSize first = map->size();
+        for (const QSize size : {first, map->minimumSize()}) {
+            map->resize(size);
+            QApplication::processEvents();
+            const QString when = QStringLiteral(" [%1x%2]").arg(size.width()).arg(size.height());
+            QList<layoutaudit::Finding> found = layoutaudit::AuditWindow(map, options);
+            const QRect strip(QPoint(0, 0), map->Strip()->size());
+            QCOMPARE(strip.width(), map->width());
+            for (int mile : {0, 1}) {
+                const EdrMapStripTexts texts = MakeEdrMapStripTexts(map->Strip()->Record(), mile);
+                const QList<FittedText> placed = FitEdrMapStrip(texts, strip.width(), font);
+                QList<layoutaudit::TextBox> boxes;
+                for (const FittedText& t : placed)
+                    boxes.append({t.text, t.box});
+                found += layoutaudit::AuditTextBoxes(QStringLiteral("map window strip"), boxes, strip, options);
+                if (size == first && placed.size() != 6)
+                    found.append({QStringLiteral("map window strip"), texts.longitude,
+                                  QStringLiteral("%1 of 6 texts shown").arg(placed.size())});
+            }
+            for (layoutaudit::Finding& f : found)
+                f.problem += when;
+            findings += found;
+        }
+        QVERIFY2(findings.isEmpty(), qPrintable(layoutaudit::Report(findings)));
         map->hide();
         frame->Analysis().Manual()->close();
     }

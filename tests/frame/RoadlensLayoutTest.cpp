@@ -69,6 +69,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 using namespace mediatest;
 using layoutaudit::Finding;
@@ -86,9 +87,9 @@ public:
             layoutaudit::LanguageKeys(QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini")));
     }
 
-    // `small`: a small dialog, which also takes the width its title needs in the title bar.
+    // Every window, with its title whole in the title bar unless `title` is false.
     // `backdrops`: plain frames other controls lie on by design, left out of the overlap check.
-    void Window(QWidget* w, const QString& when, bool small = false, const QSet<const QWidget*>& backdrops = {})
+    void Window(QWidget* w, const QString& when, const QSet<const QWidget*>& backdrops = {}, bool title = true)
     {
         if (!w)
             return;
@@ -101,19 +102,30 @@ public:
         }
         QApplication::processEvents();
         layoutaudit::Options options = m_options;
-        options.titleFits = small;
+        options.titleFits = title;
         options.noPlacement += backdrops;
         Add(layoutaudit::AuditWindow(w, options), when);
     }
 
-    // A resizable window at its first size, then at its smallest.
-    void Resizable(QWidget* w, const QString& when)
+    // A window at its first size, then, where it can be resized, at its smallest; `atEach`
+    // checks what it paints at each size. `givenMinimum`: a smallest size the window keeps
+    // although the desktop's title bar then shortens its title (in the dialog face it fits).
+    void Resizable(QWidget* w, const QString& when, const std::function<void(const QString&)>& atEach = {},
+                   bool givenMinimum = false)
     {
+        if (!w)
+            return;
         Window(w, when);
+        if (atEach)
+            atEach(when);
         const QSize first = w->size();
-        if (w->minimumSize().isValid() && w->minimumSize() != w->maximumSize()) {
-            w->resize(w->minimumSize());
-            Window(w, when + QStringLiteral(" at its smallest"));
+        const QSize least = w->minimumSize().expandedTo(w->minimumSizeHint()).expandedTo(QSize(1, 1));
+        if (w->minimumSize() != w->maximumSize() && least != first) {
+            w->resize(least);
+            const QString small = when + QStringLiteral(" at its smallest");
+            Window(w, small, {}, !givenMinimum);
+            if (atEach)
+                atEach(small);
             w->resize(first);
         }
     }
@@ -279,7 +291,7 @@ private slots:
         Audit audit;
         const QString when = QStringLiteral("vendor %1, layout %2").arg(vendor).arg(layout);
         audit.Resizable(frame, when);
-        audit.Resizable(frame->GsensorWindow(), when);
+        audit.Resizable(frame->GsensorWindow(), when, {}, true);
         audit.Resizable(frame->MapWindow(), when);
         audit.Resizable(frame->ExternalWindow(), when);
         audit.Window(frame->RecordingListPanel(), when);
@@ -290,7 +302,7 @@ private slots:
             audit.Window(static_cast<QWidget*>(frame->EventSearchWindow()), when);
             // Gone before its worker would start.
             CDlgProgressSearchEvent searching(frame->EventSearchWindow());
-            audit.Window(&searching, when, true);
+            audit.Window(&searching, when);
         }
 
         // The list panel leaves the main window's strips uncovered.
@@ -346,7 +358,7 @@ private slots:
         progress->QueueShow(title);
         QTRY_VERIFY(progress->isVisible());
         QVERIFY(progress->width() >= CDlgProgress::TitleWidth(title, QFontMetrics(CDlgProgress::TitleFont())));
-        audit.Window(progress, when, true);
+        audit.Window(progress, when);
         progress->QueueHide();
 
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
@@ -372,13 +384,13 @@ private slots:
         CDlgPrintPage page(frame);
         audit.Window(&page, QStringLiteral("print page"));
         CDlgPrintPreview preview(frame->Printer(), {}, frame);
-        audit.Window(&preview, QStringLiteral("print preview"), false, {preview.Backdrop()});
+        audit.Window(&preview, QStringLiteral("print preview"), {preview.Backdrop()});
         preview.hide();
         // The folder browsers the program opens, with their titles.
         for (const char* key : {"SELECTSDFOLDER", "SELECTSDINITFOLDER", "SELECTFOLDER"}) {
             CPathDialog chooser(Gui(key), 0, frame);
             CPathDialogSub browser(chooser, frame);
-            audit.Window(&browser, QStringLiteral("folder browser"), true);
+            audit.Window(&browser, QStringLiteral("folder browser"));
         }
         // Every message the program shows in its message box.
         const QString english = QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini"));
@@ -387,7 +399,7 @@ private slots:
             if (text.contains(QStringLiteral("%1")))
                 text = text.arg(QStringLiteral("2026-05-14 08:17:30"));
             std::unique_ptr<QMessageBox> box(CRoadlensApp::MakeMessageBox(text));
-            audit.Window(box.get(), QStringLiteral("message ") + key, true);
+            audit.Window(box.get(), QStringLiteral("message ") + key);
         }
 
         // With a recording playing: the still and video export and the backup dialogs.
@@ -417,11 +429,18 @@ private slots:
     }
 
     // The analysis window on a loaded day, its graphs' painted texts, the zoom graph and both
-    // report pages, and the analysis settings dialogs.
+    // report pages, and the analysis settings dialogs, for each vendor and window layout.
+    void analysisWindows_data() { mainAndSideWindows_data(); }
+
     void analysisWindows()
     {
+        QFETCH(int, vendor);
+        QFETCH(int, layout);
         Shell shell;
+        shell.SetKey("LAYOUTTYPE", layout);
         QVERIFY(shell.Start());
+        shell.App().settings.vendorNumber = vendor;
+        const QString run = QStringLiteral("vendor %1, layout %2, ").arg(vendor).arg(layout);
         CMainFrame* frame = shell.Frame();
         frame->Media().loadedRoot = m_card;
         platform::PostMessage(frame->Handle(), platform::WM_COMMAND, 180, 0);
@@ -430,7 +449,7 @@ private slots:
         CPanelManual& panel = *window->Panel();
         CWndList& list = *panel.List();
         Audit audit;
-        audit.Window(window, QStringLiteral("no data"));
+        audit.Resizable(window, run + QStringLiteral("no data"));
 
         // A day loaded.
         bool picked = false;
@@ -447,53 +466,82 @@ private slots:
         QVERIFY2(data.IsLoaded(), qPrintable(shell.messages.join('\n')));
         CWndGraph& graph = *panel.Graph();
         graph.OnGraphCursor(graph.Speed().Grid().width() / 2);
-        audit.Window(window, QStringLiteral("a day loaded"));
+
+        // The day's summary, and a busier day's: three-digit speeds, long distances and times,
+        // many events.
+        DB_DRV_Summary busy = data.Summary();
+        busy.TopSpeed = 188, busy.AverageSpeed = 123, busy.MaxOverSpeed = 88, busy.AverageOverSpeed = 47;
+        busy.Distance = 1987654, busy.Seconds = 86399;
+        busy.AccelCount = busy.StartCount = busy.IdlingCount = busy.BrakeCount = busy.OverEcoCount = 999;
+        busy.OverSpeedCount = busy.OverRpmCount = 999;
+        busy.OverSpeedSeconds = busy.OverEcoSeconds = busy.OverRpmSeconds = 86399;
+        const std::pair<const char*, const DB_DRV_Summary*> summaries[] = {{"the day", &data.Summary()},
+                                                                            {"a busier day", &busy}};
 
         // The graphs' scales and the summary panel, as they paint them.
         DayGraphContext c = GraphContext();
         c.data = &data;
         const int hours = data.HoursShown(), start = data.Summary().FirstTime.wHour;
-        for (int mile : {0, 1}) {
-            c.settings.useMile = mile;
-            CWndGraphSpeed& speed = graph.Speed();
-            audit.Graph(QStringLiteral("speed graph"),
-                        BuildGraphScale(kDaySpeedPlot, speed.width(), speed.height(), speed.Grid().width(),
-                                        speed.Grid().height(), hours, start, c.settings),
-                        speed.rect(), c, QStringLiteral("scales"));
-            CWndGraphGSensor& g = graph.GSensor();
-            audit.Graph(QStringLiteral("G-sensor graph"),
-                        BuildGraphScale(kDayGSensorPlot, g.width(), g.height(), g.Grid().width(), g.Grid().height(), hours,
-                                        start, c.settings),
-                        g.rect(), c, QStringLiteral("scales"));
-            const QFontMetrics text(c.small), title(c.title);
-            const SummaryMeasure measure{[&text](const QString& t) { return text.horizontalAdvance(t); },
-                                         [&title](const QString& t) { return title.horizontalAdvance(t); }, title.height()};
-            CWndGraphInfo& info = graph.Info();
-            audit.Graph(QStringLiteral("summary panel"),
-                        BuildSummaryPanel(info.width(), info.height(), &data.Summary(), c.settings, &measure), info.rect(),
-                        c, QStringLiteral("mile %1").arg(mile));
-        }
+        const auto dayGraph = [&](const QString& when) {
+            for (int mile : {0, 1}) {
+                c.settings.useMile = mile;
+                const QString unit = when + QStringLiteral(", mile %1").arg(mile);
+                CWndGraphSpeed& speed = graph.Speed();
+                audit.Graph(QStringLiteral("speed graph"),
+                            BuildGraphScale(kDaySpeedPlot, speed.width(), speed.height(), speed.Grid().width(),
+                                            speed.Grid().height(), hours, start, c.settings),
+                            speed.rect(), c, unit);
+                CWndGraphGSensor& g = graph.GSensor();
+                audit.Graph(QStringLiteral("G-sensor graph"),
+                            BuildGraphScale(kDayGSensorPlot, g.width(), g.height(), g.Grid().width(), g.Grid().height(),
+                                            hours, start, c.settings),
+                            g.rect(), c, unit);
+                const QFontMetrics text(c.small), title(c.title);
+                const SummaryMeasure measure{[&text](const QString& t) { return text.horizontalAdvance(t); },
+                                             [&title](const QString& t) { return title.horizontalAdvance(t); },
+                                             title.height()};
+                CWndGraphInfo& info = graph.Info();
+                for (const auto& [what, summary] : summaries)
+                    audit.Graph(QStringLiteral("summary panel"),
+                                BuildSummaryPanel(info.width(), info.height(), summary, c.settings, &measure),
+                                info.rect(), c, unit + QStringLiteral(", ") + QLatin1String(what));
+            }
+            c.settings.useMile = 0;
+        };
+        audit.Resizable(window, run + QStringLiteral("a day loaded"), dayGraph);
 
-        // The zoom graph with its scales and read-out.
+        // The zoom graph with its scales and read-out, the read-out with a record of the widest
+        // values the log holds.
         frame->Analysis().ShowZoomGraph();
         CDlgZoomGraph* zoom = frame->Analysis().ZoomGraph();
         QTRY_VERIFY(zoom->isVisible());
-        audit.Window(zoom, QStringLiteral("zoom graph"));
-        const ZoomSpan span = ZoomSpan::Make(10, true, data.CursorTime(), zoom->Graph().Speed().Grid().width());
-        CWndZoomGraphSpeed& zs = zoom->Graph().Speed();
-        audit.Graph(QStringLiteral("zoom speed graph"),
-                    BuildGraphScale(kZoomSpeedPlot, zs.width(), zs.height(), zs.Grid().width(), zs.Grid().height(),
-                                    span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
-                    zs.rect(), c, QStringLiteral("scales"));
-        CWndZoomGraphGSensor& zg = zoom->Graph().GSensor();
-        audit.Graph(QStringLiteral("zoom G-sensor graph"),
-                    BuildGraphScale(kZoomGSensorPlot, zg.width(), zg.height(), zg.Grid().width(), zg.Grid().height(),
-                                    span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
-                    zg.rect(), c, QStringLiteral("scales"));
-        DB_DRV_FrameInfo rec = data.Records().front();
-        rec.DeviceAccelX = -1999, rec.AccelY = -1999, rec.AccelZ = -999, rec.Rpm = 8888, rec.GpsSpeed = 188, rec.GpsValid = 1;
-        audit.Graph(QStringLiteral("zoom read-out"), BuildZoomReadout(rec, c.settings), QRect(0, 0, zoom->width(), 24), c,
-                    QStringLiteral("read-out"));
+        DB_DRV_FrameInfo widest = data.Records().front();
+        for (const DB_DRV_FrameInfo& r : data.Records())
+            widest.Rpm = std::max(widest.Rpm, r.Rpm);
+        QVERIFY(widest.Rpm >= 1000);
+        // The log drives below 100 km/h: a three-digit speed and the G values' widest beside it.
+        widest.GpsSpeed = widest.PulseSpeed = 188, widest.DeviceAccelX = -1999, widest.AccelY = -1999, widest.AccelZ = -999;
+        widest.GpsValid = 1;
+        const auto zoomGraph = [&](const QString& when) {
+            const ZoomSpan span = ZoomSpan::Make(10, true, data.CursorTime(), zoom->Graph().Speed().Grid().width());
+            CWndZoomGraphSpeed& zs = zoom->Graph().Speed();
+            audit.Graph(QStringLiteral("zoom speed graph"),
+                        BuildGraphScale(kZoomSpeedPlot, zs.width(), zs.height(), zs.Grid().width(), zs.Grid().height(),
+                                        span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
+                        zs.rect(), c, when);
+            CWndZoomGraphGSensor& zg = zoom->Graph().GSensor();
+            audit.Graph(QStringLiteral("zoom G-sensor graph"),
+                        BuildGraphScale(kZoomGSensorPlot, zg.width(), zg.height(), zg.Grid().width(), zg.Grid().height(),
+                                        span.minutes, span.startMinute, c.settings, Gui("MINUTE")),
+                        zg.rect(), c, when);
+            for (int mile : {0, 1}) {
+                c.settings.useMile = mile;
+                audit.Graph(QStringLiteral("zoom read-out"), BuildZoomReadout(widest, c.settings),
+                            QRect(0, 0, zoom->width(), 24), c, when + QStringLiteral(", mile %1").arg(mile));
+            }
+            c.settings.useMile = 0;
+        };
+        audit.Resizable(zoom, run + QStringLiteral("zoom graph"), zoomGraph);
 
         // The report pages: each value in its cell, at the page's size and rendered at print size.
         const QDateTime printed(QDate(2026, 12, 28), QTime(23, 59, 58));
@@ -501,36 +549,46 @@ private slots:
         frame->Analysis().ShowPrintDaily();
         if (CDlgPrintDaily* daily = frame->Analysis().PrintDaily(); daily && daily->isVisible()) {
             daily->Place(Shell::kMonitor0);
-            audit.Window(daily, QStringLiteral("daily report"));
-            audit.Fitted(QStringLiteral("daily report"), daily->Page().PageTexts(printed), page, QStringLiteral("page"));
+            // The page shows the loaded day as the print button opened it.
+            QVERIFY2(!daily->Page().PageTexts(printed).isEmpty(), "the daily report page is empty");
+            audit.Resizable(daily, run + QStringLiteral("daily report"));
+            for (const auto& [what, summary] : summaries) {
+                daily->Page().SetReportData(*summary);
+                audit.Fitted(QStringLiteral("daily report"), daily->Page().PageTexts(printed), page,
+                             run + QStringLiteral("page, ") + QLatin1String(what));
+            }
             QImage print(2480, 3508, QImage::Format_RGB32);
             QPainter painter(&print);
             daily->Page().DrawPrintPage(painter, print.size());
         }
         if (CDlgPrintZoom* report = frame->Analysis().PrintZoom()) {
-            report->Page().SetCapture(zoom->grab().toImage(), data.Summary());
-            report->setGeometry(CDlgPrintZoom::PlacementFor(Shell::kMonitor0));
-            audit.Window(report, QStringLiteral("zoom report"));
-            audit.Fitted(QStringLiteral("zoom report"), report->Page().PageTexts(printed), page, QStringLiteral("page"));
+            report->Place(Shell::kMonitor0);
+            for (const auto& [what, summary] : summaries) {
+                report->Page().SetCapture(zoom->grab().toImage(), *summary);
+                QVERIFY2(!report->Page().PageTexts(printed).isEmpty(), "the zoom report page is empty");
+                audit.Fitted(QStringLiteral("zoom report"), report->Page().PageTexts(printed), page,
+                             run + QStringLiteral("page, ") + QLatin1String(what));
+            }
+            audit.Resizable(report, run + QStringLiteral("zoom report"));
         }
 
         // The analysis settings dialogs.
         CInfoSetting& settings = shell.App().settings;
         CDlgSetup setup(window);
-        audit.Window(&setup, QStringLiteral("setup"));
+        audit.Resizable(&setup, run + QStringLiteral("setup"));
         CDlgSetAnalyze analyze(settings, window);
-        audit.Window(&analyze, QStringLiteral("analysis settings"));
+        audit.Resizable(&analyze, run + QStringLiteral("analysis settings"));
         CDlgSetDisplay display(settings, window);
-        audit.Window(&display, QStringLiteral("display settings"));
+        audit.Resizable(&display, run + QStringLiteral("display settings"));
         CDlgSetJudge judge(settings, window);
-        audit.Window(&judge, QStringLiteral("judgement settings"));
+        audit.Resizable(&judge, run + QStringLiteral("judgement settings"));
         EdrSettings scoring = settings.edr;
         CDlgSetPoint point(scoring, window);
-        audit.Window(&point, QStringLiteral("point settings"));
+        audit.Resizable(&point, run + QStringLiteral("point settings"));
         CDlgSearchData search(window);
-        audit.Window(&search, QStringLiteral("data search"));
+        audit.Resizable(&search, run + QStringLiteral("data search"));
         CDlgEDALoading loading(window);
-        audit.Window(&loading, QStringLiteral("loading"));
+        audit.Resizable(&loading, run + QStringLiteral("loading"));
 
         QVERIFY2(audit.Findings().isEmpty(), qPrintable(layoutaudit::Report(audit.Findings())));
         window->close();

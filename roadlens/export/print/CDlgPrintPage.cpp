@@ -1,5 +1,6 @@
 #include "CDlgPrintPage.h"
 
+#include "common/DialogUnits.h"
 #include "common/core/Language.h"
 
 #include <QDialogButtonBox>
@@ -30,6 +31,7 @@ CDlgPrintPage::CDlgPrintPage(QWidget* parent) : QDialog(parent)
 void CDlgPrintPage::showEvent(QShowEvent* event)
 {
     setWindowTitle(GetLangString("ToolTip", "PRINTIMAGE", "PRINTIMAGE"));
+    setMinimumWidth(titlebar::Width(windowTitle()));
     m_question->setText(GetLangString("Message", "GOAHEADMESSAGE", "GOAHEADMESSAGE"));
     QString count = GetLangString("Message", "PRINTPAGENUM", "PRINTPAGENUM");
     m_count->setText(count.replace(QStringLiteral("$$$"), QString::number(PageCount)));

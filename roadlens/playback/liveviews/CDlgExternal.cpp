@@ -1,5 +1,6 @@
 #include "CDlgExternal.h"
 
+#include "common/DialogUnits.h"
 #include "roadlens/map/LiveViewSupport.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
@@ -8,11 +9,15 @@
 
 using namespace platform;
 
+namespace {
+constexpr int kFirstWidth = 360, kFirstHeight = 190;
+} // namespace
+
 CDlgExternal::CDlgExternal(QWidget* owner) : QDialog(owner), CMessageWindow(this)
 {
     PrepareSideWindow(this, QStringLiteral("CDlgExternal"));
     m_painter = new CWndExternal(this);
-    resize(360, 190);
+    resize(kFirstWidth, kFirstHeight);
     SetTitle();
 }
 
@@ -24,6 +29,8 @@ CDlgExternal::~CDlgExternal()
 void CDlgExternal::SetTitle()
 {
     setWindowTitle(GetLangString("ToolTip", "EXTERNALDEVICE", "EXTERNALDEVICE"));
+    // No lower than its first height, which holds its last line, and as wide as its title.
+    setMinimumSize(titlebar::Width(windowTitle()), kFirstHeight);
 }
 
 void CDlgExternal::ShowExternalRecord(quint8 deviceType, QByteArrayView record)

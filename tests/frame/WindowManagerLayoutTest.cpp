@@ -1,0 +1,163 @@
+// Roadlens's main window and side windows on a real X server under a small window manager
+// (openbox): with the frames the window manager really draws, every window lies on the screen's
+// work area, and the windows the default layout puts side by side do not cover one another.
+// Run under xvfb-run with QT_QPA_PLATFORM=xcb; skipped where openbox or an X server is missing.
+#include "ShellFixture.h"
+#include "roadlens/control/CQVButton.h"
+#include "roadlens/frame/CPanelToolMenu.h"
+#include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+namespace wmtest {
+
+QString Text(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+struct Shown {
+    const char* name;
+    QWidget* window;
+};
+
+// Whether the window manager has framed the window (a frameless one draws its own) and the
+// program has placed it by that frame.
+bool Framed(QWidget* w)
+{
+    if (!w || !w->isVisible() || !w->windowHandle())
+        return false;
+    const bool frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
+    return (frameless || !w->windowHandle()->frameMargins().isNull())
+        && !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace wmtest
+
+using namespace wmtest;
+
+class WindowManagerLayoutTest : public QObject {
+    Q_OBJECT
+
+    QProcess m_windowManager;
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server (QT_QPA_PLATFORM=xcb)");
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            QSKIP("openbox is not installed");
+        m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+        m_windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+        QVERIFY2(m_windowManager.waitForStarted(), qPrintable(m_windowManager.errorString()));
+        // Ready once it frames a window.
+        QWidget probe;
+        probe.setWindowTitle(QStringLiteral("probe"));
+        probe.resize(200, 100);
+        probe.show();
+        QVERIFY2(QTest::qWaitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, 20000),
+                 "the window manager framed no window");
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_windowManager.state() != QProcess::NotRunning) {
+            m_windowManager.terminate();
+            if (!m_windowManager.waitForFinished(5000))
+                m_windowManager.kill();
+        }
+    }
+
+    void windowsOnTheScreenAndApart_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("last layout, first run") << 0;
+        QTest::newRow("default layout") << 1;
+    }
+
+    void windowsOnTheScreenAndApart()
+    {
+        QFETCH(int, layout);
+        Shell shell;
+        shell.SetKey("LAYOUTTYPE", layout);
+        // The real screen and work area, as the program finds them on a desktop.
+        StartupOptions options = shell.Options();
+        options.monitors = {};
+        options.workArea = {};
+        QVERIFY(shell.Start(options));
+        CMainFrame* frame = shell.Frame();
+        if (layout == 1) {
+            // The tool strip's default-layout button: main, G-sensor and map windows side by side.
+            CQVButton* button = frame->ToolMenu()->Button(CPanelToolMenu::ID_DEFAULTFRAME);
+            QVERIFY(button && button->isEnabled());
+            button->click();
+        } else {
+            // The tool strip's G-sensor and map buttons, at the first run's rectangles.
+            frame->SideWindows().OpenGsensor();
+            frame->SideWindows().OpenMap();
+        }
+        const QList<Shown> windows{{"main window", frame},
+                                   {"G-sensor window", frame->GsensorWindow()},
+                                   {"map window", frame->MapWindow()}};
+        for (const Shown& s : windows)
+            QVERIFY2(QTest::qWaitFor([&] { return Framed(s.window); }, 20000),
+                     qPrintable(QStringLiteral("the %1 was not placed again by the frame the window manager gave it")
+                                    .arg(QLatin1String(s.name))));
+        // Placed again by their frames: settled once nothing moves between two looks (or not
+        // within the time, which the checks below then show).
+        QList<QRect> last;
+        static_cast<void>(QTest::qWaitFor([&] {
+            QList<QRect> now;
+            for (const Shown& s : windows)
+                now << s.window->frameGeometry();
+            const bool settled = now == last;
+            last = now;
+            return settled;
+        }, 5000));
+
+        const QRect work = frame->screen()->availableGeometry();
+        QStringList findings;
+        for (const Shown& s : windows) {
+            const QRect f = s.window->frameGeometry();
+            if (!work.contains(f))
+                findings << QStringLiteral("%1's frame %2 leaves the work area %3").arg(s.name, Text(f), Text(work));
+        }
+        // The default layout puts the three side by side; the first run's own rectangles may
+        // overlap by the layout's design.
+        if (layout == 1) {
+            for (int i = 0; i < windows.size(); ++i)
+                for (int j = i + 1; j < windows.size(); ++j) {
+                    const QRect a = windows[i].window->frameGeometry(), b = windows[j].window->frameGeometry();
+                    if (a.intersects(b))
+                        findings << QStringLiteral("%1's frame %2 overlaps the %3's %4 by %5")
+                                        .arg(windows[i].name, Text(a), windows[j].name, Text(b), Text(a & b));
+                }
+        }
+        for (const QString& f : findings)
+            qWarning().noquote() << f;
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+        for (const Shown& s : windows)
+            s.window->hide();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testenv::IsolateHome();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Roadlens"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowManagerLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowManagerLayoutTest.moc"
