@@ -409,15 +409,16 @@ void CMainFrame::OnLoadSD()
 
 void CMainFrame::OnLoadFile()
 {
-    m_playback.BeginLoad();
+    // What plays stays open until new files are chosen: a cancelled dialog changes nothing.
     QFileDialog dialog(this, GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(QStringLiteral("MDT Files (*.mdt)"));
     // Recorders and copies write the extension in either case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    m_playback.BeginLoad();
     if (m_playback.LoadFiles(dialog.selectedFiles()) && m_commands.Dialogs().initSearchRange)
         m_commands.Dialogs().initSearchRange();
 }
