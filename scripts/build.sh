@@ -8,6 +8,7 @@ mkdir -p "$top/build"
 case "$flavour" in
   plain) opts=() ;;
   asan)  opts=(-DRL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  # The fuzz flavour is also the sanitizer build CI runs the tests in (scripts/test.sh).
   fuzz)  opts=(-DRL_FUZZ=ON -DRL_WEBENGINE=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac

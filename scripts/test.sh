@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, the build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short time.
+# Installs what is missing, builds, and runs every test: the plain build, then the clang build
+# with AddressSanitizer and UndefinedBehaviorSanitizer that runs the tests and each fuzz target
+# for a short time.
 # Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,9 +16,11 @@ jobs=$(nproc)
 "$top/scripts/build.sh" plain
 (cd "$top/build/plain" && ctest -j "$jobs" --output-on-failure)
 
-"$top/scripts/build.sh" asan
+# One clang build under AddressSanitizer and UndefinedBehaviorSanitizer serves both the tests
+# and the fuzz targets: a third build of the whole tree would not fit CI's time on two cores.
 # The web view, the install and the package run only in the plain build.
-(cd "$top/build/asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+"$top/scripts/build.sh" fuzz
+(cd "$top/build/fuzz" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest -j "$jobs" --output-on-failure -LE 'webengine|package')
 
 "$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-15}"

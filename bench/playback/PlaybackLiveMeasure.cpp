@@ -15,6 +15,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/codec/CCodecH264.h"
+#include "bench/support/ResidentMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,18 +32,6 @@ double CpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Resident memory in MB ("VmRSS"), or its peak ("VmHWM").
-double ResidentMb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
 }
 
 class MeasuredPane : public IVideoPaneSink {

@@ -20,15 +20,12 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/codec/CAlsaPcmDevice.h"
 #include "roadlens/codec/CG711Codec.h"
+#include "bench/support/ResidentMemory.h"
+#include "tests/support/PulseServer.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -37,12 +34,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -54,106 +47,6 @@ double NowMs()
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
-
-double ResidentMb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-bool Connectable(const QByteArray& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= int(sizeof address.sun_path)) {
-        ::close(fd);
-        return false;
-    }
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// A private PulseAudio daemon with one null sink; this process's clients reach it alone.
-class Pulse {
-public:
-    ~Pulse() { Stop(); }
-    bool Start(const QString& folder, QString& why)
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty()) {
-            why = QStringLiteral("pulseaudio is not installed, so there is no null sink to play into");
-            return false;
-        }
-        const QString socket = folder + QStringLiteral("/native");
-        const QString clientConf = folder + QStringLiteral("/client.conf");
-        QFile conf(clientConf);
-        if (!conf.open(QIODevice::WriteOnly) || conf.write("autospawn = no\n") < 0) {
-            why = QStringLiteral("cannot write ") + clientConf;
-            return false;
-        }
-        conf.close();
-        const QStringList args {
-            QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
-            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-            QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-            QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-            QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=rl_sync"),
-            QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-        };
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
-        env.insert(QStringLiteral("HOME"), folder);
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(program);
-        m_process.setArguments(args);
-        m_process.setStandardOutputFile(folder + QStringLiteral("/daemon.log"));
-        m_process.setStandardErrorFile(folder + QStringLiteral("/daemon.log"));
-        m_process.start();
-        if (!m_process.waitForStarted(5000)) {
-            why = QStringLiteral("pulseaudio did not start: ") + m_process.errorString();
-            return false;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        while (!Connectable(socket.toLocal8Bit())) {
-            if (m_process.state() != QProcess::Running || timer.elapsed() > 10000) {
-                why = QStringLiteral("pulseaudio did not come up (see ") + folder + QStringLiteral("/daemon.log)");
-                Stop();
-                return false;
-            }
-            QThread::msleep(20);
-        }
-        setenv("PULSE_CLIENTCONFIG", clientConf.toLocal8Bit().constData(), 1);
-        setenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit().constData(), 1);
-        setenv("PULSE_SOURCE", "rl_sync.monitor", 1);
-        setenv("PULSE_SINK", "rl_sync", 1);
-        return true;
-    }
-    void Stop()
-    {
-        const qint64 pid = m_process.processId();
-        if (pid <= 0)
-            return;
-        ::kill(pid_t(pid), SIGTERM);
-        if (!m_process.waitForFinished(5000)) {
-            ::kill(pid_t(pid), SIGKILL);
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
 
 // Beep onsets in the monitor: a sample above the threshold after 300 ms of quiet. The monitor
 // delivers the sink's samples as the sink plays them, so a sample's time is the stream's start
@@ -345,12 +238,15 @@ int main(int argc, char** argv)
     }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The daemon first: ALSA's default device decides on the pulse plugin when it is first used.
-    Pulse pulse;
+    PulseServer pulse;
     QString why;
-    if (!pulse.Start(dir.path(), why)) {
+    if (!pulse.Start(why, dir.path())) {
         std::printf("cannot measure: %s\n", qPrintable(why));
         return 0;
     }
+    const QByteArray sink = PulseServer::kSinkName;
+    setenv("PULSE_SOURCE", (sink + ".monitor").constData(), 1);
+    setenv("PULSE_SINK", sink.constData(), 1);
 
     QApplication app(argc, argv);
     // The monitor is recorded from the start, so that its stream has settled before play.

@@ -1,7 +1,8 @@
 // The route map in a real web engine on the offscreen platform, without network: the host's
 // rules against a fake page that records what it receives, then page 225 with a generated day,
 // the day graph's cursor, the map command, and the script-page helper on a local page.
-#include "tools/cardgen/CCardGenerator.h"
+#include "EdaTestKit.h"
+#include "GeneratedDay.h"
 #include "common/core/PositionText.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CEDAData.h"
@@ -11,6 +12,7 @@
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/frame/CAnalysisWindows.h"
+#include "support/PageScript.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -21,20 +23,9 @@
 #include <QWebEnginePage>
 #include <cerrno>
 
-namespace {
+using testenv::Evaluate;
 
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant value;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        value = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("page script did not answer");
-    return value;
-}
+namespace {
 
 QStringList Calls(QWebEngineView* view)
 {
@@ -86,17 +77,6 @@ SYSTEMTIME At(int second)
     t.wSecond = static_cast<uint16_t>(second);
     return t;
 }
-
-// The points a load sends, to compare with what the page receives.
-struct RecordRoute : IRouteSink {
-    std::vector<std::pair<double, double>> points;
-    void ClearRoute() override { points.clear(); }
-    void AddPathPoint(const SYSTEMTIME&, double latitude, double longitude) override
-    {
-        points.emplace_back(latitude, longitude);
-    }
-    void DrawRoute() override {}
-};
 
 QString Pair(double latitude, double longitude)
 {
@@ -203,11 +183,9 @@ private slots:
 
     void generatedDayOnPage225AndTheCursor()
     {
-        cardgen::Scenario s;
-        s.logsOnly = s.driveLogs = true;
-        cardgen::CardManifest manifest;
+        edakit::GeneratedDay day;
         QString error;
-        QVERIFY2(cardgen::GenerateCard(s, m_dir.Path(), &error, &manifest), qPrintable(error));
+        QVERIFY2(day.Make(error), qPrintable(error));
 
         QWidget frame;
         CAnalysisWindows windows;
@@ -230,22 +208,18 @@ private slots:
 
         // The day's load, as the loading thread ends it.
         CEDAData& data = windows.Data();
-        data.Reset(0);
-        data.SetSlotIndex(0);
-        for (const QString& f : manifest.driveLogs.files)
-            QCOMPARE(data.LoadDrvFile(f), 1);
-        data.ComputeAccelFromSpeed(0);
-        data.FinishLoad(EdrSettings{}, 0, dlg.RouteSink());
-        RecordRoute route;
+        const int logs = int(day.manifest.driveLogs.files.size());
+        QCOMPARE(edakit::LoadDay(data, day.manifest.driveLogs.files, dlg.RouteSink()), logs);
+        edakit::FakeRoute route;
         data.SendRouteToMap(&route);
         QVERIFY(route.points.size() >= 2);
         QTRY_VERIFY_WITH_TIMEOUT(Calls(view).contains(QStringLiteral("drawRoute()")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(Calls(view).back().startsWith(QStringLiteral("doMoveCenter(")), 5000);
         QStringList expected{QStringLiteral("clearRoute()")};
         for (const auto& p : route.points)
-            expected << QStringLiteral("addSingleRoute(%1)").arg(Pair(p.first, p.second));
+            expected << QStringLiteral("addSingleRoute(%1)").arg(Pair(p.lat, p.lon));
         expected << QStringLiteral("drawRoute()")
-                 << QStringLiteral("doMoveCenter(%1)").arg(Pair(route.points[0].first, route.points[0].second));
+                 << QStringLiteral("doMoveCenter(%1)").arg(Pair(route.points[0].lat, route.points[0].lon));
         QCOMPARE(Calls(view), expected);
         QCOMPARE(view->PointCount(), 0);
         QCOMPARE(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), int(route.points.size()));

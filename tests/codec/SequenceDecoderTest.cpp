@@ -11,7 +11,8 @@
 //
 // Backward steps show, picture for picture, what forward play showed; the sizes-change
 // recording and both ways of decoding out of order (on the caller's thread, on the worker) run
-// the same table. The long recording has one I-frame and 3,000 P-frames at 1280x720.
+// the same table. The long recording has one I-frame and 600 P-frames, played by a decoder whose
+// budget holds 40 of its pictures.
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/codec/CSequenceDecoder.h"
@@ -90,7 +91,7 @@ const Recording& SizeChange()
 
 const Recording& LongGroup()
 {
-    cardgen::Scenario s = Base(1280, 720, 30, 36000, 101);
+    cardgen::Scenario s = Base(352, 240, 30, 36000, 21);
     s.picture = cardgen::PictureSource::Plain;
     return Generated("long-group", s);
 }
@@ -311,26 +312,35 @@ TEST(SequenceDecoder, ForwardPlayKeepsTheCurrentGroupWithinTheBudget)
     EXPECT_LE(d.PeakCacheBytes(), d.CacheBudget());
 }
 
-TEST(SequenceDecoder, OneKeyPictureAnd3000PFrames)
+TEST(SequenceDecoder, OneKeyPictureAndFifteenTimesMorePFramesThanTheBudgetHolds)
 {
     const Recording& rec = LongGroup();
     CInfoFrameIdx idx;
     ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0, FrameIndexOptions{}), 1);
     const std::vector<int> pics = Pictures(idx);
-    ASSERT_GE(pics.size(), 3001u);
-    const int n = 3001;
+    ASSERT_GE(pics.size(), 601u);
+    const int n = 601;
     ASSERT_EQ(idx.Entries()[size_t(pics[0])].header.pictureKind, FRAME_KIND_I);
     for (int p = 1; p < n; ++p)
         ASSERT_EQ(idx.Entries()[size_t(pics[size_t(p)])].header.pictureKind, FRAME_KIND_P) << p;
+
+    // A budget of 40 pictures; every decode out of order goes to the worker, however fast the
+    // decode is.
+    CSequenceDecoder::Options options = WorkerOnly();
+    {
+        Player probe(idx);
+        ASSERT_EQ(probe.Show(pics[0]), Outcome::Shown);
+        options.cacheBudget = 40 * CCodecH264::DecodedPictureBytes(probe.Decoder().Picture());
+    }
 
     // Forward play through the whole group: the cache stays within its budget and ends with the
     // latest pictures.
     std::set<int> checked;
     for (int p = n - 1; p >= n - 300; --p)
         checked.insert(p);
-    checked.insert({0, 1, 1499, 1500, 2000});
+    checked.insert({0, 1, 299, 300, 400});
     std::map<int, quint64> forward;
-    Player player(idx);
+    Player player(idx, options);
     CSequenceDecoder& d = player.Decoder();
     for (int p = 0; p < n; ++p) {
         ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
@@ -355,7 +365,7 @@ TEST(SequenceDecoder, OneKeyPictureAnd3000PFrames)
     }
     EXPECT_GE(pending, 1) << "a step past the " << kept << " kept pictures goes to the worker";
     // Seeks far back, and a step before them.
-    for (int p : {2000, 1500, 1499, 1, 0}) {
+    for (int p : {400, 300, 299, 1, 0}) {
         ASSERT_EQ(player.Show(pics[size_t(p)], true), Outcome::Shown) << p;
         EXPECT_EQ(player.Shown(), forward[p]) << p;
     }

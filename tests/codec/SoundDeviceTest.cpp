@@ -6,7 +6,7 @@
 #include "roadlens/codec/CDSoundCapture.h"
 #include "roadlens/codec/CVolumeOutMaster.h"
 #include "FakeSound.h"
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 #include "support/TestEnv.h"
 
 #include <alsa/asoundlib.h>

@@ -4,9 +4,9 @@
 // read past the file. (The encoder is left out: each run stays cheap.)
 #include "roadlens/export/SaveAviThreadProc.h"
 #include "roadlens/store/CInfoFrameIdx.h"
+#include "support/FuzzRecording.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -42,26 +42,19 @@ struct NoSink : ISaveAviSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("0000000001_20240510_120000_001.mdt"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        return 0;
-    f.close();
+    const QString path = fuzzrecording::Write(data, size);
     CInfoFrameIdx probe;
-    if (probe.LoadIndexForExport(path, FrameIndexOptions{}) != 1)
+    if (path.isEmpty() || probe.LoadIndexForExport(path, FrameIndexOptions{}) != 1)
         return 0;
     SaveAviJob job;
     job.recordingPath = path;
-    job.folder = dir.path();
+    job.folder = fuzzrecording::Folder().path();
     job.name = QStringLiteral("clip");
     job.startSecond = probe.StartTime() / 1000;
     job.endSecond = probe.EndTime() / 1000 + 1;
     job.audio = true;
     job.overlayMask = 0x1FFF;
-    if (size > 0 && data[size - 1] % 4 == 0)
-        QFile::resize(path, qint64(size) - qint64(data[size - 1]) * 16);
+    fuzzrecording::Cut(path, data, size);
     CountingOutput output;
     NoSink sink;
     std::atomic<bool> stop{false};

@@ -5,6 +5,8 @@
 // data, and the root choice. Then the windows around it: the previews on the recorded monitor,
 // settings read at each paint, the zoom graph following the cursor, the cursor on the first
 // record after a load, and a day past the bound on its records.
+#include "AnalysisFixture.h"
+#include "EDR/GeneratedDay.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "MediaFixture.h"
 #include "ShellFixture.h"
@@ -37,6 +39,7 @@
 #include <thread>
 
 using namespace platform;
+using analysistest::OpenAndLoadAll;
 
 namespace {
 
@@ -63,20 +66,6 @@ int MarkedDays(const CEDACalendar& calendar)
     return marked;
 }
 
-// Command 180 on `root`, every log ticked and loaded behind the loading dialog.
-bool OpenAndLoadAll(CMainFrame* frame, const QString& root)
-{
-    frame->Media().loadedRoot = root;
-    PostMessage(frame->Handle(), WM_COMMAND, 180, 0);
-    CDlgManual* window = frame->Analysis().Manual();
-    if (!QTest::qWaitFor([&] { return window->isVisible(); }))
-        return false;
-    CWndList& list = *window->Panel()->List();
-    list.OnCommand(CWndList::ID_SELECTALL);
-    QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
-    return true;
-}
-
 QString TimeText(const SYSTEMTIME& t)
 {
     return QString::asprintf("%d.%02d.%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
@@ -95,17 +84,14 @@ QImage TotalOfDailyPage(CWndReport& page)
 class EdaAnalysisTest : public QObject {
     Q_OBJECT
 
-    testenv::ScratchDir m_dir;
-    cardgen::CardManifest m_manifest;
+    edakit::GeneratedDay m_day;
 
 private slots:
     void initTestCase()
     {
-        cardgen::Scenario s;
-        s.logsOnly = s.driveLogs = true;
         QString error;
-        QVERIFY2(cardgen::GenerateCard(s, m_dir.Path(), &error, &m_manifest), qPrintable(error));
-        QVERIFY(m_manifest.driveLogs.files.size() >= 2);
+        QVERIFY2(m_day.Make(error), qPrintable(error));
+        QVERIFY(m_day.manifest.driveLogs.files.size() >= 2);
     }
 
     void OpenLoadStepCloseAndReopen()
@@ -121,12 +107,12 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!window->isVisible());
 
-        frame->Media().loadedRoot = m_dir.Path();
+        frame->Media().loadedRoot = m_day.Root();
         PostMessage(frame->Handle(), WM_COMMAND, 180, 0);
         QTRY_VERIFY(window->isVisible());
         CPanelManual& panel = *window->Panel();
         CWndList& list = *panel.List();
-        const int rows = int(m_manifest.driveLogs.files.size());
+        const int rows = int(m_day.manifest.driveLogs.files.size());
         QCOMPARE(list.RowCount(), rows);
         QCOMPARE(panel.Status()->LeftText(), Gui("NODATA"));
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -141,7 +127,7 @@ private slots:
         QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
         CEDAData& data = frame->Analysis().Data();
         QVERIFY(data.IsLoaded());
-        QCOMPARE(int(data.Records().size()), m_manifest.driveLogs.records);
+        QCOMPARE(int(data.Records().size()), m_day.manifest.driveLogs.records);
         QVERIFY(shell.messages.isEmpty());
 
         CWndStatus& status = *panel.Status();
@@ -190,12 +176,9 @@ private slots:
         Shell shell;
         QVERIFY(shell.Start());
         CMainFrame* frame = shell.Frame();
-        frame->Media().loadedRoot = m_dir.Path();
-        PostMessage(frame->Handle(), WM_COMMAND, 180, 0);
-        CDlgManual* window = frame->Analysis().Manual();
-        QTRY_VERIFY(window->isVisible());
+        CDlgManual* window = analysistest::OpenWithAllTicked(frame, m_day.Root());
+        QVERIFY(window);
         CWndList& list = *window->Panel()->List();
-        list.OnCommand(CWndList::ID_SELECTALL);
 
         frame->EdaLoading().beforeRow = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
         bool stayedAfterCancel = false;
@@ -269,7 +252,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.Start());
         CMainFrame* frame = shell.Frame();
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
         const QRect expected = CDlgPrintZoom::PlacementFor(Shell::kMonitor0);
         QCOMPARE(expected.topLeft(), QPoint(210, 110));
         frame->Analysis().ShowPrintDaily();
@@ -291,7 +274,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.Start());
         CMainFrame* frame = shell.Frame();
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
         CAnalysisWindows& analysis = frame->Analysis();
         analysis.ShowPrintDaily();
         analysis.ShowZoomGraph();
@@ -339,7 +322,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.Start());
         CMainFrame* frame = shell.Frame();
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
         CAnalysisWindows& analysis = frame->Analysis();
         analysis.ShowZoomGraph();
         QVERIFY(QTest::qWaitForWindowExposed(analysis.ZoomGraph()));
@@ -367,7 +350,7 @@ private slots:
         CMainFrame* frame = shell.Frame();
         CAnalysisWindows& analysis = frame->Analysis();
         analysis.ShowZoomGraph();
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
         const CEDAData& data = analysis.Data();
         QVERIFY(data.IsLoaded());
         const SYSTEMTIME first = data.Summary().FirstTime;
@@ -417,7 +400,7 @@ private slots:
         CEdaLoading& analysis = frame->EdaLoading();
         CDlgManual* window = frame->Analysis().Manual();
         frame->Media().loadedRoot = QStringLiteral("/nonexistent/card");
-        analysis.diskRoot = m_dir.Path();
+        analysis.diskRoot = m_day.Root();
         struct Case {
             bool ok;
             bool pickDisk;
@@ -433,9 +416,9 @@ private slots:
             };
             window->hide();
             analysis.OnOpenAnalysis();
-            QCOMPARE(offered, (QStringList{QStringLiteral("/nonexistent/card"), m_dir.Path()}));
+            QCOMPARE(offered, (QStringList{QStringLiteral("/nonexistent/card"), m_day.Root()}));
             QCOMPARE(window->isVisible(), c.shown);
-            const int want = c.rows < 0 ? int(m_manifest.driveLogs.files.size()) : c.rows;
+            const int want = c.rows < 0 ? int(m_day.manifest.driveLogs.files.size()) : c.rows;
             if (c.shown)
                 QCOMPARE(window->Panel()->List()->RowCount(), want);
         }

@@ -2,7 +2,9 @@
 // day: a route loaded before the map first shows is drawn once its page is ready, and closing
 // the previews, the zoom graph and the map by Escape or their close boxes, in every order,
 // leaves the analysis window shown, and command 180 shows it again after it was closed.
-#include "tools/cardgen/CCardGenerator.h"
+#include "AnalysisFixture.h"
+#include "EDR/EdaTestKit.h"
+#include "EDR/GeneratedDay.h"
 #include "ShellFixture.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgManual.h"
@@ -14,7 +16,7 @@
 #include "roadlens/EDR/CPanelManual.h"
 #include "roadlens/EDR/CQVHtmlView2.h"
 #include "roadlens/EDR/CWndList.h"
-#include "roadlens/store/IRouteSink.h"
+#include "support/PageScript.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,56 +25,19 @@
 #include <array>
 
 using namespace platform;
-
-namespace {
-
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant value;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        value = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("page script did not answer");
-    return value;
-}
-
-struct CountRoute : IRouteSink {
-    int points = 0;
-    void ClearRoute() override { points = 0; }
-    void AddPathPoint(const SYSTEMTIME&, double, double) override { ++points; }
-    void DrawRoute() override {}
-};
-
-bool OpenAndLoadAll(CMainFrame* frame, const QString& root)
-{
-    frame->Media().loadedRoot = root;
-    PostMessage(frame->Handle(), WM_COMMAND, 180, 0);
-    CDlgManual* window = frame->Analysis().Manual();
-    if (!QTest::qWaitFor([&] { return window->isVisible(); }))
-        return false;
-    CWndList& list = *window->Panel()->List();
-    list.OnCommand(CWndList::ID_SELECTALL);
-    QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
-    return frame->Analysis().Data().IsLoaded();
-}
-
-} // namespace
+using analysistest::OpenAndLoadAll;
+using testenv::Evaluate;
 
 class EdaMapTest : public QObject {
     Q_OBJECT
 
-    testenv::ScratchDir m_dir;
+    edakit::GeneratedDay m_day;
 
 private slots:
     void initTestCase()
     {
-        cardgen::Scenario s;
-        s.logsOnly = s.driveLogs = true;
         QString error;
-        QVERIFY2(cardgen::GenerateCard(s, m_dir.Path(), &error), qPrintable(error));
+        QVERIFY2(m_day.Make(error), qPrintable(error));
     }
 
     void RouteLoadedBeforeTheMapFirstShows()
@@ -82,10 +47,11 @@ private slots:
         CMainFrame* frame = shell.Frame();
         CDlgMapInfo* map = frame->Analysis().MapInfo();
         QVERIFY(!map->IsViewCreated());
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
-        CountRoute route;
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
+        QVERIFY(frame->Analysis().Data().IsLoaded());
+        edakit::FakeRoute route;
         frame->Analysis().Data().SendRouteToMap(&route);
-        QVERIFY(route.points >= 2);
+        QVERIFY(route.points.size() >= 2);
 
         // The analysis strip's map button.
         PostMessage(frame->Handle(), WM_COMMAND, CMainFrame::kMapInfoCommand, 0);
@@ -93,7 +59,7 @@ private slots:
         QVERIFY(map->IsViewCreated());
         CQVHtmlView2* view = map->MapView();
         QTRY_VERIFY_WITH_TIMEOUT(view->IsReady(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), route.points,
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), int(route.points.size()),
                                   10000);
         map->hide();
         frame->Analysis().Manual()->close();
@@ -104,7 +70,8 @@ private slots:
         Shell shell;
         QVERIFY(shell.Start());
         CMainFrame* frame = shell.Frame();
-        QVERIFY(OpenAndLoadAll(frame, m_dir.Path()));
+        QVERIFY(OpenAndLoadAll(frame, m_day.Root()));
+        QVERIFY(frame->Analysis().Data().IsLoaded());
         CAnalysisWindows& analysis = frame->Analysis();
         CDlgManual* window = analysis.Manual();
         const std::array<QWidget*, 4> windows{analysis.PrintDaily(), analysis.PrintZoom(), analysis.ZoomGraph(),

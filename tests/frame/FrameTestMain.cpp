@@ -1,8 +1,10 @@
-// Entry point of the window tests: a private home and a GUI application, then each test class.
+// Entry point of the window tests: a private home and a GUI application, then each test class,
+// or with "--only NAME" first the one class of that name (the remaining arguments go to Qt Test).
 #include "support/TestEnv.h"
-#include "codec/PulseServer.h"
+#include "support/PulseServer.h"
 
 #include <QApplication>
+#include <cstring>
 
 int RunPasswordPromptTests(int argc, char** argv);
 int RunStartupTests(int argc, char** argv);
@@ -36,9 +38,25 @@ int main(int argc, char** argv)
     // Tests close the main window and go on.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    int failed = 0;
-    for (auto run : {&RunPasswordPromptTests, &RunStartupTests, &RunFrameTests, &RunMainFrameTests, &RunToolMenuTests,
-                     &RunCommandTests, &RunViewerDialogTests, &RunMediaSourcesTests})
-        failed += run(argc, argv) != 0;
-    return failed;
+    const struct {
+        const char* name;
+        int (*run)(int, char**);
+    } classes[] = {{"PasswordPrompt", &RunPasswordPromptTests}, {"Startup", &RunStartupTests},
+                   {"Frame", &RunFrameTests},                   {"MainFrame", &RunMainFrameTests},
+                   {"ToolMenu", &RunToolMenuTests},             {"Commands", &RunCommandTests},
+                   {"ViewerDialogs", &RunViewerDialogTests},    {"MediaSources", &RunMediaSourcesTests}};
+    const char* only = nullptr;
+    if (argc >= 3 && std::strcmp(argv[1], "--only") == 0) {
+        only = argv[2];
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
+    int failed = 0, ran = 0;
+    for (const auto& c : classes)
+        if (!only || std::strcmp(only, c.name) == 0) {
+            failed += c.run(argc, argv) != 0;
+            ++ran;
+        }
+    return ran ? failed : 1;
 }

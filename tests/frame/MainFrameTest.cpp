@@ -489,16 +489,20 @@ void MainFrameTest::progressDuringARebuild()
     // The rebuild of about two thousand records, each a millisecond, as from a slow card.
     CLongStep& step = frame->LongStep();
     int works = 0;
-    qint64 firstWork = -1, lastWork = 0;
+    qint64 lastWork = 0;
     step.onWorking = [&] {
-        if (works++ == 0)
-            firstWork = paints.clock.elapsed();
+        ++works;
         lastWork = paints.clock.elapsed();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     QImage shot;
-    int passes = 0;
+    int passes = 0, unpainted = 0;
+    size_t paintsBefore = 0;
     step.onPass = [&] {
+        // Each pass while the window shows has painted it.
+        if (progress->isVisible() && paints.times.size() == paintsBefore)
+            ++unpainted;
+        paintsBefore = paints.times.size();
         // Input meanwhile goes nowhere.
         if (++passes <= 5) {
             QCoreApplication::postEvent(frame->MainPanel()->ToolMenu(),
@@ -525,13 +529,10 @@ void MainFrameTest::progressDuringARebuild()
     QVERIFY2(ended >= 1000, qPrintable(QString::number(ended)));
     QVERIFY(works > 1000);
     QVERIFY(passes > 10);
-    // Painted from the start to the end at most 100 ms apart, following the positions.
+    // Painted from the start to the end, at every pass, following the positions.
     QVERIFY(!paints.times.empty());
     QVERIFY(paints.times.front() < lastWork);
-    // Counted: at least one paint for every 100 ms of the step (single gaps are left to the
-    // machine's scheduler, which a busy machine stretches).
-    QVERIFY2(qint64(paints.times.size()) >= (lastWork - firstWork) / 100,
-             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paints.times.size()).arg(lastWork - firstWork)));
+    QCOMPARE(unpainted, 0);
     // The rebuild's positions, then the reading of the rebuilt index from 0 again.
     int drops = 0;
     for (size_t i = 1; i < paints.positions.size(); ++i)

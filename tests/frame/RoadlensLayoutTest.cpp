@@ -152,7 +152,7 @@ public:
         for (const GraphTextPlace& p : LayOutGraphTexts(picture, c.small, c.title)) {
             const GraphItem& i = picture.items[p.item];
             texts.append({i.text, p.box, p.font, std::max(i.areaLeft, area.left()),
-                          std::min<qint64>(i.areaRight, area.left() + area.width())});
+                          int(std::min<qint64>(i.areaRight, area.left() + area.width()))});
         }
         Fitted(window, texts, area, when);
     }

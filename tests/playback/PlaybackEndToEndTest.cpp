@@ -4,7 +4,7 @@
 // play into the next recording at the same speed and direction, and the transport following
 // the source. A screenshot of the window while it plays is kept as an artefact. A recording
 // whose data file is cut plays up to the cut and says so.
-#include "codec/PulseServer.h"
+#include "support/PulseServer.h"
 #include "frame/ShellFixture.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "platform/UserMessages.h"

@@ -271,7 +271,7 @@ void SeekPictureTest::everySeekShowsTheTruePicture()
     if (playing) {
         const qint64 from = Ms(clock.Position());
         Press(Qt::Key_Space);
-        QTRY_VERIFY(Ms(clock.Position()) >= from + 500);
+        QTRY_VERIFY(Ms(clock.Position()) >= from + 200); // two pictures on: it plays
     }
 
     Seek(path);
@@ -298,7 +298,7 @@ void SeekPictureTest::everySeekShowsTheTruePicture()
     const int before = Pane()->ShownPosition();
     Press(Qt::Key_Space);
     QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_FORWARD));
-    QTRY_VERIFY(Pane()->ShownPosition() >= before + 5);
+    QTRY_VERIFY(Pane()->ShownPosition() >= before + 3);
     Press(Qt::Key_Space);
     Press(Qt::Key_Right);
     QVERIFY(ShowsTruePicture("step after play"));

@@ -554,10 +554,14 @@ TEST(NavigationThreads, PicturesOnOneThreadAndSoundOnAnotherReadTheRightBytes)
     CInfoFrameIdx idx(&host);
     ASSERT_EQ(idx.LoadIndex(r.dataPath, 1, 0, settings), 1) << qPrintable(idx.Error());
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Each thread goes on until both have made their passes, so the reads overlap however the
+    // threads are scheduled.
+    constexpr int kPasses = 50;
+    std::atomic<int> picturePasses{0}, soundPasses{0};
+    const auto going = [&] { return picturePasses < kPasses || soundPasses < kPasses; };
     std::atomic<int> videoErrors{0}, soundErrors{0}, videoReads{0}, soundReads{0};
     std::thread pictures([&] {
-        while (std::chrono::steady_clock::now() < until)
+        for (; going(); ++picturePasses)
             for (int i = 0; i < idx.Count(); ++i) {
                 const QV_FrameIdx& e = idx.Entries()[size_t(i)];
                 if (e.header.type != FRAME_VIDEO)
@@ -572,7 +576,7 @@ TEST(NavigationThreads, PicturesOnOneThreadAndSoundOnAnotherReadTheRightBytes)
     });
     std::thread sound([&] {
         std::vector<quint8> buffer(4096);
-        while (std::chrono::steady_clock::now() < until) {
+        for (; going(); ++soundPasses) {
             idx.SetAudioCursor(0, -1);
             for (size_t k = 0;; ++k) {
                 const int n = idx.ReadAudioFrame(settings.audioChannel, buffer.data(), int(buffer.size()));

@@ -303,68 +303,57 @@ void CMgrLocalSearch::ShowChannelFrame(int channel, int entry, QByteArrayView pa
         pane->ShowFrame(e, payload, m_index.VideoTotal(channel));
 }
 
-bool CMgrLocalSearch::NextVideoInCurFile()
+bool CMgrLocalSearch::StepVideoInCurFile(Direction direction)
 {
+    const bool forward = direction == Direction::Forward;
     const qint64 p = PositionMs();
-    int earliest = -1;
-    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+    // The channel's next picture after its cursor, or its previous one before it (any kind).
+    auto neighbour = [&](int ch) {
         const int cursor = m_index.VideoCursor(ch);
-        if (cursor < 0)
+        return forward ? m_index.FindNextOfType(cursor, FRAME_VIDEO, ch) : m_index.FindPrevVideo(cursor, ch);
+    };
+    // True when time t comes before u in the step's direction.
+    auto sooner = [&](qint64 t, qint64 u) { return forward ? t < u : t > u; };
+
+    // Pass 1: every channel whose neighbour lies near the position steps onto it; the frame
+    // info follows the one the step meets first (backward reaches a little further).
+    const qint64 near = forward ? 1000 : 1100;
+    int first = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        if (m_index.VideoCursor(ch) < 0)
             continue;
-        const int next = m_index.FindNextOfType(cursor, FRAME_VIDEO, ch);
-        if (next < 0 || std::llabs(p - TimeOf(next)) > 1000)
+        const int n = neighbour(ch);
+        if (n < 0 || std::llabs(p - TimeOf(n)) > near)
             continue;
-        if (!ShowEntry(ch, next))
+        if (!ShowEntry(ch, n))
             return StopAtCut();
-        if (earliest < 0 || TimeOf(next) < TimeOf(earliest))
-            earliest = next;
+        if (first < 0 || sooner(TimeOf(n), TimeOf(first)))
+            first = n;
     }
-    if (earliest >= 0) {
-        UpdateFrameInfo(earliest);
+    if (first >= 0) {
+        UpdateFrameInfo(first);
         return true;
     }
+
+    // Pass 2: the one neighbour nearest beyond the position, strictly; backward the comparison
+    // starts from 0.
     int bestChannel = -1, best = -1;
     for (int ch = 0; ch < PlayedChannels(); ++ch) {
-        const int next = m_index.FindNextOfType(m_index.VideoCursor(ch), FRAME_VIDEO, ch);
-        if (next >= 0 && TimeOf(next) > p && (best < 0 || TimeOf(next) < TimeOf(best))) {
-            best = next;
+        const int n = neighbour(ch);
+        if (n < 0)
+            continue;
+        const qint64 t = TimeOf(n);
+        const bool beyond = forward ? t > p : t < p && t > 0;
+        if (beyond && (best < 0 || sooner(t, TimeOf(best)))) {
+            best = n;
             bestChannel = ch;
         }
     }
     if (best < 0) {
-        TRACE("[NextVideoInCurFile()] 더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 .");
-        return false;
-    }
-    if (!ShowEntry(bestChannel, best))
-        return StopAtCut();
-    UpdateFrameInfo(best);
-    return true;
-}
-
-bool CMgrLocalSearch::PrevVideoInCurFile()
-{
-    const qint64 p = PositionMs();
-    int latest = -1;
-    for (int ch = 0; ch < PlayedChannels(); ++ch) {
-        const int cursor = m_index.VideoCursor(ch);
-        if (cursor < 0)
-            continue;
-        const int prev = m_index.FindPrevVideo(cursor, ch);
-        if (prev < 0 || std::llabs(p - TimeOf(prev)) > 1100)
-            continue;
-        if (!ShowEntry(ch, prev))
-            return StopAtCut();
-        if (latest < 0 || TimeOf(prev) > TimeOf(latest))
-            latest = prev;
-    }
-    if (latest >= 0) {
-        UpdateFrameInfo(latest);
-        return true;
-    }
-    int bestChannel = -1;
-    const int best = LatestPictureBefore(p, &bestChannel);
-    if (best < 0) {
-        TRACE("[PrevVideoInCurFile()] 더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 .");
+        if (forward)
+            TRACE("[NextVideoInCurFile()] 더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 .");
+        else
+            TRACE("[PrevVideoInCurFile()] 더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 .");
         return false;
     }
     if (!ShowEntry(bestChannel, best))
@@ -375,7 +364,7 @@ bool CMgrLocalSearch::PrevVideoInCurFile()
 
 bool CMgrLocalSearch::NextVideo()
 {
-    if (NextVideoInCurFile())
+    if (StepVideoInCurFile(Direction::Forward))
         return true;
     TRACE("[NextVideo()] 로딩할 다음 파일이 없음");
     return false;
@@ -383,7 +372,7 @@ bool CMgrLocalSearch::NextVideo()
 
 bool CMgrLocalSearch::PrevVideo()
 {
-    if (PrevVideoInCurFile())
+    if (StepVideoInCurFile(Direction::Backward))
         return true;
     TRACE("[PrevVideo()] 로딩할 파일이 없음");
     return false;

@@ -99,8 +99,10 @@ private:
     void SetPosition(const SYSTEMTIME& time);
     qint64 TimeOf(int entry) const;
     int LatestPictureBefore(qint64 p, int* channel) const;
-    bool NextVideoInCurFile();
-    bool PrevVideoInCurFile();
+    enum class Direction { Forward, Backward };
+    // One picture forward or backward within the loaded recording while stopped; false when
+    // there is none that way (or the data file is cut there).
+    bool StepVideoInCurFile(Direction direction);
     bool NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
     bool PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
     // Moves the channel's cursor onto the entry, reads its payload and shows it. False, with

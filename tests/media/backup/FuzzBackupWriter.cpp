@@ -5,10 +5,9 @@
 #include "roadlens/media/backup/CBackupWriter.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "common/core/TimeBase.h"
+#include "support/FuzzRecording.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -24,23 +23,16 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("0000000001_20240510_120000_001.mdt"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        return 0;
-    f.close();
+    const QString path = fuzzrecording::Write(data, size);
     CInfoFrameIdx playing;
-    if (playing.LoadIndex(path, 1, 0, FrameIndexOptions{}) != 1)
+    if (path.isEmpty() || playing.LoadIndex(path, 1, 0, FrameIndexOptions{}) != 1)
         return 0;
-    if (size > 0 && data[size - 1] % 4 == 0)
-        QFile::resize(path, qint64(size) - qint64(data[size - 1]) * 16);
+    fuzzrecording::Cut(path, data, size);
 
     NoProgress progress;
     CBackupWriter writer(progress, {}, nullptr, [](const QString&) {});
     BackupRequest request;
-    request.backupFolder = dir.path();
+    request.backupFolder = fuzzrecording::Folder().path();
     request.category = QStringLiteral("backups");
     request.vehicle = QStringLiteral("V");
     request.driver = QStringLiteral("D");

@@ -58,6 +58,43 @@ struct Card {
     QStringList normal, event;
 };
 
+// The ends of playback, as the clock hands them to the search panel's transport: each one that
+// continuous play takes over in the adjacent recording (when the recording is open and the clock
+// set to go on, before any tick moves it), and each one that ends play.
+class Handovers : public ITransportSink {
+public:
+    struct Seen {
+        QString path;
+        int mode;
+        float speed;
+        qint64 position, end;
+    };
+    Handovers(CPanelSearch* panel, CMgrPlayback& clock, CMgrLocalSearch& manager)
+        : m_panel(panel), m_clock(clock), m_manager(manager)
+    {
+        m_clock.SetTransport(this);
+    }
+    ~Handovers() override { m_clock.SetTransport(m_panel); }
+    void ShowSpeed(float speed) override
+    {
+        seen.push_back({m_manager.Index().GetFilePath(), m_clock.Mode(), m_clock.Speed(), Ms(m_clock.Position()),
+                        m_manager.Index().EndTime()});
+        m_panel->ShowSpeed(speed);
+    }
+    void ResetTransport() override
+    {
+        ++resets;
+        m_panel->ResetTransport();
+    }
+    std::vector<Seen> seen;
+    int resets = 0;
+
+private:
+    CPanelSearch* m_panel;
+    CMgrPlayback& m_clock;
+    CMgrLocalSearch& m_manager;
+};
+
 } // namespace
 
 class ListWindowsTest : public QObject {
@@ -365,44 +402,58 @@ void ListWindowsTest::continuousPlayAcrossTheNormalList()
     CPanelSearch* search = m_frame->SearchPanel();
     CMgrLocalSearch& manager = search->Manager();
     CMgrPlayback& clock = search->Playback();
+    Handovers handovers(search, clock, manager);
     QTest::mouseClick(m_panel->ContinuousPlayButton(), Qt::LeftButton);
     QVERIFY(m_panel->ContinuousPlayButton()->GetCheck());
-    auto nearEnd = [&] { manager.GotoVideo(0, 0, MsToSystemTime(manager.Index().EndTime() - 600)); };
-
-    // Forward at x2 across three recordings, stopping after the last one.
-    nearEnd();
-    search->OnPlayForward();
-    SendMessage(search->CMessageWindow::Handle(), WM_USER_PLAY_SPEED, 4, 0);
-    QCOMPARE(clock.Speed(), 2.0f);
-    for (int next : {1, 2, 3}) {
-        QTRY_COMPARE_WITH_TIMEOUT(manager.Index().GetFilePath(), m_card.normal[next], 10000);
-        QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_FORWARD));
-        QCOMPARE(clock.Speed(), 2.0f);
-        QCOMPARE(Box(L::LIST_NORMAL)->currentRow(), next);
-        if (next < 3) {
-            search->OnStop();
-            nearEnd();
+    // Each run starts just before the end it plays off: 0.6 s before it forward, 0.5 s after the
+    // start backward (no check needs the rest of a recording played; the clock leaves the last
+    // picture a window of a second's play after it in any case).
+    auto playOffTheEnd = [&](int sign, float speed) {
+        search->OnStop();
+        const qint64 end = manager.Index().EndTime(), start = manager.Index().StartTime();
+        manager.GotoVideo(0, 0, MsToSystemTime(sign > 0 ? end - 600 : start + 500));
+        if (sign > 0)
             search->OnPlayForward();
+        else
+            search->OnPlayBackward();
+        if (speed == 2.0f)
             SendMessage(search->CMessageWindow::Handle(), WM_USER_PLAY_SPEED, 4, 0);
-        }
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(clock.Mode(), int(CMgrPlayback::PLAY_STOP), 30000);
+        QCOMPARE(clock.Speed(), speed);
+    };
+
+    // Forward at x2 from the third recording into the last, taken over at the same speed and
+    // direction, then stopping at its end (the list's selection moved with it: no second
+    // hand-over into the same one).
+    m_panel->Model().Select(L::LIST_NORMAL, 2);
+    QCOMPARE(manager.Index().GetFilePath(), m_card.normal[2]);
+    playOffTheEnd(+1, 2.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(int(handovers.seen.size()), 1, 10000);
+    const Handovers::Seen& on = handovers.seen.back();
+    QCOMPARE(on.path, m_card.normal[3]);
+    QCOMPARE(on.mode, int(CMgrPlayback::PLAY_FORWARD));
+    QCOMPARE(on.speed, 2.0f);
+    QCOMPARE(Box(L::LIST_NORMAL)->currentRow(), 3);
+    playOffTheEnd(+1, 2.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(handovers.resets, 1, 10000);
+    QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
+    QCOMPARE(int(handovers.seen.size()), 1);
     QCOMPARE(manager.Index().GetFilePath(), m_card.normal[3]);
 
     // Backward at x1 into the previous recording, which plays from its end.
-    search->OnStop();
-    manager.GotoVideo(0, 0, MsToSystemTime(manager.Index().StartTime() + 500));
-    search->OnPlayBackward();
-    QTRY_COMPARE_WITH_TIMEOUT(manager.Index().GetFilePath(), m_card.normal[2], 10000);
-    QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_BACKWARD));
-    QVERIFY(Ms(clock.Position()) > manager.Index().EndTime() - 2000);
+    playOffTheEnd(-1, 1.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(int(handovers.seen.size()), 2, 10000);
+    const Handovers::Seen& back = handovers.seen.back();
+    QCOMPARE(back.path, m_card.normal[2]);
+    QCOMPARE(back.mode, int(CMgrPlayback::PLAY_BACKWARD));
+    QVERIFY2(back.position >= back.end - 1000, qPrintable(QStringLiteral("%1 of %2").arg(back.position).arg(back.end)));
 
     // And backward off the first item: playback stops there.
     search->OnStop();
     m_panel->Model().Select(L::LIST_NORMAL, 0);
-    manager.GotoVideo(0, 0, MsToSystemTime(manager.Index().StartTime() + 500));
-    search->OnPlayBackward();
-    QTRY_COMPARE_WITH_TIMEOUT(clock.Mode(), int(CMgrPlayback::PLAY_STOP), 10000);
+    playOffTheEnd(-1, 1.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(handovers.resets, 2, 10000);
+    QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
+    QCOMPARE(int(handovers.seen.size()), 2);
     QCOMPARE(manager.Index().GetFilePath(), m_card.normal[0]);
 }
 

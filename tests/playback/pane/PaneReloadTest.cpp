@@ -116,7 +116,9 @@ private slots:
                 QVERIFY(manager.NextVideo());
             const int at = pane.ShownPosition();
             QVERIFY(manager.PrevVideo());
-            QCOMPARE(pane.ShownPosition(), at - 1);
+            // Decoded at once or handed to the worker, as the measured decode time decides;
+            // either way the worker is then busy prefetching when the next recording opens.
+            QTRY_COMPARE_WITH_TIMEOUT(pane.ShownPosition(), at - 1, 10000);
         }
         QCOMPARE(host.loads, rounds);
         QCOMPARE(host.attachedAtLoad, 0);

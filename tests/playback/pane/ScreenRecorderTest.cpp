@@ -4,7 +4,7 @@
 
 #include "roadlens/playback/pane/CScreenRecorder.h"
 #include "roadlens/codec/IPcmDevice.h"
-#include "codec/PulseServer.h"
+#include "support/PulseServer.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -1,9 +1,8 @@
 #include "PulseServer.h"
 
-#include "support/TestEnv.h"
-
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
@@ -34,34 +33,47 @@ bool Connectable(const QByteArray& path)
 
 } // namespace
 
-bool PulseServer::Start(QString& why)
+bool PulseServer::Start(QString& why, const QString& folderAsked)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty()) {
         why = QStringLiteral("pulseaudio is not installed");
         return false;
     }
-    // The test's private runtime folder (set up by the test main) keeps the daemon's files.
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const QString folder = runtime + QStringLiteral("/rl-pulse-%1").arg(::getpid());
+    // The caller's private runtime folder (a test main sets one up) keeps the daemon's files.
+    QString folder = folderAsked;
+    if (folder.isEmpty()) {
+        QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            runtime = QDir::tempPath();
+        folder = runtime + QStringLiteral("/rl-pulse-%1").arg(::getpid());
+    }
     QDir().mkpath(folder);
     const QString socket = folder + QStringLiteral("/native");
     m_log = folder + QStringLiteral("/daemon.log");
 
     // Clients must never start a daemon of their own when this one is unreachable.
     const QString clientConf = folder + QStringLiteral("/client.conf");
-    testenv::WriteAll(clientConf, "autospawn = no\n");
+    QFile conf(clientConf);
+    if (!conf.open(QIODevice::WriteOnly) || conf.write("autospawn = no\n") < 0) {
+        why = QStringLiteral("cannot write ") + clientConf;
+        return false;
+    }
+    conf.close();
     setenv("PULSE_CLIENTCONFIG", clientConf.toLocal8Bit().constData(), 1);
 
+    // The daemon keeps its own files in its folder too, away from the user's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    env.insert(QStringLiteral("HOME"), folder);
+    m_process.setProcessEnvironment(env);
     m_process.setProgram(program);
     m_process.setArguments({
         QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
         QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
         QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-        QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=rl_null"),
+        QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=") + QLatin1String(kSinkName),
         QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
     });
     m_process.setStandardOutputFile(m_log);
@@ -75,7 +87,9 @@ bool PulseServer::Start(QString& why)
     timer.start();
     while (!Connectable(socket.toLocal8Bit())) {
         if (m_process.state() != QProcess::Running || timer.elapsed() > 10000) {
-            why = QStringLiteral("pulseaudio did not come up: ") + QString::fromLocal8Bit(testenv::ReadAll(m_log)).trimmed();
+            QFile log(m_log);
+            why = QStringLiteral("pulseaudio did not come up: ")
+                + (log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : m_log);
             Stop();
             return false;
         }
