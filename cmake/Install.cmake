@@ -8,6 +8,10 @@
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS roadlens configurator roadlens-trace RUNTIME DESTINATION bin)
+# The map module in the program's own library folder, where CMapModule looks beside bin/.
+if(TARGET roadlens_map)
+  install(TARGETS roadlens_map LIBRARY DESTINATION lib/roadlens)
+endif()
 
 # The program folder's data as the build left it: every sub-folder of bin/ and the files the
 # programs read beside their executables (language files, skin package, INI defaults).

@@ -293,8 +293,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     });
 }
 
-bool WritePrivateProfileStruct(const QString& section, const QString& key, const void* data, std::size_t size,
-                               const QString& file)
+namespace {
+
+QString StructText(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     QString text;
@@ -308,7 +309,23 @@ bool WritePrivateProfileStruct(const QString& section, const QString& key, const
     }
     text += QLatin1Char(kHex[(sum >> 4) & 15]);
     text += QLatin1Char(kHex[sum & 15]);
-    return WritePrivateProfileString(section, key, text, file);
+    return text;
+}
+
+} // namespace
+
+bool WritePrivateProfileStruct(const QString& section, const QString& key, const void* data, std::size_t size,
+                               const QString& file)
+{
+    return WritePrivateProfileString(section, key, StructText(data, size), file);
+}
+
+QByteArray NewProfileStructFile(const QString& section, const QString& key, const void* data, std::size_t size)
+{
+    CIniDocument doc = CIniDocument::FromBytes({});
+    if (!doc.SetValue(section, key, StructText(data, size)))
+        return {};
+    return doc.ToBytes();
 }
 
 bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file)

@@ -65,6 +65,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 bool WritePrivateProfileStruct(const QString& section, const QString& key, const void* data, std::size_t size,
                                const QString& file);
 
+// The bytes WritePrivateProfileStruct gives a file that did not exist: for a writer that makes
+// such a file under its own temporary name (and flushes it with its other files) instead.
+QByteArray NewProfileStructFile(const QString& section, const QString& key, const void* data, std::size_t size);
+
 // Keys of a section and the sections of a file, in file order.
 QStringList GetPrivateProfileKeys(const QString& section, const QString& file);
 QStringList GetPrivateProfileSectionNames(const QString& file);

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-int OpenRegularFile(const QString& path, QString* error)
+int OpenRegularFile(const QString& path, QString* error, qint64* size)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -28,6 +28,8 @@ int OpenRegularFile(const QString& path, QString* error)
         ::close(fd);
         return fail(QStringLiteral("not a regular file"));
     }
+    if (size)
+        *size = qint64(st.st_size);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int e = errno;
@@ -35,6 +37,30 @@ int OpenRegularFile(const QString& path, QString* error)
         return fail(QString::fromLocal8Bit(std::strerror(e)));
     }
     return fd;
+}
+
+bool ReadFully(int fd, qint64 offset, void* out, qint64 size)
+{
+    auto* at = static_cast<char*>(out);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, at + done, size_t(size - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = 0; // the file ended first
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+QString ReadFailureText(int savedErrno)
+{
+    return savedErrno == 0 ? QStringLiteral("the file ended early")
+                           : QString::fromLocal8Bit(std::strerror(savedErrno));
 }
 
 bool OpenRegularFile(QFile& file, const QString& path, QString* error, QIODevice::OpenMode mode)

@@ -26,8 +26,15 @@ namespace platform {
 
 // Opens `path` read-only with O_NONBLOCK, checks with fstat that it is a regular file, then
 // makes the descriptor blocking again. The descriptor (close-on-exec), or -1 with `error` (may
-// be null) naming the file and the reason.
-int OpenRegularFile(const QString& path, QString* error);
+// be null) naming the file and the reason. `size` (may be null) receives the length fstat gave.
+int OpenRegularFile(const QString& path, QString* error, qint64* size = nullptr);
+
+// Reads exactly `size` bytes at `offset` of an open descriptor (pread, retried on EINTR), for
+// readers that go by the descriptor alone: no seek, no buffer of its own. False when the bytes
+// could not all be read; errno then says why, 0 when the file ended first (ReadFailureText).
+bool ReadFully(int fd, qint64 offset, void* out, qint64 size);
+// The reason of a failed ReadFully, from the errno it left.
+QString ReadFailureText(int savedErrno);
 
 // The same, handed to `file` (which then owns and closes the descriptor) opened with `mode`
 // (read-only modes; Unbuffered allowed). False with `error` set otherwise. The QFile opened

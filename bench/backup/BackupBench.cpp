@@ -1,7 +1,9 @@
 // A backup of a 10-minute range of a generated 1280x720 recording (30 pictures a second, sound,
 // GPS, tachograph) against a raw copy of the same bytes: the source data file's byte range of
-// those records read and written in 4 MiB blocks. Both write into the same folder and remove
-// what they wrote after each round. The peak resident memory of the two is printed beside the ratio. The card
+// those records read and written in 4 MiB blocks. A backup is on disk, names and all, when it
+// reports done; so the raw copy is measured twice: as it is, and brought to disk as the backup
+// is (its data flushed, then its folder). Both write into the same folder and remove what they
+// wrote after each round. The peak resident memory of the two is printed beside the ratio. The card
 // is generated into a temporary folder (RL_BENCH_DIR chooses its parent), or kept in
 // RL_BENCH_CARD.
 #include "roadlens/media/backup/CBackupWriter.h"
@@ -93,7 +95,8 @@ bool MakeCard()
     return QDir().mkpath(g.out + QStringLiteral("/Bench"));
 }
 
-void BM_RawCopy(benchmark::State& state)
+// `durable`: the copy's bytes, then its name, flushed to disk before the round ends.
+void RawCopy(benchmark::State& state, bool durable)
 {
     constexpr qint64 kBlock = 4 << 20;
     std::vector<char> buffer(kBlock);
@@ -111,11 +114,28 @@ void BM_RawCopy(benchmark::State& state)
             at += n;
             done += n;
         }
+        if (durable) {
+            const int folder = ::open(QFile::encodeName(g.out + QStringLiteral("/Bench")).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (::fdatasync(out) != 0 || ::fsync(folder) != 0)
+                state.SkipWithError("raw copy not flushed");
+            ::close(folder);
+        }
         ::close(in);
         ::close(out);
         QFile::remove(target);
     }
     state.counters["MB"] = double(g.lastByte - g.firstByte) / 1e6;
+}
+
+void BM_RawCopy(benchmark::State& state)
+{
+    RawCopy(state, false);
+}
+
+void BM_RawCopyToDisk(benchmark::State& state)
+{
+    RawCopy(state, true);
 }
 
 void BM_Backup(benchmark::State& state)
@@ -142,8 +162,8 @@ void BM_Backup(benchmark::State& state)
     }
 }
 
-// What a backup costs whatever its length: names, four new files, memo, and the mask file
-// written through the profile engine (with its flush to disk).
+// What a backup costs whatever its length: names, four new files, memo and mask, and bringing
+// them and their names to disk.
 void BM_BackupNoRecords(benchmark::State& state)
 {
     NoProgress progress;
@@ -166,6 +186,7 @@ void BM_BackupNoRecords(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RawCopyToDisk)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_BackupNoRecords)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -200,6 +221,9 @@ int main(int argc, char** argv)
     if (reporter.times["BM_RawCopy"] > 0)
         std::printf("ratio backup of 10 minutes / raw copy of the same bytes: %.2f (target: at most 1.5)\n",
                     reporter.times["BM_Backup"] / reporter.times["BM_RawCopy"]);
+    if (reporter.times["BM_RawCopyToDisk"] > 0)
+        std::printf("ratio backup of 10 minutes / raw copy of the same bytes brought to disk as the backup is: %.2f\n",
+                    reporter.times["BM_Backup"] / reporter.times["BM_RawCopyToDisk"]);
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n'))

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     if (t.count("BM_DrvLoadAndJudge") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
-        std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 4)\n",
+        std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 3)\n",
                     t.at("BM_DrvLoadAndJudge") / t.at("BM_DrvRawRead"));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -223,8 +224,12 @@ int main(int argc, char** argv)
             std::printf("ratio %s: %.2f%s\n", what, reporter.times[a] / reporter.times[b], target);
     };
     ratio("playback load of 500,000 records / raw read of the index", "BM_IndexPlaybackLoad", "BM_IndexRawRead",
-          " (target: at most 3)");
-    ratio("rebuild of a 1 GB data file / header-only walk", "BM_DataFileRebuild", "BM_DataFileHeaderWalk", "");
+          " (target: at most 2)");
+    ratio("rebuild of a 1 GB data file / header-only walk", "BM_DataFileRebuild", "BM_DataFileHeaderWalk",
+          " (target: at most 1.2)");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,10 +3,9 @@
 #include "CWndEDRMapInfo.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
-#ifdef RL_HAVE_WEBENGINE
-#include "CQVHtmlView2.h"
-#endif
+#include "roadlens/map/CMapModule.h"
 
+#include <QLabel>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QShowEvent>
@@ -40,16 +39,27 @@ void CDlgMapInfo::OnCreate()
     m_strip = new CWndEDRMapInfo(this);
     m_strip->setGeometry(0, 0, 240, kStripHeight);
     m_strip->show();
+    m_message = new QLabel(this);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setMargin(12);
+    m_message->hide();
     ReloadTexts();
 }
 
 // The browser engine starts only when the map is first shown, not with every main window.
 void CDlgMapInfo::CreateMapView()
 {
-#ifdef RL_HAVE_WEBENGINE
-    if (m_view)
+    if (m_view || !m_message->text().isEmpty())
         return;
-    m_view = new CQVHtmlView2(this);
+    QString error;
+    m_view = CMapModule::CreateView(MapPage::Analysis, this, &error);
+    if (!m_view) {
+        m_message->setText(error);
+        m_message->show();
+        OnSize(width(), height());
+        return;
+    }
     m_viewCreated = m_view->CreateView(this, QRect());
     m_strip->SetMapView(m_view);
     OnSize(width(), height());
@@ -58,7 +68,6 @@ void CDlgMapInfo::CreateMapView()
     // The view waits for its page: a route handed over now is drawn when the page is ready.
     if (m_viewCreated && m_viewMade)
         m_viewMade(m_view);
-#endif
 }
 
 void CDlgMapInfo::showEvent(QShowEvent* event)
@@ -69,11 +78,7 @@ void CDlgMapInfo::showEvent(QShowEvent* event)
 
 IRouteSink* CDlgMapInfo::RouteSink() const
 {
-#ifdef RL_HAVE_WEBENGINE
-    if (m_viewCreated)
-        return m_view;
-#endif
-    return nullptr;
+    return m_viewCreated ? m_view : nullptr;
 }
 
 IGraphCursorSink* CDlgMapInfo::CursorSink() const
@@ -88,13 +93,12 @@ void CDlgMapInfo::ReloadTexts()
 
 void CDlgMapInfo::OnSize(int cx, int cy)
 {
-#ifdef RL_HAVE_WEBENGINE
     if (m_viewCreated) {
-        m_view->setGeometry(0, 0, cx, cy - kStripHeight);
-        m_view->show();
-        m_view->raise();
+        m_view->Widget()->setGeometry(0, 0, cx, cy - kStripHeight);
+        m_view->Widget()->show();
+        m_view->Widget()->raise();
     }
-#endif
+    m_message->setGeometry(0, 0, cx, cy - kStripHeight);
     m_strip->setGeometry(0, cy - kStripHeight, cx, kStripHeight);
     m_strip->show();
     m_strip->raise();

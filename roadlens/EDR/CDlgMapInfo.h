@@ -1,17 +1,18 @@
 #pragma once
 // The driving-analysis route map window: the map view above the one-line GPS strip. Made once
-// by the main frame, hidden; the map command shows it. The map view is made when the window is
-// first shown; without the web engine the strip is all it holds.
+// by the main frame, hidden; the map command shows it. The map view (from the map module) is made
+// when the window is first shown; without the module the window says so above the strip.
 
 #include "platform/MessageWindow.h"
 
 #include <QDialog>
 #include <functional>
 
-class CQVHtmlView2;
 class CWndEDRMapInfo;
 class IGraphCursorSink;
+class IMapView;
 class IRouteSink;
+class QLabel;
 
 class CDlgMapInfo : public QDialog, public platform::CMessageWindow {
     Q_OBJECT
@@ -30,8 +31,10 @@ public:
     // before then had nowhere to go and is sent now.
     void SetViewMade(std::function<void(IRouteSink*)> viewMade) { m_viewMade = std::move(viewMade); }
 
-    CQVHtmlView2* MapView() const { return m_view; }
+    IMapView* MapView() const { return m_view; }
     CWndEDRMapInfo* Strip() const { return m_strip; }
+    // Says why there is no map when the map module is missing; hidden otherwise.
+    QLabel* MapMessage() const { return m_message; }
     bool IsViewCreated() const { return m_viewCreated; }
 
     void ReloadTexts();
@@ -47,8 +50,9 @@ private:
     void CreateMapView();
     void OnSize(int cx, int cy);
 
-    CQVHtmlView2* m_view = nullptr;
+    IMapView* m_view = nullptr;
     CWndEDRMapInfo* m_strip = nullptr;
+    QLabel* m_message = nullptr;
     bool m_viewCreated = false;
     std::function<void(IRouteSink*)> m_viewMade;
 };

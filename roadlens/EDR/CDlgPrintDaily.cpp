@@ -27,7 +27,7 @@ void CDlgPrintDaily::ReloadTexts()
     m_setting.setText(GetLangString("GUI", "SETTINGS", "SETTINGS"));
 }
 
-void CDlgPrintDaily::Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options)
+void CDlgPrintDaily::Attach(CProgramPrinter* printer, const CSkinImageSource& form, const DailyReportOptions& options)
 {
     m_printer = printer;
     m_page.Attach(printer, form, options);

@@ -19,7 +19,7 @@ public:
     explicit CDlgPrintDaily(QWidget* parent = nullptr);
 
     // The program's printer (may be null), the form picture and the page's settings.
-    void Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options);
+    void Attach(CProgramPrinter* printer, const CSkinImageSource& form, const DailyReportOptions& options);
     // Where the page reads its settings as it paints.
     void SetSettingsSource(DayGraphSettingsSource source) { m_page.SetSettingsSource(std::move(source)); }
     CWndReport& Page() { return m_page; }

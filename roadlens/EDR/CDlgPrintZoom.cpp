@@ -23,7 +23,7 @@ CDlgPrintZoom::CDlgPrintZoom(QWidget* parent)
     connect(&m_setting, &QPushButton::clicked, this, [this] { OnSetting(); });
 }
 
-void CDlgPrintZoom::Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
+void CDlgPrintZoom::Attach(CProgramPrinter* printer, const CSkinImageSource& form, const QFont& bold22, const QFont& normal28,
                            const EdrSettings& settings, int useMile)
 {
     m_printer = printer;

@@ -19,7 +19,7 @@ public:
     explicit CDlgPrintZoom(QWidget* parent = nullptr);
 
     // The program's printer (may be null), the form picture and the page's fonts and settings.
-    void Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
+    void Attach(CProgramPrinter* printer, const CSkinImageSource& form, const QFont& bold22, const QFont& normal28,
                 const EdrSettings& settings, int useMile);
     // Where the page reads its settings as it paints.
     void SetSettingsSource(DayGraphSettingsSource source) { m_page.SetSettingsSource(std::move(source)); }

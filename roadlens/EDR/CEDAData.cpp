@@ -7,10 +7,14 @@
 #include "roadlens/store/IRouteSink.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +28,43 @@ T Clamped(qint64 v)
 {
     return T(std::clamp<qint64>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
+
+// The records of a log as a sequence of loaded records: each decoded with its check group and
+// local time when the vector constructs it.
+class LogRecords {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DB_DRV_FrameInfo;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = DB_DRV_FrameInfo;
+
+    LogRecords(const uchar* at, quint8 group) : m_at(at), m_group(group) {}
+    DB_DRV_FrameInfo operator*() const
+    {
+        DB_DRV_FrameInfo r = DB_DRV_FrameInfo::Read(m_at);
+        r.CheckGroup = m_group;
+        // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
+        r.Time = qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60);
+        return r;
+    }
+    LogRecords& operator++()
+    {
+        m_at += DB_DRV_FrameInfo::kSize;
+        return *this;
+    }
+    LogRecords operator++(int)
+    {
+        LogRecords before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const LogRecords& other) const { return m_at == other.m_at; }
+
+private:
+    const uchar* m_at;
+    quint8 m_group;
+};
 
 // Shared by all objects: a load is made in its own object and moved into the windows' one.
 std::atomic<quint64> g_lastRevision{0};
@@ -53,6 +94,7 @@ int CEDAData::Reset(int)
     SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
     m_keptHeader.fill(0);
     m_records.clear();
+    m_oneGroup = -1;
     m_hoursShown = 24;
     m_cursorTime = SYSTEMTIME{};
     m_cursorOffset = 0;
@@ -68,14 +110,17 @@ int CEDAData::LoadDrvFile(const QString& path, QString* error)
 
 CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
 {
-    QFile file;
+    // By descriptor: one open and one positional read, no file object around them (a day is
+    // 24 files, and each call more is felt against the read itself).
     QString why;
-    if (!platform::OpenRegularFile(file, path, &why)) {
+    qint64 size = 0;
+    const int fd = platform::OpenRegularFile(path, &why, &size);
+    if (fd < 0) {
         if (error)
             *error = why;
         return FileLoad::Failed;
     }
-    const qint64 size = file.size();
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     if (size > kMaxFileSize) {
         if (error)
             *error = QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(size);
@@ -88,10 +133,11 @@ CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* 
         return FileLoad::OverLimit;
     }
     // Only the size measured above: a file that grows meanwhile is read as it was.
-    const QByteArray bytes = file.read(size);
-    if (bytes.size() != size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (!platform::ReadFully(fd, 0, bytes.data(), size)) {
+        const int e = errno;
         if (error)
-            *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, platform::ReadFailureText(e));
         return FileLoad::Failed;
     }
     const int ok = LoadDrvBytes(bytes, &why);
@@ -137,13 +183,12 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
     const size_t needed = base + size_t(count);
     if (needed > m_records.capacity())
         m_records.reserve(std::max(needed, m_records.capacity() * 2));
+    // Decoded straight into the appended room: no zero-filled room first.
     const uchar* at = p + DB_DRV_FileHeader::kSize;
-    for (size_t i = base; i < needed; ++i, at += DB_DRV_FrameInfo::kSize) {
-        DB_DRV_FrameInfo& r = m_records.emplace_back(DB_DRV_FrameInfo::Read(at));
-        r.CheckGroup = quint8(m_currentGroup);
-        // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
-        r.Time = qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60);
-    }
+    const quint8 group = quint8(m_currentGroup);
+    m_records.insert(m_records.end(), LogRecords(at, group), LogRecords(at + count * DB_DRV_FrameInfo::kSize, 0));
+    if (count > 0)
+        m_oneGroup = m_oneGroup == -1 || m_oneGroup == group ? group : -2;
     // A slot opened by a file without records has no times of its own.
     if (!m_records.empty() && (count > 0 || !opensSlot))
         slot->LastTime = LocalTime(m_records.back().Time);
@@ -163,34 +208,41 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
         return;
     // One forward pass: the recorded value kept, the distance, and the acceleration of each
     // record that follows its predecessor by one second. Records after a gap are noted and take
-    // their successor's value afterwards, last first.
-    const bool gps = speedDisplay != 0;
+    // their successor's value afterwards, last first. The pass is made once for each speed
+    // source, so its tests leave the loop.
     double speedSum = 0;
     std::vector<size_t> afterGap;
-    for (size_t i = 0; i < n; ++i) {
-        DB_DRV_FrameInfo& c = m_records[i];
-        c.DeviceAccelX = c.AccelX;
-        if (!gps)
-            speedSum += c.PulseSpeed;
-        else if (c.GpsValid != 0)
-            speedSum += c.GpsSpeed;
-        if (i == 0)
-            continue;
-        const DB_DRV_FrameInfo& p = m_records[i - 1];
-        if (qint64(c.Time) - p.Time != 1) {
-            if (i <= n - 2)
-                afterGap.push_back(i);
-            continue;
+    const auto pass = [&]<bool gps>() {
+        DB_DRV_FrameInfo* r = m_records.data();
+        for (size_t i = 0; i < n; ++i) {
+            DB_DRV_FrameInfo& c = r[i];
+            c.DeviceAccelX = c.AccelX;
+            if (!gps)
+                speedSum += c.PulseSpeed;
+            else if (c.GpsValid != 0)
+                speedSum += c.GpsSpeed;
+            if (i == 0)
+                continue;
+            const DB_DRV_FrameInfo& p = r[i - 1];
+            if (qint64(c.Time) - p.Time != 1) {
+                if (i <= n - 2)
+                    afterGap.push_back(i);
+                continue;
+            }
+            const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
+            const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
+            if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
+                c.AccelX = 0;
+            else if (sc > sp)
+                c.AccelX = Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
+            else
+                c.AccelX = Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
         }
-        const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
-        const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
-        if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
-            c.AccelX = 0;
-        else if (sc > sp)
-            c.AccelX = Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
-        else
-            c.AccelX = Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
-    }
+    };
+    if (speedDisplay != 0)
+        pass.template operator()<true>();
+    else
+        pass.template operator()<false>();
     m_summary.Distance = Clamped<qint32>(qint64(speedSum * 10 * (1.0 / 36)));
     for (auto it = afterGap.rbegin(); it != afterGap.rend(); ++it)
         m_records[*it].AccelX = m_records[*it + 1].AccelX;

@@ -108,5 +108,7 @@ private:
     std::array<DB_DRV_CheckGroup, 10> m_groups{};
     DB_DRV_Summary m_summary{};
     qint32 m_currentGroup = 0;
+    // The check group every loaded record carries: -1 before the first record, -2 when they differ.
+    qint32 m_oneGroup = -1;
     quint64 m_revision = 0;
 };

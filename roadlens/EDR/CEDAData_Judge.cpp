@@ -65,14 +65,17 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
     bool gap = false; // GPS speed: the later second of a pair had no fix
 
     const size_t n = std::min<size_t>(s.Seconds, m_records.size());
-    // The pass is made once for each speed source, so its tests leave the loop.
-    const auto pass = [&]<bool gps>() {
+    // The pass is made once for each speed source, and once for records that all carry one
+    // check group (the usual load), so those tests leave the loop and the group's thresholds
+    // stay in registers.
+    const DB_DRV_CheckGroup single = groups[std::min<size_t>(size_t(std::max(m_oneGroup, 0)), groups.size() - 1)];
+    const auto pass = [&]<bool gps, bool oneGroup>() {
         for (size_t i = 0; i + 1 < n; ++i) {
             const DB_DRV_FrameInfo& p = m_records[i];
             const DB_DRV_FrameInfo& c = m_records[i + 1];
             const qint64 dt = qint64(c.Time) - p.Time;
-            const DB_DRV_CheckGroup& g = GroupOf(groups, p);
-            const DB_DRV_CheckGroup& g2 = GroupOf(groups, c);
+            const DB_DRV_CheckGroup& g = oneGroup ? single : GroupOf(groups, p);
+            const DB_DRV_CheckGroup& g2 = oneGroup ? single : GroupOf(groups, c);
             if (p.PulseSpeed > 1000 || p.GpsSpeed > 1000 || p.Rpm > 10000)
                 continue;
 
@@ -147,10 +150,11 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
             }
         }
     };
+    const bool oneGroup = m_oneGroup >= 0;
     if (speedDisplay != 0)
-        pass.template operator()<true>();
+        oneGroup ? pass.template operator()<true, true>() : pass.template operator()<true, false>();
     else
-        pass.template operator()<false>();
+        oneGroup ? pass.template operator()<false, true>() : pass.template operator()<false, false>();
     // The runs still open at the end are closed, even when the last pair was not judged.
     if (n >= 2) {
         const DB_DRV_CheckGroup& g = GroupOf(groups, m_records[n - 2]);

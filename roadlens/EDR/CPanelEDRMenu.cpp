@@ -28,11 +28,8 @@ CPanelEDRMenu::CPanelEDRMenu(const EdaWindowContext& context, QWidget* parent) :
     setObjectName(QStringLiteral("PanelTool"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     const bool skin = m_skin.Open(QDir(context.programFolder).filePath(QStringLiteral("Roadlens.dsc")));
-    if (skin) {
-        m_skin.LoadBitmap(52, m_report[0]);
-        m_skin.LoadBitmap(53, m_report[1]);
+    if (skin)
         m_skin.LoadBitmap(57, m_back);
-    }
     for (int i = 0; i < 3; ++i) {
         const ButtonRow& row = kButtons[i];
         auto* button = new CQVButton(this);
@@ -53,6 +50,16 @@ CQVButton* CPanelEDRMenu::Button(int id) const
         if (kButtons[i].id == id)
             return m_buttons[i];
     return nullptr;
+}
+
+const CBmpCtrl& CPanelEDRMenu::Report(int i) const
+{
+    // The forms are the largest images of the skin: not read with the window.
+    if (!m_reportRead[i]) {
+        m_reportRead[i] = true;
+        m_skin.LoadBitmap(i == 0 ? 52 : 53, m_report[i]);
+    }
+    return m_report[i];
 }
 
 void CPanelEDRMenu::OnCommand(int id)

@@ -21,17 +21,20 @@ public:
 
     void OnCommand(int id);
     CQVButton* Button(int id) const;
-    // The report images, kept here for the daily report.
-    const CBmpCtrl& ReportForm() const { return m_report[0]; }
-    const CBmpCtrl& ReportImage() const { return m_report[1]; }
+    // The report images, kept here for the daily report; read when first asked for.
+    const CBmpCtrl& ReportForm() const { return Report(0); }
+    const CBmpCtrl& ReportImage() const { return Report(1); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    const CBmpCtrl& Report(int i) const;
+
     EdaWindowContext m_context;
     CSkinFile m_skin;
-    CBmpCtrl m_report[2];
+    mutable CBmpCtrl m_report[2];
+    mutable bool m_reportRead[2] = {};
     CBmpCtrl m_back;
     CQVButton* m_buttons[3] = {};
 };

@@ -3,10 +3,8 @@
 #include "EdrMapStripTexts.h"
 #include "common/core/PositionText.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/playback/liveviews/LiveViewSupport.h"
-#ifdef RL_HAVE_WEBENGINE
-#include "roadlens/playback/liveviews/CMapViewBase.h"
-#endif
+#include "roadlens/map/LiveViewSupport.h"
+#include "roadlens/map/IMapView.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -26,10 +24,8 @@ void CWndEDRMapInfo::SetFrame(const DB_DRV_FrameInfo* record)
     double latitude = m_record.Latitude;
     double longitude = m_record.Longitude;
     NmeaToDegrees(latitude, longitude);
-#ifdef RL_HAVE_WEBENGINE
     if (m_map)
         m_map->MoveCenter(latitude, longitude);
-#endif
     update();
 }
 

@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-class CMapViewBase;
+class IMapView;
 class QPainter;
 
 class CWndEDRMapInfo : public QWidget, public IGraphCursorSink {
@@ -17,7 +17,7 @@ public:
     explicit CWndEDRMapInfo(QWidget* parent = nullptr);
 
     // The map view to centre; null for none. Not owned.
-    void SetMapView(CMapViewBase* view) { m_map = view; }
+    void SetMapView(IMapView* view) { m_map = view; }
 
     // With a record: the strip shows it. Without: the last record stays, shown as "GPS Off".
     void SetFrame(const DB_DRV_FrameInfo* record);
@@ -34,5 +34,5 @@ protected:
 
 private:
     DB_DRV_FrameInfo m_record;
-    CMapViewBase* m_map = nullptr;
+    IMapView* m_map = nullptr;
 };

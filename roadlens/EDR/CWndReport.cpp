@@ -15,7 +15,7 @@ CWndReport::CWndReport(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CWndReport::Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options)
+void CWndReport::Attach(CProgramPrinter* printer, const CSkinImageSource& form, const DailyReportOptions& options)
 {
     m_printer = printer;
     m_form = form;
@@ -104,10 +104,10 @@ void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
     painter.setViewport(target);
     painter.setWindow(0, 0, kPageWidth, kPageHeight);
     const QRect page(0, 0, kPageWidth, kPageHeight);
-    if (m_form.isNull())
+    if (m_form.Get().isNull())
         painter.fillRect(page, Qt::white);
     else
-        painter.drawImage(page, m_form);
+        painter.drawImage(page, m_form.Get());
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(Qt::black);
     const DailyReportOptions options = Options();

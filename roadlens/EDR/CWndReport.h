@@ -7,6 +7,7 @@
 
 #include "DailyReportData.h"
 #include "DayGraphSettings.h"
+#include "roadlens/app/CSkinImageSource.h"
 #include "roadlens/app/TextFit.h"
 #include "roadlens/app/CProgramPrinter.h"
 
@@ -24,7 +25,7 @@ public:
     explicit CWndReport(QWidget* parent = nullptr);
 
     // Printer (may be null), form picture and settings; runs the report pages' creation step.
-    void Attach(CProgramPrinter* printer, const QImage& form, const DailyReportOptions& options);
+    void Attach(CProgramPrinter* printer, const CSkinImageSource& form, const DailyReportOptions& options);
     // Read at every paint and print (scores, scales, units); empty: the options attached.
     void SetSettingsSource(DayGraphSettingsSource source) { m_source = std::move(source); }
     // The analysis data the chart strip shows (not owned; null draws no curves).
@@ -60,7 +61,7 @@ private:
     qint32 m_hasData = 0;
     const CEDAData* m_data = nullptr;
     CProgramPrinter* m_printer = nullptr;
-    QImage m_form;
+    CSkinImageSource m_form;
     DailyReportOptions m_options;
     DayGraphSettingsSource m_source;
     QSize m_printSize;

@@ -54,7 +54,7 @@ CProgramPrinter::Job CWndZReport::RunPrintJob(QWidget& owner, CProgramPrinter* p
     return job;
 }
 
-void CWndZReport::Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
+void CWndZReport::Attach(CProgramPrinter* printer, const CSkinImageSource& form, const QFont& bold22, const QFont& normal28,
                          const EdrSettings& settings, int useMile)
 {
     m_printer = printer;
@@ -85,10 +85,10 @@ void CWndZReport::DrawReport(QPainter& painter, const QRect& target) const
     painter.setViewport(target);
     painter.setWindow(0, 0, kPageWidth, kPageHeight);
     const QRect page(0, 0, kPageWidth, kPageHeight);
-    if (m_form.isNull())
+    if (m_form.Get().isNull())
         painter.fillRect(page, Qt::white);
     else
-        painter.drawImage(page, m_form);
+        painter.drawImage(page, m_form.Get());
     if (!m_picture.isNull())
         painter.drawImage(QRect(20, 100, 860, 500), m_picture); // stretched whatever its proportions
     painter.setPen(Qt::black);

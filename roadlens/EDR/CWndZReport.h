@@ -12,6 +12,7 @@
 #include "roadlens/app/EdrSettings.h"
 #include "roadlens/app/CProgramPrinter.h"
 
+#include "roadlens/app/CSkinImageSource.h"
 #include "roadlens/app/TextFit.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ public:
                                             const std::function<void(QPainter&, QSize)>& draw);
 
     // Printer, form picture (skin image 53), fonts and settings; runs the creation step.
-    void Attach(CProgramPrinter* printer, const QImage& form, const QFont& bold22, const QFont& normal28,
+    void Attach(CProgramPrinter* printer, const CSkinImageSource& form, const QFont& bold22, const QFont& normal28,
                 const EdrSettings& settings, int useMile);
     void SetSettings(const EdrSettings& settings, int useMile);
     // Read at every paint and print; empty: the settings set last.
@@ -59,7 +60,7 @@ protected:
 
 private:
     CProgramPrinter* m_printer = nullptr;
-    QImage m_form;
+    CSkinImageSource m_form;
     QImage m_picture;
     DB_DRV_Summary m_summary{};
     EdrSettings m_settings;

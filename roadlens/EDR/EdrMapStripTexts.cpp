@@ -2,7 +2,7 @@
 
 #include "DB_DRV_FrameInfo.h"
 #include "common/core/Language.h"
-#include "roadlens/playback/liveviews/LiveViewTexts.h"
+#include "roadlens/map/LiveViewTexts.h"
 
 EdrMapStripTexts MakeEdrMapStripTexts(const DB_DRV_FrameInfo& r, int useMile)
 {

@@ -84,6 +84,7 @@ void CMovieOverlay::SetSettings(const MovieOverlaySettings& settings)
 {
     m_settings = settings;
     m_textImages.clear();
+    m_valueColumns = {-1, -1};
 }
 
 void CMovieOverlay::SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText)
@@ -103,6 +104,9 @@ int CMovieOverlay::ValueColumn(int height) const
     const int column = height > 720 ? 94 : 66;
     if (!HaveFonts())
         return column;
+    int& known = m_valueColumns[height > 720 ? 1 : 0];
+    if (known >= 0)
+        return known;
     // The column was laid out for a narrower face: labels and values must not run into each other.
     const QFontMetrics metrics(FontFor(height));
     int label = 0;
@@ -110,7 +114,8 @@ int CMovieOverlay::ValueColumn(int height) const
         label = std::max(label, metrics.horizontalAdvance(QString::fromLatin1(text)));
     const int needed = 10 + label + metrics.horizontalAdvance(QLatin1Char(' '))
         + metrics.horizontalAdvance(QStringLiteral("-0.000"));
-    return std::max(column, needed);
+    known = std::max(column, needed);
+    return known;
 }
 
 std::vector<QRect> CMovieOverlay::MosaicCells(const QV_FrameHeader& record, int width, int height) const
@@ -242,7 +247,7 @@ bool CMovieOverlay::CanDrawText()
     return HaveFonts();
 }
 
-const QImage& CMovieOverlay::TextImage(const MovieOverlayText& text, int height, QPoint& topLeft)
+const QImage& CMovieOverlay::TextImage(const MovieOverlayText& text, int height, QPoint& topLeft, QRect* inked)
 {
     const bool large = height > 720;
     QString key = text.text;
@@ -262,6 +267,20 @@ const QImage& CMovieOverlay::TextImage(const MovieOverlayText& text, int height,
         QPainter painter(&entry.image);
         DrawOutlineText(painter, kMargin, kMargin, TA_LEFT | TA_TOP, font, text.colour, text.text, 1);
         painter.end();
+        // Blending skips what lies outside the ink; the margins are most of the image.
+        int left = entry.image.width(), top = entry.image.height(), right = -1, bottom = -1;
+        for (int y = 0; y < entry.image.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(entry.image.constScanLine(y));
+            for (int x = 0; x < entry.image.width(); ++x)
+                if (qAlpha(row[x]) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = y;
+                }
+        }
+        if (right >= 0)
+            entry.inked = QRect(QPoint(left, top), QPoint(right, bottom));
         it = m_textImages.insert(key, std::move(entry));
     }
     int left = text.x;
@@ -270,5 +289,7 @@ const QImage& CMovieOverlay::TextImage(const MovieOverlayText& text, int height,
     else if (text.align & TA_RIGHT)
         left -= it->advance;
     topLeft = QPoint(left - kMargin, text.y - kMargin);
+    if (inked)
+        *inked = it->inked;
     return it->image;
 }

@@ -87,21 +87,24 @@ public:
     static bool CanDrawText();
     // The text in its colour over its one-pixel black outline, on a transparent 32-bit image
     // (premultiplied alpha) with a small margin; `topLeft` receives where the image goes on a
-    // picture of that height. Each image is drawn once and kept while the settings stay.
-    const QImage& TextImage(const MovieOverlayText& text, int height, QPoint& topLeft);
+    // picture of that height; `inked`, when given, the part of the image that is not fully
+    // transparent. Each image is drawn once and kept while the settings stay.
+    const QImage& TextImage(const MovieOverlayText& text, int height, QPoint& topLeft, QRect* inked = nullptr);
 
     const QFont& FontFor(int height) const;
     // Where the G values end: 66 (94 above 720 lines), or further right when the font needs
-    // the room for a label, a blank and a value such as "-0.000".
+    // the room for a label, a blank and a value such as "-0.000". Measured once per font.
     int ValueColumn(int height) const;
 
 private:
     struct TextImageEntry {
         QImage image;
         int advance = 0;
+        QRect inked;
     };
 
     MovieOverlaySettings m_settings;
+    mutable std::array<int, 2> m_valueColumns{-1, -1}; // up to 720 lines, taller
     QHash<QString, TextImageEntry> m_textImages;
     std::uint32_t m_mask = 0;
     QString m_firstText;

@@ -110,32 +110,44 @@ void BgraToYuv(const std::uint8_t* bgra, int stride, AVFrame* yuv, const QRect& 
 
 // Lays a premultiplied 32-bit image over the picture at `topLeft`. Blending is linear, so it is
 // done on the Y, Cb and Cr values themselves, each chroma sample taking the mean of its four
-// pixels; pixels the image leaves transparent stay as they are.
-void BlendOver(const QImage& image, QPoint topLeft, AVFrame* yuv, int width, int height)
+// pixels; pixels the image leaves transparent stay as they are, so only its `inked` part (where
+// any pixel is not) is visited.
+void BlendOver(const QImage& image, const QRect& inked, QPoint topLeft, AVFrame* yuv, int width, int height)
 {
-    const QRect area = QRect(topLeft, image.size()).intersected(QRect(0, 0, width, height));
+    const QRect area = inked.translated(topLeft).intersected(QRect(0, 0, width, height));
     if (area.isEmpty())
         return;
     const int x0 = area.left() & ~1;
     const int y0 = area.top() & ~1;
     const int x1 = std::min(width, (area.right() + 2) & ~1);
     const int y1 = std::min(height, (area.bottom() + 2) & ~1);
+    const QRgb* const bits = reinterpret_cast<const QRgb*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int y = y0; y < y1; y += 2) {
         std::uint8_t* cb = yuv->data[1] + std::size_t(y / 2) * yuv->linesize[1];
         std::uint8_t* cr = yuv->data[2] + std::size_t(y / 2) * yuv->linesize[2];
+        // The image's rows over picture rows y and y + 1, indexed by picture column; null
+        // outside the area.
+        const QRgb* rows[2] = {};
+        std::uint8_t* lumas[2] = {};
+        for (int j = 0; j < 2; ++j) {
+            const int py = y + j;
+            if (py < area.top() || py > area.bottom())
+                continue;
+            rows[j] = bits + (py - topLeft.y()) * stride - topLeft.x();
+            lumas[j] = yuv->data[0] + std::size_t(py) * yuv->linesize[0];
+        }
         for (int x = x0; x < x1; x += 2) {
             int alphas = 0, blue = 0, red = 0;
             for (int j = 0; j < 2; ++j) {
-                const int py = y + j;
-                if (py < area.top() || py > area.bottom())
+                if (!rows[j])
                     continue;
-                const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(py - topLeft.y()));
-                std::uint8_t* luma = yuv->data[0] + std::size_t(py) * yuv->linesize[0];
+                std::uint8_t* luma = lumas[j];
                 for (int i = 0; i < 2; ++i) {
                     const int px = x + i;
                     if (px < area.left() || px > area.right())
                         continue;
-                    const QRgb p = row[px - topLeft.x()];
+                    const QRgb p = rows[j][px];
                     const int a = qAlpha(p);
                     if (a == 0)
                         continue;
@@ -249,6 +261,8 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     if (avformat_write_header(m_output, nullptr) < 0)
         return fail("cannot write the header");
     m_headerWritten = true;
+    m_encodeFailed = false;
+    m_encoder = std::thread(&CMovieWriter::EncodePictures, this);
     return 1;
 }
 
@@ -265,15 +279,13 @@ bool CMovieWriter::OpenVideo()
 
     m_decoded = av_frame_alloc();
     m_received = av_frame_alloc();
-    m_yuv = av_frame_alloc();
     m_decodePacket = av_packet_alloc();
     m_encodePacket = av_packet_alloc();
-    if (!m_decoded || !m_received || !m_yuv || !m_decodePacket || !m_encodePacket)
+    m_audioPacket = av_packet_alloc();
+    if (!m_decoded || !m_received || !m_decodePacket || !m_encodePacket || !m_audioPacket)
         return false;
-    m_yuv->format = AV_PIX_FMT_YUV420P;
-    m_yuv->width = m_outWidth;
-    m_yuv->height = m_outHeight;
-    if (av_frame_get_buffer(m_yuv, 0) < 0)
+    m_yuv = FreePicture();
+    if (!m_yuv)
         return false;
     // Black until the first picture arrives.
     std::memset(m_yuv->data[0], 16, std::size_t(m_yuv->linesize[0]) * m_outHeight);
@@ -352,6 +364,11 @@ bool CMovieWriter::OpenAudio()
 
 void CMovieWriter::Release()
 {
+    StopEncoder();
+    for (AVFrame*& picture : m_pictures)
+        av_frame_free(&picture);
+    m_pictures.clear();
+    m_yuv = nullptr;
     sws_freeContext(m_resize);
     m_resize = nullptr;
     m_resizeFormat = -1;
@@ -360,10 +377,10 @@ void CMovieWriter::Release()
     avcodec_free_context(&m_audioEncoder);
     av_frame_free(&m_decoded);
     av_frame_free(&m_received);
-    av_frame_free(&m_yuv);
     av_frame_free(&m_audioFrame);
     av_packet_free(&m_decodePacket);
     av_packet_free(&m_encodePacket);
+    av_packet_free(&m_audioPacket);
     avformat_free_context(m_output);
     m_output = nullptr;
     m_videoStream = nullptr;
@@ -442,18 +459,38 @@ std::vector<QRect> CMovieWriter::OverlayTiles(const std::vector<QRect>& areas)
     return runs;
 }
 
+// A frame for the next picture, other than the last one: one the encoder has done with, or a
+// new one.
+AVFrame* CMovieWriter::FreePicture()
+{
+    for (AVFrame* picture : m_pictures)
+        if (picture != m_yuv && av_frame_is_writable(picture))
+            return picture;
+    AVFrame* picture = av_frame_alloc();
+    if (!picture)
+        return nullptr;
+    m_pictures.push_back(picture);
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = m_outWidth;
+    picture->height = m_outHeight;
+    if (av_frame_get_buffer(picture, 0) < 0)
+        return nullptr;
+    return picture;
+}
+
 bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
 {
-    if (av_frame_make_writable(m_yuv) < 0)
+    AVFrame* const yuv = FreePicture();
+    if (!yuv)
         return false;
     if (m_decoded->format == AV_PIX_FMT_YUV420P && m_width == m_outWidth && m_height == m_outHeight) {
-        av_image_copy(m_yuv->data, m_yuv->linesize, const_cast<const std::uint8_t**>(m_decoded->data),
+        av_image_copy(yuv->data, yuv->linesize, const_cast<const std::uint8_t**>(m_decoded->data),
                       m_decoded->linesize, AV_PIX_FMT_YUV420P, m_outWidth, m_outHeight);
     } else {
         m_resize = sws_getCachedContext(m_resize, m_width, m_height, AVPixelFormat(m_decoded->format), m_outWidth,
                                         m_outHeight, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_resize
-            || sws_scale(m_resize, m_decoded->data, m_decoded->linesize, 0, m_height, m_yuv->data, m_yuv->linesize) <= 0)
+            || sws_scale(m_resize, m_decoded->data, m_decoded->linesize, 0, m_height, yuv->data, yuv->linesize) <= 0)
             return false;
     }
 
@@ -464,28 +501,35 @@ bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
         const std::vector<QRect> tiles = OverlayTiles(cells);
         const int stride = m_outWidth * 4;
         for (const QRect& tile : tiles)
-            YuvToBgra(m_yuv, m_bgra.data(), stride, tile);
+            YuvToBgra(yuv, m_bgra.data(), stride, tile);
         for (const QRect& cell : cells)
             MosaicBlockDC(cell.height(), cell.width(), cell.x(), cell.y(), m_canvas);
         for (const QRect& tile : tiles)
-            BgraToYuv(m_bgra.data(), stride, m_yuv, tile);
+            BgraToYuv(m_bgra.data(), stride, yuv, tile);
     }
     if (m_drawTexts) {
         for (const MovieOverlayText& text : m_overlay.Texts(record, m_outWidth, m_outHeight)) {
             QPoint topLeft;
-            const QImage& image = m_overlay.TextImage(text, m_outHeight, topLeft);
-            BlendOver(image, topLeft, m_yuv, m_outWidth, m_outHeight);
+            QRect inked;
+            const QImage& image = m_overlay.TextImage(text, m_outHeight, topLeft, &inked);
+            BlendOver(image, inked, topLeft, yuv, m_outWidth, m_outHeight);
         }
     }
+    m_yuv = yuv;
     return true;
 }
 
-bool CMovieWriter::WritePacket(AVCodecContext* encoder, AVStream* stream, int& count)
+bool CMovieWriter::WritePacket(AVCodecContext* encoder, AVStream* stream, AVPacket* packet, int& count)
 {
-    av_packet_rescale_ts(m_encodePacket, encoder->time_base, stream->time_base);
-    m_encodePacket->stream_index = stream->index;
-    const int result = av_interleaved_write_frame(m_output, m_encodePacket);
-    av_packet_unref(m_encodePacket);
+    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    int result = 0;
+    {
+        // The container orders the two streams' packets by time, whichever thread brings them.
+        std::lock_guard lock(m_fileLock);
+        result = av_interleaved_write_frame(m_output, packet);
+    }
+    av_packet_unref(packet);
     if (result < 0) {
         Trace("a packet could not be written");
         return false;
@@ -505,7 +549,7 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
         const int result = avcodec_receive_packet(m_videoEncoder, m_encodePacket);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return true;
-        if (result < 0 || !WritePacket(m_videoEncoder, m_videoStream, m_videoPackets))
+        if (result < 0 || !WritePacket(m_videoEncoder, m_videoStream, m_encodePacket, m_videoPackets))
             return false;
     }
 }
@@ -522,8 +566,78 @@ int CMovieWriter::WriteVideoFrame(const std::uint8_t* data, int size, const QV_F
             return 0;
     }
     // Every picture, repeats included, takes the next tick of 1 / frames per second.
-    m_yuv->pts = m_videoFrames++;
-    return EncodeVideo(m_yuv) ? 1 : 0;
+    m_yuv->pts = m_videoFrames;
+    if (!QueuePicture(m_yuv))
+        return 0;
+    ++m_videoFrames;
+    return 1;
+}
+
+// Hands the encoder thread a reference to the picture, waiting while kQueuedPictures wait.
+// False when the encoder has failed.
+bool CMovieWriter::QueuePicture(const AVFrame* picture)
+{
+    AVFrame* queued = av_frame_alloc();
+    if (!queued || av_frame_ref(queued, picture) < 0) {
+        av_frame_free(&queued);
+        return false;
+    }
+    std::unique_lock lock(m_queueLock);
+    m_queueChanged.wait(lock, [this] { return m_queue.size() < std::size_t(kQueuedPictures) || m_encodeFailed; });
+    if (m_encodeFailed) {
+        lock.unlock();
+        av_frame_free(&queued);
+        return false;
+    }
+    m_queue.push_back(queued);
+    m_queueChanged.notify_all();
+    return true;
+}
+
+// The encoder thread: encodes the queued pictures in order until a null one, which drains the
+// encoder. After a failure the pictures are only let go.
+void CMovieWriter::EncodePictures()
+{
+    for (;;) {
+        AVFrame* picture = nullptr;
+        bool failed = false;
+        {
+            std::unique_lock lock(m_queueLock);
+            m_queueChanged.wait(lock, [this] { return !m_queue.empty(); });
+            picture = m_queue.front();
+            m_queue.pop_front();
+            failed = m_encodeFailed;
+            m_queueChanged.notify_all();
+        }
+        const bool last = picture == nullptr;
+        const bool encoded = failed || EncodeVideo(picture);
+        av_frame_free(&picture);
+        if (!encoded) {
+            std::lock_guard lock(m_queueLock);
+            m_encodeFailed = true;
+            m_queueChanged.notify_all();
+        }
+        if (last)
+            return;
+    }
+}
+
+// Drains the encoder and ends its thread; false when any picture failed.
+bool CMovieWriter::StopEncoder()
+{
+    if (m_encoder.joinable()) {
+        {
+            std::lock_guard lock(m_queueLock);
+            m_queue.push_back(nullptr);
+            m_queueChanged.notify_all();
+        }
+        m_encoder.join();
+    }
+    std::lock_guard lock(m_queueLock);
+    for (AVFrame*& left : m_queue)
+        av_frame_free(&left);
+    m_queue.clear();
+    return !m_encodeFailed;
 }
 
 int CMovieWriter::FlushVideo()
@@ -531,9 +645,9 @@ int CMovieWriter::FlushVideo()
     if (!m_headerWritten)
         return 0;
     if (m_videoFlushed)
-        return 1;
+        return m_encodeFailed ? 0 : 1;
     m_videoFlushed = true;
-    return EncodeVideo(nullptr) ? 1 : 0;
+    return StopEncoder() ? 1 : 0;
 }
 
 bool CMovieWriter::EncodeAudio(const AVFrame* frame)
@@ -543,10 +657,10 @@ bool CMovieWriter::EncodeAudio(const AVFrame* frame)
         return false;
     }
     for (;;) {
-        const int result = avcodec_receive_packet(m_audioEncoder, m_encodePacket);
+        const int result = avcodec_receive_packet(m_audioEncoder, m_audioPacket);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return true;
-        if (result < 0 || !WritePacket(m_audioEncoder, m_audioStream, m_audioPackets))
+        if (result < 0 || !WritePacket(m_audioEncoder, m_audioStream, m_audioPacket, m_audioPackets))
             return false;
     }
 }

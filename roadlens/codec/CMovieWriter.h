@@ -6,6 +6,10 @@
 //
 // Calling order: Open, SetOverlayText, then WriteVideoFrame and WriteAudioFrame in recording
 // order, FlushVideo, Close. One writer serves one file and one thread.
+//
+// The pictures are encoded on a thread of the writer's own while the caller decodes and composes
+// the next ones (at most kQueuedPictures wait for it), so a failure of the encoder or the file
+// shows in a later call: at the latest in FlushVideo or Close.
 
 #include "CG711Codec.h"
 #include "CMovieOverlay.h"
@@ -17,7 +21,11 @@
 #include <QRect>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 struct AVCodecContext;
@@ -31,6 +39,7 @@ class CMovieWriter : public IMovieOutput {
 public:
     static constexpr int kSampleRate = 8000;
     static constexpr int kAudioBitRate = 16000;
+    static constexpr int kQueuedPictures = 2;
 
     CMovieWriter();
     ~CMovieWriter() override;
@@ -66,7 +75,7 @@ public:
     int WriteAudioFrame(const std::uint8_t* data, int size) override;
 
     // Drains the video encoder into the file; later video frames are refused. Returns 1 when
-    // every packet was written.
+    // every picture was encoded and every packet written.
     int FlushVideo() override;
 
     // Flushes what is still pending (video, then the sound up to the picture's end, its last
@@ -77,7 +86,8 @@ public:
     bool IsOpen() const { return m_output != nullptr; }
     int OutputWidth() const { return m_outWidth; }
     int OutputHeight() const { return m_outHeight; }
-    // Pictures given to the encoder (repeats included), and packets written.
+    // Pictures given to the encoder (repeats included), and packets written (the video packets
+    // once FlushVideo has returned).
     std::int64_t VideoFrameCount() const { return m_videoFrames; }
     int VideoPacketCount() const { return m_videoPackets; }
     int AudioPacketCount() const { return m_audioPackets; }
@@ -90,10 +100,14 @@ private:
     void Release();
     Decoded DecodePicture(const std::uint8_t* data, int size);
     bool ConvertPicture(const QV_FrameHeader& record);
+    AVFrame* FreePicture();
     std::vector<QRect> OverlayTiles(const std::vector<QRect>& areas);
+    bool QueuePicture(const AVFrame* picture);
+    bool StopEncoder();
+    void EncodePictures();
     bool EncodeVideo(const AVFrame* frame);
     bool EncodeAudio(const AVFrame* frame);
-    bool WritePacket(AVCodecContext* encoder, AVStream* stream, int& count);
+    bool WritePacket(AVCodecContext* encoder, AVStream* stream, AVPacket* packet, int& count);
     bool CatchUpSound();
     bool QueueSilence(std::int64_t samples);
     bool EncodeQueuedSound(bool final);
@@ -118,12 +132,24 @@ private:
     AVCodecContext* m_videoEncoder = nullptr;
     AVFrame* m_decoded = nullptr;
     AVFrame* m_received = nullptr;
-    AVFrame* m_yuv = nullptr; // the picture the encoder is given
+    // Frames the pictures are composed in, each used again once the encoder has taken its
+    // picture; m_yuv is the last picture, which a repeat encodes again.
+    std::vector<AVFrame*> m_pictures;
+    AVFrame* m_yuv = nullptr;
     AVPacket* m_decodePacket = nullptr;
-    AVPacket* m_encodePacket = nullptr;
+    AVPacket* m_encodePacket = nullptr; // the encoder thread's
+    AVPacket* m_audioPacket = nullptr;
+
+    // The encoder thread and the pictures waiting for it (a null entry: drain and end).
+    std::thread m_encoder;
+    std::mutex m_queueLock;
+    std::condition_variable m_queueChanged;
+    std::deque<AVFrame*> m_queue;
+    bool m_encodeFailed = false; // under m_queueLock
+    std::mutex m_fileLock;       // packets come from both threads
     SwsContext* m_resize = nullptr; // decoded picture to YUV 4:2:0 at the output size
     int m_resizeFormat = -1;
-    // The tiles under the privacy cells move to 32 bits a pixel and back.
+    // The tiles under the privacy cells move to 32 bits a pixel and back (on the caller's thread).
     std::vector<std::uint8_t> m_bgra;
     QImage m_canvas; // over m_bgra
     std::vector<std::uint8_t> m_tiles;

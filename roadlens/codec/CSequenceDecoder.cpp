@@ -5,7 +5,9 @@
 #include "roadlens/store/RecordingLayout.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 }
 
 #include <algorithm>
@@ -28,6 +30,8 @@ CSequenceDecoder::CSequenceDecoder(int channel, Options options) : m_channel(cha
 CSequenceDecoder::~CSequenceDecoder()
 {
     StopWorker();
+    std::lock_guard lock(m_poolLock);
+    av_buffer_pool_uninit(&m_pool);
 }
 
 void CSequenceDecoder::SetReadyCallback(std::function<void()> ready)
@@ -158,6 +162,8 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
             if (key && !outOfOrder)
                 DropCache();
             SetFocus(position);
+            if (outOfOrder)
+                picture = Keep(picture);
             Store(position, picture);
         }
         m_current = std::move(picture);
@@ -227,6 +233,7 @@ bool CSequenceDecoder::DecodeRun(QByteArrayView payload, int from, int position)
             return false;
         }
         m_decodedPosition = q;
+        picture = Keep(picture);
         Store(q, picture);
         if (last)
             m_current = std::move(picture);
@@ -313,6 +320,45 @@ void CSequenceDecoder::Prefetch(int position)
 }
 
 // --- The cache.
+
+CCodecH264::DecodedPicture CSequenceDecoder::Keep(const CCodecH264::DecodedPicture& picture)
+{
+    if (!picture)
+        return picture;
+    const auto format = AVPixelFormat(picture->format);
+    constexpr int kAlign = 64;
+    const int bytes = av_image_get_buffer_size(format, picture->width, picture->height, kAlign);
+    if (bytes <= 0)
+        return picture;
+    AVBufferRef* buffer = nullptr;
+    {
+        std::lock_guard lock(m_poolLock);
+        if (!m_pool || m_poolBytes != bytes) {
+            av_buffer_pool_uninit(&m_pool); // its buffers still out are freed when they return
+            m_pool = av_buffer_pool_init(std::size_t(bytes), nullptr);
+            m_poolBytes = m_pool ? bytes : 0;
+        }
+        buffer = m_pool ? av_buffer_pool_get(m_pool) : nullptr;
+    }
+    AVFrame* copy = buffer ? av_frame_alloc() : nullptr;
+    if (!copy) {
+        av_buffer_unref(&buffer);
+        return picture; // kept as decoded: right, only held in the codec's pool
+    }
+    copy->format = picture->format;
+    copy->width = picture->width;
+    copy->height = picture->height;
+    copy->buf[0] = buffer;
+    if (av_image_fill_arrays(copy->data, copy->linesize, buffer->data, format, picture->width, picture->height, kAlign) < 0
+        || av_frame_copy(copy, picture.get()) < 0 || av_frame_copy_props(copy, picture.get()) < 0) {
+        av_frame_free(&copy);
+        return picture;
+    }
+    return CCodecH264::DecodedPicture(copy, [](const AVFrame* f) {
+        AVFrame* p = const_cast<AVFrame*>(f);
+        av_frame_free(&p);
+    });
+}
 
 bool CSequenceDecoder::AdmitLocked(int position, const CCodecH264::DecodedPicture& picture)
 {
@@ -459,7 +505,7 @@ void CSequenceDecoder::WorkerLoop()
             if (WorkerRead(q, bytes)
                 && codec.Decode(m_channel, info.width, info.height, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                 int(bytes.size())))
-                picture = codec.TakeDecodedPicture();
+                picture = Keep(codec.TakeDecodedPicture());
             lock.lock();
             if (!picture) {
                 at = -1;

@@ -5,7 +5,10 @@
 // after the earlier pictures of its group (PictureGroup.h), from the group's I-frame.
 //
 // Decoded pictures are kept before conversion in a cache that never holds more than the budget,
-// at any moment. Forward play keeps the pictures of the current group from its I-frame (the
+// at any moment. A picture kept out of order (a backward step, a seek, the worker's groups) is
+// copied into the decoder's own pool: the codec that decoded it gets its buffer back at once,
+// so its own pool, which never shrinks, stays a few pictures deep, and the memory behind the
+// cache is held once, not once per codec. Forward play keeps the pictures of the current group from its I-frame (the
 // latest of them when the group holds more than fit). A backward step shows the kept picture, or
 // decodes its group from the I-frame keeping the latest pictures before the one wanted; a worker
 // thread then decodes the previous group ahead. When decoding up to a wanted picture would hold
@@ -36,6 +39,7 @@
 #include <vector>
 
 class CInfoFrameIdx;
+struct AVBufferPool;
 
 class CSequenceDecoder {
 public:
@@ -144,6 +148,9 @@ private:
     bool ReadPicture(int position, QByteArray& out) const;
     bool WorkerRead(int position, QByteArray& out) const;
 
+    // A copy of a picture in the decoder's own pool (the picture itself when no copy can be
+    // made). Any thread.
+    CCodecH264::DecodedPicture Keep(const CCodecH264::DecodedPicture& picture);
     // Cache, under m_lock.
     bool AdmitLocked(int position, const CCodecH264::DecodedPicture& picture);
     void SetFocus(int position);
@@ -189,4 +196,9 @@ private:
     CCodecH264::DecodedPicture m_readyPicture;
     std::function<void()> m_ready;
     std::thread m_worker;
+
+    // Where kept pictures live; its buffers return to it when the cache lets them go.
+    std::mutex m_poolLock;
+    AVBufferPool* m_pool = nullptr;
+    int m_poolBytes = 0;
 };

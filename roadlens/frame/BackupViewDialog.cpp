@@ -1,22 +1,43 @@
 #include "BackupViewDialog.h"
 
 #include "CListWindows.h"
-#include "CMainFrame.h"
+#include "CPlaybackHandler.h"
+#include "FrameDialogs.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/media/backup/CDlgBackup.h"
 #include "roadlens/media/backup/CDlgBackupView.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "roadlens/store/RecordingLookup.h"
 
-void InstallBackupView(CMainFrame& frame, CRoadlensApp& app, const platform::IVolumeInfo* volumes)
+void InstallBackupDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& app, CPlaybackHandler& playback,
+                          CListWindows& lists, IFrameIndexHost& indexHost, const platform::IVolumeInfo* volumes)
 {
+    // Backup of a time range of the playing recording; its writer walks on through the list shown.
+    dialogs.backup = [&window, &app, &playback, &lists, &indexHost, volumes] {
+        CPanelSearch* search = playback.SearchPanel();
+        CDlgBackup::Context context;
+        context.playing = &search->Manager().Index();
+        context.position = search->Playback().Position();
+        context.settings = &app.settings;
+        context.next = [panel = &lists.Panel()->Model()](const QString& path) {
+            return FindNextRecordingFile(panel, path);
+        };
+        context.host = &indexHost;
+        context.volumes = volumes;
+        CDlgBackup dialog(std::move(context), &window);
+        dialog.exec();
+    };
     // OK hands the checked backups to the recording list panel, which opens the first.
-    frame.Commands().Dialogs().backupView = [&frame, &app, volumes] {
+    dialogs.backupView = [&window, &app, &lists, volumes] {
         CDlgBackupView::Context context;
         context.settings = &app.settings;
-        context.panel = frame.RecordingListPanel();
-        context.showPanel = [&frame] { frame.ListWindows().ShowPanel(frame); };
+        context.panel = lists.Panel();
+        context.showPanel = [&window, &lists] { lists.ShowPanel(window); };
         context.documents = platform::DocumentsFolder();
         context.volumes = volumes;
-        CDlgBackupView dialog(std::move(context), &frame);
+        CDlgBackupView dialog(std::move(context), &window);
         return dialog.exec() == QDialog::Accepted;
     };
 }

@@ -55,7 +55,7 @@ DayGraphSettingsSource SourceOf(const CInfoSetting& settings)
 } // namespace
 
 void CAnalysisWindows::ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
-                                   const QImage& form, const RECT& monitor)
+                                   const CSkinImageSource& form, const RECT& monitor)
 {
     CWndZoomGraph& zoom = m_zoomGraph->Graph();
     zoom.SetSettingsSource(SourceOf(settings));
@@ -75,7 +75,7 @@ void CAnalysisWindows::ShowZoomGraph()
     m_zoomGraph->setFocus();
 }
 
-void CAnalysisWindows::ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const QImage& form,
+void CAnalysisWindows::ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const CSkinImageSource& form,
                                     const RECT& monitor)
 {
     DailyReportOptions options;

@@ -4,6 +4,7 @@
 
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/EdaWindowContext.h"
+#include "roadlens/app/CSkinImageSource.h"
 #include "common/core/WinTypes.h"
 
 #include <memory>
@@ -37,12 +38,13 @@ public:
     // and the monitor the preview is placed on. The settings and the monitor are read where they
     // are used (each paint, each placing): both must outlive the windows.
     void ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
-                     const QImage& form, const RECT& monitor);
+                     const CSkinImageSource& form, const RECT& monitor);
     // Command 32786: shows the zoom graph where it stands and gives it the focus.
     void ShowZoomGraph();
     // The daily report: the program's printer, settings, its form and the monitor of its preview,
     // read as the zoom graph reads them.
-    void ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const QImage& form, const RECT& monitor);
+    void ConnectDaily(CProgramPrinter& printer, const CInfoSetting& settings, const CSkinImageSource& form,
+                      const RECT& monitor);
     // Command 32787: the page takes the current drive summary and the analysis data; the preview
     // is placed on the monitor, shown and made active.
     void ShowPrintDaily();

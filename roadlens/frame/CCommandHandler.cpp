@@ -66,6 +66,17 @@ CCommandHandler::CCommandHandler(CRoadlensApp& app, COpenMedia& media, CPlayback
 {
 }
 
+CPanelToolMenu::Host CCommandHandler::ToolMenuHost(QWidget& frame)
+{
+    CPanelToolMenu::Host host;
+    host.defaultLayout = [this, &frame] { m_sideWindows.ApplyDefaultLayout(frame); };
+    host.showRecordingList = [this] { Run(m_dialogs.showRecordingList); };
+    host.initSearchRange = [this] { Run(m_dialogs.initSearchRange); };
+    host.about = [this] { OnAbout(); };
+    host.hasRoot = [this] { return !m_media.loadedRoot.isEmpty(); };
+    return host;
+}
+
 void CCommandHandler::Create(QWidget& frame, HWND frameHandle, CPanelToolMenu* toolMenu, CRecordingLists* lists)
 {
     m_frame = &frame;

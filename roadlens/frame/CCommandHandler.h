@@ -6,6 +6,7 @@
 // around the backup browser) and then reach it through its slot of FrameDialogs. Keeps no state
 // between calls. Interface thread only.
 
+#include "CPanelToolMenu.h"
 #include "FrameDialogs.h"
 #include "platform/MessageWindow.h"
 
@@ -14,7 +15,6 @@
 class COpenMedia;
 class CPanelPane;
 class CPanelSearch;
-class CPanelToolMenu;
 class CPlaybackHandler;
 class CRecordingLists;
 class CRoadlensApp;
@@ -43,6 +43,10 @@ public:
     // sends its command to `frameHandle`. The tool menu shows the maximise or restore button.
     // The recording lists are reset before the backup browser.
     void Create(QWidget& frame, platform::HWND frameHandle, CPanelToolMenu* toolMenu, CRecordingLists* lists);
+
+    // What the tool menu's buttons reach: the commands here and their slots; the default
+    // layout places `frame` and the side windows.
+    CPanelToolMenu::Host ToolMenuHost(QWidget& frame);
 
     FrameDialogs& Dialogs() { return m_dialogs; }
     // Where the trace lines go (the trace log by default).

@@ -3,10 +3,48 @@
 #include "CListWindows.h"
 #include "COpenMedia.h"
 #include "CPlaybackHandler.h"
+#include "FrameDialogs.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/media/lists/CDlgEventList.h"
 #include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/media/search/CDlgSearchEvent.h"
 #include "roadlens/playback/search/CPanelSearch.h"
+
+CEventSearchLink::~CEventSearchLink() = default;
+
+void CEventSearchLink::Create(QWidget& frame, FrameDialogs& d)
+{
+    // Made with the side windows, under the layouts that have them.
+    if (m_app.settings.layoutType != 0 && m_app.settings.layoutType != 1)
+        return;
+    m_window = new CDlgSearchEvent(*this, &frame);
+    m_window->hide();
+    d.eventSearch = [this] {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    };
+    d.initSearchRange = [this] { m_window->InitSearchRange(); };
+    d.closeEventSearch = [this] {
+        if (m_window->isVisible())
+            m_window->hide();
+        m_window->ClearResults();
+        m_window->ResetConditions();
+    };
+    d.clearEventSearchResults = [this] { m_window->ClearResults(); };
+    d.eventSearchWindow = [this] { return m_window->platform::CMessageWindow::Handle(); };
+    m_playback.SetEventSearchClear([&d] {
+        if (d.clearEventSearchResults)
+            d.clearEventSearchResults();
+    });
+}
+
+void CEventSearchLink::Destroy()
+{
+    m_playback.SetEventSearchClear({});
+    delete m_window;
+    m_window = nullptr;
+}
 
 CMgrLocalSearch* CEventSearchLink::Manager() const
 {

@@ -1,15 +1,19 @@
 #pragma once
-// The event search panel's view of the program: the recording list panel's lists, the event
-// list window, the local search manager's playback of a hit, the recorder's type, the card's
-// titles and the settings and host of the index loads. Interface thread only.
+// The event search window under the main frame, and its view of the program: the recording
+// list panel's lists, the event list window, the local search manager's playback of a hit,
+// the recorder's type, the card's titles and the settings and host of the index loads.
+// Interface thread only.
 
 #include "roadlens/media/search/IEventSearchHost.h"
 
+class CDlgSearchEvent;
 class CListWindows;
 class COpenMedia;
 class CPlaybackHandler;
 class CRoadlensApp;
 class CMgrLocalSearch;
+class QWidget;
+struct FrameDialogs;
 
 class CEventSearchLink : public IEventSearchHost {
 public:
@@ -18,6 +22,17 @@ public:
         : m_app(app), m_media(media), m_playback(playback), m_lists(lists), m_indexHost(indexHost)
     {
     }
+
+    ~CEventSearchLink() override;
+
+    // Under the layouts with side windows ([GUI] LAYOUTTYPE 0 or 1): the window, owned by
+    // `frame`, hidden, and the slots of `dialogs` that reach it; the window is cleared when
+    // playback closes its recording. Nothing under other layouts.
+    void Create(QWidget& frame, FrameDialogs& dialogs);
+    // Destroys the window, before the handlers it calls go.
+    void Destroy();
+    // Null under a layout without side windows.
+    CDlgSearchEvent* Window() const { return m_window; }
 
     CRecordingLists* RecordingLists() override;
     void HideEventList() override;
@@ -40,4 +55,5 @@ private:
     CPlaybackHandler& m_playback;
     CListWindows& m_lists;
     IFrameIndexHost& m_indexHost;
+    CDlgSearchEvent* m_window = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "COpenMedia.h"
 #include "CPanelMain.h"
-#include "CPlaybackHandler.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/WindowPlacement.h"
 #include "roadlens/media/lists/CDlgEventList.h"
@@ -13,8 +12,9 @@
 
 #include <algorithm>
 
-CListWindows::CListWindows(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback)
-    : m_app(app), m_media(media), m_playback(playback)
+CListWindows::CListWindows(CRoadlensApp& app, COpenMedia& media, IRecordingOpener& opener,
+                           std::function<CPanelSearch*()> searchPanel)
+    : m_app(app), m_media(media), m_opener(opener), m_searchPanel(std::move(searchPanel))
 {
 }
 
@@ -27,11 +27,13 @@ void CListWindows::Create(QWidget& frame)
     res.fonts = &m_app.fonts;
     res.settings = &m_app.settings;
     res.backupMask = &m_app.settings.backupMosaic;
-    CPlaybackHandler* playback = &m_playback;
     m_panel = new CDlgSDList(
-        m_playback,
-        [playback] { return playback->SearchPanel() ? playback->SearchPanel()->Manager().SourceMode() : 0; }, res,
-        &frame);
+        m_opener,
+        [this] {
+            CPanelSearch* search = m_searchPanel();
+            return search ? search->Manager().SourceMode() : 0;
+        },
+        res, &frame);
     const CInfoSetting* settings = &m_app.settings;
     m_eventList = new CDlgEventList(*this, &m_app.skin, &m_app.fonts, [settings] { return settings->dateFormat; }, &frame);
     m_panel->SetEventList(m_eventList);
@@ -86,7 +88,7 @@ void CListWindows::Hide()
 const std::vector<QV_FrameIdx>& CListWindows::LoadedEntries() const
 {
     static const std::vector<QV_FrameIdx> none;
-    CPanelSearch* search = m_playback.SearchPanel();
+    CPanelSearch* search = m_searchPanel();
     return search ? search->Manager().Index().Entries() : none;
 }
 
@@ -97,7 +99,7 @@ int CListWindows::RecorderType() const
 
 qint64 CListWindows::RecordingStartMs() const
 {
-    CPanelSearch* search = m_playback.SearchPanel();
+    CPanelSearch* search = m_searchPanel();
     return search ? search->Manager().Index().StartTime() : 0;
 }
 
@@ -113,7 +115,7 @@ QString CListWindows::SelectedNormalItemText() const
 
 void CListWindows::StopAndGoTo(const SYSTEMTIME& time)
 {
-    CPanelSearch* search = m_playback.SearchPanel();
+    CPanelSearch* search = m_searchPanel();
     if (!search)
         return;
     search->OnStop();

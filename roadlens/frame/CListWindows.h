@@ -6,17 +6,22 @@
 #include "roadlens/media/lists/IEventListHost.h"
 
 #include <QRect>
+#include <functional>
 
 class CDlgEventList;
 class CDlgSDList;
 class COpenMedia;
-class CPlaybackHandler;
+class CPanelSearch;
 class CRoadlensApp;
+class IRecordingOpener;
 class QWidget;
 
 class CListWindows : public IEventListHost {
 public:
-    CListWindows(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback);
+    // The lists open recordings through `opener` (playback); `searchPanel` is playback's panel
+    // of the moment, null before it is made.
+    CListWindows(CRoadlensApp& app, COpenMedia& media, IRecordingOpener& opener,
+                 std::function<CPanelSearch*()> searchPanel);
     ~CListWindows() override;
 
     // Makes both windows, hidden, owned by `frame`; the panel before the event list.
@@ -47,7 +52,8 @@ public:
 private:
     CRoadlensApp& m_app;
     COpenMedia& m_media;
-    CPlaybackHandler& m_playback;
+    IRecordingOpener& m_opener;
+    std::function<CPanelSearch*()> m_searchPanel;
     CDlgSDList* m_panel = nullptr;
     CDlgEventList* m_eventList = nullptr;
 };

@@ -1,16 +1,29 @@
 #include "CMediaChoosers.h"
 
+#include "CCardInitCommand.h"
+#include "CMountNotices.h"
 #include "COpenMedia.h"
+#include "CPlaybackHandler.h"
+#include "CSideWindows.h"
+#include "FrameDialogs.h"
+#include "common/cardprep/CSystemFormatSystem.h"
 #include "common/core/Language.h"
+#include "common/card/CardTitles.h"
 #include "common/core/TraceLog.h"
+#include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/app/StoreCardTitles.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 
-CMediaChoosers::CMediaChoosers(COpenMedia& media, const platform::IVolumeInfo& volumes)
-    : m_media(media), m_volumes(volumes),
+CMediaChoosers::CMediaChoosers(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback,
+                               CSideWindows& sideWindows, Platform platform)
+    : m_app(app), m_media(media), m_playback(playback), m_sideWindows(sideWindows), m_platform(platform),
+      m_volumes(platform.volumes ? *platform.volumes : platform::SystemVolumeInfo()),
       m_trace([](const QString& line) { TraceLog(LogLocation(__LINE__, "MainFrame"), "%s", qUtf8Printable(line)); })
 {
 }
@@ -20,20 +33,31 @@ CMediaChoosers::~CMediaChoosers()
     Unwatch();
 }
 
-void CMediaChoosers::Create(QWidget& frame)
+void CMediaChoosers::Create(QWidget& frame, FrameDialogs& dialogs)
 {
+    m_frame = &frame;
+    m_dialogs = &dialogs;
+    // Loading a card or files, and ejecting a card: every load begins with no data.
+    dialogs.loadCard = [this] { OnLoadSD(); };
+    dialogs.loadFiles = [this] { OnLoadFile(); };
+    dialogs.removeDrive = [this] { OnRemoveDrive(); };
+    dialogs.initCard = [this] { OnInitCard(); };
     m_cardChooser = new CDlgOpenSD(m_volumes, &frame);
     m_ejectChooser = new CDlgDisconnect(m_volumes, &frame);
     m_cardChooser->hide();
     m_ejectChooser->hide();
 }
 
-void CMediaChoosers::Watch(IMountNotices& notices, Actions actions)
+void CMediaChoosers::Watch()
 {
     Unwatch();
-    m_actions = std::move(actions);
-    m_notices = &notices;
-    notices.Subscribe(
+    m_notices = m_platform.mountNotices;
+    if (!m_notices) {
+        if (!m_ownNotices)
+            m_ownNotices = std::make_unique<CMountNotices>();
+        m_notices = m_ownNotices.get();
+    }
+    m_notices->Subscribe(
         [this](const platform::MountInfo& mount) {
             OnDeviceChange();
             OnShellNotify(kMediaInserted, mount.mountPoint);
@@ -78,10 +102,8 @@ bool CMediaChoosers::CheckRemovedDrive(const QString& mountPoint)
     const bool onIt = root == mount || root.startsWith(mount.endsWith(QLatin1Char('/')) ? mount : mount + QLatin1Char('/'));
     if (!onIt)
         return false;
-    if (m_actions.closeData)
-        m_actions.closeData();
-    if (m_actions.showMessage)
-        m_actions.showMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("REMOVEOK"), QStringLiteral("REMOVEOK")));
+    m_playback.CloseData();
+    m_app.ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("REMOVEOK"), QStringLiteral("REMOVEOK")));
     return true;
 }
 
@@ -98,7 +120,7 @@ int CMediaChoosers::RunEjectChooser()
     return m_ejectChooser ? m_ejectChooser->DoModal() : QDialog::Rejected;
 }
 
-QString CMediaChoosers::EjectDrive(const QString& mount)
+QString CMediaChoosers::EjectText(const QString& mount)
 {
     const platform::VolumeResult r = mount.isEmpty() ? platform::VolumeResult{false, QStringLiteral("no card chosen")}
                                                      : m_volumes.Eject(mount);
@@ -106,4 +128,75 @@ QString CMediaChoosers::EjectDrive(const QString& mount)
         m_trace(QStringLiteral("Eject %1: %2").arg(mount, r.error));
     const QString key = r.ok ? QStringLiteral("REMOVEOK") : QStringLiteral("REMOVEFAIL");
     return QStringLiteral("%1 %2 ").arg(mount, GetLangString(QStringLiteral("Message"), key, key));
+}
+
+void CMediaChoosers::FollowSource()
+{
+    if (m_dialogs && m_dialogs->initSearchRange)
+        m_dialogs->initSearchRange();
+}
+
+void CMediaChoosers::OnLoadSD()
+{
+    m_playback.BeginLoad();
+    if (RunCardChooser() != QDialog::Accepted)
+        return;
+    ReadCardTitles(m_cardChooser->ChosenRoot());
+    if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths()))
+        FollowSource();
+}
+
+void CMediaChoosers::OnLoadFile()
+{
+    // What plays stays open until new files are chosen: a cancelled dialog changes nothing.
+    QFileDialog dialog(m_frame, GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(QStringLiteral("MDT Files (*.mdt)"));
+    // Recorders and copies write the extension in either case.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_playback.BeginLoad();
+    if (m_playback.LoadFiles(dialog.selectedFiles()))
+        FollowSource();
+}
+
+void CMediaChoosers::OnRemoveDrive()
+{
+    m_playback.CloseData();
+    if (RunEjectChooser() == QDialog::Accepted)
+        EjectDrive(m_ejectChooser->Result());
+}
+
+void CMediaChoosers::OnInitCard()
+{
+    sdcard::IFormatSystem* formats = m_platform.formats;
+    if (!formats) {
+        if (!m_ownFormats)
+            m_ownFormats = std::make_unique<sdcard::CSystemFormatSystem>(m_volumes);
+        formats = m_ownFormats.get();
+    }
+    CCardInitCommand::Context context;
+    context.volumes = &m_volumes;
+    context.formats = formats;
+    context.programFolder = m_app.settings.programFolder;
+    context.backupBase = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("card-backups"));
+    context.closeMedia = [this] { m_playback.CloseData(); };
+    context.showMessage = [this](const QString& text, const QString& caption) { m_app.ShowMessage(text, caption); };
+    context.trace = [](const QString& line) { TraceLog(LogLocation(__LINE__, "MainFrame"), "%s", qUtf8Printable(line)); };
+    CCardInitCommand(std::move(context), m_frame).Run();
+}
+
+void CMediaChoosers::EjectDrive(const QString& mountPoint)
+{
+    m_app.ShowMessage(EjectText(mountPoint), GetLangString("ToolTip", "REMOVEDRIVE", "REMOVEDRIVE"));
+}
+
+void CMediaChoosers::ReadCardTitles(const QString& root)
+{
+    const CardTitles titles = ::ReadCardTitles(root);
+    StoreCardTitles(titles, m_app.settings);
+    m_media.eventPreRecordSeconds = titles.eventPreRecordSeconds;
+    m_sideWindows.TitlesChanged();
 }

@@ -1,6 +1,9 @@
 #include "ExportDialogs.h"
 
-#include "CMainFrame.h"
+#include "CListWindows.h"
+#include "COpenMedia.h"
+#include "CPlaybackHandler.h"
+#include "FrameDialogs.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/export/CDlgSaveAVI.h"
 #include "roadlens/export/CDlgSaveJPG.h"
@@ -10,11 +13,11 @@
 #include "common/core/TimeBase.h"
 #include "roadlens/store/RecordingLookup.h"
 
-void InstallExportDialogs(CMainFrame& frame, CRoadlensApp& app)
+void InstallExportDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& app, const COpenMedia& media,
+                          CPlaybackHandler& playback, CListWindows& lists, IFrameIndexHost& indexHost)
 {
-    FrameDialogs& dialogs = frame.Commands().Dialogs();
-    dialogs.saveAvi = [&frame, &app](const SYSTEMTIME& start) {
-        CPanelSearch* search = frame.SearchPanel();
+    dialogs.saveAvi = [&window, &app, &media, &playback, &lists, &indexHost](const SYSTEMTIME& start) {
+        CPanelSearch* search = playback.SearchPanel();
         if (!search)
             return;
         const CInfoFrameIdx& playing = search->Manager().Index();
@@ -23,17 +26,17 @@ void InstallExportDialogs(CMainFrame& frame, CRoadlensApp& app)
         context.recordingPath = playing.GetFilePath();
         context.lastVideo = MsToSystemTime(playing.EndTime());
         context.options = CMgrLocalSearch::IndexOptions(&app.settings);
-        context.host = &frame;
-        const CDlgSDList* panel = frame.RecordingListPanel();
+        context.host = &indexHost;
+        const CDlgSDList* panel = lists.Panel();
         const IRecordingLists* lists = panel ? &panel->Model() : nullptr;
         context.nextRecording = [lists](const QString& path) { return FindNextRecordingFile(lists, path); };
-        context.overlay = MovieOverlaySettings::From(app.settings, app.fonts, frame.Media().UseBackupMask());
-        CDlgSaveAVI dialog(std::move(context), start, &frame);
+        context.overlay = MovieOverlaySettings::From(app.settings, app.fonts, media.UseBackupMask());
+        CDlgSaveAVI dialog(std::move(context), start, &window);
         dialog.exec();
     };
-    dialogs.saveJpg = [&frame, &app] {
-        CPanelSearch* search = frame.SearchPanel();
-        CPanelPane* panes = frame.PanePanel();
+    dialogs.saveJpg = [&window, &app, &media, &playback] {
+        CPanelSearch* search = playback.SearchPanel();
+        CPanelPane* panes = playback.PanePanel();
         if (!search || !panes)
             return;
         const CInfoFrameIdx& playing = search->Manager().Index();
@@ -44,9 +47,9 @@ void InstallExportDialogs(CMainFrame& frame, CRoadlensApp& app)
             context.entry = panes->Pane(0)->CurrentRecord();
         context.shownTime = search->Playback().Position();
         context.overlay = SnapshotOverlayContext::From(app.settings, SnapshotOverlayContext::ItemFont(app.fonts),
-                                                       frame.Media().UseBackupMask(), playing.GetVehicleId(),
+                                                       media.UseBackupMask(), playing.GetVehicleId(),
                                                        playing.GetUserId());
-        CDlgSaveJPG dialog(std::move(context), &frame);
+        CDlgSaveJPG dialog(std::move(context), &window);
         dialog.exec();
     };
 }

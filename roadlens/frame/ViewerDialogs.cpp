@@ -2,8 +2,12 @@
 
 #include "CDlgSetPrivacy.h"
 #include "CDlgViewerSetting.h"
-#include "CMainFrame.h"
+#include "CListWindows.h"
+#include "COpenMedia.h"
 #include "CPanelToolMenu.h"
+#include "CPlaybackHandler.h"
+#include "CSideWindows.h"
+#include "FrameDialogs.h"
 #include "roadlens/app/FramePlacement.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/control/CQVButton.h"
@@ -24,44 +28,51 @@ platform::HWND HandleOf(const Window* window)
 
 } // namespace
 
-CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame)
+CDlgViewerSetting::Host ViewerSettingHost(const ViewerDialogParts& parts)
 {
+    // The steps of OK and the language change's receivers in their order are the dialog's;
+    // here is only where each reaches.
+    CPlaybackHandler& playback = parts.playback;
+    CSideWindows& side = parts.sideWindows;
+    CListWindows& lists = parts.lists;
+    CPanelToolMenu& menu = parts.toolMenu;
+    FrameDialogs& dialogs = parts.dialogs;
+    QWidget& window = parts.window;
     CDlgViewerSetting::Host host;
-    host.closeData = [&frame] { frame.OnCloseData(); };
-    host.setAudioGain = [&frame](float gain) { frame.Playback().G711().SetGain(gain); };
-    host.repaintGsensor = [&frame] {
-        if (CDlgGsensor* gsensor = frame.GsensorWindow(); gsensor && gsensor->isVisible())
+    host.closeData = [&playback] { playback.CloseData(); };
+    host.setAudioGain = [&playback](float gain) { playback.G711().SetGain(gain); };
+    host.repaintGsensor = [&side] {
+        if (CDlgGsensor* gsensor = side.Gsensor(); gsensor && gsensor->isVisible())
             gsensor->update();
     };
-    host.redrawViews = [&frame] {
-        if (CPanelPane* panes = frame.PanePanel())
+    host.redrawViews = [&playback, &lists] {
+        if (CPanelPane* panes = playback.PanePanel())
             for (int channel = 0; channel < CPanelPane::kPaneCount; ++channel)
                 if (CPaneVideo* pane = panes->Pane(channel))
                     pane->RequestRedraw();
-        if (CDlgSDList* lists = frame.RecordingListPanel())
-            lists->RefreshTexts();
+        if (CDlgSDList* panel = lists.Panel())
+            panel->RefreshTexts();
     };
-    host.enableDefaultFrame = [&frame](bool on) {
-        if (CPanelToolMenu* menu = frame.ToolMenu())
-            if (CQVButton* button = menu->Button(CPanelToolMenu::ID_DEFAULTFRAME))
-                button->setEnabled(on);
+    host.enableDefaultFrame = [&menu](bool on) {
+        if (CQVButton* button = menu.Button(CPanelToolMenu::ID_DEFAULTFRAME))
+            button->setEnabled(on);
     };
-    host.reloadTextReceivers = [&frame] {
-        const auto& eventSearch = frame.Commands().Dialogs().eventSearchWindow;
+    host.reloadTextReceivers = [&menu, &side, &lists, &dialogs] {
+        const auto& eventSearch = dialogs.eventSearchWindow;
         return std::vector<platform::HWND>{
-            HandleOf(frame.ToolMenu()),     HandleOf(frame.MapWindow()),
-            HandleOf(frame.GsensorWindow()), eventSearch ? eventSearch() : 0,
-            HandleOf(frame.ExternalWindow()), HandleOf(frame.RecordingListPanel()),
+            HandleOf(&menu),        HandleOf(side.Map()),
+            HandleOf(side.Gsensor()), eventSearch ? eventSearch() : 0,
+            HandleOf(side.External()), HandleOf(lists.Panel()),
         };
     };
-    host.currentLayout = [&frame] {
+    host.currentLayout = [&window, &side] {
         CInfoSetting::WindowLayout layout;
-        layout.app = RECT::FromQRect(frame.geometry());
-        if (const CDlgInfo* map = frame.MapWindow()) {
+        layout.app = RECT::FromQRect(window.geometry());
+        if (const CDlgInfo* map = side.Map()) {
             layout.mapVisible = map->isVisible();
             layout.map = RECT::FromQRect(WindowFrameRect(map));
         }
-        if (const CDlgGsensor* gsensor = frame.GsensorWindow()) {
+        if (const CDlgGsensor* gsensor = side.Gsensor()) {
             layout.gsensorVisible = gsensor->isVisible();
             layout.gsensor = RECT::FromQRect(WindowFrameRect(gsensor));
         }
@@ -70,19 +81,22 @@ CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame)
     return host;
 }
 
-void ConnectViewerDialogs(CMainFrame& frame, CRoadlensApp& app)
+void ConnectViewerDialogs(const ViewerDialogParts& parts)
 {
-    FrameDialogs& dialogs = frame.Commands().Dialogs();
-    dialogs.viewerSetting = [&frame, &app] {
-        CDlgViewerSetting dialog(app.settings, ViewerSettingHost(frame), &frame);
+    QWidget& window = parts.window;
+    CRoadlensApp& app = parts.app;
+    CPlaybackHandler& playback = parts.playback;
+    COpenMedia& media = parts.media;
+    parts.dialogs.viewerSetting = [parts] {
+        CDlgViewerSetting dialog(parts.app.settings, ViewerSettingHost(parts), &parts.window);
         dialog.exec();
     };
-    dialogs.privacy = [&frame, &app] {
-        CDlgSetPrivacy dialog(app.settings, frame.PanePanel(), app.fonts.Get(FontFace::Dotum, 14, true), &frame);
+    parts.dialogs.privacy = [&window, &app, &playback] {
+        CDlgSetPrivacy dialog(app.settings, playback.PanePanel(), app.fonts.Get(FontFace::Dotum, 14, true), &window);
         dialog.exec();
     };
-    dialogs.about = [&frame, &app] {
-        app.mediaRoot = frame.Media().loadedRoot;
+    parts.dialogs.about = [&app, &media] {
+        app.mediaRoot = media.loadedRoot;
         app.OnAppAbout();
     };
 }

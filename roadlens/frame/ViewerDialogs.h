@@ -4,11 +4,29 @@
 
 #include "CDlgViewerSetting.h"
 
-class CMainFrame;
+class CListWindows;
+class COpenMedia;
+class CPanelToolMenu;
+class CPlaybackHandler;
 class CRoadlensApp;
+class CSideWindows;
+class QWidget;
+struct FrameDialogs;
 
-// What the viewer settings reach of the frame.
-CDlgViewerSetting::Host ViewerSettingHost(CMainFrame& frame);
+// The handler objects the viewer's dialogs reach; all outlive the slots.
+struct ViewerDialogParts {
+    QWidget& window;  // the main window: the dialogs' parent, the layout's main rectangle
+    CRoadlensApp& app;
+    COpenMedia& media;
+    FrameDialogs& dialogs;
+    CPlaybackHandler& playback;
+    CSideWindows& sideWindows;
+    CListWindows& lists;
+    CPanelToolMenu& toolMenu;
+};
 
-// Fills the frame's viewerSetting, privacy and about slots.
-void ConnectViewerDialogs(CMainFrame& frame, CRoadlensApp& app);
+// What the viewer settings reach of the program.
+CDlgViewerSetting::Host ViewerSettingHost(const ViewerDialogParts& parts);
+
+// Fills the viewerSetting, privacy and about slots of `parts.dialogs`.
+void ConnectViewerDialogs(const ViewerDialogParts& parts);

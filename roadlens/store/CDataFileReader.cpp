@@ -5,6 +5,7 @@
 #include "RecordingLayout.h"
 #include "common/card/RecordingNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -23,13 +24,13 @@ bool CDataFileReader::Fail(const QString& text)
 bool CDataFileReader::Open(const QString& path)
 {
     Close();
-    // Unbuffered: a walk reads 117 bytes and then skips a payload, so a read-ahead buffer
-    // would only pull in payload bytes that are never looked at.
-    constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    auto file = std::make_unique<QFile>();
+    // Read by descriptor (pread): no seek and no read-ahead buffer of a file object. The walk
+    // reads headers through its own small window (ReadHeaderAt).
     QString firstError;
     QString opened = path;
-    if (!platform::OpenRegularFile(*file, path, &firstError, mode)) {
+    qint64 size = 0;
+    int fd = platform::OpenRegularFile(path, &firstError, &size);
+    if (fd < 0) {
         const QString twin = FindDataFile(path);
         if (twin.isEmpty() || twin == path) {
             const QString mdd = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
@@ -37,13 +38,13 @@ bool CDataFileReader::Open(const QString& path)
                 return Fail(QStringLiteral("Cannot open the data file %1: %2").arg(path, firstError));
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, mdd, firstError));
         }
-        file = std::make_unique<QFile>();
-        if (!platform::OpenRegularFile(*file, twin, nullptr, mode))
+        fd = platform::OpenRegularFile(twin, nullptr, &size);
+        if (fd < 0)
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, twin, firstError));
         opened = twin;
     }
-    m_file = std::move(file);
-    m_device = m_file.get();
+    m_fd = fd;
+    m_size = size;
     return OpenDevice(opened);
 }
 
@@ -53,12 +54,15 @@ bool CDataFileReader::Open(QIODevice* device, const QString& name)
     if (!device || !device->isOpen() || device->isSequential())
         return Fail(QStringLiteral("The data file %1 is not open for seeking").arg(name));
     m_device = device;
+    m_size = device->size();
     return OpenDevice(name);
 }
 
 void CDataFileReader::Close()
 {
-    m_file.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     m_device = nullptr;
     m_name.clear();
     m_error.clear();
@@ -70,21 +74,23 @@ void CDataFileReader::Close()
     m_recordPayloadSize = 0;
     m_truncated = false;
     m_embeddedBlocks = 0;
+    m_windowStart = m_windowSize = 0;
 }
 
 bool CDataFileReader::OpenDevice(const QString& name)
 {
     m_name = name;
-    m_size = m_device->size();
-    QByteArray head;
-    if (m_size < kHeadersSize || !ReadAt(0, kHeadersSize, head)) {
+    // The window's first read takes the headers and the first records with them.
+    const uchar* block = m_size < kHeadersSize ? nullptr : ReadHeaderAt(0);
+    if (!block || m_windowSize < kHeadersSize) {
         const QString text = QStringLiteral("The data file %1 is %2 bytes long, shorter than its two headers (%3 bytes)")
                                  .arg(name).arg(m_size).arg(kHeadersSize);
         Close();
         return Fail(text);
     }
+    const QByteArrayView head(block, kHeadersSize);
     QV_FileHeader::Read(head, m_fileHeader);
-    QV_DataHeader::Read(QByteArrayView(head).sliced(QV_FileHeader::kSize), m_dataHeader);
+    QV_DataHeader::Read(head.sliced(QV_FileHeader::kSize), m_dataHeader);
     QString problem;
     if (m_fileHeader.magic != DATA_FILE_MAGIC)
         problem = QStringLiteral("The data file %1 does not start with the data file magic (found %2)")
@@ -100,35 +106,54 @@ bool CDataFileReader::OpenDevice(const QString& name)
     return true;
 }
 
-bool CDataFileReader::ReadAt(qint64 offset, qint64 size, QByteArray& out)
+bool CDataFileReader::IsOpen() const
 {
-    if (!m_device || offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
+    return m_fd >= 0 || m_device;
+}
+
+bool CDataFileReader::ReadRaw(qint64 offset, qint64 size, void* out)
+{
+    if (!IsOpen() || offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
         return false;
-    out.resize(size);
-    if (m_file) {
-        // A file of our own is read positionally: one call per block instead of seek and read.
-        const int fd = m_file->handle();
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t got = ::pread(fd, out.data() + done, size_t(size - done), off_t(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            done += got;
-        }
-        return true;
+    if (m_fd >= 0) {
+        const bool ok = platform::ReadFully(m_fd, offset, out, size);
+        m_readErrno = ok ? 0 : errno;
+        return ok;
     }
     if (!m_device->seek(offset))
         return false;
-    return m_device->read(out.data(), size) == size;
+    return m_device->read(static_cast<char*>(out), size) == size;
+}
+
+bool CDataFileReader::ReadAt(qint64 offset, qint64 size, QByteArray& out)
+{
+    if (!IsOpen() || offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
+        return false;
+    out.resize(size);
+    return ReadRaw(offset, size, out.data());
+}
+
+const uchar* CDataFileReader::ReadHeaderAt(qint64 pos)
+{
+    constexpr qint64 kHeader = QV_FrameHeader::kSize;
+    if (pos >= m_windowStart && pos + kHeader <= m_windowStart + m_windowSize)
+        return m_window.get() + (pos - m_windowStart);
+    if (!m_window)
+        m_window.reset(new uchar[kWindow]);
+    const qint64 want = std::min(kWindow, m_size - pos);
+    m_windowStart = m_windowSize = 0;
+    if (want < kHeader || !ReadRaw(pos, want, m_window.get()))
+        return nullptr;
+    m_windowStart = pos;
+    m_windowSize = want;
+    return m_window.get();
 }
 
 CDataFileReader::Step CDataFileReader::Next(QV_FrameHeader& header)
 {
     m_recordOffset = -1;
     m_recordPayloadSize = 0;
-    if (!m_device) {
+    if (!IsOpen()) {
         Fail(QStringLiteral("No data file is open"));
         return Step::Error;
     }
@@ -136,12 +161,12 @@ CDataFileReader::Step CDataFileReader::Next(QV_FrameHeader& header)
         const qint64 pos = m_next;
         if (pos >= m_size)
             return Step::End;
-        QByteArray block;
-        if (m_size - pos < QV_FrameHeader::kSize || !ReadAt(pos, QV_FrameHeader::kSize, block)) {
+        const uchar* block = m_size - pos < QV_FrameHeader::kSize ? nullptr : ReadHeaderAt(pos);
+        if (!block) {
             m_truncated = true;
             return Step::End;
         }
-        QV_FrameHeader::Read(block, header);
+        QV_FrameHeader::Read(QByteArrayView(block, QV_FrameHeader::kSize), header);
         if (header.magic == FRAME_HEADER_MAGIC) {
             m_recordOffset = pos;
             m_recordPayloadSize = header.payloadSize;
@@ -182,7 +207,7 @@ bool CDataFileReader::ReadPayload(QByteArray& payload)
 bool CDataFileReader::ReadPayloadAt(qint64 offset, qint64 size, QByteArray& payload)
 {
     payload.clear();
-    if (!m_device)
+    if (!IsOpen())
         return Fail(QStringLiteral("No data file is open"));
     if (offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
         return Fail(QStringLiteral("The payload of %1 bytes at byte %2 runs past the end of %3 (%4 bytes)")
@@ -190,7 +215,8 @@ bool CDataFileReader::ReadPayloadAt(qint64 offset, qint64 size, QByteArray& payl
     if (!ReadAt(offset, size, payload)) {
         payload.clear();
         return Fail(QStringLiteral("Cannot read %1 bytes at byte %2 of %3: %4")
-                        .arg(size).arg(offset).arg(m_name, m_device->errorString()));
+                        .arg(size).arg(offset)
+                        .arg(m_name, m_fd >= 0 ? platform::ReadFailureText(m_readErrno) : m_device->errorString()));
     }
     return true;
 }

@@ -25,6 +25,10 @@ public:
     // The same over an open, seekable device that stays the caller's (files in memory).
     bool Open(QIODevice* device, const QString& name);
     void Close();
+    ~CDataFileReader() { Close(); }
+    CDataFileReader() = default;
+    CDataFileReader(const CDataFileReader&) = delete;
+    CDataFileReader& operator=(const CDataFileReader&) = delete;
 
     const QString& OpenedPath() const { return m_name; }
     const QV_FileHeader& FileHeader() const { return m_fileHeader; }
@@ -49,12 +53,26 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
+    // Record headers are read through a window of this many bytes: the small records (sound,
+    // GPS, tachograph) lie close together, and one read then serves several headers. Larger
+    // windows catch few more headers behind a picture's payload and cost more to copy.
+    static constexpr qint64 kWindow = 2048;
+
     bool OpenDevice(const QString& name);
+    bool IsOpen() const;
+    bool ReadRaw(qint64 offset, qint64 size, void* out);
     bool ReadAt(qint64 offset, qint64 size, QByteArray& out);
+    // The kSize header bytes at `pos` (at least kSize bytes must remain in the file), from the
+    // window or read into it; null when they cannot be read.
+    const uchar* ReadHeaderAt(qint64 pos);
     bool Fail(const QString& text);
 
-    std::unique_ptr<QFile> m_file;
-    QIODevice* m_device = nullptr;
+    int m_fd = -1;                 // a file opened by path
+    QIODevice* m_device = nullptr; // or the caller's device
+    int m_readErrno = 0;
+    std::unique_ptr<uchar[]> m_window;
+    qint64 m_windowStart = 0;
+    qint64 m_windowSize = 0;
     QString m_name;
     QString m_error;
     QV_FileHeader m_fileHeader;

@@ -67,8 +67,9 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
-    Status OpenAndJudge(QFile& f, const QString& path, qint64* size);
-    Status Check(qint64 fileSize, const QString& what);
+    Status Open(const QString& path, int& fd, qint64& size);
+    Status JudgeHeaderOnly(int fd, const QString& path, qint64 size);
+    Status Check(QByteArrayView head, qint64 fileSize, const QString& what);
     Status Fail(Status status, const QString& text);
     void DecodeAll();
 

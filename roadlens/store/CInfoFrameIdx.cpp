@@ -197,17 +197,13 @@ bool CInfoFrameIdx::OpenDataFile(const QString& path)
     const QString found = FindDataFile(path);
     if (found.isEmpty())
         return false;
-    const int fd = platform::OpenRegularFile(found, &m_error);
+    qint64 size = 0;
+    const int fd = platform::OpenRegularFile(found, &m_error, &size);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
     std::lock_guard lock(m_lock);
     m_fd = fd;
-    m_fileSize = st.st_size;
+    m_fileSize = size;
     return true;
 }
 

@@ -160,6 +160,9 @@ public:
     // A copy of entry `index` taken under the lock; false (out untouched) when there is none.
     // For readers on other threads.
     bool EntryAt(int index, QV_FrameIdx& out) const;
+    // Up to `count` entries from `first` on copied into `out` under one hold of the lock (a walk
+    // over thousands of entries takes it once per batch); returns how many were copied.
+    int EntriesAt(int first, int count, QV_FrameIdx* out) const;
     // The next sound block of `channel` (the played channel, as the caller's settings say at
     // this block; within a second of its cursor), at most `capacity` bytes of it; moves the
     // cursor. Returns the bytes copied, 0 at the end.

@@ -15,10 +15,14 @@
 #include "common/core/TraceLog.h"
 
 #include "platform/Folders.h"
+#include "platform/LargeTables.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <algorithm>
 #include <utility>
 
@@ -223,6 +227,7 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     QByteArray out = reader.FileHeader().MakeIndexHeader().ToBytes();
     // Room for the usual case, a few hundred bytes of payload per header, without regrowing.
     out.reserve(qsizetype(std::min<qint64>(reader.Size() / 64, 36 + MAX_INDEX_RECORDS * qint64(QV_FrameHeader::kSize))));
+    platform::AdviseLargeTable(out.data(), size_t(out.capacity()));
     int lastPercent = -1;
     ReportProgress(0, reader.Size(), lastPercent);
     qint64 records = 0;
@@ -256,12 +261,20 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     }
     // Written under a temporary name and renamed, so a half-written index is never found. It
     // is not forced to the disk: it is a cache of the data file, and one a crash left short
-    // fails the index checks and is built again.
+    // fails the index checks and is built again. A stale index of that name (ours: the name
+    // comes from the data file's path) is removed first: renamed over, the file system would
+    // start writing the new one out at once.
     const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
+    const QByteArray targetName = QFile::encodeName(target);
     QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(out) != out.size() || !file.flush()
-        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        m_error = QStringLiteral("Cannot write the index %1: %2").arg(target, file.errorString());
+    QString why;
+    if (!file.open() || file.write(out) != out.size() || !file.flush())
+        why = file.errorString();
+    else if ((::unlink(targetName.constData()) != 0 && errno != ENOENT)
+             || ::rename(QFile::encodeName(file.fileName()).constData(), targetName.constData()) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    if (!why.isEmpty()) {
+        m_error = QStringLiteral("Cannot write the index %1: %2").arg(target, why);
         m_rebuildFailure = LoadFailure::Unreadable;
         return 0;
     }
@@ -380,6 +393,7 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         if (first == 0) {
             entries.clear();
             entries.reserve(size_t(n));
+            platform::AdviseLargeTable(entries.data(), entries.capacity() * sizeof(QV_FrameIdx));
             m_videoOrdinal = {};
             prevGps = prevVideo = {};
             if (host)
@@ -461,7 +475,8 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
 
 int CInfoFrameIdx::LoadCompact(const QString& path)
 {
-    if (FindRecordingFile(path, QStringLiteral("mdx")).isEmpty())
+    const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
+    if (indexPath.isEmpty())
         return Fail(QStringLiteral("The recording %1 has no index").arg(path), LoadFailure::Missing);
     std::vector<QV_FrameIdxLite> lite;
     // The event search reads the seconds unsigned; so does the order.
@@ -469,24 +484,33 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         return quint32(a.localSeconds) != quint32(b.localSeconds) ? quint32(a.localSeconds) < quint32(b.localSeconds)
                                                                   : a.milliseconds < b.milliseconds;
     };
+    auto isPicture = [](const uchar* r) {
+        return QV_FrameHeader::TypeOf(r) == FRAME_VIDEO && QV_FrameHeader::ChannelOf(r) == 0;
+    };
     bool inOrder = true;
     CRecordLocalTime clock(m_options.displayTime);
     CIndexFile index;
-    const CIndexFile::Status status = VisitIndex(path, index, [&](const uchar* records, qint64 first, qint64 count) {
-        if (first == 0)
-            lite.reserve(size_t(index.RecordCount()));
-        // Only what the zone offset needs is read into a header; the entry comes from the bytes.
-        QV_FrameHeader h;
-        for (qint64 i = 0; i < count; ++i) {
-            const uchar* r = records + i * QV_FrameHeader::kSize;
-            if (QV_FrameHeader::TypeOf(r) != FRAME_VIDEO || QV_FrameHeader::ChannelOf(r) != 0)
-                continue;
-            h.seconds = le::U32(r, 17);
-            h.utcOffsetMinutes = le::I16(r, 21);
-            lite.push_back(BuildLiteEntry(r, clock.OffsetMinutes(h)));
-            inOrder = inOrder && (lite.size() < 2 || !earlier(lite.back(), lite[lite.size() - 2]));
+    const CIndexFile::Status status = index.Visit(indexPath, [&](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) {
+            // An index read in one piece (the usual size) has its pictures counted first: the
+            // search keeps the entries of many recordings, so they take only the room they need.
+            qint64 room = index.RecordCount();
+            if (count == room) {
+                room = 0;
+                for (qint64 i = 0; i < count; ++i)
+                    room += isPicture(records + i * QV_FrameHeader::kSize);
+            }
+            lite.reserve(size_t(room));
         }
-    }, IndexFallback::None);
+        for (qint64 i = 0; i < count; ++i) {
+            // Only what the zone offset needs is read; the entry comes from the bytes.
+            const uchar* r = records + i * QV_FrameHeader::kSize;
+            if (!isPicture(r))
+                continue;
+            const QV_FrameIdxLite& e = lite.emplace_back(BuildLiteEntry(r, clock.OffsetMinutes(le::U32(r, 17), le::I16(r, 21))));
+            inOrder = inOrder && (lite.size() < 2 || !earlier(e, lite[lite.size() - 2]));
+        }
+    });
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
     if (lite.empty())
@@ -520,7 +544,10 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     CIndexFile index;
     auto copy = [&](const uchar* records, qint64 first, qint64 count) {
         if (first == 0) {
-            entries.assign(size_t(index.RecordCount()), QV_FrameIdx{});
+            entries.clear();
+            entries.reserve(size_t(index.RecordCount()));
+            platform::AdviseLargeTable(entries.data(), entries.capacity() * sizeof(QV_FrameIdx));
+            entries.resize(size_t(index.RecordCount()));
             unsorted = false;
         }
         for (qint64 i = 0; i < count; ++i) {

@@ -75,6 +75,16 @@ bool CInfoFrameIdx::EntryAt(int index, QV_FrameIdx& out) const
     return true;
 }
 
+int CInfoFrameIdx::EntriesAt(int first, int count, QV_FrameIdx* out) const
+{
+    std::shared_lock lock(m_lock);
+    if (first < 0 || count <= 0 || first >= int(m_entries.size()))
+        return 0;
+    const int n = std::min(count, int(m_entries.size()) - first);
+    std::copy_n(m_entries.begin() + first, n, out);
+    return n;
+}
+
 QByteArrayView CInfoFrameIdx::ReadVideoFrame(int index, int channel)
 {
     if (!ValidChannel(channel))

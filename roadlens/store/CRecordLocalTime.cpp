@@ -11,11 +11,9 @@ int CRecordLocalTime::PcOffsetMinutesAt(qint64 utcSeconds)
     return int(local.tm_gmtoff / 60);
 }
 
-int CRecordLocalTime::OffsetMinutes(const QV_FrameHeader& header)
+int CRecordLocalTime::PcOffsetMinutes(quint32 utcSeconds)
 {
-    if (!m_usePc)
-        return header.utcOffsetMinutes;
-    const qint64 seconds = header.seconds;
+    const qint64 seconds = utcSeconds;
     const qint64 minute = seconds / 60;
     if (minute == m_cachedMinute)
         return m_cachedOffset;

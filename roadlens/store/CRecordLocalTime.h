@@ -14,7 +14,10 @@ public:
     explicit CRecordLocalTime(int displayTime) : m_usePc(displayTime == 1) {}
 
     // Minutes to add to the record's UTC time (signed).
-    int OffsetMinutes(const QV_FrameHeader& header);
+    int OffsetMinutes(const QV_FrameHeader& header) { return OffsetMinutes(header.seconds, header.utcOffsetMinutes); }
+    // The same from the two fields alone (UTC seconds, the header's offset), for loaders that
+    // read them straight from a record's bytes.
+    int OffsetMinutes(quint32 seconds, qint16 headerOffset) { return m_usePc ? PcOffsetMinutes(seconds) : headerOffset; }
     // The header's seconds made local; 32-bit wrap-around, as the field is stored.
     void MakeLocal(QV_FrameHeader& header) { header.seconds += quint32(OffsetMinutes(header) * 60); }
 
@@ -22,6 +25,8 @@ public:
     static int PcOffsetMinutesAt(qint64 utcSeconds);
 
 private:
+    int PcOffsetMinutes(quint32 seconds);
+
     bool m_usePc;
     // Records come in time order, and zones change offset on whole minutes: one zone lookup
     // serves a whole minute when its first and last second agree.

@@ -51,20 +51,3 @@ QV_FrameIdxLite BuildLiteEntry(const QV_FrameHeader& h, int offsetMinutes)
     h.Write(raw);
     return BuildLiteEntry(raw, offsetMinutes);
 }
-
-QV_FrameIdxLite BuildLiteEntry(const uchar* raw, int offsetMinutes)
-{
-    QV_FrameIdxLite e;
-    // 32-bit wrap-around, as the stored field is 32 bits wide.
-    e.localSeconds = static_cast<qint32>(le::U32(raw, 17) + static_cast<quint32>(offsetMinutes * 60));
-    e.milliseconds = le::U16(raw, 25);
-    e.position = le::Bytes<39>(raw, 45);
-    e.eventFlags2 = le::U16(raw, 107);
-    e.eventFlags = le::U16(raw, 90) | e.eventFlags2;
-    e.flags2 = le::U16(raw, 92);
-    e.flags3 = le::U16(raw, 103);
-    e.signalBits = le::U8(raw, 94);
-    e.pulseSpeed = le::U16(raw, 95);
-    e.alarmBits = le::U16(raw, 97);
-    return e;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // The 66-byte compact entry that the event search keeps for each channel-0 video record.
 
+#include "ByteOrder.h"
 #include "QV_FrameHeader.h"
 
 struct QV_FrameIdxLite {
@@ -30,5 +31,20 @@ struct QV_FrameIdxLite {
 // offset the loader chose: the record's own or the PC's).
 QV_FrameIdxLite BuildLiteEntry(const QV_FrameHeader& header, int offsetMinutes);
 // The same from a record header as stored (QV_FrameHeader::kSize bytes), reading only what the
-// compact entry keeps.
-QV_FrameIdxLite BuildLiteEntry(const uchar* header, int offsetMinutes);
+// compact entry keeps. Inline: the event search builds one for every picture of every recording.
+inline QV_FrameIdxLite BuildLiteEntry(const uchar* raw, int offsetMinutes)
+{
+    QV_FrameIdxLite e;
+    // 32-bit wrap-around, as the stored field is 32 bits wide.
+    e.localSeconds = static_cast<qint32>(le::U32(raw, 17) + static_cast<quint32>(offsetMinutes * 60));
+    e.milliseconds = le::U16(raw, 25);
+    e.position = le::Bytes<39>(raw, 45);
+    e.eventFlags2 = le::U16(raw, 107);
+    e.eventFlags = le::U16(raw, 90) | e.eventFlags2;
+    e.flags2 = le::U16(raw, 92);
+    e.flags3 = le::U16(raw, 103);
+    e.signalBits = le::U8(raw, 94);
+    e.pulseSpeed = le::U16(raw, 95);
+    e.alarmBits = le::U16(raw, 97);
+    return e;
+}

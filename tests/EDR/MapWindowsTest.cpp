@@ -1,10 +1,13 @@
-// The route map's strip as a window, the data search dialog and the script scanner, without a
-// web page.
+// The route map's strip as a window, the route map window without its map module, the data
+// search dialog and the script scanner, without a web page.
 #include "common/core/Language.h"
+#include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CDlgSearchData.h"
+#include "roadlens/EDR/IGraphCursorSink.h"
+#include "roadlens/map/CMapModule.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
 #ifdef RL_HAVE_WEBENGINE
-#include "roadlens/EDR/CWebPage.h"
+#include "roadlens/map/CWebPage.h"
 #endif
 #include "support/TestEnv.h"
 
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -48,6 +52,42 @@ private slots:
         // The strip's own background under the texts.
         const QImage image = strip.grab().toImage();
         QCOMPARE(image.pixelColor(630, 10), QColor(5, 18, 35));
+    }
+
+    // A module file that is no library: the analysis map says so above its strip and takes no
+    // route; the strip goes on.
+    void mapWindowWithABrokenModule()
+    {
+        testenv::ScratchDir dir;
+        const QString module = dir.File(QStringLiteral("libroadlens_map.so"));
+        QVERIFY(testenv::WriteAll(module, "not a library"));
+        CMapModule::UseModuleFile(module);
+        QString language;
+        SelectLanguageFile(language, 0, LangTable::Roadlens, QCoreApplication::applicationDirPath());
+        CDlgMapInfo dlg;
+        dlg.resize(600, 400);
+        dlg.show();
+        QVERIFY(!dlg.MapView());
+        QVERIFY(!dlg.RouteSink());
+        QVERIFY(dlg.MapMessage()->isVisible());
+        const QString text = dlg.MapMessage()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("The map cannot start: its module %1 could not be loaded (").arg(module)),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("). The rest of the program works as usual.")));
+        QCOMPARE(dlg.MapMessage()->geometry(), QRect(0, 0, 600, 400 - CDlgMapInfo::kStripHeight));
+        QCOMPARE(dlg.Strip()->geometry(), QRect(0, 400 - CDlgMapInfo::kStripHeight, 600, CDlgMapInfo::kStripHeight));
+        DB_DRV_FrameInfo r;
+        r.GpsValid = 1;
+        r.Latitude = 3723.1234;
+        r.Longitude = 12707.5;
+        dlg.CursorSink()->ShowCursorRecord(&r);
+        QCOMPARE(dlg.Strip()->Record().Latitude, 3723.1234);
+        // Shown again: still no view, the same message.
+        dlg.hide();
+        dlg.show();
+        QVERIFY(!dlg.MapView());
+        QCOMPARE(dlg.MapMessage()->text(), text);
+        SetActiveLanguageFile(QString());
     }
 
     void searchNeedsANameAndLogsInTheCurrentFolder()

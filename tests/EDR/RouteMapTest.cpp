@@ -6,8 +6,9 @@
 #include "common/core/PositionText.h"
 #include "roadlens/EDR/CDlgMapInfo.h"
 #include "roadlens/EDR/CEDAData.h"
-#include "roadlens/EDR/CQVHtmlView2.h"
-#include "roadlens/EDR/CWebPage.h"
+#include "roadlens/map/CMapModule.h"
+#include "roadlens/map/CQVHtmlView2.h"
+#include "roadlens/map/CWebPage.h"
 #include "roadlens/EDR/CWndEDRMapInfo.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -62,6 +63,7 @@ function echo() { record('echo', arguments); }
 
 class FakePageView : public CQVHtmlView2 {
 public:
+    FakePageView() : CQVHtmlView2(CMapModule::ProgramSettings()) {}
     QUrl fake;
 
 protected:
@@ -142,7 +144,7 @@ private slots:
         QCOMPARE(init.size(), 4);
         QCOMPARE(init.mid(1), (QStringList{"addSingleRoute(37.500000,127.250000)", "drawRoute()",
                                            "doMoveCenter(37.500000,127.250000)"}));
-        QVERIFY2(init[0].startsWith(QStringLiteral("initialize(") + QFileInfo(CQVHtmlView2::PagePath()).absolutePath()),
+        QVERIFY2(init[0].startsWith(QStringLiteral("initialize(") + QFileInfo(view.PagePath()).absolutePath()),
                  qPrintable(init[0]));
         Evaluate(view.page(), QStringLiteral("window.calls = []"));
 
@@ -200,7 +202,7 @@ private slots:
         QTRY_VERIFY(dlg.isActiveWindow());
         dlg.resize(700, 420);
         QVERIFY(dlg.IsViewCreated());
-        CQVHtmlView2* view = dlg.MapView();
+        auto* view = qobject_cast<CQVHtmlView2*>(dlg.MapView()->Widget());
         QTRY_VERIFY_WITH_TIMEOUT(view->IsReady(), 30000);
         QCOMPARE(view->geometry(), QRect(0, 0, 700, 400));
         QCOMPARE(dlg.Strip()->geometry(), QRect(0, 400, 700, 20));
@@ -223,7 +225,7 @@ private slots:
         QCOMPARE(Calls(view), expected);
         QCOMPARE(view->PointCount(), 0);
         QCOMPARE(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), int(route.points.size()));
-        QVERIFY(Evaluate(view->page(), QStringLiteral("routeLine !== null && arrowMarker !== null")).toBool());
+        QVERIFY(Evaluate(view->page(), QStringLiteral("routeLine !== null && positionMarker !== null")).toBool());
 
         // A cursor click in the day graph centres the map on the record's position.
         CWndGraph graph(&data);

@@ -14,7 +14,8 @@
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CPanelManual.h"
-#include "roadlens/EDR/CQVHtmlView2.h"
+#include "roadlens/map/CQVHtmlView2.h"
+#include "roadlens/map/IMapView.h"
 #include "roadlens/EDR/CWndList.h"
 #include "support/PageScript.h"
 
@@ -57,7 +58,7 @@ private slots:
         PostMessage(frame->Handle(), WM_COMMAND, CMainFrame::kMapInfoCommand, 0);
         QTRY_VERIFY(map->isVisible());
         QVERIFY(map->IsViewCreated());
-        CQVHtmlView2* view = map->MapView();
+        auto* view = qobject_cast<CQVHtmlView2*>(map->MapView()->Widget());
         QTRY_VERIFY_WITH_TIMEOUT(view->IsReady(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view->page(), QStringLiteral("routePoints.length")).toInt(), int(route.points.size()),
                                   10000);

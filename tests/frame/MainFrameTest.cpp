@@ -453,7 +453,7 @@ void MainFrameTest::loadingACardListsItsRecordings()
     CMainFrame* frame = shell.Frame();
     CPlaybackHandler& playback = frame->Playback();
     playback.BeginLoad();
-    frame->ReadCardTitles(root);
+    frame->Choosers().ReadCardTitles(root);
     playback.LoadCard(root, normal, event);
     QVERIFY(shell.messages.isEmpty());
     QCOMPARE(frame->Media().loadedRoot, root);

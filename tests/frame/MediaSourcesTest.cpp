@@ -164,7 +164,7 @@ void MediaSourcesTest::titles()
     for (int i = 0; i < 4096; ++i)
         bytes += char((i * 7919) % 256);
     QVERIFY(testenv::WriteAll(garbage + QStringLiteral("/config/setting.ini"), bytes));
-    frame->ReadCardTitles(garbage);
+    frame->Choosers().ReadCardTitles(garbage);
     QCOMPARE(settings.cameraTitles[0], QStringLiteral("CAM1"));
     QCOMPARE(settings.alarmInTitles[0], QStringLiteral("Alarm1"));
     QCOMPARE(settings.signalTitles[2], QStringLiteral("Brake"));
@@ -296,7 +296,7 @@ void MediaSourcesTest::placeListWindows()
     QCOMPARE(main->geometry(), frame);
     CDlgSDList* panel = main->RecordingListPanel();
     panel->resize(300, panel->height());
-    main->PlaceListWindows();
+    main->ListWindows().Place(*main);
     const int strips = CPanelMain::kToolMenuHeight + CPanelMain::kSearchPanelHeight;
     const int top = overPanes ? frame.top() + CPanelMain::kToolMenuHeight : frame.top();
     const int height = overPanes ? frame.height() - strips : frame.height();
@@ -436,13 +436,13 @@ void MediaSourcesTest::removal()
     QCOMPARE(m.Open().loadedRoot, m_card);
     // An event without a path, as a removal or a drive gone.
     m.notices.Unmount(QString());
-    frame->OnShellNotify(CMediaChoosers::kDriveRemoved, QString());
+    frame->Choosers().OnShellNotify(CMediaChoosers::kDriveRemoved, QString());
     QCOMPARE(m.Open().loadedRoot, m_card);
     QVERIFY(m.shell.messages.isEmpty());
     // A mount comes.
     m.traces.clear();
     m.notices.Mount(other);
-    frame->OnShellNotify(CMediaChoosers::kDriveAdded, other);
+    frame->Choosers().OnShellNotify(CMediaChoosers::kDriveAdded, other);
     QCOMPARE(m.traces, (QStringList{QStringLiteral("Device Changed"), QStringLiteral("Media Inserted"),
                                     QStringLiteral("Drive Added")}));
     QCOMPARE(m.Open().loadedRoot, m_card);
@@ -462,7 +462,7 @@ void MediaSourcesTest::removal()
     QCOMPARE(m.SourceMode(), 2);
     m.notices.Unmount(m_files);
     m.notices.Unmount(QString());
-    QVERIFY(!frame->CheckRemovedDrive(QStringLiteral("/")));
+    QVERIFY(!frame->Choosers().CheckRemovedDrive(QStringLiteral("/")));
     QCOMPARE(m.SourceMode(), 2);
     QVERIFY(m.shell.messages.isEmpty());
 

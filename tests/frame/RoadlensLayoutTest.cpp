@@ -57,8 +57,8 @@
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/liveviews/LiveViewLayout.h"
-#include "roadlens/playback/liveviews/LiveViewSupport.h"
-#include "roadlens/playback/liveviews/LiveViewTexts.h"
+#include "roadlens/map/LiveViewSupport.h"
+#include "roadlens/map/LiveViewTexts.h"
 #include "support/LayoutAudit.h"
 
 #include <QApplication>

@@ -101,9 +101,15 @@ void RootStartTest::staysUpWithTheMapShown()
     QVERIFY2(!ended, qPrintable(QStringLiteral("ended with code %1:\n%2")
                                     .arg(roadlens.exitCode())
                                     .arg(QString::fromLocal8Bit(output.right(3000)))));
-    // The map window was shown: its engine started (the settings file records it visible).
+    // The map window was shown: its engine started (the settings file records it visible) from
+    // the map module beside the program, which the program itself does not link.
     QCOMPARE(platform::GetPrivateProfileString(gui, QStringLiteral("MAPVISIBLE"), QString(), ini),
              QStringLiteral("1"));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(roadlens.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("/libroadlens_map.so"));
+    QVERIFY(mapped.contains("/libQt6WebEngineCore.so"));
     roadlens.terminate();
     if (!roadlens.waitForFinished(10000)) {
         roadlens.kill();

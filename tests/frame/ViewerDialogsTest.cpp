@@ -540,7 +540,9 @@ void ViewerDialogsTest::frameReachesTheWindows()
     Shell shell;
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
-    const V::Host host = ViewerSettingHost(*frame);
+    const V::Host host = ViewerSettingHost({*frame, shell.App(), frame->Media(), frame->Commands().Dialogs(),
+                                            frame->Playback(), frame->SideWindows(), frame->ListWindows(),
+                                            *frame->ToolMenu()});
     const auto handle = [](const platform::CMessageWindow* w) { return w ? w->Handle() : platform::HWND(0); };
     const auto& eventSearch = frame->Commands().Dialogs().eventSearchWindow;
     const std::vector<platform::HWND> expected{

@@ -18,11 +18,16 @@ data="$prefix/share/roadlens"
 # The three programs and nothing else in bin/; the data the programs look up.
 [ "$(ls "$prefix/bin" | sort | tr '\n' ' ')" = "configurator roadlens roadlens-trace " ] \
   || { echo "FAIL: bin holds: $(ls "$prefix/bin")"; exit 1; }
-for f in roadlenslang_en.ini Roadlens.dsc Roadlens.chk map/214.html map/225.html map/node.png \
+for f in roadlenslang_en.ini Roadlens.dsc Roadlens.chk map/214.html map/225.html map/routemap.js map/node.png \
          configurator_res/welcome.png configurator_res/bitmap135.png; do
   [ -s "$data/$f" ] || { echo "FAIL: $data/$f missing"; exit 1; }
 done
 [ -n "$(ls "$data/res")" ] || { echo "FAIL: no resource bitmaps"; exit 1; }
+# The map module, where the program looks for it beside bin/, when the build made one.
+if [ -e "$build/bin/libroadlens_map.so" ]; then
+  [ -s "$prefix/lib/roadlens/libroadlens_map.so" ] || { echo "FAIL: the map module is not installed"; exit 1; }
+  if ldd "$prefix/bin/roadlens" | grep -q WebEngine; then echo "FAIL: roadlens links the web engine"; exit 1; fi
+fi
 if find "$data" -type f -perm -u+x | grep -q .; then
   echo "FAIL: executables among the data:"; find "$data" -type f -perm -u+x; exit 1
 fi

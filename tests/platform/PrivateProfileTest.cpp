@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -332,6 +333,19 @@ TEST(PrivateProfile, StructuresCarryAChecksum)
     }
     int none[4] = {};
     EXPECT_FALSE(GetPrivateProfileStruct("GUI", "ABSENT", none, sizeof none, file));
+}
+
+// A writer that makes such a file itself under a temporary name gets the bytes the profile
+// engine writes into a new file.
+TEST(PrivateProfile, NewStructFileHasTheBytesOfAFirstWrite)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("m.ini"));
+    std::array<unsigned char, 1024> mask{};
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = static_cast<unsigned char>(i * 7);
+    ASSERT_TRUE(WritePrivateProfileStruct("GUI", "MOSAIC", mask.data(), mask.size(), file));
+    EXPECT_EQ(NewProfileStructFile("GUI", "MOSAIC", mask.data(), mask.size()), ReadAll(file));
 }
 
 TEST(PrivateProfile, Utf16FileStaysUtf16)

@@ -189,6 +189,54 @@ TEST(DataFile, WalkGivesEveryRecordAndPayload)
     EXPECT_EQ(p, payloads[1]);
 }
 
+// The walk reads headers through a window, and the index comes in pieces: payload sizes that put
+// the next header at every place around a window's end, and an index of several pieces, give
+// back every record in order.
+TEST(DataFile, WalkAndIndexVisitGiveEveryRecordWhereverItLies)
+{
+    testenv::ScratchDir dir;
+    std::vector<QByteArray> payloads;
+    for (int size : {0, 1, 116, 117, 118, 800, 1813, 1814, 1815, 1931, 2048, 4000, 0, 0, 3})
+        payloads.push_back(QByteArray(size, 'p'));
+    payloads.resize(20000); // the rest empty: an index of three pieces
+    const WrittenFile w = WriteFile(dir, QStringLiteral("window"), payloads, 7);
+
+    CDataFileReader r;
+    ASSERT_TRUE(r.Open(w.data)) << qPrintable(r.Error());
+    r.SetResynchronise(true);
+    QV_FrameHeader h;
+    size_t walked = 0;
+    while (r.Next(h) == CDataFileReader::Step::Record) {
+        ASSERT_LT(walked, w.records.size());
+        ASSERT_EQ(h, w.records[walked]) << walked;
+        ASSERT_EQ(r.RecordOffset() + 117, qint64(h.payloadOffset)) << walked;
+        ++walked;
+    }
+    EXPECT_EQ(walked, w.records.size());
+    EXPECT_FALSE(r.Truncated());
+    EXPECT_EQ(r.EmbeddedHeaderBlocks(), 1);
+    QByteArray p;
+    ASSERT_TRUE(r.ReadPayloadAt(w.records[9].payloadOffset, w.records[9].payloadSize, p));
+    EXPECT_EQ(p, payloads[9]);
+
+    CIndexFile index;
+    qint64 next = 0;
+    int pieces = 0;
+    const CIndexFile::Status s = index.Visit(w.index, [&](const uchar* records, qint64 first, qint64 count) {
+        EXPECT_EQ(first, next);
+        ++pieces;
+        for (qint64 i = 0; i < count; ++i) {
+            QV_FrameHeader got;
+            QV_FrameHeader::Read(QByteArrayView(records + i * 117, 117), got);
+            EXPECT_EQ(got, w.records[size_t(first + i)]) << first + i;
+        }
+        next = first + count;
+    });
+    EXPECT_EQ(s, CIndexFile::Status::Ok) << qPrintable(index.Error());
+    EXPECT_EQ(next, 20000);
+    EXPECT_EQ(pieces, 3);
+}
+
 TEST(DataFile, MdtPathOpensTheMddTwinKeepingCase)
 {
     testenv::ScratchDir dir;

@@ -52,6 +52,19 @@ bool Exists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// The folder's entries on disk (the names files took in it); errno says why not.
+bool SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
 // The memo as written: title, CR LF, the memo with its line ends as CR LF, CR LF.
 QByteArray MemoBytes(const QString& title, const QString& memo)
 {
@@ -113,7 +126,7 @@ struct CBackupWriter::Output {
     ~Output() { CloseAll(); }
     void CloseAll()
     {
-        for (int* fd : {&source, &data, &index, &memo})
+        for (int* fd : {&source, &data, &index, &memo, &mask})
             if (*fd >= 0) {
                 ::close(*fd);
                 *fd = -1;
@@ -131,6 +144,7 @@ struct CBackupWriter::Output {
     int index = -1;
     qint64 indexWritten = 0; // m_indexPending goes after this
     int memo = -1;
+    int mask = -1;
     QStringList created; // the files this run made, removed again unless it succeeds
 };
 
@@ -144,7 +158,7 @@ bool IsBackupTempName(const QString& name)
 {
     return name.startsWith(QLatin1Char('.')) &&
            (name.endsWith(QLatin1String(".mdt.part")) || name.endsWith(QLatin1String(".mdx.part")) ||
-            name.endsWith(QLatin1String(".txt.part")));
+            name.endsWith(QLatin1String(".txt.part")) || name.endsWith(QLatin1String(".ini.part")));
 }
 
 void RemoveUnfinishedBackups(const QString& folder)
@@ -211,9 +225,13 @@ bool CBackupWriter::OpenSource(Output& out, const QString& path)
 
 bool CBackupWriter::FlushRun(Output& out)
 {
-    if (out.runSize > 0 &&
-        !WriteAt(out.data, m_window.constData() + out.runFrom, out.runSize, out.dataLength - out.runSize))
+    if (out.runSize <= 0)
+        return true;
+    const qint64 at = out.dataLength - out.runSize;
+    if (!WriteAt(out.data, m_window.constData() + out.runFrom, out.runSize, at))
         return false;
+    // The disk starts on it now, while the copy goes on; the flush at the end waits for less.
+    ::sync_file_range(out.data, at, out.runSize, SYNC_FILE_RANGE_WRITE);
     out.runSize = 0;
     return true;
 }
@@ -312,9 +330,11 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         return Fail(out, QStringLiteral("The category \"%1\" is not one folder name").arg(request.category));
     const QString category = request.category.trimmed();
     const QString folder = platform::JoinPath(request.backupFolder, category);
+    bool createdFolder = false;
     if (!QFileInfo(folder).isDir()) {
         if (!QDir().mkdir(folder))
             return Fail(out, QStringLiteral("Cannot create the folder %1").arg(folder));
+        createdFolder = true;
         m_progress.CategoryCreated(category);
     }
 
@@ -396,7 +416,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // entries hold UTC, made local by the loads' own rule.
     const CInfoFrameIdx* walking = &playing;
     CRecordLocalTime clock(request.options.displayTime);
-    QV_FrameIdx entry;
+    m_batch.resize(kBatch);
+    int batchFirst = 0, batchCount = 0; // the entries m_batch holds
     int lastPos = 0;
     int i = 0;
     int n = playing.Count();
@@ -413,12 +434,18 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             walking = &m_working;
             i = 0;
             n = m_working.Count();
+            batchFirst = batchCount = 0;
             m_trace(QStringLiteral("Load Next MDX File..."));
-        } else if (!walking->EntryAt(i, entry)) {
-            n = i;
-            continue;
         } else {
-            const QV_FrameHeader& h = entry.header;
+            if (i >= batchFirst + batchCount) {
+                batchFirst = i;
+                batchCount = walking->EntriesAt(i, kBatch, m_batch.data());
+                if (batchCount == 0) {
+                    n = i;
+                    continue;
+                }
+            }
+            const QV_FrameHeader& h = m_batch[size_t(i - batchFirst)].header;
             QV_FrameHeader local = h;
             if (walking != &playing)
                 clock.MakeLocal(local);
@@ -445,25 +472,43 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         return BACKUP_RESULT_CANCELLED;
     }
 
-    // What is pending written, then each file under its own name: the recording, the mask,
-    // and the memo that makes the browser list the backup.
-    const auto putInPlace = [&](int i) {
-        if (!platform::RenameNoReplace(BackupTempPath(m_files[i]), m_files[i]))
-            return false;
-        out.created.replace(out.created.indexOf(BackupTempPath(m_files[i])), m_files[i]);
-        return true;
-    };
-    if (!FlushRun(out) || !FlushIndex(out) || !putInPlace(1) || !putInPlace(0) ||
-        ::close(std::exchange(out.data, -1)) != 0 || ::close(std::exchange(out.index, -1)) != 0)
+    // What is pending written, and the mask and memo beside it, each under its temporary name.
+    if (!FlushRun(out) || !FlushIndex(out))
         return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
-    out.created << m_files[3];
-    if (!platform::WritePrivateProfileStruct(QStringLiteral("GUI"), QStringLiteral("MOSAIC"), request.mask.data(),
-                                             request.mask.size(), m_files[3]))
-        return Fail(out, QStringLiteral("Cannot write the mask file %1").arg(m_files[3]));
+    const QString maskTemp = BackupTempPath(m_files[3]);
+    out.mask = CreateLocked(maskTemp);
+    if (out.mask < 0)
+        return Fail(out, QStringLiteral("Cannot create %1: %2").arg(maskTemp, ErrnoText()));
+    out.created << maskTemp;
+    const QByteArray mask = platform::NewProfileStructFile(QStringLiteral("GUI"), QStringLiteral("MOSAIC"),
+                                                           request.mask.data(), request.mask.size());
+    if (!WriteAt(out.mask, mask.constData(), mask.size(), 0))
+        return Fail(out, QStringLiteral("Cannot write the mask file %1: %2").arg(m_files[3], ErrnoText()));
     const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
-    if (!WriteAt(out.memo, memo.constData(), memo.size(), 0) || !putInPlace(2) ||
-        ::close(std::exchange(out.memo, -1)) != 0)
+    if (!WriteAt(out.memo, memo.constData(), memo.size(), 0))
         return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
+
+    // On disk before any file takes its name, so a crash leaves temporary files and never a
+    // backup that looks whole with bytes missing; the names on disk before the run reports
+    // done. The writing out of all four is started first, so they go to the disk together.
+    const int order[] = {1, 0, 3, 2}; // index, recording, mask, then the memo that lists it
+    int* const written[] = {&out.data, &out.index, &out.memo, &out.mask};
+    for (int* fd : written)
+        ::sync_file_range(*fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (int* fd : written)
+        if (::fdatasync(*fd) != 0)
+            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+    for (const int f : order) {
+        const QString temp = BackupTempPath(m_files[f]);
+        if (!platform::RenameNoReplace(temp, m_files[f]))
+            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[f], ErrnoText()));
+        out.created.replace(out.created.indexOf(temp), m_files[f]);
+    }
+    for (int* fd : written)
+        if (::close(std::exchange(*fd, -1)) != 0)
+            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+    if (!SyncFolder(folder) || (createdFolder && !SyncFolder(request.backupFolder)))
+        return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
     out.created.clear();
     return BACKUP_RESULT_DONE;
 }

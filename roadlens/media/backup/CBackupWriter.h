@@ -11,11 +11,12 @@
 // time, made unique in the folder. Each record header is the source's own, only its payload
 // offset changed, so the backup reads back as the source does.
 //
-// Every file is created new. Data, index and memo are written as ".<name>.part" in the category
-// folder and take their names when whole, the memo last, so a run killed on the way leaves no
-// file the browser lists; the next run into the folder removes such leftovers. A run that fails
-// or is cancelled removes the files it created, and never touches another. Run() blocks; call
-// it on a worker thread. Cancel() may be called from any thread.
+// Every file is created new. Each is written as ".<name>.part" in the category folder and takes
+// its name when whole and on disk, the memo last, so a run killed on the way (or a crash) leaves
+// no file the browser lists; the next run into the folder removes such leftovers. A run reports
+// done once the four files and their names are on disk. A run that fails or is cancelled
+// removes the files it created, and never touches another. Run() blocks; call it on a worker
+// thread. Cancel() may be called from any thread.
 
 #include "IBackupProgress.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class IFrameIndexHost;
 
@@ -107,6 +109,9 @@ private:
     QByteArray m_window;
     QByteArray m_large;
     QByteArray m_indexPending;
+    // Entries of the index walked, copied a batch at a time.
+    static constexpr int kBatch = 256;
+    std::vector<QV_FrameIdx> m_batch;
     QString m_error;
     QStringList m_files;
 };

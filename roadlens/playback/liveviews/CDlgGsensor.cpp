@@ -1,6 +1,6 @@
 #include "CDlgGsensor.h"
 
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"

@@ -1,14 +1,12 @@
 #include "CDlgInfo.h"
 
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"
 #include "common/core/PositionText.h"
-#ifdef RL_HAVE_WEBENGINE
-#include "CQVHtmlView.h"
-#endif
+#include "roadlens/map/CMapModule.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -43,14 +41,21 @@ void CDlgInfo::SetTitle()
 
 void CDlgInfo::CreateMapView()
 {
-#ifdef RL_HAVE_WEBENGINE
     std::lock_guard lock(m_routeMutex);
-    if (m_view)
+    if (m_viewTried)
         return;
-    m_view = new CQVHtmlView(this);
-    connect(m_view, &CMapViewBase::Failed, this, &CDlgInfo::ShowMapMessage);
-    connect(m_view, &CMapViewBase::Recovered, this, [this] { ShowMapMessage(QString()); });
-    m_view->CreateInDialog(this, QRect());
+    m_viewTried = true;
+    QString error;
+    m_view = CMapModule::CreateView(MapPage::Playback, this, &error);
+    if (!m_view) {
+        // Nothing will draw the route: keep none of it.
+        m_keptRoute.clear();
+        m_keptDraw = false;
+        ShowMapMessage(error);
+        return;
+    }
+    m_view->SetStateHandler([this](MapViewState state) { ShowMapMessage(CMapModule::StateText(state)); });
+    m_view->CreateView(this, QRect());
     LayOut();
     m_view->OnInitialUpdate();
     for (const KeptPoint& p : m_keptRoute)
@@ -59,18 +64,15 @@ void CDlgInfo::CreateMapView()
         m_view->DrawRoute();
     m_keptRoute.clear();
     m_keptDraw = false;
-#endif
 }
 
 void CDlgInfo::ClearRoute()
 {
     std::lock_guard lock(m_routeMutex);
-#ifdef RL_HAVE_WEBENGINE
     if (m_view) {
         m_view->ClearRoute();
         return;
     }
-#endif
     m_keptRoute.clear();
     m_keptDraw = false;
 }
@@ -78,25 +80,22 @@ void CDlgInfo::ClearRoute()
 void CDlgInfo::AddPathPoint(const SYSTEMTIME& time, double latitude, double longitude)
 {
     std::lock_guard lock(m_routeMutex);
-#ifdef RL_HAVE_WEBENGINE
     if (m_view) {
         m_view->AddPathPoint(time, latitude, longitude);
         return;
     }
-#endif
-    m_keptRoute.push_back({time, latitude, longitude});
+    if (!m_viewTried)
+        m_keptRoute.push_back({time, latitude, longitude});
 }
 
 void CDlgInfo::DrawRoute()
 {
     std::lock_guard lock(m_routeMutex);
-#ifdef RL_HAVE_WEBENGINE
     if (m_view) {
         m_view->DrawRoute();
         return;
     }
-#endif
-    m_keptDraw = true;
+    m_keptDraw = !m_viewTried;
 }
 
 void CDlgInfo::UpdateRecord(const QV_FrameIdx& record)
@@ -127,10 +126,8 @@ void CDlgInfo::OnInfoUpdate()
         m_centerLat = h.latitude;
         m_centerLon = h.longitude;
         NmeaToDegrees(m_centerLat, m_centerLon);
-#ifdef RL_HAVE_WEBENGINE
         if (m_view)
             m_view->MoveCenter(m_centerLat, m_centerLon);
-#endif
     }
     m_strip->SetRecord(m_record);
     m_strip->update();
@@ -163,10 +160,8 @@ void CDlgInfo::ShowMapMessage(const QString& text)
     m_message->setText(text);
     m_message->setVisible(!text.isEmpty());
     // The engine's own error page would show through; the view comes back with a good load.
-#ifdef RL_HAVE_WEBENGINE
     if (m_view)
-        m_view->setVisible(text.isEmpty());
-#endif
+        m_view->Widget()->setVisible(text.isEmpty());
     if (!text.isEmpty())
         m_message->raise();
 }
@@ -174,10 +169,8 @@ void CDlgInfo::ShowMapMessage(const QString& text)
 void CDlgInfo::LayOut()
 {
     const int h = height() - kStripHeight;
-#ifdef RL_HAVE_WEBENGINE
     if (m_view)
-        m_view->setGeometry(0, 0, width(), h);
-#endif
+        m_view->Widget()->setGeometry(0, 0, width(), h);
     m_message->setGeometry(0, 0, width(), h);
     m_strip->setGeometry(0, h, width(), kStripHeight);
 }

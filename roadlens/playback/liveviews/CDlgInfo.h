@@ -4,8 +4,9 @@
 // marker follows valid fixes. With the layout interlock on it keeps the main window above it
 // and the G-sensor window on its left.
 //
-// The map view (a web engine) is made when the window is first shown, so a run that never
-// shows the map starts no browser.
+// The map view (a web engine, from the map module) is made when the window is first shown, so
+// a run that never shows the map loads no browser. Without the module the window says so where
+// the map would be.
 
 #include "CWndMapInfo.h"
 #include "platform/MessageWindow.h"
@@ -17,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-class CQVHtmlView;
+class IMapView;
 class QLabel;
 
 class CDlgInfo : public QDialog, public platform::CMessageWindow, public IRouteSink, public IMapWindowSink {
@@ -29,15 +30,15 @@ public:
     explicit CDlgInfo(QWidget* owner = nullptr);
     ~CDlgInfo() override;
 
-    // Null until the window was first shown (or when the build has no web engine).
-    CQVHtmlView* MapView() const { return m_view; }
+    // Null until the window was first shown (or when the map module is missing).
+    IMapView* MapView() const { return m_view; }
     // IRouteSink, any thread: forwarded to the map view; kept until the view exists.
     void ClearRoute() override;
     void AddPathPoint(const SYSTEMTIME& time, double latitude, double longitude) override;
     void DrawRoute() override;
     CWndMapInfo* Strip() const { return m_strip; }
-    // The plain message shown in place of the map when its page failed or its renderer
-    // ended; hidden while the map works.
+    // The plain message shown in place of the map when its module is missing, its page failed
+    // or its renderer ended; hidden while the map works.
     QLabel* MapMessage() const { return m_message; }
     void SetGsensorWindow(QWidget* gsensor) { m_gsensor = gsensor; }
 
@@ -66,7 +67,8 @@ private:
     void ShowMapMessage(const QString& text);
     void SaveState();
 
-    CQVHtmlView* m_view = nullptr;
+    IMapView* m_view = nullptr;
+    bool m_viewTried = false;  // a map view was asked for: no more route is kept without one
     CWndMapInfo* m_strip = nullptr;
     QLabel* m_message = nullptr;
     QWidget* m_gsensor = nullptr;

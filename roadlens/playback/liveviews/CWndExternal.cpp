@@ -1,7 +1,7 @@
 #include "CWndExternal.h"
 
-#include "LiveViewSupport.h"
-#include "LiveViewTexts.h"
+#include "roadlens/map/LiveViewSupport.h"
+#include "roadlens/map/LiveViewTexts.h"
 
 #include <QKeyEvent>
 #include <QPainter>

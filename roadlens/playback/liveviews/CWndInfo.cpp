@@ -1,6 +1,6 @@
 #include "CWndInfo.h"
 
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 

@@ -4,7 +4,7 @@
 // numbers once DrawValues is called, which also empties them.
 
 #include "LiveViewLayout.h"
-#include "LiveViewTexts.h"
+#include "roadlens/map/LiveViewTexts.h"
 #include "SensorGraph.h"
 
 #include <QWidget>

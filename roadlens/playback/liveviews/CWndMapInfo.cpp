@@ -1,8 +1,8 @@
 #include "CWndMapInfo.h"
 
 #include "LiveViewLayout.h"
-#include "LiveViewSupport.h"
-#include "LiveViewTexts.h"
+#include "roadlens/map/LiveViewSupport.h"
+#include "roadlens/map/LiveViewTexts.h"
 #include "roadlens/app/CInfoSetting.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "CWndSensorInfo.h"
 
 #include "LiveViewLayout.h"
-#include "LiveViewSupport.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 

@@ -6,7 +6,7 @@
 // SmoothPulseSpeed); they gather in a load buffer and replace the shown array whole when the
 // load ends. Everything else runs on the interface thread.
 
-#include "QV_SensorInfo.h"
+#include "roadlens/map/QV_SensorInfo.h"
 #include "SensorGraph.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // Where the live views' texts go, measured in the fonts the windows draw with. The windows
 // paint these boxes and the tests check them: no two texts meet, none leaves its window.
 
-#include "LiveViewTexts.h"
+#include "roadlens/map/LiveViewTexts.h"
 #include "SensorGraph.h"
 #include "roadlens/app/TextFit.h"
 

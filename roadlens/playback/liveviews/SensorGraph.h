@@ -3,7 +3,7 @@
 // where a sample lands, and the strip's check boxes with their GSENSORCHECK bits. Free of
 // widgets so it can be checked by table.
 
-#include "QV_SensorInfo.h"
+#include "roadlens/map/QV_SensorInfo.h"
 
 #include <QRect>
 #include <array>

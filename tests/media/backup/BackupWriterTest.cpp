@@ -447,9 +447,10 @@ TEST(BackupWriter, CleanUpPassesOverRunsStillWriting)
     const QString held = dir.File(".0000000001_20240310_085930_001.mdt.part");
     const QString left = dir.File(".0000000001_20240310_085930_001~00001.mdx.part");
     const QString memo = dir.File(".0000000001_20240310_085930_001@V@D.txt.part");
+    const QString mask = dir.File(".0000000001_20240310_085930_001@V@D.ini.part");
     const QString other = dir.File(".notes.part");
     const QString target = dir.File("target");
-    for (const QString& file : {held, left, memo, other, target})
+    for (const QString& file : {held, left, memo, mask, other, target})
         ASSERT_TRUE(testenv::WriteAll(file, "x"));
     const QString link = dir.File(".0000000002_20240310_085930_001.mdt.part");
     ASSERT_TRUE(QFile::link(target, link));

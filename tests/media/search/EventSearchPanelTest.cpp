@@ -183,7 +183,7 @@ void EventSearchPanelTest::cleanup()
 
 void EventSearchPanelTest::LoadCard(const Card& card, const QStringList& extraFiles)
 {
-    m_frame->ReadCardTitles(card.root);
+    m_frame->Choosers().ReadCardTitles(card.root);
     m_lists->SetNormalPaths(card.normal);
     m_lists->SetEventPaths(card.event);
     m_lists->SetFilePaths(extraFiles);

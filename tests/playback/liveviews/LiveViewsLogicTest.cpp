@@ -1,6 +1,6 @@
 // The live views' arithmetic and texts. Language lookups fall back to their keys here (no
 // language file is selected), so the unit texts read as their keys.
-#include "roadlens/playback/liveviews/LiveViewTexts.h"
+#include "roadlens/map/LiveViewTexts.h"
 #include "roadlens/playback/liveviews/SensorGraph.h"
 #include "roadlens/store/QV_FrameIdx.h"
 #include "roadlens/store/QV_TachoRecordA.h"

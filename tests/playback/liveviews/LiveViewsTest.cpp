@@ -1,9 +1,11 @@
 // The live-view windows on the offscreen platform: the G-sensor window's boxes, values and
 // graph, the external data window, and the side-window interlock.
+#include "common/core/Language.h"
+#include "roadlens/map/CMapModule.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
-#include "roadlens/playback/liveviews/LiveViewSupport.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/playback/search/IExternalDataSink.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -36,6 +39,8 @@ QV_FrameIdx Entry(qint64 ms, int x, int speed, quint16 events = 0)
 }
 
 constexpr qint64 kStart = 1700000000000LL;
+// These windows run without their map module (and so without a browser).
+const QString kNoModule = QStringLiteral("/nonexistent/libroadlens_map.so");
 
 } // namespace
 
@@ -236,6 +241,37 @@ private slots:
         QCOMPARE(gsensor.Strip()->ShownValues()[0], QStringLiteral("0.300"));
     }
 
+    // The map window without its module says so where the map would be; it keeps following
+    // the record, and routes handed to it go nowhere.
+    void mapWindowWithoutItsModule()
+    {
+        QString language;
+        SelectLanguageFile(language, 0, LangTable::Roadlens, QCoreApplication::applicationDirPath());
+        CDlgInfo map;
+        map.resize(500, 400);
+        map.ClearRoute();
+        map.AddPathPoint(SYSTEMTIME{}, 37.5, 127.25);
+        map.DrawRoute();
+        map.show();
+        QVERIFY(!map.MapView());
+        QVERIFY(map.MapMessage()->isVisible());
+        QCOMPARE(map.MapMessage()->text(),
+                 QStringLiteral("The map cannot start: its module %1 is missing. The rest of the program works as "
+                                "usual.").arg(kNoModule));
+        QCOMPARE(map.MapMessage()->geometry(), QRect(0, 0, 500, 400 - CDlgInfo::kStripHeight));
+        map.ClearRoute();
+        map.AddPathPoint(SYSTEMTIME{}, 37.5, 127.25);
+        map.DrawRoute();
+        QV_FrameIdx record = Entry(kStart, 0, 64);
+        record.header.gpsState = 1;
+        record.header.latitude = 3733.5;
+        record.header.longitude = 12658.25;
+        map.OnInfoUpdate(record);
+        QCOMPARE(map.Strip()->Record().header.gpsSpeed, quint16(64));
+        QVERIFY(map.CenterLatitude() > 37.5);
+        SetActiveLanguageFile(QString());
+    }
+
     void layoutInterlockKeepsTheWindowsTogether()
     {
         m_settings->layoutInterlock = 1;
@@ -289,6 +325,7 @@ int main(int argc, char** argv)
 {
     testenv::IsolateHome();
     QApplication app(argc, argv);
+    CMapModule::UseModuleFile(kNoModule);
     LiveViewsTest test;
     return QTest::qExec(&test, argc, argv);
 }

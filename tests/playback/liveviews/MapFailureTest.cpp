@@ -2,9 +2,10 @@
 // process that dies under a loaded page. Either way the window says so in plain words where
 // the map was, and keeps following the played record.
 #include "ViewerSettingsScope.h"
-#include "roadlens/playback/liveviews/CDlgInfo.h"
-#include "roadlens/playback/liveviews/CQVHtmlView.h"
 #include "common/core/Language.h"
+#include "roadlens/map/CQVHtmlView.h"
+#include "roadlens/map/IMapView.h"
+#include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "support/TestEnv.h"
 
@@ -64,7 +65,7 @@ void MapFailureTest::deadRendererShowsAMessage()
     CDlgInfo dialog;
     dialog.resize(600, 400);
     dialog.show();
-    CQVHtmlView* view = dialog.MapView();
+    auto* view = qobject_cast<CQVHtmlView*>(dialog.MapView() ? dialog.MapView()->Widget() : nullptr);
     QVERIFY(view);
     QTRY_VERIFY_WITH_TIMEOUT(view->HasDocument(), 20000);
     QVERIFY(!dialog.MapMessage()->isVisible());

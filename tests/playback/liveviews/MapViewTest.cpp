@@ -1,8 +1,9 @@
 // The map view with its real page in a web engine on the offscreen platform. No network is
 // needed: the map library comes from the local installation and missing tiles leave an empty
 // background. The page's functions are wrapped to record the arguments they receive.
+#include "roadlens/map/CMapModule.h"
+#include "roadlens/map/CQVHtmlView.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
-#include "roadlens/playback/liveviews/CQVHtmlView.h"
 #include "platform/MessageWindow.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -86,7 +87,7 @@ private slots:
         dlg.AddPathPoint(At(1), 37.5001, 127.2502);
         dlg.DrawRoute();
         dlg.show();
-        CQVHtmlView* view = dlg.MapView();
+        auto* view = qobject_cast<CQVHtmlView*>(dlg.MapView() ? dlg.MapView()->Widget() : nullptr);
         QVERIFY(view);
         QVERIFY(!view->IsReady());
         // "Initialized" comes from the page once the map library has loaded.
@@ -137,7 +138,7 @@ private slots:
 
     void hostReportIsCaseSensitiveAndPendingWaitsForReadiness()
     {
-        CQVHtmlView view;
+        CQVHtmlView view(CMapModule::ProgramSettings());
         view.CallHostFunc(QStringLiteral("initialized"));
         QVERIFY(!view.IsReady());
         view.AddPathPoint(At(0), 37.5, 127.25);

@@ -2,12 +2,12 @@
 // meet at any window size, and at the default layout's sizes every text is whole inside its
 // window. Screenshots of each window go to the artefacts folder.
 #include "ViewerSettingsScope.h"
+#include "common/core/Language.h"
+#include "roadlens/map/LiveViewSupport.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CWndInfo.h"
 #include "roadlens/playback/liveviews/CWndMapInfo.h"
 #include "roadlens/playback/liveviews/LiveViewLayout.h"
-#include "roadlens/playback/liveviews/LiveViewSupport.h"
-#include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/control/CQVInfobar.h"
 #include "roadlens/control/InfobarValues.h"

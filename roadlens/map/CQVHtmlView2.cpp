@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-CQVHtmlView2::CQVHtmlView2(QWidget* parent) : CRouteMapView(kPageId, true, parent)
+CQVHtmlView2::CQVHtmlView2(const MapViewSettings& settings, QWidget* parent)
+    : CRouteMapView(MapPage::Analysis, true, settings, parent)
 {
     setObjectName(QStringLiteral("CQVHtmlView2"));
 }

@@ -49,6 +49,8 @@ public:
     // The token before `delim` (any character of it with `anyOf`); `text` keeps what follows,
     // less the one character after the token.
     static QString GetNextToken(QString& text, const QString& delim, bool trim = false, bool anyOf = false);
+    // The text as a script string literal.
+    static QString JsString(const QString& text);
 
     static constexpr int kAnswerWaitMs = 5000;
 

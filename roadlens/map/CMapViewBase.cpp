@@ -1,11 +1,8 @@
 #include "CMapViewBase.h"
 
-#include "LiveViewSupport.h"
-#include "common/core/Language.h"
-#include "platform/PrivateProfile.h"
-#include "platform/UserMessages.h"
-#include "roadlens/app/CInfoSetting.h"
+#include "CWebPage.h"
 #include "common/core/TraceLog.h"
+#include "platform/UserMessages.h"
 
 #include <QChildEvent>
 #include <QEventLoop>
@@ -24,23 +21,13 @@
 
 using namespace platform;
 
-namespace {
-
-QString JsString(const QString& text)
-{
-    // A JSON string literal is a valid script string literal.
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-} // namespace
-
 void CMapHostObject::CallHostFunc(const QString& text)
 {
     m_view.CallHostFunc(text);
 }
 
-CMapViewBase::CMapViewBase(QWidget* parent) : QWebEngineView(parent), CMessageWindow(this)
+CMapViewBase::CMapViewBase(const MapViewSettings& settings, QWidget* parent)
+    : QWebEngineView(parent), CMessageWindow(this), m_settings(settings)
 {
     setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings* s = page()->settings();
@@ -68,10 +55,10 @@ CMapViewBase::CMapViewBase(QWidget* parent) : QWebEngineView(parent), CMessageWi
         if (!ok) {
             m_ready = false;
             TraceLog(LogLocation(__LINE__, __FILE__), "map page failed to load: %s", url().toString().toUtf8().constData());
-            emit Failed(GetLangString("GUI", "MAPLOADFAILED", "MAPLOADFAILED"));
+            ReportState(MapViewState::PageFailed);
             return;
         }
-        emit Recovered();
+        ReportState(MapViewState::Working);
         GetDocument2([this](bool got) {
             if (got)
                 OnDocumentComplete(url());
@@ -83,7 +70,7 @@ CMapViewBase::CMapViewBase(QWidget* parent) : QWebEngineView(parent), CMessageWi
                 m_hasDocument = false;
                 m_functions.clear();
                 TraceLog(LogLocation(__LINE__, __FILE__), "map renderer ended: status %d, code %d", int(status), code);
-                emit Failed(GetLangString("GUI", "MAPRENDERERENDED", "MAPRENDERERENDED"));
+                ReportState(MapViewState::RendererEnded);
             });
     WatchInput();
 }
@@ -131,10 +118,10 @@ bool CMapViewBase::CallScriptFunc(const QString& name, const QStringList& args, 
     }
     QStringList literals;
     for (const QString& a : args)
-        literals << JsString(a);
+        literals << CWebPage::JsString(a);
     // Errors inside the function come back as a marked value and go to the trace log.
     const QString script = QStringLiteral("(function(){try{return {v:window[%1](%2)};}catch(e){return {e:String(e)};}})()")
-                               .arg(JsString(name), literals.join(QLatin1Char(',')));
+                               .arg(CWebPage::JsString(name), literals.join(QLatin1Char(',')));
     const auto report = [name](const QVariant& answer) -> QVariant {
         const QVariantMap map = answer.toMap();
         if (map.contains(QStringLiteral("e")))
@@ -194,16 +181,10 @@ LRESULT CMapViewBase::OnMessage(UINT msg, WPARAM, LPARAM)
     return 0;
 }
 
-QStringList CMapViewBase::TileSource()
+void CMapViewBase::ReportState(MapViewState state)
 {
-    const QString defaultSource =
-        QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png|&copy; OpenStreetMap contributors");
-    const QString file = LiveViewSettings().userFile;
-    QString source = file.isEmpty() ? defaultSource
-                                    : GetPrivateProfileString(QStringLiteral("GUI"), QStringLiteral("MAPTILEURL"),
-                                                              defaultSource, file);
-    const int bar = source.indexOf(QLatin1Char('|'));
-    return {bar < 0 ? source : source.left(bar), bar < 0 ? QString() : source.mid(bar + 1)};
+    if (m_stateHandler)
+        m_stateHandler(state);
 }
 
 QString CMapViewBase::MapLibraryUrl()

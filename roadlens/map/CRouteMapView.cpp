@@ -1,16 +1,14 @@
 #include "CRouteMapView.h"
 
-#include "LiveViewSupport.h"
 #include "platform/Folders.h"
 #include "platform/UserMessages.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 using namespace platform;
 
-CRouteMapView::CRouteMapView(int pageId, bool drawLine, QWidget* parent)
-    : CMapViewBase(parent), m_pageId(pageId), m_drawLine(drawLine)
+CRouteMapView::CRouteMapView(MapPage page, bool drawLine, const MapViewSettings& settings, QWidget* parent)
+    : CMapViewBase(settings, parent), m_page(page), m_drawLine(drawLine)
 {
 }
 
@@ -19,17 +17,14 @@ CRouteMapView::~CRouteMapView()
     DetachMessages();
 }
 
-QString CRouteMapView::PagePathOf(int pageId)
+QString CRouteMapView::PagePath() const
 {
-    QString folder = LiveViewSettings().programFolder;
-    if (folder.isEmpty())
-        folder = ProgramFolder();
-    return QDir(folder).filePath(QStringLiteral("map/%1.html").arg(pageId));
+    return JoinPath(Settings().pageFolder, QStringLiteral("%1.html").arg(int(m_page)));
 }
 
 QUrl CRouteMapView::PageUrl() const
 {
-    return QUrl::fromLocalFile(PagePathOf(m_pageId));
+    return QUrl::fromLocalFile(PagePath());
 }
 
 void CRouteMapView::OnDocumentComplete(const QUrl& url)
@@ -37,9 +32,8 @@ void CRouteMapView::OnDocumentComplete(const QUrl& url)
     // Documents the page loads complete too; only the page itself counts.
     if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != PageUrl())
         return;
-    const QStringList tiles = TileSource();
-    CallScriptFunc(QStringLiteral("initialize"),
-                   {QFileInfo(PagePathOf(m_pageId)).absolutePath(), MapLibraryUrl(), tiles.value(0), tiles.value(1)});
+    CallScriptFunc(QStringLiteral("initialize"), {QFileInfo(PagePath()).absolutePath(), MapLibraryUrl(),
+                                                  Settings().tileUrl, Settings().tileAttribution});
 }
 
 void CRouteMapView::CallHostFunc(const QString& text)

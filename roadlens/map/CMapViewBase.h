@@ -5,12 +5,14 @@
 // page (no context menu). Derived views choose the page and react to its completion and to
 // the "Initialized" report.
 
+#include "MapViewSettings.h"
 #include "platform/MessageWindow.h"
 
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QWebEngineView>
+#include <functional>
 
 class CMapViewBase;
 
@@ -28,7 +30,7 @@ private:
 class CMapViewBase : public QWebEngineView, public platform::CMessageWindow {
     Q_OBJECT
 public:
-    explicit CMapViewBase(QWidget* parent = nullptr);
+    explicit CMapViewBase(const MapViewSettings& settings, QWidget* parent = nullptr);
     ~CMapViewBase() override;
 
     // Makes the view usable inside `parent` at `rect` and shows it; the page loads on
@@ -59,19 +61,13 @@ public:
     // The page's report.
     virtual void CallHostFunc(const QString& text);
 
-signals:
-    // The page could not be loaded or its renderer process ended; `text` says so plainly.
-    // The view stays empty until a later load succeeds (then Recovered).
-    void Failed(const QString& text);
-    void Recovered();
-
-public:
+    // Told when the page could not be loaded or its renderer process ended (the view stays
+    // empty until a later load succeeds), and when a load succeeded.
+    void SetStateHandler(std::function<void(MapViewState)> handler) { m_stateHandler = std::move(handler); }
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
-    // Tile server address and attribution from [GUI] MAPTILEURL ("url|attribution") of the
-    // per-user settings; the OpenStreetMap server when the key is missing.
-    static QStringList TileSource();
+    const MapViewSettings& Settings() const { return m_settings; }
     // Address of the map library script.
     static QString MapLibraryUrl();
 
@@ -87,7 +83,10 @@ protected:
 
 private:
     void WatchInput();
+    void ReportState(MapViewState state);
 
+    const MapViewSettings m_settings;
+    std::function<void(MapViewState)> m_stateHandler;
     CMapHostObject m_host{*this};
     bool m_active = false;
     bool m_ready = false;

@@ -8,15 +8,12 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
-namespace {
-
-QString JsString(const QString& text)
+QString CWebPage::JsString(const QString& text)
 {
+    // A JSON string literal is a valid script string literal.
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
-
-} // namespace
 
 bool CWebPage::SetDocument(QWebEnginePage* page)
 {

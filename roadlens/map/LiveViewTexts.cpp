@@ -1,6 +1,5 @@
 #include "LiveViewTexts.h"
 
-#include "SensorGraph.h"
 #include "common/core/Language.h"
 #include "roadlens/app/DateTimeText.h"
 #include "common/core/PositionText.h"
@@ -11,6 +10,7 @@
 
 namespace {
 
+constexpr double kMilesPerKm = 0.621371192237334;
 const QChar kDegree(0x02DA);
 const QChar kMinute(0x2032);
 const QChar kSecond(0x2033);

@@ -7,12 +7,7 @@
 class CQVHtmlView : public CRouteMapView {
     Q_OBJECT
 public:
-    static constexpr int kPageId = 214;
-
-    explicit CQVHtmlView(QWidget* parent = nullptr);
+    explicit CQVHtmlView(const MapViewSettings& settings, QWidget* parent = nullptr);
 
     bool CreateInDialog(QWidget* parent, const QRect& rect) { return CreateView(parent, rect); }
-
-    // The page file in the program folder.
-    static QString PagePath() { return PagePathOf(kPageId); }
 };

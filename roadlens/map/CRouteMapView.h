@@ -5,13 +5,13 @@
 // the page reports ready.
 
 #include "CMapViewBase.h"
+#include "IMapView.h"
 #include "QV_MapPath.h"
-#include "roadlens/store/IRouteSink.h"
 
 #include <mutex>
 #include <vector>
 
-class CRouteMapView : public CMapViewBase, public IRouteSink {
+class CRouteMapView : public CMapViewBase, public IMapView {
     Q_OBJECT
 public:
     ~CRouteMapView() override;
@@ -24,6 +24,17 @@ public:
     void AddPathRecord(const QV_MapPath& point);
     int PointCount() const;
 
+    // IMapView.
+    QWidget* Widget() override { return this; }
+    bool CreateView(QWidget* parent, const QRect& rect) override { return CMapViewBase::CreateView(parent, rect); }
+    void OnInitialUpdate() override { CMapViewBase::OnInitialUpdate(); }
+    void MoveCenter(double latitude, double longitude) override { CMapViewBase::MoveCenter(latitude, longitude); }
+    bool IsReady() const override { return CMapViewBase::IsReady(); }
+    void SetStateHandler(std::function<void(MapViewState)> handler) override
+    {
+        CMapViewBase::SetStateHandler(std::move(handler));
+    }
+
     // Sends the points (drawing the line where the page wants it), centres on the first point
     // and frees them: 1. Not ready: 1, the points stay and are drawn when the page reports
     // ready. No points: 0, nothing called.
@@ -33,18 +44,18 @@ public:
     void CallHostFunc(const QString& text) override;
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
-    // map/<pageId>.html in the program folder.
-    static QString PagePathOf(int pageId);
+    // The page file: map/<page>.html in the program folder.
+    QString PagePath() const;
 
 protected:
     // `drawLine`: the page joins the points only when told to ("drawRoute").
-    CRouteMapView(int pageId, bool drawLine, QWidget* parent);
+    CRouteMapView(MapPage page, bool drawLine, const MapViewSettings& settings, QWidget* parent);
 
     void OnDocumentComplete(const QUrl& url) override;
     QUrl PageUrl() const override;
 
 private:
-    const int m_pageId;
+    const MapPage m_page;
     const bool m_drawLine;
     mutable std::mutex m_mutex;
     std::vector<QV_MapPath> m_points;

@@ -2,15 +2,14 @@
 // The route map of the driving analysis: the day's route on the local page 225, joined into a
 // line. The analysis data object hands the route over as an IRouteSink on the loading thread.
 
-#include "roadlens/playback/liveviews/CRouteMapView.h"
+#include "CRouteMapView.h"
 
 class CQVHtmlView2 : public CRouteMapView {
     Q_OBJECT
 public:
-    static constexpr int kPageId = 225;
     static constexpr int kControlId = 1412;
 
-    explicit CQVHtmlView2(QWidget* parent = nullptr);
+    explicit CQVHtmlView2(const MapViewSettings& settings, QWidget* parent = nullptr);
 
     bool CallScriptFunc1(const QString& name, const QString& a) { return CallScriptFunc(name, {a}); }
     bool CallScriptFunc3(const QString& name, const QString& a, const QString& b, const QString& c)
@@ -28,7 +27,6 @@ public:
 
     void ClearRouteIfReady() { OnClearRoute(); }
 
-    // The page file in the program folder and its address.
-    static QString PagePath() { return PagePathOf(kPageId); }
-    static QUrl BuildLocalPageUrl() { return QUrl::fromLocalFile(PagePath()); }
+    // The page's address.
+    QUrl BuildLocalPageUrl() const { return QUrl::fromLocalFile(PagePath()); }
 };

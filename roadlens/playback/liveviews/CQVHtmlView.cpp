@@ -1,6 +1,0 @@
-#include "CQVHtmlView.h"
-
-CQVHtmlView::CQVHtmlView(QWidget* parent) : CRouteMapView(kPageId, false, parent)
-{
-    setObjectName(QStringLiteral("CQVHtmlView"));
-}
