@@ -33,12 +33,11 @@ CWndZReport::CWndZReport(QWidget* parent) : QWidget(parent)
     m_normal28 = fonts.Get(FontFace::ShellDlg, 28, false);
 }
 
-bool CWndZReport::OnCreate(QWidget& page, CProgramPrinter* printer)
+bool CWndZReport::OnCreate(QWidget&, CProgramPrinter* printer)
 {
-    if (printer && printer->Printer())
-        return true;
-    page.hide();
-    return false;
+    // The preview draws on the window, not through the printer: without one the page still
+    // shows, and only PRINT reports the missing printer.
+    return printer && printer->Printer();
 }
 
 CProgramPrinter::Job CWndZReport::RunPrintJob(QWidget& owner, CProgramPrinter* printer, const QString& name,

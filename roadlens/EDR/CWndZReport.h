@@ -29,8 +29,8 @@ public:
 
     explicit CWndZReport(QWidget* parent = nullptr);
 
-    // The report pages' creation step: the program's printer is taken (A4 portrait). Without a
-    // printer the page is hidden and false comes back.
+    // The report pages' creation step: the program's printer is taken (A4 portrait). The page
+    // shows either way; false comes back when there is no printer.
     static bool OnCreate(QWidget& page, CProgramPrinter* printer);
     // One page named `name` on the program's printer, ended with the PRINTOK or PRINTERROR
     // message owned by `owner` (caption PRINT).

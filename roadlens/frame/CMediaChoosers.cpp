@@ -148,15 +148,16 @@ void CMediaChoosers::OnLoadSD()
 
 void CMediaChoosers::OnLoadFile()
 {
-    m_playback.BeginLoad();
+    // What plays stays open until new files are chosen: a cancelled dialog changes nothing.
     QFileDialog dialog(m_frame, GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(QStringLiteral("MDT Files (*.mdt)"));
     // Recorders and copies write the extension in either case.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    m_playback.BeginLoad();
     if (m_playback.LoadFiles(dialog.selectedFiles()))
         FollowSource();
 }

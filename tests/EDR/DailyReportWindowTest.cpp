@@ -1,6 +1,7 @@
 // The daily report page and its preview offscreen on a generated day: the page drawn into an
 // image and printed to PDF through the program's printer (both kept as artefacts), a failing
-// job, a page without enough records, the keys that hide the preview and the print set-up.
+// job, the preview on a desktop without a printer, a page without enough records, the keys that
+// hide the preview and the print set-up.
 #include "tools/cardgen/CCardGenerator.h"
 #include "PdfPrinterKit.h"
 #include "common/core/Language.h"
@@ -102,6 +103,31 @@ private slots:
         QCOMPARE(preview.OnPrint(), CProgramPrinter::Job::Aborted);
         QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});
         preview.hide();
+    }
+
+    // No printer (a desktop without one): the preview still shows the page as the window
+    // paints it, and only PRINT tells of the missing printer.
+    void PreviewWithoutAPrinter()
+    {
+        PdfPrinter pdf(Artifact(QStringLiteral("unused.pdf")));
+        pdf.none = true;
+        CDlgPrintDaily preview;
+        preview.Attach(&pdf.printer, m_form, {});
+        preview.Page().SetReportData(m_day.Summary());
+        preview.Page().SetData(&m_day);
+        preview.resize(900, 1270 + 30); // the page at its own size
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(preview.Page().isVisible());
+        QCOMPARE(preview.Page().geometry(), QRect(0, 0, 900, 1270));
+        const QImage shown = preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        shown.save(Artifact(QStringLiteral("daily-report-no-printer.png")));
+        QCOMPARE(shown.pixel(450, 3), m_form.pixel(450, 3));  // the form
+        QVERIFY(Dark(shown, QRect(185, 61, 300, 25)));         // period
+        QVERIFY(Dark(shown, QRect(650, 1232, 150, 25)));       // print time
+        QVERIFY(HasColour(shown, QRect(90, 650, 220, 240), qRgb(255, 0, 0))); // safety dial
+        QCOMPARE(preview.OnPrint(), CProgramPrinter::Job::NoPrinter);
+        QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});
     }
 
     // Fewer than 10 records: a blank page, and PRINT prints nothing and says so.

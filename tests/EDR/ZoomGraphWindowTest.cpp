@@ -223,14 +223,37 @@ private slots:
         QCOMPARE(bad.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});
     }
 
-    void NoPrinterHidesThePage()
+    // No printer (a desktop without one): the preview still shows the page as the window
+    // paints it, and only PRINT tells of the missing printer.
+    void NoPrinterStillShowsThePage()
     {
         PdfPrinter pdf(Artifact(QStringLiteral("unused.pdf")));
         pdf.none = true;
         CDlgPrintZoom preview;
-        preview.Attach(&pdf.printer, QImage(), QFont(), QFont(), EdrSettings{}, 0);
+        QImage form(900, 1270, QImage::Format_RGB32);
+        form.fill(qRgb(250, 250, 240));
+        preview.Attach(&pdf.printer, form, QFont(), QFont(), EdrSettings{}, 0);
+        QImage picture(1000, 400, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 255));
+        preview.Page().SetCapture(picture, m_day.Summary());
+        preview.resize(900, 1270 + 30); // the page at its own size
         preview.show();
-        QVERIFY(!preview.Page().isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(preview.Page().isVisible());
+        QCOMPARE(preview.Page().geometry(), QRect(0, 0, 900, 1270));
+        const QImage shown = preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        shown.save(Artifact(QStringLiteral("zoom-report-no-printer.png")));
+        QCOMPARE(shown.pixel(5, 5), qRgb(250, 250, 240));     // the form
+        QCOMPARE(shown.pixel(450, 350), qRgb(255, 0, 255));   // the capture
+        const auto dark = [&](QRect r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 80)
+                        return true;
+            return false;
+        };
+        QVERIFY(dark(QRect(300, 610, 100, 25)));  // a summary value
+        QVERIFY(dark(QRect(650, 1232, 150, 25))); // the print time
         QVERIFY(preview.PrintButton().isVisible());
         QCOMPARE(preview.OnPrint(), CProgramPrinter::Job::NoPrinter);
         QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});

@@ -252,12 +252,21 @@ void MediaSourcesTest::cancelledChooserLeavesNoData()
     QCOMPARE(m.searchRanges.size(), 2);  // of the first load only
     QVERIFY(m.shell.messages.isEmpty());
 
-    // So does a cancelled file dialog.
+    // A cancelled file dialog, by contrast, leaves the card and its open recording as they were.
     m.LoadCard(m_card);
+    const CInfoFrameIdx& index = m.Frame()->SearchPanel()->Manager().Index();
+    QTRY_VERIFY(!index.GetFilePath().isEmpty());
+    const QString playing = index.GetFilePath();
+    const int closes = m.eventSearchCloses;
     WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     Command(m.Frame(), CCommandHandler::ID_LOADFILE);
-    QCOMPARE(m.SourceMode(), 0);
-    QVERIFY(!m.DataButtonsOn());
+    QCOMPARE(m.SourceMode(), 2);
+    QVERIFY(m.DataButtonsOn());
+    QCOMPARE(m.Open().loadedRoot, m_card);
+    QCOMPARE(index.GetFilePath(), playing);
+    QVERIFY(index.Count() > 0);
+    QVERIFY(m.Frame()->RecordingListPanel()->isVisible());
+    QCOMPARE(m.eventSearchCloses, closes);
     QVERIFY(m.shell.messages.isEmpty());
 }
 
