@@ -115,7 +115,7 @@ private slots:
         preview.Attach(&pdf.printer, m_form, {});
         preview.Page().SetReportData(m_day.Summary());
         preview.Page().SetData(&m_day);
-        preview.resize(900, 1270 + 30); // the page at its own size
+        preview.setFixedSize(900, 1270 + 30); // the page at its own size (the window has no sizing border)
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         QVERIFY(preview.Page().isVisible());

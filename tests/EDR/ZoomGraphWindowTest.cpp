@@ -236,7 +236,7 @@ private slots:
         QImage picture(1000, 400, QImage::Format_RGB32);
         picture.fill(qRgb(255, 0, 255));
         preview.Page().SetCapture(picture, m_day.Summary());
-        preview.resize(900, 1270 + 30); // the page at its own size
+        preview.setFixedSize(900, 1270 + 30); // the page at its own size (the window has no sizing border)
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         QVERIFY(preview.Page().isVisible());
