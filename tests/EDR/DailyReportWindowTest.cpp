@@ -115,12 +115,8 @@ private slots:
         preview.Attach(&pdf.printer, m_form, {});
         preview.Page().SetReportData(m_day.Summary());
         preview.Page().SetData(&m_day);
-        preview.setFixedSize(900, 1270 + 30); // the page at its own size (the window has no sizing border)
-        preview.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QVERIFY(preview.Page().isVisible());
-        QCOMPARE(preview.Page().geometry(), QRect(0, 0, 900, 1270));
-        const QImage shown = preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = ShowPageAtItsSize(preview);
+        QVERIFY2(!shown.isNull(), "the page shows whole at its own size");
         shown.save(Artifact(QStringLiteral("daily-report-no-printer.png")));
         QCOMPARE(shown.pixel(450, 3), m_form.pixel(450, 3));  // the form
         QVERIFY(Dark(shown, QRect(185, 61, 300, 25)));         // period

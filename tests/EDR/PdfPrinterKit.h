@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,3 +49,15 @@ inline int PdfPages(const QString& path)
     return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
+
+// Shows a report preview with its page at the page's own size and grabs the page as the
+// window paints it; a null image when the page does not show whole.
+template <class Preview> QImage ShowPageAtItsSize(Preview& preview)
+{
+    preview.setFixedSize(900, 1270 + 30); // the window has no sizing border
+    preview.show();
+    if (!QTest::qWaitForWindowExposed(&preview) || !preview.Page().isVisible()
+        || preview.Page().geometry() != QRect(0, 0, 900, 1270))
+        return {};
+    return preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}

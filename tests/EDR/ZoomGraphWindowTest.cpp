@@ -236,12 +236,8 @@ private slots:
         QImage picture(1000, 400, QImage::Format_RGB32);
         picture.fill(qRgb(255, 0, 255));
         preview.Page().SetCapture(picture, m_day.Summary());
-        preview.setFixedSize(900, 1270 + 30); // the page at its own size (the window has no sizing border)
-        preview.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QVERIFY(preview.Page().isVisible());
-        QCOMPARE(preview.Page().geometry(), QRect(0, 0, 900, 1270));
-        const QImage shown = preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = ShowPageAtItsSize(preview);
+        QVERIFY2(!shown.isNull(), "the page shows whole at its own size");
         shown.save(Artifact(QStringLiteral("zoom-report-no-printer.png")));
         QCOMPARE(shown.pixel(5, 5), qRgb(250, 250, 240));     // the form
         QCOMPARE(shown.pixel(450, 350), qRgb(255, 0, 255));   // the capture
