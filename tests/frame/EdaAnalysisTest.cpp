@@ -152,8 +152,11 @@ private slots:
         QCOMPARE(graph.CursorTime(), at + 1);
         QTest::keyClick(window, '<');
         QCOMPARE(graph.CursorTime(), at);
-        // Somewhere in the drive, for the picture.
-        graph.OnGraphCursor(graph.Speed().Grid().width() / 2);
+        // In the middle of the second drive, for the picture.
+        const cardgen::ManifestDrive& second = m_day.manifest.driveLogs.drives.at(1);
+        graph.OnGraphCursor(int(qint64((second.start + second.end) / 2 - first.wHour * 3600) *
+                                graph.Speed().Grid().width() / (qint64(data.HoursShown()) * 3600)));
+        QVERIFY(data.FindFrameByTime(graph.CursorTime()));
         const SYSTEMTIME& t = data.CursorTime();
         QVERIFY(t.wYear >= 2000);
         QCOMPARE(status.TimeText(), QStringLiteral("%1 : %2 ").arg(Gui("SELECTEDTIME"),
