@@ -384,6 +384,12 @@ QImage CPaneVideo::RenderedSurface() const
     return m_surface;
 }
 
+bool CPaneVideo::PictureDrawn() const
+{
+    std::lock_guard lock(m_lock);
+    return m_surfacePicture;
+}
+
 void CPaneVideo::HoldRenderPass(bool hold)
 {
     {
@@ -424,9 +430,11 @@ void CPaneVideo::RenderLoop()
         }
         lock.unlock();
         QImage surface = Compose(in, converter, shown, masked);
+        const bool picture = in.frame && !in.noPicture && !surface.isNull();
         in.frame.reset(); // the record's last reference may go with the pass, outside the lock
         lock.lock();
         m_surface = std::move(surface);
+        m_surfacePicture = picture;
         m_state = m_redrawAfterPass ? 2 : 0;
         m_redrawAfterPass = false;
         m_wake.notify_all();

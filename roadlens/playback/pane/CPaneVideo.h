@@ -117,6 +117,8 @@ public:
     bool WaitRendered(int timeoutMs);
     // The last surface the render thread made (picture, masks, text).
     QImage RenderedSurface() const;
+    // True when that surface holds a decoded picture.
+    bool PictureDrawn() const;
     // Test hook: holds the render thread inside its pass until released.
     void HoldRenderPass(bool hold);
     // Test hook: waits until the render thread sits held inside a pass; false on timeout.
@@ -175,6 +177,7 @@ private:
     CCodecH264::Conversion m_conversion;
     std::unique_ptr<RenderInput> m_input;
     QImage m_surface;
+    bool m_surfacePicture = false;
     bool m_hold = false;
     bool m_passHeld = false;
     std::atomic<bool> m_run{false};
