@@ -2,6 +2,7 @@
 // recording, up to the first paint of a pane that shows one of its pictures.
 #include "FirstPaint.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/codec/CCodecModule.h"
 #include "roadlens/frame/CMainFrame.h"
 #include "roadlens/playback/pane/CPaneVideo.h"
 
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
     };
     if (!app.InitInstance(options))
         return app.ExitInstance();
+    CCodecModule::StartLoading();
     return QApplication::exec();
 }
