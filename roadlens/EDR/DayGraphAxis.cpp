@@ -93,7 +93,7 @@ GraphPicture BuildGraphScale(const AnalysisPlot& plot, int clientWidth, int clie
         AddScaleText(p, gridHeight - 20, QStringLiteral("-%1").arg(g), {}, clientWidth);
         return p;
     }
-    // The zoom graph's speed scale sits 10 rows lower.
+    // The zoom graph's speed scale sits 10 rows lower and has no "0 " row.
     const float q = float(gridHeight - (day ? 30 : 20)) * 0.25f;
     const int m = settings.useMile == 1 ? int(settings.SpeedTop() * 0.621371192237334) : settings.SpeedTop();
     const int r = settings.RpmTop();
@@ -101,8 +101,8 @@ GraphPicture BuildGraphScale(const AnalysisPlot& plot, int clientWidth, int clie
     AddScaleText(p, int(q - 5), QString::number(m / 4 * 3), QString::number(r / 4 * 3), clientWidth);
     AddScaleText(p, int(2 * q - 5), QString::number(m / 2), QString::number(r / 2), clientWidth);
     AddScaleText(p, int(3 * q - 5), QString::number(m / 4), QString::number(r / 4), clientWidth);
-    // "0 " beside the zero line: the zoom grid's lies at gridHeight - 27.
-    AddScaleText(p, day ? gridHeight - 40 : int(4 * q - 10), QStringLiteral("0 "), QStringLiteral("0 "), clientWidth);
+    if (day)
+        AddScaleText(p, gridHeight - 40, QStringLiteral("0 "), QStringLiteral("0 "), clientWidth);
     return p;
 }
 

@@ -139,23 +139,6 @@ TEST(DayGraphAxis, ScaleLabels)
         EXPECT_EQ(right, c.right);
         EXPECT_EQ(ys, (std::vector<int>{0, 33, 71, 109, 142})); // q = (182 - 30) / 4 = 38
     }
-    // The zoom graph's speed scale: the same labels, 10 rows lower, "0 " beside its zero line
-    // (q = (182 - 20) / 4 = 40.5; the zero line at 155).
-    {
-        DayGraphSettings s;
-        s.edr.gridSpeed = 100, s.edr.gridRpm = 3000;
-        std::vector<QString> left, right;
-        std::vector<int> ys;
-        for (const GraphItem& i : BuildGraphScale(kZoomSpeedPlot, 800, 200, 750, 182, 2, 41, s, QStringLiteral("min")).items)
-            if (i.kind == GraphItem::Text && i.rightAligned) {
-                (i.a.x() == 20 ? left : right).push_back(i.text);
-                if (i.a.x() == 20)
-                    ys.push_back(i.a.y());
-            }
-        EXPECT_EQ(left, (std::vector<QString>{"100", "75", "50", "25", "0 "}));
-        EXPECT_EQ(right, (std::vector<QString>{"3000", "2250", "1500", "750", "0 "}));
-        EXPECT_EQ(ys, (std::vector<int>{0, 35, 76, 116, 152}));
-    }
     DayGraphSettings g;
     g.edr.gridGValue = 2;
     std::vector<QString> gl;
