@@ -1,6 +1,7 @@
 // The analysis load of a generated day of driving logs (24 files, about 86,400 records: read,
 // acceleration, route and judgement) against reading the same files raw, in the same run. The
-// day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent).
+// day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent). At
+// the end the measured load is checked against the step-by-step load of the same day.
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/EDR/CEDAData.h"
 
@@ -62,11 +63,32 @@ void BM_DrvLoadAndJudge(benchmark::State& state)
         data.SetSlotIndex(0);
         for (const QString& f : files)
             data.LoadDrvFile(f);
-        data.ComputeAccelFromSpeed(0);
-        data.FinishLoad(settings, 0, nullptr);
+        data.CompleteLoad(settings, 0, nullptr);
         benchmark::DoNotOptimize(data.Summary().Seconds);
     }
     state.counters["records"] = double(data.Summary().Seconds);
+}
+
+// The day as the measured load leaves it equals the day the acceleration pass and the
+// judgement leave one after the other: every record, the counts and the points.
+bool SameAsStepByStep()
+{
+    const EdrSettings settings;
+    bool same = true;
+    for (int speedDisplay : {0, 1}) {
+        CEDAData single, stepwise;
+        for (CEDAData* d : {&single, &stepwise}) {
+            d->Reset(0);
+            d->SetSlotIndex(0);
+            for (const QString& f : DayFiles())
+                d->LoadDrvFile(f);
+        }
+        single.CompleteLoad(settings, speedDisplay, nullptr);
+        stepwise.ComputeAccelFromSpeed(speedDisplay);
+        stepwise.FinishLoad(settings, speedDisplay, nullptr);
+        same = same && single.Records() == stepwise.Records() && single.Summary() == stepwise.Summary();
+    }
+    return same;
 }
 
 BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -98,9 +120,11 @@ int main(int argc, char** argv)
     if (t.count("BM_DrvLoadAndJudge") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
         std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 3)\n",
                     t.at("BM_DrvLoadAndJudge") / t.at("BM_DrvRawRead"));
+    const bool same = SameAsStepByStep();
+    std::printf("check: the measured load %s the step-by-step load of the day\n", same ? "equals" : "DIFFERS FROM");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
     benchmark::Shutdown();
-    return 0;
+    return same ? 0 : 1;
 }
