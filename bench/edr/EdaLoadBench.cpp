@@ -5,9 +5,11 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/EDR/CEDAData.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -69,26 +71,47 @@ void BM_DrvLoadAndJudge(benchmark::State& state)
     state.counters["records"] = double(data.Summary().Seconds);
 }
 
-// The day as the measured load leaves it equals the day the acceleration pass and the
-// judgement leave one after the other: every record, the counts and the points.
+// What a load of the day leaves: a digest of every record as the file's layout holds it (the
+// check group with it), and the summary with the counts and points. One load at a time, so the
+// check adds nothing to the peak memory.
+struct LoadedDay {
+    QByteArray records;
+    DB_DRV_Summary summary;
+};
+
+LoadedDay LoadDay(int speedDisplay, bool singlePass)
+{
+    CEDAData data;
+    data.Reset(0);
+    data.SetSlotIndex(0);
+    for (const QString& f : DayFiles())
+        data.LoadDrvFile(f);
+    if (singlePass) {
+        data.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
+    } else {
+        data.ComputeAccelFromSpeed(speedDisplay);
+        data.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const DB_DRV_FrameInfo& r : data.Records()) {
+        std::array<uchar, DB_DRV_FrameInfo::kSize> bytes{};
+        r.Write(bytes.data());
+        digest.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    }
+    return {digest.result(), data.Summary()};
+}
+
+// The measured load leaves the day the acceleration pass and the judgement leave one after the
+// other, for both speed sources.
 bool SameAsStepByStep()
 {
-    const EdrSettings settings;
-    bool same = true;
     for (int speedDisplay : {0, 1}) {
-        CEDAData single, stepwise;
-        for (CEDAData* d : {&single, &stepwise}) {
-            d->Reset(0);
-            d->SetSlotIndex(0);
-            for (const QString& f : DayFiles())
-                d->LoadDrvFile(f);
-        }
-        single.CompleteLoad(settings, speedDisplay, nullptr);
-        stepwise.ComputeAccelFromSpeed(speedDisplay);
-        stepwise.FinishLoad(settings, speedDisplay, nullptr);
-        same = same && single.Records() == stepwise.Records() && single.Summary() == stepwise.Summary();
+        const LoadedDay single = LoadDay(speedDisplay, true);
+        const LoadedDay stepwise = LoadDay(speedDisplay, false);
+        if (single.records != stepwise.records || !(single.summary == stepwise.summary))
+            return false;
     }
-    return same;
+    return true;
 }
 
 BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
