@@ -1,5 +1,5 @@
-// The analysis load of a generated day of driving logs (24 files, about 86,400 records: read,
-// acceleration, route and judgement) against reading the same files raw, in the same run. The
+// The analysis load of a generated day of driving logs (one log a drive: read, acceleration,
+// route and judgement) against reading the same files raw, in the same run. The
 // day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent). At
 // the end the measured load is checked against the step-by-step load of the same day.
 #include "tools/cardgen/CCardGenerator.h"

@@ -69,8 +69,8 @@ int CEDAData::LoadDrvFile(const QString& path, QString* error)
 
 CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
 {
-    // By descriptor: one open and one positional read, no file object around them (a day is
-    // 24 files, and each call more is felt against the read itself).
+    // By descriptor: one open and one positional read, no file object around them (a day is a
+    // log for each drive, and each call more is felt against the read itself).
     QString why;
     qint64 size = 0;
     const int fd = platform::OpenRegularFile(path, &why, &size);
@@ -137,7 +137,7 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
     if (m_summary.DriverId[0] == 0 && m_summary.DriverId[1] == 0)
         SetIdField(m_summary.DriverId.data(), 30, IdFieldText(header.driverId.data(), kSlotIdUnits), kSlotIdUnits);
 
-    // Grown geometrically: a day comes in 24 files. The new room is zero-filled while it is in
+    // Grown geometrically: a day comes in several files. The new room is zero-filled while it is in
     // the cache, then each record decoded into it in place.
     const size_t base = m_records.size();
     const size_t needed = base + size_t(count);

@@ -41,7 +41,7 @@ struct DB_DRV_FrameInfo {
     bool operator==(const DB_DRV_FrameInfo&) const = default;
 };
 
-// Inline: the loader decodes about 86,400 of these for a day.
+// Inline: the loader decodes up to 86,400 of these for a day.
 Q_ALWAYS_INLINE void DB_DRV_FrameInfo::ReadInto(const uchar* p, DB_DRV_FrameInfo& r)
 {
     if constexpr (std::endian::native == std::endian::little) {
