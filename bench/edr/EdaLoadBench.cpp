@@ -1,5 +1,5 @@
-// The analysis load of a generated day of driving logs (one log a drive: read, acceleration,
-// route and judgement) against reading the same files raw, in the same run. The
+// The analysis load of a generated day of driving logs (24 files, 86,160 records: read,
+// acceleration, route and judgement) against reading the same files raw, in the same run. The
 // day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent). At
 // the end the measured load is checked against the step-by-step load of the same day.
 #include "tools/cardgen/CCardGenerator.h"
@@ -27,6 +27,7 @@ const QStringList& DayFiles()
         return files;
     cardgen::Scenario s;
     s.driveLogs = s.logsOnly = true;
+    s.variants.drvAroundTheClock = true; // the largest day: the car never parked long
     cardgen::CardManifest m;
     QString error;
     if (!cardgen::GenerateCard(s, dir.path(), &error, &m)) {
