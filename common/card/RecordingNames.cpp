@@ -156,10 +156,7 @@ bool IsFile(const QString& path)
     return platform::IsRegularFile(path);
 }
 
-} // namespace
-
-namespace {
-
+// The extension of `path` is written in upper case.
 bool UpperCaseExtension(const QString& path)
 {
     const QString oldExt = path.right(3);
