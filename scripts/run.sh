@@ -9,8 +9,9 @@ bin="$top/build/plain/bin"
 demo="$top/build/plain/demo-card"
 args=()
 if [ -x "$bin/cardgen" ]; then
-  # A demo card made before it carried driving logs is made again (it is generated data).
-  if [ ! -d "$demo/driving" ]; then
+  # A demo card made before it carried driving logs, or before they held only the drives (the
+  # list of what they hold then named no switching on), is made again (it is generated data).
+  if [ ! -d "$demo/driving" ] || ! grep -q "switched on" "$demo/driving/injected.txt" 2>/dev/null; then
     rm -rf "$demo"
     "$bin/cardgen" --demo --out "$demo"
   fi

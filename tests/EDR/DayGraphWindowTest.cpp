@@ -1,6 +1,6 @@
 // The day graph's windows offscreen: the look before any load, and a generated day (a vehicle
-// change, a gap between files, speeding, idling and harsh events) rendered at two sizes, kept as
-// artefacts and checked by pixel samples at the injected events.
+// change, parked hours between the drives, speeding, idling and harsh events) rendered at two
+// sizes, kept as artefacts and checked by pixel samples at the injected events.
 #include "tools/cardgen/CCardGenerator.h"
 #include "common/core/Language.h"
 #include "platform/Folders.h"
@@ -136,8 +136,11 @@ private slots:
         graph.resize(size);
         graph.show();
         graph.ResetCursor();
-        QCOMPARE(graph.Speed().SpanShown(), 24);
-        QCOMPARE(graph.Speed().SpanStart(), 0);
+        // The span of the drives: from the first one's hour to the last one's.
+        const int hours = m_day.HoursShown();
+        QCOMPARE(graph.Speed().SpanShown(), hours);
+        QCOMPARE(graph.Speed().SpanStart(), int(m_day.Summary().FirstTime.wHour));
+        QVERIFY(hours < 24);
 
         const QImage speed = graph.Speed().Grid().grab().toImage();
         const QImage g = graph.GSensor().Grid().grab().toImage();
@@ -146,8 +149,10 @@ private slots:
                               .arg(testenv::ArtifactsFolder())
                               .arg(size.width())
                               .arg(size.height()));
-        const DayGraphAxis axis = DayGraphAxis::Make(24, m_day.Summary().FirstTime, speed.width());
-        const auto column = [&](int daySecond) { return axis.Column(axis.spanStart + daySecond); };
+        const DayGraphAxis axis = DayGraphAxis::Make(hours, m_day.Summary().FirstTime, speed.width());
+        const auto column = [&](int daySecond) { return axis.Column(edakit::kT0 + daySecond); };
+        const std::vector<cardgen::ManifestDrive>& drives = m_manifest.driveLogs.drives;
+        QVERIFY(drives.size() >= 2);
         const int P = speed.height() - 30;
         const int bandA = P + 5, bandB = P + 15, bandC = P + 25, gBand = g.height() - 5;
 
@@ -170,20 +175,22 @@ private slots:
         const int rpm = EventSecond(QStringLiteral("over-RPM run"));
         QVERIFY(rpm >= 0);
         QCOMPARE(speed.pixel(column(rpm + 17), bandC), Opaque(kRed));
-        // Parked at night: no marks, no curves.
-        const int night = column(3 * 3600);
-        QCOMPARE(speed.pixel(night, bandA), qRgb(255, 255, 255));
-        QCOMPARE(speed.pixel(night, bandC), qRgb(255, 255, 255));
-        QVERIFY(!ColumnHas(speed, night, 40, P - 1, kRed));
+        // Parked between two drives: no record, so no marks and no curves.
+        const int parked = column((drives[0].end + drives[1].start) / 2);
+        QCOMPARE(speed.pixel(parked, bandA), qRgb(255, 255, 255));
+        QCOMPARE(speed.pixel(parked, bandC), qRgb(255, 255, 255));
+        QVERIFY(!ColumnHas(speed, parked, 40, P - 1, kRed));
+        QVERIFY(!ColumnHas(speed, parked, 40, P - 1, kGrey));
         // Harsh braking: red in the G band around its column; a calm drive stays grey.
         const int brake = EventSecond(QStringLiteral("harsh braking"));
         QVERIFY(brake >= 0);
         QVERIFY(AnyColumnHas(g, column(brake) - 2, column(brake) + 1, gBand, gBand, kRed));
-        QCOMPARE(g.pixel(night, gBand), Opaque(kBand));
+        QCOMPARE(g.pixel(column(speeding - 100), gBand), Opaque(kBand));
+        QCOMPARE(g.pixel(parked, gBand), qRgb(255, 255, 255));
         const int gMid = (g.height() - 10) / 2;
         QVERIFY(ColumnHas(g, sx, gMid - 30, gMid + 30, kGreen) || ColumnHas(g, sx, gMid - 30, gMid + 30, kRed));
         // The vehicle change: slot bars in two shades along the top.
-        QCOMPARE(g.pixel(column(60), 12), qRgb(180, 180, 180));
+        QCOMPARE(g.pixel(column(drives[0].start + 60), 12), qRgb(180, 180, 180));
         QVERIFY(AnyColumnHas(g, 0, g.width() - 1, 12, 12, GraphRgb(160, 160, 160)));
         // The summary in light blue on black.
         QVERIFY(AnyColumnHas(info, 0, 400, 0, 99, GraphRgb(105, 210, 255)));
@@ -192,7 +199,7 @@ private slots:
         const int click = speed.width() / 3;
         QTest::mouseClick(&graph.GSensor().Grid(), Qt::LeftButton, {}, QPoint(click, 60));
         QCOMPARE(graph.CursorPixel(), click);
-        const qint64 offset = qint64(qint32(24 * click * 3600) / speed.width());
+        const qint64 offset = qint64(qint32(hours * click * 3600) / speed.width());
         QCOMPARE(m_day.CursorOffset(), offset);
         QCOMPARE(graph.CursorTime(), axis.spanStart + offset);
         const int line = int(float(offset) * axis.scale);

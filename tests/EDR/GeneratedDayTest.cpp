@@ -1,5 +1,6 @@
-// The generator's day of driving logs loaded and judged as the analysis does it, its damaged
-// variants, and a card whose logs and recordings cover the same seconds.
+// The generator's day of driving logs loaded and judged as the analysis does it, its driving
+// time against the time the car was on, its damaged variants, and a card whose logs and
+// recordings cover the same seconds.
 #include "tools/cardgen/CCardGenerator.h"
 #include "EdaTestKit.h"
 #include "roadlens/store/QV_TachoRecordA.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -69,9 +71,8 @@ TEST(GeneratedDay, LoadsAndJudgesToTheInjectedCounts)
         const DriveLogManifest& m = day.manifest.driveLogs;
         const DB_DRV_Summary& s = day.data.Summary();
         ASSERT_TRUE(m.counts.exact);
-        EXPECT_EQ(m.files.size(), 24u);
-        EXPECT_EQ(day.loaded, 24);
-        EXPECT_EQ(m.records, 86400 - CDriveDay::kFileGapSeconds);
+        ASSERT_EQ(m.files.size(), 4u); // the day's four trips
+        EXPECT_EQ(day.loaded, 4);
         EXPECT_EQ(s.Seconds, quint32(m.records));
         EXPECT_EQ(m.counts.speedingRuns, 3);
         EXPECT_EQ(m.counts.idlingStretches, 2);
@@ -81,13 +82,15 @@ TEST(GeneratedDay, LoadsAndJudgesToTheInjectedCounts)
             EXPECT_EQ(s.Distance, qint32(double(m.pulseSpeedSum) * 10 / 36));
         }
 
-        EXPECT_EQ(day.data.HoursShown(), 24);
-        EXPECT_EQ(s.FirstTime, St(2024, 5, 14, 0, 0, 0, 0, 2));
-        EXPECT_EQ(s.LastTime, St(2024, 5, 14, 23, 59, 59, 0, 2));
+        // From the first trip's start to the last one's end.
+        const int last = m.drives.back().end - 1;
+        EXPECT_EQ(s.FirstTime, St(2024, 5, 14, 6, 30, 0, 0, 2));
+        EXPECT_EQ(s.LastTime, St(2024, 5, 14, last / 3600, last / 60 % 60, last % 60, 0, 2));
+        EXPECT_EQ(day.data.HoursShown(), last / 3600 - 6 + 1);
         ASSERT_EQ(s.SlotCount, 2u);
         EXPECT_EQ(IdFieldText(s.SlotTable[0].VehicleId.data(), 30), QStringLiteral("B-RL 2024"));
         EXPECT_EQ(IdFieldText(s.SlotTable[1].VehicleId.data(), 30), QStringLiteral("B-RL 2025"));
-        EXPECT_EQ(s.SlotTable[1].FirstTime, St(2024, 5, 14, 12, 0, 0, 0, 2));
+        EXPECT_EQ(s.SlotTable[1].FirstTime, St(2024, 5, 14, 14, 0, 0, 0, 2));
         EXPECT_EQ(day.data.DriverIdText(), QStringLiteral("K. M\u00fcller"));
 
         // The route: every hundredth record that has a fix, at most 101.
@@ -103,6 +106,57 @@ TEST(GeneratedDay, LoadsAndJudgesToTheInjectedCounts)
     }
 }
 
+// A recorder logs while the car is on: one log a drive, named by its first second, parked time
+// absent. The analysis then reads the time the car was on as the driving time, and a distance
+// and speeds that fit a day of town and country driving.
+TEST(GeneratedDay, DrivingTimeIsTheTimeTheCarWasOn)
+{
+    Day day;
+    MakeDay(day);
+    const DriveLogManifest& m = day.manifest.driveLogs;
+    ASSERT_EQ(m.drives.size(), m.files.size());
+    int on = 0;
+    for (size_t i = 0; i < m.drives.size(); ++i) {
+        const ManifestDrive& d = m.drives[i];
+        SCOPED_TRACE(qPrintable(d.file));
+        EXPECT_EQ(d.file, m.files[i]);
+        EXPECT_TRUE(d.file.endsWith(QString::asprintf("/%010d_20240514_%02d%02d%02d.drv", int(i + 1), d.start / 3600,
+                                                      d.start / 60 % 60, d.start % 60)));
+        if (i > 0) { // parked in between, for longer than a stop at the lights
+            EXPECT_GT(d.start - m.drives[i - 1].end, 1800);
+        }
+        CEDAData one;
+        one.Reset(0);
+        ASSERT_EQ(one.LoadDrvFile(d.file), 1);
+        const std::vector<DB_DRV_FrameInfo>& r = one.Records();
+        ASSERT_EQ(r.size(), size_t(d.end - d.start));
+        EXPECT_EQ(r.front().Time, edakit::kT0 + d.start);
+        for (size_t k = 1; k < r.size(); ++k)
+            ASSERT_EQ(r[k].Time - r[k - 1].Time, 1) << k;
+        // Switched on and off standing, with the engine running.
+        EXPECT_EQ(r.front().PulseSpeed, 0);
+        EXPECT_EQ(r.back().PulseSpeed, 0);
+        EXPECT_GT(r.front().Rpm, 0);
+        on += d.end - d.start;
+        EXPECT_EQ(day.data.FindFrameByTime(edakit::kT0 + d.start - 1), nullptr);
+        EXPECT_EQ(day.data.FindFrameByTime(edakit::kT0 + d.end), nullptr);
+    }
+    EXPECT_EQ(m.secondsOn, on);
+    EXPECT_EQ(m.records, on);
+
+    const DB_DRV_Summary& s = day.data.Summary();
+    EXPECT_EQ(s.Seconds, quint32(on));
+    EXPECT_GE(s.Seconds, 2u * 3600);
+    EXPECT_LE(s.Seconds, 4u * 3600);
+    EXPECT_GE(s.Distance, 60000);
+    EXPECT_LE(s.Distance, 200000);
+    const double kmh = s.Distance / 1000.0 / (s.Seconds / 3600.0);
+    EXPECT_GE(kmh, 25);
+    EXPECT_LE(kmh, 60);
+    EXPECT_GE(s.AverageSpeed, 30u);
+    EXPECT_LE(s.AverageSpeed, 60u);
+}
+
 TEST(GeneratedDay, DamagedVariantsLoadWhatIsWhole)
 {
     Day base;
@@ -112,8 +166,9 @@ TEST(GeneratedDay, DamagedVariantsLoadWhatIsWhole)
     Day partial;
     MakeDay(partial, {QStringLiteral("drv-partial-record"), QStringLiteral("drv-header-only"),
                       QStringLiteral("drv-short-file")});
-    EXPECT_EQ(partial.manifest.driveLogs.files.size(), 26u);
-    EXPECT_EQ(partial.loaded, 25); // the file shorter than its header is skipped
+    const size_t drives = base.manifest.driveLogs.drives.size();
+    EXPECT_EQ(partial.manifest.driveLogs.files.size(), drives + 2);
+    EXPECT_EQ(partial.loaded, int(drives) + 1); // the file shorter than its header is skipped
     EXPECT_EQ(partial.data.Summary(), b);
 
     Day longId;
@@ -153,6 +208,12 @@ TEST(GeneratedDay, LogsHoldWhatTheRecordingsHoldAtTheSameSecond)
         QString error;
         ASSERT_TRUE(GenerateCard(s, dir.Path(), &error, &m)) << qPrintable(error);
         EXPECT_FALSE(m.driveLogs.counts.exact);
+        // The run is a drive of its own, logged from its first second.
+        const int runStart = 8 * 3600 + 57 * 60 + 30;
+        ASSERT_EQ(std::count_if(m.driveLogs.drives.begin(), m.driveLogs.drives.end(),
+                                [&](const ManifestDrive& d) { return d.start == runStart; }),
+                  1);
+        EXPECT_EQ(m.driveLogs.secondsOn, m.driveLogs.records);
         CEDAData data;
         data.Reset(0);
         for (const QString& f : m.driveLogs.files)
@@ -199,6 +260,37 @@ TEST(GeneratedDay, LogsHoldWhatTheRecordingsHoldAtTheSameSecond)
         }
         EXPECT_EQ(gpsCompared, 12);
         EXPECT_EQ(tachoCompared, 12);
+    }
+}
+
+// A run that would still be driving at midnight leaves the day's logs to its trips; one that
+// stops before it is logged whole. Either way every log stays within its day.
+TEST(GeneratedDay, RecordingRunDriveStaysWithinTheDay)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    for (int minute : {58, 59}) {
+        SCOPED_TRACE(minute);
+        testenv::ScratchDir dir;
+        Scenario s;
+        s.start = SYSTEMTIME{2024, 5, 0, 14, 23, uint16_t(minute), 40, 0};
+        s.durationSeconds = 12;
+        s.picture = PictureSource::Plain;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 2;
+        s.gop = 2;
+        s.audio = false;
+        s.eventCount = 0;
+        s.driveLogs = true;
+        CardManifest m;
+        QString error;
+        ASSERT_TRUE(GenerateCard(s, dir.Path(), &error, &m)) << qPrintable(error);
+        const std::vector<ManifestDrive>& drives = m.driveLogs.drives;
+        ASSERT_FALSE(drives.empty());
+        EXPECT_LE(drives.back().end, CDriveDay::kDaySeconds);
+        const bool logged = drives.back().start == 23 * 3600 + minute * 60 + 40;
+        EXPECT_EQ(logged, minute == 58);
+        EXPECT_EQ(m.driveLogs.counts.exact, !logged);
     }
 }
 

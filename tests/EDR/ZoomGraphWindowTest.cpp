@@ -74,8 +74,10 @@ private slots:
             return -1;
         }();
         QVERIFY(speeding > 0);
+        // The day graph spans whole hours from the first drive's.
+        const qint64 fromSpan = speeding + 20 - m_day.Summary().FirstTime.wHour * 3600;
         QTest::mouseClick(&day.Speed().Grid(), Qt::LeftButton, {},
-                          QPoint(int(qint64(speeding + 20) * day.Speed().Grid().width() / 86400), 40));
+                          QPoint(int(fromSpan * day.Speed().Grid().width() / (m_day.HoursShown() * 3600)), 40));
         QCOMPARE(graph.CurrentRecord().Signature, 0u); // hidden: nothing handed over
 
         zoom.resize(900, 560);

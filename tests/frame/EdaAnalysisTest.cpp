@@ -133,22 +133,30 @@ private slots:
         CWndStatus& status = *panel.Status();
         QCOMPARE(status.LeftText(), Gui("DATALOADED"));
 
-        // The keys move the cursor within their bounds.
+        // The cursor starts on the first record, into the hour the span starts with (the day's
+        // first drive starts after the hour); the keys move it by a pixel.
         CWndGraph& graph = *panel.Graph();
-        QCOMPARE(graph.CursorPixel(), 0);
+        const SYSTEMTIME& first = data.Summary().FirstTime;
+        const int firstPixel = int(qint64(first.wMinute * 60 + first.wSecond) * graph.Speed().Grid().width() /
+                                   (qint64(data.HoursShown()) * 3600));
+        QVERIFY(firstPixel > 0);
+        QCOMPARE(graph.CursorPixel(), firstPixel);
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, ',');
-        QCOMPARE(graph.CursorPixel(), 0);
+        QCOMPARE(graph.CursorPixel(), firstPixel - 1);
         QTest::keyClick(window, '.');
         QTest::keyClick(window, '.');
-        QCOMPARE(graph.CursorPixel(), 2);
+        QCOMPARE(graph.CursorPixel(), firstPixel + 1);
         const qint64 at = graph.CursorTime();
         QTest::keyClick(window, '>');
         QCOMPARE(graph.CursorTime(), at + 1);
         QTest::keyClick(window, '<');
         QCOMPARE(graph.CursorTime(), at);
-        // Somewhere in the drive, for the picture.
-        graph.OnGraphCursor(graph.Speed().Grid().width() / 2);
+        // In the middle of the second drive, for the picture.
+        const cardgen::ManifestDrive& second = m_day.manifest.driveLogs.drives.at(1);
+        graph.OnGraphCursor(int(qint64((second.start + second.end) / 2 - first.wHour * 3600) *
+                                graph.Speed().Grid().width() / (qint64(data.HoursShown()) * 3600)));
+        QVERIFY(data.FindFrameByTime(graph.CursorTime()));
         const SYSTEMTIME& t = data.CursorTime();
         QVERIFY(t.wYear >= 2000);
         QCOMPARE(status.TimeText(), QStringLiteral("%1 : %2 ").arg(Gui("SELECTEDTIME"),
@@ -330,12 +338,25 @@ private slots:
         CWndGraph& graph = *analysis.Manual()->Panel()->Graph();
         const CEDAData& data = analysis.Data();
         const int width = graph.Speed().Grid().width();
-        for (int pixel : {width / 2, width / 4, width - 10}) {
+        // The middles of three drives, and the parked hours after the first (they hold no record:
+        // the span still follows, with no record to show).
+        const std::vector<cardgen::ManifestDrive>& drives = m_day.manifest.driveLogs.drives;
+        QVERIFY(drives.size() >= 3);
+        const qint64 spanSeconds = qint64(data.HoursShown()) * 3600;
+        const int firstHour = data.Summary().FirstTime.wHour;
+        const auto pixelOf = [&](int daySecond) { return int((daySecond - firstHour * 3600) * width / spanSeconds); };
+        const int parked = pixelOf((drives[0].end + drives[1].start) / 2);
+        for (int pixel : {pixelOf((drives[1].start + drives[1].end) / 2), parked,
+                          pixelOf((drives[0].start + drives[0].end) / 2),
+                          pixelOf((drives.back().start + drives.back().end) / 2)}) {
             graph.OnGraphCursor(pixel);
             const ZoomSpan span = ZoomSpan::Make(shell.App().settings.edr.gridMinValue, true, data.CursorTime(),
                                                  zoom.Speed().Grid().width());
             QTRY_COMPARE(zoom.Speed().SpanStart(), span.startMinute);
-            QCOMPARE(zoom.CurrentRecord().Time, data.FindFrameByTime(graph.CursorTime())->Time);
+            const DB_DRV_FrameInfo* record = data.FindFrameByTime(graph.CursorTime());
+            QCOMPARE(record == nullptr, pixel == parked);
+            if (record)
+                QCOMPARE(zoom.CurrentRecord().Time, record->Time);
         }
         analysis.ZoomGraph()->hide();
         analysis.Manual()->close();

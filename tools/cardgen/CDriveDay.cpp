@@ -10,6 +10,8 @@ namespace cardgen {
 namespace {
 
 constexpr int kIdleRpm = 800;
+// Every trip opens with a minute of idling; this second of it carries the garbled sensor.
+constexpr int kImplausibleAt = 20;
 // 1 G is 35.28 km/h per second.
 constexpr double kKmhPerSecondPerMilliG = 35.28 / 1000;
 
@@ -20,7 +22,6 @@ class Trip {
 public:
     Trip(double lat, double lon, double heading) : m_lat(lat), m_lon(lon), m_heading(heading) {}
 
-    void Off(int secs) { Repeat(secs, [&] { Emit(0, 0); }); }
     void Idle(int secs) { Repeat(secs, [&] { Emit(0, kIdleRpm); }); }
     void Hold(int kmh, int secs, int rpm = -1) { Repeat(secs, [&] { Emit(kmh, rpm < 0 ? CruiseRpm(kmh) : rpm); }); }
     void RampTo(int kmh, int step)
@@ -105,39 +106,45 @@ private:
 
 } // namespace
 
+int CDriveDay::SecondsOn() const
+{
+    int n = 0;
+    for (const DayDrive& d : m_drives)
+        n += int(d.seconds.size());
+    return n;
+}
+
 CDriveDay::CDriveDay(const Scenario& s, const CDriveModel* model)
 {
     SYSTEMTIME midnight = s.start;
     midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
     m_midnightMs = ToMs(midnight);
-    m_seconds.resize(kDaySeconds);
-    std::vector<bool> used(kDaySeconds, false);
 
-    // The recording run's seconds within this day, then a calm stop.
-    int window0 = kDaySeconds, window1 = kDaySeconds;
-    double lat = s.startLatitude, lon = s.startLongitude, heading = 30;
-    auto place = [&](const Trip& trip, int start) {
-        for (size_t i = 0; i < trip.seconds.size(); ++i) {
-            m_seconds[size_t(start) + i] = trip.seconds[i];
-            used[size_t(start) + i] = true;
-        }
-    };
+    // The recording run's drive, then a calm stop, when it ends within this day. The recorder
+    // starts with the car, so the run's first second is the drive's first.
+    DayDrive run;
+    double runLat = 0, runLon = 0, runHeading = 0;
     if (model) {
         const qint64 runStart = (ToMs(s.start) - m_midnightMs) / 1000;
-        Trip run(lat, lon, heading);
+        Trip t(s.startLatitude, s.startLongitude, 30);
         for (int k = 0; k < s.durationSeconds && runStart + k < kDaySeconds; ++k)
-            run.Model(model->At(qint64(k) * 1000), !s.variants.invalidGps);
-        run.RampTo(0, 5);
-        run.Idle(30);
-        if (runStart + qint64(run.seconds.size()) <= kDaySeconds) {
-            window0 = int(runStart);
-            window1 = window0 + int(run.seconds.size());
-            place(run, window0);
+            t.Model(model->At(qint64(k) * 1000), !s.variants.invalidGps);
+        t.RampTo(0, 5);
+        t.Idle(30);
+        if (runStart + qint64(t.seconds.size()) <= kDaySeconds) {
+            run.start = int(runStart);
+            run.seconds = std::move(t.seconds);
+            run.recordingRun = true;
+            runLat = t.Latitude();
+            runLon = t.Longitude();
+            runHeading = t.Heading();
             m_counts.exact = false;
         }
     }
+    const bool hasRun = !run.seconds.empty();
 
-    // The trips of the day; one that would touch the recording run is left out.
+    // The trips of the day, each from switching on to switching off; one that would touch the
+    // recording run is left out. Each starts where the car was parked.
     struct Planned {
         int start;
         void (*script)(Trip&, DriveDayCounts&);
@@ -252,15 +259,23 @@ CDriveDay::CDriveDay(const Scenario& s, const CDriveModel* model)
              t.Idle(30);
          }},
     };
+    double lat = s.startLatitude, lon = s.startLongitude, heading = 30;
+    bool runPassed = false;
+    std::vector<int> placed; // indexes into m_drives of the planned trips that were kept
     for (const Planned& p : trips) {
+        if (hasRun && !runPassed && run.End() <= p.start) {
+            lat = runLat;
+            lon = runLon;
+            heading = runHeading;
+            runPassed = true;
+        }
         Trip trip(lat, lon, heading);
         DriveDayCounts counts;
         p.script(trip, counts);
         const int end = p.start + int(trip.seconds.size());
         // A few minutes of standing apart from the recording run.
-        if (end > kDaySeconds || (end + 300 > window0 && p.start < window1 + 300))
+        if (end > kDaySeconds || (hasRun && end + 300 > run.start && p.start < run.End() + 300))
             continue;
-        place(trip, p.start);
         lat = trip.Latitude();
         lon = trip.Longitude();
         heading = trip.Heading();
@@ -275,37 +290,27 @@ CDriveDay::CDriveDay(const Scenario& s, const CDriveModel* model)
         m_counts.idlingStretches += counts.idlingStretches;
         m_counts.gpsGaps += counts.gpsGaps;
         m_counts.topSpeed = std::max(m_counts.topSpeed, counts.topSpeed);
+        placed.push_back(int(m_drives.size()));
+        m_drives.push_back({p.start, std::move(trip.seconds), false});
     }
 
-    // Parked with the engine off wherever the last drive ended.
-    double parkedLat = lat, parkedLon = lon;
-    for (int t = 0; t < kDaySeconds; ++t) {
-        DaySecond& d = m_seconds[size_t(t)];
-        if (used[size_t(t)]) {
-            if (d.gpsValid) {
-                parkedLat = d.latitude;
-                parkedLon = d.longitude;
-            }
-            continue;
-        }
-        d.latitude = parkedLat;
-        d.longitude = parkedLon;
-        d.altitude = 520;
-    }
-    for (int t = 20 * 3600; t < 20 * 3600 + kFileGapSeconds; ++t)
-        m_seconds[size_t(t)].present = false;
-    m_events.push_back({20 * 3600, QStringLiteral("gap between files (%1 s)").arg(kFileGapSeconds)});
-
+    // Three seconds of a garbled sensor while standing with the engine on, in the opening idle of
+    // the first trips.
     if (s.variants.drvImplausibleSpeeds) {
-        for (int t : {3 * 3600, 4 * 3600, 22 * 3600}) {
-            m_seconds[size_t(t)].pulseSpeed = m_seconds[size_t(t)].gpsSpeed = 1500;
-            m_seconds[size_t(t)].rpm = 12000;
-            m_events.push_back({t, QStringLiteral("implausible speed")});
+        for (size_t k = 0; k < placed.size() && k < 3; ++k) {
+            DayDrive& d = m_drives[size_t(placed[k])];
+            DaySecond& x = d.seconds[size_t(kImplausibleAt)];
+            x.pulseSpeed = x.gpsSpeed = 1500;
+            x.rpm = 12000;
+            m_events.push_back({d.start + kImplausibleAt, QStringLiteral("implausible speed")});
             ++m_counts.implausibleSeconds;
         }
     }
-    std::sort(m_events.begin(), m_events.end(),
-              [](const InjectedEvent& a, const InjectedEvent& b) { return a.daySecond < b.daySecond; });
+    if (hasRun)
+        m_drives.push_back(std::move(run));
+    std::sort(m_drives.begin(), m_drives.end(), [](const DayDrive& a, const DayDrive& b) { return a.start < b.start; });
+    std::stable_sort(m_events.begin(), m_events.end(),
+                     [](const InjectedEvent& a, const InjectedEvent& b) { return a.daySecond < b.daySecond; });
 }
 
 } // namespace cardgen

@@ -25,8 +25,17 @@ struct ManifestRecording {
     std::vector<quint64> payloadHashes;    // PayloadHash() of each record's payload
 };
 
+// One drive's log: the seconds the car was on, local seconds since the day's midnight.
+struct ManifestDrive {
+    QString file;
+    int start = 0;
+    int end = 0; // exclusive
+};
+
 struct DriveLogManifest {
     std::vector<QString> files;       // every log written, in name order, the variants' ones included
+    std::vector<ManifestDrive> drives; // the day's drives in order, one log each
+    int secondsOn = 0;                // seconds the car was switched on
     QString eventList;                // driving/injected.txt: what the day holds
     std::vector<InjectedEvent> events;
     DriveDayCounts counts;

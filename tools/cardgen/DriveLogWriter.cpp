@@ -48,27 +48,23 @@ bool WriteDriveLogs(const Scenario& s, const CDriveModel* model, const QString& 
     out.counts = day.Counts();
     out.driverId = s.driverId;
     out.utcOffsetMinutes = s.utcOffsetMinutes;
+    std::vector<std::pair<int, QString>> lines; // what injected.txt lists, by local second
 
+    // One log a drive, from switching on to switching off, named by its first second.
     qint64 sequence = 1;
-    QString lastName;
-    for (int hour = 0; hour < 24; ++hour) {
-        const QString vehicle = hour < 12 ? morningId : s.vehicleId2;
+    for (const DayDrive& drive : day.Drives()) {
+        const QString vehicle = drive.start < 12 * 3600 ? morningId : s.vehicleId2;
         DB_DRV_FileHeader header;
         header.SetVehicleId(vehicle);
         header.SetDriverId(s.driverId);
         QByteArray bytes = header.ToBytes();
-        bytes.reserve(DB_DRV_FileHeader::kSize + 3600 * DB_DRV_FrameInfo::kSize + 64);
-        int first = -1;
-        for (int t = hour * 3600; t < (hour + 1) * 3600; ++t) {
-            const DaySecond& d = day.Seconds()[size_t(t)];
-            if (!d.present)
-                continue;
-            if (first < 0)
-                first = t;
+        bytes.reserve(DB_DRV_FileHeader::kSize + qsizetype(drive.seconds.size()) * DB_DRV_FrameInfo::kSize + 64);
+        for (size_t i = 0; i < drive.seconds.size(); ++i) {
+            const DaySecond& d = drive.seconds[i];
             DB_DRV_FrameInfo r;
             r.Signature = DB_DRV_FrameInfo::kSignature;
             r.Valid = 1;
-            const qint64 local = day.MidnightMs() / 1000 + t;
+            const qint64 local = day.MidnightMs() / 1000 + drive.start + qint64(i);
             r.Time = qint32(local - qint64(s.utcOffsetMinutes) * 60);
             r.ZoneMinutes = qint16(s.utcOffsetMinutes);
             r.GpsValid = d.gpsValid ? 1 : 0;
@@ -87,17 +83,19 @@ bool WriteDriveLogs(const Scenario& s, const CDriveModel* model, const QString& 
             ++out.records;
             out.pulseSpeedSum += d.pulseSpeed;
         }
-        if (first < 0)
-            continue;
         if (var.drvPartialRecord)
             bytes += QByteArray(50, '\x11');
-        lastName = LogName(sequence++, FromMs(day.MidnightMs() + qint64(first) * 1000));
-        const QString path = folder + QLatin1Char('/') + lastName;
+        const QString name = LogName(sequence++, FromMs(day.MidnightMs() + qint64(drive.start) * 1000));
+        const QString path = folder + QLatin1Char('/') + name;
         if (!WriteNew(path, bytes, error))
             return false;
         out.files.push_back(path);
+        out.drives.push_back({path, drive.start, drive.End()});
+        out.secondsOn += int(drive.seconds.size());
         if (out.vehicleIds.empty() || out.vehicleIds.back() != vehicle)
             out.vehicleIds.push_back(vehicle);
+        lines.push_back({drive.start, QStringLiteral("switched on: %1").arg(name)});
+        lines.push_back({drive.End(), QStringLiteral("switched off after %1 s").arg(drive.seconds.size())});
     }
 
     // Damaged logs after the day's last one, so the day itself stays whole.
@@ -118,12 +116,17 @@ bool WriteDriveLogs(const Scenario& s, const CDriveModel* model, const QString& 
         out.files.push_back(path);
     }
 
+    for (const InjectedEvent& e : out.events)
+        lines.push_back({e.daySecond, e.kind});
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QString list = QStringLiteral("Driving logs of %1, UTC offset %2 minutes\r\n")
                        .arg(TimeText(FromMs(day.MidnightMs())).left(10))
                        .arg(s.utcOffsetMinutes);
-    for (const InjectedEvent& e : out.events)
-        list += QString::asprintf("%02d:%02d:%02d ", e.daySecond / 3600, e.daySecond / 60 % 60, e.daySecond % 60) +
-                e.kind + QStringLiteral("\r\n");
+    for (const auto& [at, text] : lines)
+        list += QString::asprintf("%02d:%02d:%02d ", at / 3600, at / 60 % 60, at % 60) + text + QStringLiteral("\r\n");
+    list += QStringLiteral("Switched on %1 s in %2 drives; parked the rest of the day, with no log\r\n")
+                .arg(out.secondsOn)
+                .arg(out.drives.size());
     const DriveDayCounts& c = out.counts;
     list += QStringLiteral("Counts%1: speeding %2, over-economy %3, over-RPM %4, harsh accelerations %5, harsh "
                            "brakings %6, harsh starts %7, idling %8, GPS gaps %9\r\n")

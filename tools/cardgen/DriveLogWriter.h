@@ -1,7 +1,7 @@
 #pragma once
-// Writes a day of driving logs into driving/ of a card: one log an hour, named
-// sequence_YYYYMMDD_HHMMSS.drv by its first record's local time, and driving/injected.txt
-// with what the day holds.
+// Writes a day of driving logs into driving/ of a card: one log a drive, from switching the car
+// on to switching it off, named sequence_YYYYMMDD_HHMMSS.drv by its first record's local time,
+// and driving/injected.txt with what the day holds.
 
 #include "CardManifest.h"
 #include "Scenario.h"

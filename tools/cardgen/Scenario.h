@@ -50,7 +50,7 @@ struct Variants {
     bool drvHeaderOnly = false;       // a further log of its header alone
     bool drvPartialRecord = false;    // 50 bytes of a further record after each log's last one
     bool drvLongId = false;           // the morning's vehicle id is 14 characters long
-    bool drvImplausibleSpeeds = false; // three parked seconds at 1500 km/h and 12000 rpm
+    bool drvImplausibleSpeeds = false; // three standing seconds at 1500 km/h and 12000 rpm
     // Panic for the first second of each event, parking mode while standing more than 3 s in a
     // stop, continuous driving after 30 s without standing still.
     bool recordMarks = false;

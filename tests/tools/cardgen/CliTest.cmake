@@ -15,14 +15,15 @@ foreach(f media/20241231/23/0000000001_20241231_235958_001.MDT media/20241231/23
   endif()
 endforeach()
 
-# A day of driving logs alone: 24 logs and the list of what they hold, no recordings.
+# A day of driving logs alone: one log for each of its four drives, the list of what they hold,
+# no recordings.
 execute_process(COMMAND "${CARDGEN}" --out "${OUT}3" --logs-only --start "2024-05-14 08:00:00"
                         --variant drv-header-only
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(GLOB logs "${OUT}3/driving/*.drv")
 list(LENGTH logs n)
-if(NOT rc EQUAL 0 OR NOT n EQUAL 25 OR EXISTS "${OUT}3/media" OR NOT EXISTS "${OUT}3/driving/injected.txt"
-   OR NOT EXISTS "${OUT}3/driving/0000000001_20240514_000000.drv")
+if(NOT rc EQUAL 0 OR NOT n EQUAL 5 OR EXISTS "${OUT}3/media" OR NOT EXISTS "${OUT}3/driving/injected.txt"
+   OR NOT EXISTS "${OUT}3/driving/0000000001_20240514_063000.drv")
   message(FATAL_ERROR "cardgen --logs-only wrote ${n} logs: ${out} ${err}")
 endif()
 
