@@ -8,7 +8,9 @@
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS roadlens configurator roadlens-trace RUNTIME DESTINATION bin)
-# The map module in the program's own library folder, where CMapModule looks beside bin/.
+# The modules in the program's own library folder, where CMapModule and CCodecModule look
+# beside bin/.
+install(TARGETS roadlens_codec LIBRARY DESTINATION lib/roadlens)
 if(TARGET roadlens_map)
   install(TARGETS roadlens_map LIBRARY DESTINATION lib/roadlens)
 endif()

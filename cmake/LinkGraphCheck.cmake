@@ -49,6 +49,11 @@ function(rl_check_no_gui)
   _rl_check_not_reaching("^Qt6::(Gui|Widgets|GuiPrivate|WidgetsPrivate|OpenGL|OpenGLWidgets)$" "Qt Gui or Widgets" ${ARGN})
 endfunction()
 
+# rl_check_no_ffmpeg(target...): the same for FFmpeg, which the program loads as a module.
+function(rl_check_no_ffmpeg)
+  _rl_check_not_reaching("^PkgConfig::FFMPEG$" "FFmpeg" ${ARGN})
+endfunction()
+
 # rl_check_no_widgets(target...): the same for Qt Widgets only, for the headless model libraries
 # that may draw into images (Qt Gui) but never make a window.
 function(rl_check_no_widgets)

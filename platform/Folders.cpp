@@ -110,13 +110,22 @@ QString ProgramFolderFor(const QString& executableFolder)
 
 QString ProgramFolder()
 {
-    static const QString folder = [] {
-        const QString executable = QCoreApplication::instance()
-                                       ? QCoreApplication::applicationDirPath()
-                                       : QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-        return ProgramFolderFor(executable);
-    }();
+    static const QString folder = ProgramFolderFor(ExecutableFolder());
     return folder;
+}
+
+QString ExecutableFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                        : QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString ModulePathFor(const QString& executableFolder, const QString& fileName)
+{
+    const QString installed = QDir::cleanPath(executableFolder + QStringLiteral("/../lib/roadlens/") + fileName);
+    if (QFileInfo(installed).isFile())
+        return installed;
+    return JoinPath(executableFolder, fileName);
 }
 
 QString JoinPath(const QString& folder, const QString& name)

@@ -31,6 +31,14 @@ QString ProgramFolder();
 // it when that holds the English language file, else the executable's folder itself.
 QString ProgramFolderFor(const QString& executableFolder);
 
+// The folder of the running executable, also before the application object exists.
+QString ExecutableFolder();
+
+// A module of the program (a shared library it loads by path) for an executable in
+// `executableFolder`: in lib/roadlens beside the installed program's bin folder when it is
+// there, else beside the executable (the build).
+QString ModulePathFor(const QString& executableFolder, const QString& fileName);
+
 // Joins folder and name with one separator.
 QString JoinPath(const QString& folder, const QString& name);
 

@@ -1,6 +1,6 @@
 #include "roadlens/app/CRoadlensApp.h"
 #include "common/core/TraceLog.h"
-#include "roadlens/codec/CodecLogCallback.h"
+#include "roadlens/codec/CCodecModule.h"
 #include "common/core/MainWindowTrace.h"
 #include "roadlens/frame/CMainFrame.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("roadlens"));
     TraceWhenMainWindowShown("CMainFrame");
 
-    SetCodecTraceHook([](const char* line) { TraceLog(LogLocation(__LINE__, "CCodecH264"), "%s", line); });
+    CCodecModule::SetTraceHook([](const char* line) { TraceLog(LogLocation(__LINE__, "CCodecH264"), "%s", line); });
 
     CRoadlensApp app;
     StartupOptions options;
@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     options.createMainFrame = &CMainFrame::Create;
     if (!app.InitInstance(options))
         return app.ExitInstance();
+    // The codec loads beside the first paint and the opening of a recording given on the
+    // command line; the first picture waits for it. Not earlier: the plugins the start loads
+    // (platform, image formats, printing, sound) would wait for the loader's lock.
+    CCodecModule::StartLoading();
     const int code = QApplication::exec();
     app.ExitInstance();
     return code;

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir(qEnvironmentVariable("RL_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/rl-bench-XXXXXX"));
     cardgen::Scenario s;
     s.driveLogs = s.logsOnly = true;
+    s.variants.drvAroundTheClock = true; // the largest day: the car never parked long
     cardgen::CardManifest m;
     QString error;
     if (!cardgen::GenerateCard(s, dir.path(), &error, &m)) {

@@ -1,4 +1,4 @@
-// The analysis load of a generated day of driving logs (24 files, about 86,400 records: read,
+// The analysis load of a generated day of driving logs (24 files, 86,160 records: read,
 // acceleration, route and judgement) against reading the same files raw, in the same run. The
 // day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent).
 #include "tools/cardgen/CCardGenerator.h"
@@ -24,6 +24,7 @@ const QStringList& DayFiles()
         return files;
     cardgen::Scenario s;
     s.driveLogs = s.logsOnly = true;
+    s.variants.drvAroundTheClock = true; // the largest day: the car never parked long
     cardgen::CardManifest m;
     QString error;
     if (!cardgen::GenerateCard(s, dir.path(), &error, &m)) {

@@ -2,9 +2,16 @@
 // against a bare Qt window program started the same way, alternately, in the same run. Both
 // run offscreen in a private home (the main frame's settings are made by its first run and
 // read by the later ones). Prints the medians, their ratio, the frame's own share and each
-// program's peak resident memory.
+// program's peak resident memory; then, with a generated 1280x720 recording on the command
+// line, the time from process start to the first paint of its first picture.
 //
 //   bench_startup [runs]      (default 15)
+#include "tools/cardgen/CCardGenerator.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,7 +27,8 @@ struct Sample {
     long peakKiB = 0;
 };
 
-Sample StartOnce(const QString& program, const QProcessEnvironment& env)
+Sample StartOnce(const QString& program, const QProcessEnvironment& env, const QStringList& arguments = {},
+                 const QByteArray& mark = "painted ")
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -28,13 +36,13 @@ Sample StartOnce(const QString& program, const QProcessEnvironment& env)
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    p.start(program, {});
+    p.start(program, arguments);
     Sample s;
     while (p.waitForReadyRead(30000) || p.bytesAvailable() > 0) {
         const QByteArray line = p.readLine().trimmed();
-        if (line.startsWith("painted ")) {
+        if (line.startsWith(mark)) {
             s.ms = double(clock.nsecsElapsed()) / 1e6;
-            s.peakKiB = line.mid(8).toLong();
+            s.peakKiB = line.mid(mark.size()).toLong();
             break;
         }
         if (p.state() == QProcess::NotRunning)
@@ -88,5 +96,39 @@ int main(int argc, char** argv)
     std::printf("  bare Qt window   %8.1f ms   peak %6ld KiB\n", b, barePeak);
     std::printf("  main frame       %8.1f ms   peak %6ld KiB\n", f, framePeak);
     std::printf("  ratio %.2f, the frame's own share %.1f ms\n", f / b, f - b);
+
+    // A recording given on the command line, as a file manager opens one.
+    av_log_set_level(AV_LOG_ERROR);
+    cardgen::Scenario s;
+    s.durationSeconds = 10;
+    s.width = 1280;
+    s.height = 720;
+    s.fps = 30;
+    s.gop = 30;
+    s.eventCount = 0;
+    s.layout = cardgen::Layout::Flat;
+    cardgen::CardManifest manifest;
+    QString error;
+    QTemporaryDir card;
+    if (!cardgen::GenerateCard(s, card.path(), &error, &manifest) || manifest.recordings.empty()) {
+        std::fprintf(stderr, "card generation failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QStringList recording{manifest.recordings.front().dataPath};
+    StartOnce(QStringLiteral(MAIN_FRAME), env, recording, "picture ");
+    std::vector<double> picture;
+    long picturePeak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Sample p = StartOnce(QStringLiteral(MAIN_FRAME), env, recording, "picture ");
+        if (p.ms < 0) {
+            std::fprintf(stderr, "the recording's picture did not show (run %d)\n", i + 1);
+            return 1;
+        }
+        picture.push_back(p.ms);
+        picturePeak = std::max(picturePeak, p.peakKiB);
+    }
+    std::printf("start to the first picture of a 1280x720 recording on the command line, median of %d runs\n", runs);
+    std::printf("  main frame       %8.1f ms   peak %6ld KiB   (%.2f x the bare window)\n", Median(picture),
+                picturePeak, Median(picture) / b);
     return 0;
 }

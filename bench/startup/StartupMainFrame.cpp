@@ -1,7 +1,10 @@
-// The program's own start (as main.cpp) up to the first paint of the main window.
+// The program's own start (as main.cpp) up to the first paint of the main window; given a
+// recording, up to the first paint of a pane that shows one of its pictures.
 #include "FirstPaint.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/codec/CCodecModule.h"
 #include "roadlens/frame/CMainFrame.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
 
 #include <QApplication>
 
@@ -14,12 +17,21 @@ int main(int argc, char** argv)
 
     CRoadlensApp app;
     StartupOptions options;
-    options.createMainFrame = [](CRoadlensApp& a) {
+    options.arguments = QApplication::arguments().mid(1);
+    const bool recording = !options.arguments.isEmpty();
+    options.createMainFrame = [recording](CRoadlensApp& a) {
         std::unique_ptr<IMainFrame> frame = CMainFrame::Create(a);
-        ReportFirstPaint(frame->Window());
+        if (recording)
+            ReportFirstPaint(frame->Window(), "picture", [](QWidget* w) {
+                auto* pane = qobject_cast<CPaneVideo*>(w);
+                return pane && pane->PictureDrawn();
+            });
+        else
+            ReportFirstPaint(frame->Window());
         return frame;
     };
     if (!app.InitInstance(options))
         return app.ExitInstance();
+    CCodecModule::StartLoading();
     return QApplication::exec();
 }

@@ -67,27 +67,54 @@ QString FormatLongitudeDMS(double nmeaLongitude)
     return FormatDms(nmeaLongitude, "E", "W");
 }
 
-QString GetCourseText(float heading)
+namespace {
+
+constexpr LangKey kSectors[] = {
+    LangKey{"GUI", "COURSE_N"},  LangKey{"GUI", "COURSE_NE"}, LangKey{"GUI", "COURSE_E"},
+    LangKey{"GUI", "COURSE_SE"}, LangKey{"GUI", "COURSE_S"},  LangKey{"GUI", "COURSE_SW"},
+    LangKey{"GUI", "COURSE_W"},  LangKey{"GUI", "COURSE_NW"},
+};
+
+// The sector of the heading, -1 for one outside 0 .. 360.
+int CourseSector(float heading)
 {
-    static constexpr LangKey kSectors[] = {
-        LangKey{"GUI", "COURSE_N"},  LangKey{"GUI", "COURSE_NE"}, LangKey{"GUI", "COURSE_E"},
-        LangKey{"GUI", "COURSE_SE"}, LangKey{"GUI", "COURSE_S"},  LangKey{"GUI", "COURSE_SW"},
-        LangKey{"GUI", "COURSE_W"},  LangKey{"GUI", "COURSE_NW"},
-    };
     if (!(heading >= 0.0f && heading < 360.0f))
-        return QStringLiteral("X");
+        return -1;
     // Sector k covers [k x 45 - 22.5, k x 45 + 22.5); north wraps around 0.
     int k = 0;
     for (int i = 1; i < 8; ++i) {
         if (heading >= i * 45.0f - 22.5f && heading < i * 45.0f + 22.5f)
             k = i;
     }
-    return GetLangString(kSectors[k]);
+    return k;
+}
+
+} // namespace
+
+QString GetCourseText(float heading)
+{
+    const int k = CourseSector(heading);
+    return k < 0 ? QStringLiteral("X") : GetLangString(kSectors[k]);
+}
+
+CourseTexts GetCourseTexts()
+{
+    CourseTexts texts;
+    for (int k = 0; k < 8; ++k)
+        texts[size_t(k)] = GetLangString(kSectors[k]);
+    return texts;
 }
 
 QString GetCourseText2(float heading)
 {
     return QString::number(Trunc(heading)) + QChar(0x02DA) + QLatin1Char(' ') + GetCourseText(heading);
+}
+
+QString GetCourseText2(float heading, const CourseTexts& sectors)
+{
+    const int k = CourseSector(heading);
+    return QString::number(Trunc(heading)) + QChar(0x02DA) + QLatin1Char(' ')
+        + (k < 0 ? QStringLiteral("X") : sectors[size_t(k)]);
 }
 
 QString GetEventKindText(uint16_t flags, int recorderType)

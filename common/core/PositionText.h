@@ -3,6 +3,7 @@
 // and event kinds, turned into numbers and the user's texts.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 // Both coordinates replaced by decimal degrees, sign kept.
@@ -28,6 +29,12 @@ QString GetCourseText(float heading);
 // "<whole degrees>˚ <sector>" with the sector of eight in the user's language; "X" for a
 // heading outside 0 .. 360.
 QString GetCourseText2(float heading);
+
+// The eight sectors' texts in the user's language, north first, clockwise.
+using CourseTexts = std::array<QString, 8>;
+CourseTexts GetCourseTexts();
+// GetCourseText2 with the sectors' texts given.
+QString GetCourseText2(float heading, const CourseTexts& sectors);
 
 // The user's text for the first event kind set in an event flag word, in the recorder's order
 // of precedence; empty when none is set. Recorders of type below 3 report turns without a side.

@@ -103,11 +103,18 @@ QString FormatDateTime(const SYSTEMTIME& st, bool withHundredths)
 
 QString FormatDateTime(const SYSTEMTIME& st, bool withHundredths, int dateFormat, int timeFormat)
 {
+    if (timeFormat == 0)
+        return FormatDateTime(st, withHundredths, dateFormat, timeFormat, QString(), QString());
+    const AmPm words = CachedAmPm();
+    return FormatDateTime(st, withHundredths, dateFormat, timeFormat, words.am, words.pm);
+}
+
+QString FormatDateTime(const SYSTEMTIME& st, bool withHundredths, int dateFormat, int timeFormat, const QString& am,
+                       const QString& pm)
+{
     QString word;
-    if (timeFormat != 0) {
-        const AmPm words = CachedAmPm();
-        word = st.wHour >= 12 ? words.pm : words.am;
-    }
+    if (timeFormat != 0)
+        word = st.wHour >= 12 ? pm : am;
     const QString time = TimeText(st.wHour, st.wMinute, st.wSecond, withHundredths ? st.wMilliseconds / 10 : 0,
                                   withHundredths, timeFormat, word);
     QString date;

@@ -21,6 +21,9 @@ QString FormatTime(int hour, int minute, int second, int fraction, bool withFrac
 // words come from the cache that LoadAmPmTexts fills (safe from render threads).
 QString FormatDateTime(const SYSTEMTIME& st, bool withHundredths);
 QString FormatDateTime(const SYSTEMTIME& st, bool withHundredths, int dateFormat, int timeFormat);
+// The same with the AM and PM words given.
+QString FormatDateTime(const SYSTEMTIME& st, bool withHundredths, int dateFormat, int timeFormat, const QString& am,
+                       const QString& pm);
 
 // "hh:mm:ss" of a duration; hours are not wrapped at 24.
 QString FormatSeconds(int32_t seconds);

@@ -4,6 +4,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/DateTimeText.h"
 #include "roadlens/app/DrawOutlineText.h"
+#include "common/core/Language.h"
 #include "common/core/PositionText.h"
 #include "roadlens/app/QV_PrivacyMask.h"
 #include "common/core/TimeBase.h"
@@ -77,6 +78,9 @@ MovieOverlaySettings MovieOverlaySettings::From(const CInfoSetting& settings, co
     s.mask = settings.mosaic;
     s.recordingMask = settings.backupMosaic;
     s.recordingMaskApplies = recordingMaskApplies;
+    s.amWord = GetLangString("GUI", "AM", "AM");
+    s.pmWord = GetLangString("GUI", "PM", "PM");
+    s.courseWords = GetCourseTexts();
     return s;
 }
 
@@ -182,7 +186,11 @@ std::vector<MovieOverlayText> CMovieOverlay::Texts(const QV_FrameHeader& record,
 
     if (m_mask & OVERLAY_TIME) {
         const SYSTEMTIME st = MsToSystemTime(std::int64_t(record.seconds) * 1000 + record.milliseconds);
-        add(FormatDateTime(st, false, m_settings.dateFormat, m_settings.timeFormat), 10, bottom, TA_LEFT, kWhite);
+        add(m_settings.amWord.isEmpty()
+                ? FormatDateTime(st, false, m_settings.dateFormat, m_settings.timeFormat)
+                : FormatDateTime(st, false, m_settings.dateFormat, m_settings.timeFormat, m_settings.amWord,
+                                 m_settings.pmWord),
+            10, bottom, TA_LEFT, kWhite);
     }
 
     if (m_mask & OVERLAY_GSENSOR) {
@@ -210,7 +218,9 @@ std::vector<MovieOverlayText> CMovieOverlay::Texts(const QV_FrameHeader& record,
             }
             if (m_mask & OVERLAY_HEADING) {
                 line -= step;
-                add(GetCourseText2(float(record.heading)), right, line, TA_RIGHT, kWhite);
+                add(m_settings.courseWords[0].isEmpty() ? GetCourseText2(float(record.heading))
+                                                         : GetCourseText2(float(record.heading), m_settings.courseWords),
+                    right, line, TA_RIGHT, kWhite);
             }
         } else {
             add(GpsStateText(state), right, bottom, TA_RIGHT, kWhite);

@@ -4,6 +4,7 @@
 // text goes where) is kept apart from the drawing: the writer pixelates the cells and lays
 // each text's image over the picture itself, and tests read the texts.
 
+#include "common/core/PositionText.h"
 #include "roadlens/store/QV_FrameHeader.h"
 
 #include <QColor>
@@ -50,6 +51,10 @@ struct MovieOverlaySettings {
     std::array<std::uint8_t, 1024> mask{};          // [GUI] MOSAIC: 8 cameras x 32 little-endian row words
     std::array<std::uint8_t, 1024> recordingMask{}; // the opened recording's own mask
     bool recordingMaskApplies = false;              // the main frame's indication for that mask
+    // The language's words, taken with the settings: the writer may run where the language
+    // file is not known (in the codec module). Empty: looked up when the texts are laid out.
+    QString amWord, pmWord;
+    CourseTexts courseWords;
 
     // The font table's status faces (entries 16 and 18) and the settings' values, the opened
     // recording's mask among them; whether that mask applies is the main frame's to say.

@@ -2,7 +2,7 @@
 
 #include "CExportOverlayBoxes.h"
 #include "roadlens/app/CInfoSetting.h"
-#include "roadlens/codec/CMovieWriter.h"
+#include "roadlens/codec/CCodecModule.h"
 #include "CRangeDateTimeEdit.h"
 #include "ExportDialogParts.h"
 #include "common/core/Language.h"
@@ -301,9 +301,12 @@ void CDlgSaveAVI::OnStart()
     if (m_context.makeOutput) {
         m_output = m_context.makeOutput();
     } else {
-        auto writer = std::make_unique<CMovieWriter>();
-        writer->SetOverlaySettings(m_context.overlay);
-        m_output = std::move(writer);
+        QString error;
+        m_output = CCodecModule::CreateMovieWriter(m_context.overlay, &error);
+        if (!m_output) {
+            Ask(error, false);
+            return;
+        }
     }
     m_sink = std::make_unique<QueuedSink>(
         this, [this](int count) { m_progress->setRange(0, std::max(count, 1)); },

@@ -75,11 +75,7 @@ void CMapModule::UseModuleFile(const QString& path)
 
 QString CMapModule::PathFor(const QString& executableFolder)
 {
-    const QString installed =
-        QDir::cleanPath(executableFolder + QStringLiteral("/../lib/roadlens/") + QLatin1String(kMapModuleFileName));
-    if (QFileInfo(installed).isFile())
-        return installed;
-    return platform::JoinPath(executableFolder, QLatin1String(kMapModuleFileName));
+    return platform::ModulePathFor(executableFolder, QLatin1String(kMapModuleFileName));
 }
 
 const IMapModule* CMapModule::Get(QString* error)

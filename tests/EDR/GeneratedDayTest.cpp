@@ -157,6 +157,21 @@ TEST(GeneratedDay, DrivingTimeIsTheTimeTheCarWasOn)
     EXPECT_LE(s.AverageSpeed, 60u);
 }
 
+// The largest day the logs hold, as the measures load it: a drive every hour, each 10 s short.
+TEST(GeneratedDay, AroundTheClockDayFillsEveryHour)
+{
+    Day day;
+    MakeDay(day, {QStringLiteral("drv-around-the-clock")});
+    const DriveLogManifest& m = day.manifest.driveLogs;
+    ASSERT_EQ(m.drives.size(), 24u);
+    for (size_t i = 0; i < m.drives.size(); ++i) {
+        EXPECT_EQ(m.drives[i].start, int(i) * 3600);
+        EXPECT_EQ(m.drives[i].end, int(i) * 3600 + 3590);
+    }
+    EXPECT_EQ(day.loaded, 24);
+    EXPECT_EQ(day.data.Summary().Seconds, 24u * 3590);
+}
+
 TEST(GeneratedDay, DamagedVariantsLoadWhatIsWhole)
 {
     Day base;

@@ -110,6 +110,8 @@ void RootStartTest::staysUpWithTheMapShown()
     const QByteArray mapped = maps.readAll();
     QVERIFY(mapped.contains("/libroadlens_map.so"));
     QVERIFY(mapped.contains("/libQt6WebEngineCore.so"));
+    // The codec module was loaded beside the program.
+    QVERIFY(mapped.contains("/libroadlens_codec.so"));
     roadlens.terminate();
     if (!roadlens.waitForFinished(10000)) {
         roadlens.kill();

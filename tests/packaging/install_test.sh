@@ -23,6 +23,14 @@ for f in roadlenslang_en.ini Roadlens.dsc Roadlens.chk map/214.html map/225.html
   [ -s "$data/$f" ] || { echo "FAIL: $data/$f missing"; exit 1; }
 done
 [ -n "$(ls "$data/res")" ] || { echo "FAIL: no resource bitmaps"; exit 1; }
+# The codec module, where the program looks for it beside bin/; the program itself links no
+# FFmpeg.
+[ -s "$prefix/lib/roadlens/libroadlens_codec.so" ] || { echo "FAIL: the codec module is not installed"; exit 1; }
+# (ldd's output is read whole: grep -q ending early would fail the pipe under pipefail.)
+program_libraries=$(ldd "$prefix/bin/roadlens")
+module_libraries=$(ldd "$prefix/lib/roadlens/libroadlens_codec.so")
+if grep -q libavcodec <<< "$program_libraries"; then echo "FAIL: roadlens links FFmpeg"; exit 1; fi
+grep -q libavcodec <<< "$module_libraries" || { echo "FAIL: the codec module lacks FFmpeg"; exit 1; }
 # The map module, where the program looks for it beside bin/, when the build made one.
 if [ -e "$build/bin/libroadlens_map.so" ]; then
   [ -s "$prefix/lib/roadlens/libroadlens_map.so" ] || { echo "FAIL: the map module is not installed"; exit 1; }

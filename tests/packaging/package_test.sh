@@ -20,7 +20,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
   || { echo "FAIL: package $(field Package) $(field Version), project version $version"; exit 1; }
 depends=$(field Depends)
 echo "Depends: $depends"
-# Computed from the executables' and the map module's libraries, plus the map's library.
+# Computed from the executables' and the modules' libraries (FFmpeg's through the codec
+# module), plus the map's library.
 for d in libjs-leaflet libqt6widgets6 libqt6webenginewidgets6 libavcodec59 libasound2; do
   [[ ",$depends," == *"$d"* ]] || { echo "FAIL: Depends lacks $d"; exit 1; }
 done
@@ -36,7 +37,7 @@ dpkg -x "$deb" "$root"
 cmp "$archive" "$root/usr/share/roadlens/card-programs/$(basename "$archive")"
 listing=$(tar tzf "$archive")
 top_folder=$(basename "$archive" .tar.gz)
-for f in bin/roadlens bin/configurator bin/roadlens-trace lib/roadlens/libroadlens_map.so \
+for f in bin/roadlens bin/configurator bin/roadlens-trace lib/roadlens/libroadlens_map.so lib/roadlens/libroadlens_codec.so \
          share/roadlens/roadlenslang_en.ini share/roadlens/Roadlens.dsc share/applications/roadlens.desktop; do
   grep -qx "$top_folder/$f" <<< "$listing" || { echo "FAIL: archive lacks $top_folder/$f"; exit 1; }
 done

@@ -10,6 +10,8 @@ namespace cardgen {
 namespace {
 
 constexpr int kIdleRpm = 800;
+// Each drive of the around-the-clock day: the hour less a short stop.
+constexpr int kHourDriveSeconds = 3590;
 // Every trip opens with a minute of idling; this second of it carries the garbled sensor.
 constexpr int kImplausibleAt = 20;
 // 1 G is 35.28 km/h per second.
@@ -119,6 +121,22 @@ CDriveDay::CDriveDay(const Scenario& s, const CDriveModel* model)
     SYSTEMTIME midnight = s.start;
     midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
     m_midnightMs = ToMs(midnight);
+
+    if (s.variants.drvAroundTheClock) {
+        double lat = s.startLatitude, lon = s.startLongitude, heading = 30;
+        for (int hour = 0; hour < 24; ++hour) {
+            Trip t(lat, lon, heading);
+            t.Idle(30);
+            t.Cruise(kHourDriveSeconds - 30 - 9 - 30);
+            t.RampTo(0, 5);
+            t.Idle(kHourDriveSeconds - int(t.seconds.size()));
+            lat = t.Latitude();
+            lon = t.Longitude();
+            heading = t.Heading();
+            m_drives.push_back({hour * 3600, std::move(t.seconds), false});
+        }
+        return;
+    }
 
     // The recording run's drive, then a calm stop, when it ends within this day. The recorder
     // starts with the car, so the run's first second is the drive's first.

@@ -96,6 +96,7 @@ const VariantEntry kDriveLogVariants[] = {
     {"drv-partial-record", [](Variants& v) { v.drvPartialRecord = true; }},
     {"drv-long-id", [](Variants& v) { v.drvLongId = true; }},
     {"drv-implausible-speeds", [](Variants& v) { v.drvImplausibleSpeeds = true; }},
+    {"drv-around-the-clock", [](Variants& v) { v.drvAroundTheClock = true; }},
 };
 } // namespace
 

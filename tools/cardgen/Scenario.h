@@ -51,6 +51,10 @@ struct Variants {
     bool drvPartialRecord = false;    // 50 bytes of a further record after each log's last one
     bool drvLongId = false;           // the morning's vehicle id is 14 characters long
     bool drvImplausibleSpeeds = false; // three standing seconds at 1500 km/h and 12000 rpm
+    // A vehicle on shifts that is never parked long: a drive every hour from midnight, each of
+    // calm driving and 10 s short of the hour; the day's planned trips and recording run are left
+    // out. The largest day the logs can hold, for measures.
+    bool drvAroundTheClock = false;
     // Panic for the first second of each event, parking mode while standing more than 3 s in a
     // stop, continuous driving after 30 s without standing still.
     bool recordMarks = false;

@@ -8,6 +8,7 @@
 #include "roadlens/app/DrawOutlineText.h"
 #include "DroppedFiles.h"
 #include "roadlens/app/QV_PrivacyMask.h"
+#include "roadlens/codec/CCodecModule.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
@@ -61,11 +62,12 @@ struct CPaneVideo::RenderInput {
     QV_PrivacyMask mask, backupMask;
     PaneZoom zoom;
     OverlayInput overlay;
+    QString decoderError; // shown instead of pictures
 };
 
 CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
     : QWidget(parent), m_channel(channel), m_settings(settings ? settings : CInfoSetting::Current()),
-      m_sequence(channel), m_input(std::make_unique<RenderInput>())
+      m_input(std::make_unique<RenderInput>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
@@ -83,18 +85,14 @@ CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
     }
     if (m_settings && channel >= 0 && channel < CHANNEL_SLOTS)
         m_mirror = m_settings->mirror[size_t(channel)] != 0;
-    if (m_settings)
-        m_sequence.Codec().SetDeinterlaceSetting(m_settings->deinterlace);
-    // The worker's pictures are taken on the interface thread; a call queued to a deleted pane
-    // is dropped by Qt.
-    m_sequence.SetReadyCallback([this] { QMetaObject::invokeMethod(this, [this] { OnSequenceReady(); }, Qt::QueuedConnection); });
     m_run = true;
     m_render = std::thread([this] { RenderLoop(); });
 }
 
 CPaneVideo::~CPaneVideo()
 {
-    m_sequence.SetIndex(nullptr);
+    if (m_sequence)
+        m_sequence->SetIndex(nullptr);
     {
         std::lock_guard lock(m_lock);
         m_run = false;
@@ -108,7 +106,35 @@ CPaneVideo::~CPaneVideo()
 void CPaneVideo::SetHost(Host host)
 {
     m_host = std::move(host);
-    m_sequence.Codec().SetClockModeQuery(m_host.clockMode);
+    if (m_sequence)
+        m_sequence->SetClockModeQuery(m_host.clockMode);
+}
+
+ISequenceDecoder* CPaneVideo::Decoder()
+{
+    if (m_sequence || m_decoderTried)
+        return m_sequence.get();
+    m_decoderTried = true;
+    std::unique_ptr<ISequenceDecoder> sequence = CCodecModule::CreateSequenceDecoder(m_channel, &m_decoderError);
+    if (!sequence) {
+        RequestRedraw(); // shows why
+        return nullptr;
+    }
+    auto still = CCodecModule::CreatePictureConverter(nullptr);
+    auto render = CCodecModule::CreatePictureConverter(nullptr);
+    if (m_settings)
+        sequence->SetDeinterlaceSetting(m_settings->deinterlace);
+    sequence->SetClockModeQuery(m_host.clockMode);
+    // The worker's pictures are taken on the interface thread; a call queued to a deleted pane
+    // is dropped by Qt.
+    sequence->SetReadyCallback([this] { QMetaObject::invokeMethod(this, [this] { OnSequenceReady(); }, Qt::QueuedConnection); });
+    {
+        std::lock_guard lock(m_lock);
+        m_stillConverter = std::move(still);
+        m_renderConverter = std::move(render);
+    }
+    m_sequence = std::move(sequence);
+    return m_sequence.get();
 }
 
 void CPaneVideo::SetPlaceholder(const QImage& image)
@@ -119,7 +145,9 @@ void CPaneVideo::SetPlaceholder(const QImage& image)
 
 void CPaneVideo::SetIndex(CInfoFrameIdx* index)
 {
-    m_sequence.SetIndex(index);
+    // Dropping an index needs no decoder.
+    if (ISequenceDecoder* sequence = index ? Decoder() : m_sequence.get())
+        sequence->SetIndex(index);
 }
 
 int CPaneVideo::RatioMode() const
@@ -152,7 +180,11 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
         return;
     m_record = *entry;
     const QV_FrameHeader& h = entry->header;
-    m_channelTotal = m_sequence.HasIndex() ? m_sequence.PictureCount() : std::max(m_channelTotal, entry->videoOrdinal);
+    ISequenceDecoder* sequence = Decoder();
+    m_channelTotal = sequence && sequence->HasIndex() ? sequence->PictureCount()
+                                                      : std::max(m_channelTotal, entry->videoOrdinal);
+    if (!sequence)
+        return;
 
     const double speed = m_host.speed ? m_host.speed() : 1.0;
     if (!seek && speed > 2.0 && h.pictureKind != FRAME_KIND_I)
@@ -173,20 +205,20 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
         if ((m_host.debug && m_host.debug()))
             m_resolution += QString::asprintf(" Original : %d X %d ", int(h.width), int(h.height));
     }
-    switch (seek ? m_sequence.Seek(payload, *entry) : m_sequence.Decode(payload, *entry)) {
-    case CSequenceDecoder::Outcome::Shown:
-        m_pendingBackward = m_sequence.ShownOutOfOrder();
+    switch (seek ? sequence->Seek(payload, *entry) : sequence->Decode(payload, *entry)) {
+    case ISequenceDecoder::Outcome::Shown:
+        m_pendingBackward = sequence->ShownOutOfOrder();
         OnFrameDecoded(h.pictureKind);
-        m_sequence.ReleasePicture();
+        sequence->ReleasePicture();
         break;
-    case CSequenceDecoder::Outcome::Waiting:
+    case ISequenceDecoder::Outcome::Waiting:
         break;
-    case CSequenceDecoder::Outcome::Pending:
+    case ISequenceDecoder::Outcome::Pending:
         // A seek's picture comes from the worker: meanwhile the landing's texts show over black.
         if (seek)
             RequestRedraw();
         break;
-    case CSequenceDecoder::Outcome::Failed:
+    case ISequenceDecoder::Outcome::Failed:
         Trace(*entry);
         Reset();
         break;
@@ -195,11 +227,11 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
 
 void CPaneVideo::OnSequenceReady()
 {
-    if (m_sequence.TakeReady() != CSequenceDecoder::Outcome::Shown)
+    if (!m_sequence || m_sequence->TakeReady() != ISequenceDecoder::Outcome::Shown)
         return;
     m_pendingBackward = true;
     OnFrameDecoded(FRAME_KIND_P);
-    m_sequence.ReleasePicture();
+    m_sequence->ReleasePicture();
 }
 
 void CPaneVideo::Trace(const QV_FrameIdx& entry) const
@@ -225,13 +257,14 @@ int CPaneVideo::OnFrameDecoded(int kind)
     if (width() <= 0 || height() <= 0)
         return 1;
     // Converted only when drawn or asked for, with the adjustments and mirror of this moment.
-    const CCodecH264::Conversion conversion = m_sequence.Codec().CurrentConversion(m_mirror ? 1 : 0);
+    const CCodecH264::Conversion conversion =
+        m_sequence ? m_sequence->CurrentConversion(m_mirror ? 1 : 0) : CCodecH264::Conversion{};
     std::unique_lock lock(m_lock);
     // A picture that comes while a pass draws misses that pass, yet it is kept and drawn next:
     // the last one before play stops, or a step right after, is the one of the pane's record.
     const bool skipped = m_state == 1 && !m_pendingBackward;
-    if (m_width > 0 && m_sequence.Picture()) {
-        m_frame = m_sequence.Picture();
+    if (m_width > 0 && m_sequence && m_sequence->Picture()) {
+        m_frame = m_sequence->Picture();
         m_conversion = conversion;
     }
     if (m_state == 1)
@@ -249,7 +282,8 @@ int CPaneVideo::OnFrameDecoded(int kind)
 
 void CPaneVideo::Reset()
 {
-    m_sequence.Reset();
+    if (m_sequence)
+        m_sequence->Reset();
     {
         std::lock_guard lock(m_lock);
         m_state = 0;
@@ -265,7 +299,8 @@ void CPaneVideo::Reset()
 
 void CPaneVideo::ClearPicture()
 {
-    m_sequence.Clear();
+    if (m_sequence)
+        m_sequence->Clear();
     {
         std::lock_guard lock(m_lock);
         m_state = 0;
@@ -291,6 +326,7 @@ QImage CPaneVideo::Picture() const
 {
     CCodecH264::DecodedPicture frame;
     CCodecH264::Conversion conversion;
+    IPictureConverter* converter = nullptr;
     int w = 0, h = 0;
     {
         std::lock_guard lock(m_lock);
@@ -298,11 +334,13 @@ QImage CPaneVideo::Picture() const
             return {};
         frame = m_frame;
         conversion = m_conversion;
+        converter = m_stillConverter.get();
         w = m_width;
         h = m_height;
     }
     QImage image(w, h, QImage::Format_BGR888);
-    if (!CCodecH264::HasSize(frame, w, h) || !m_stillConverter.ConvertKept(frame, conversion, image.bits(), int(image.bytesPerLine())))
+    if (!converter || !converter->HasSize(frame, w, h)
+        || !converter->ConvertKept(frame, conversion, image.bits(), int(image.bytesPerLine())))
         image.fill(Qt::black);
     return image;
 }
@@ -318,6 +356,7 @@ void CPaneVideo::FillRenderInput(RenderInput& in) const
 {
     in.clientWidth = width();
     in.clientHeight = height();
+    in.decoderError = m_decoderError;
     in.ratioMode = RatioMode();
     in.mirrored = m_mirror != 0;
     in.zoom = m_zoom;
@@ -345,9 +384,8 @@ void CPaneVideo::FillRenderInput(RenderInput& in) const
     o.zoomFactor = m_zoom.factor;
     o.valueRight = m_valueRight;
     o.secondRight = m_secondRight;
-    CCodecH264& decoder = const_cast<CSequenceDecoder&>(m_sequence).Codec();
-    o.brightness = decoder.GetBrightness();
-    o.contrast = decoder.GetContrast();
+    o.brightness = m_sequence ? m_sequence->GetBrightness() : 0;
+    o.contrast = m_sequence ? m_sequence->GetContrast() : 0;
     o.brightnessShown = m_brightnessShown;
     o.contrastShown = m_contrastShown;
     o.speedDisplay = m_settings ? m_settings->speedDisplay : 0;
@@ -384,6 +422,12 @@ QImage CPaneVideo::RenderedSurface() const
     return m_surface;
 }
 
+bool CPaneVideo::PictureDrawn() const
+{
+    std::lock_guard lock(m_lock);
+    return m_surfacePicture;
+}
+
 void CPaneVideo::HoldRenderPass(bool hold)
 {
     {
@@ -401,7 +445,6 @@ bool CPaneVideo::WaitPassHeld(int timeoutMs)
 
 void CPaneVideo::RenderLoop()
 {
-    CCodecH264 converter;
     QImage shown;
     std::vector<uint8_t> masked;
     std::unique_lock lock(m_lock);
@@ -412,7 +455,8 @@ void CPaneVideo::RenderLoop()
         m_state = 1;
         RenderInput in = *m_input;
         in.hasPicture = !m_noPicture && m_width > 0 && m_width == in.width && m_height == in.height;
-        if (in.hasPicture && CCodecH264::HasSize(m_frame, m_width, m_height)) {
+        IPictureConverter* converter = m_renderConverter.get();
+        if (in.hasPicture && converter && converter->HasSize(m_frame, m_width, m_height)) {
             in.frame = m_frame;
             in.conversion = m_conversion;
         }
@@ -424,9 +468,11 @@ void CPaneVideo::RenderLoop()
         }
         lock.unlock();
         QImage surface = Compose(in, converter, shown, masked);
+        const bool picture = in.frame && !in.noPicture && !surface.isNull();
         in.frame.reset(); // the record's last reference may go with the pass, outside the lock
         lock.lock();
         m_surface = std::move(surface);
+        m_surfacePicture = picture;
         m_state = m_redrawAfterPass ? 2 : 0;
         m_redrawAfterPass = false;
         m_wake.notify_all();
@@ -434,7 +480,7 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, QImage& shown,
+QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, QImage& shown,
                            std::vector<uint8_t>& masked) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
@@ -446,8 +492,13 @@ QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, QImage&
         QPainter p(&surface);
         std::lock_guard lock(PlaceholderLock());
         const QImage& ph = Placeholder();
-        if (!ph.isNull())
+        if (!in.decoderError.isEmpty()) {
+            p.setPen(kOverlayColour);
+            p.setFont(m_fontB);
+            p.drawText(QRect(0, 0, W, H).adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, in.decoderError);
+        } else if (!ph.isNull()) {
             p.drawImage((W - ph.width()) / 2, (H - ph.height()) / 2, ph);
+        }
         return surface;
     }
     QRect dest;
@@ -469,13 +520,13 @@ QImage CPaneVideo::Compose(const RenderInput& in, CCodecH264& converter, QImage&
     if (!drawn && !in.pcMask && !in.recordingMask) {
         if (shown.width() != in.width || shown.height() != in.height)
             shown = QImage(in.width, in.height, QImage::Format_RGB32);
-        drawn = converter.ConvertKeptRgb32(in.frame, in.conversion, shown.bits(), int(shown.bytesPerLine()));
+        drawn = converter->ConvertKeptRgb32(in.frame, in.conversion, shown.bits(), int(shown.bytesPerLine()));
         if (drawn)
             p.drawImage(dest, shown);
     }
     if (!drawn) {
         masked.resize(size_t(in.width) * size_t(in.height) * 3);
-        if (converter.ConvertKept(in.frame, in.conversion, masked.data(), in.width * 3)) {
+        if (converter->ConvertKept(in.frame, in.conversion, masked.data(), in.width * 3)) {
             if (in.pcMask)
                 ApplyPrivacyMask(masked.data(), in.width, in.height, in.mask, in.mirrored);
             if (in.recordingMask)
@@ -562,12 +613,12 @@ QMenu* CPaneVideo::BuildMenu(QWidget* parent)
     menu->addSeparator();
     QMenu* bright = menu->addMenu(GetLangString("PullDownMenu", "BRIGHTNESS", "Brightness"));
     item(bright, QStringLiteral("+2     Alt+B"), kCmdBrightUp, false, false);
-    item(bright, QStringLiteral("%1 : %2").arg(m_texts.brightness).arg(m_sequence.Codec().GetBrightness()), 32817, false, false)
+    item(bright, QStringLiteral("%1 : %2").arg(m_texts.brightness).arg(Brightness()), 32817, false, false)
         ->setEnabled(false);
     item(bright, QStringLiteral("-2      Alt+V"), kCmdBrightDown, false, false);
     QMenu* contrast = menu->addMenu(GetLangString("PullDownMenu", "CONTRAST", "Contrast"));
     item(contrast, QStringLiteral("+2     Alt+C"), kCmdContrastUp, false, false);
-    item(contrast, QStringLiteral("%1 : %2").arg(m_texts.contrast).arg(m_sequence.Codec().GetContrast()), 32820, false, false)
+    item(contrast, QStringLiteral("%1 : %2").arg(m_texts.contrast).arg(Contrast()), 32820, false, false)
         ->setEnabled(false);
     item(contrast, QStringLiteral("-2      Alt+X"), kCmdContrastDown, false, false);
     return menu;
@@ -646,11 +697,11 @@ void CPaneVideo::OnCommand(int command)
         break;
     case kCmdBrightUp:
     case kCmdBrightDown:
-        SetBrightness(PictureStep(m_sequence.Codec().GetBrightness(), command == kCmdBrightUp));
+        SetBrightness(PictureStep(Brightness(), command == kCmdBrightUp));
         break;
     case kCmdContrastUp:
     case kCmdContrastDown:
-        SetContrast(PictureStep(m_sequence.Codec().GetContrast(), command == kCmdContrastUp));
+        SetContrast(PictureStep(Contrast(), command == kCmdContrastUp));
         break;
     default:
         break;
@@ -664,13 +715,15 @@ int CPaneVideo::PictureStep(int value, bool up)
 
 void CPaneVideo::SetBrightness(int value)
 {
-    m_sequence.Codec().SetBrightness(value);
+    if (m_sequence)
+        m_sequence->SetBrightness(value);
     m_brightnessShown = value != 0;
 }
 
 void CPaneVideo::SetContrast(int value)
 {
-    m_sequence.Codec().SetContrast(value);
+    if (m_sequence)
+        m_sequence->SetContrast(value);
     m_contrastShown = value != 0;
 }
 

@@ -6,7 +6,12 @@
 // own (32-bit pixels, or 24-bit with the privacy masks applied), draws it scaled and the
 // on-screen text into a surface the window then shows. Picture() converts the record when a
 // still asks for it.
-#include "roadlens/codec/CSequenceDecoder.h"
+//
+// The decoder comes from the codec module (CCodecModule) when the pane first needs it: the first
+// record or index it is given waits for the module's load. Without a module the pane shows why
+// over black and takes no pictures.
+#include "roadlens/codec/IPictureConverter.h"
+#include "roadlens/codec/ISequenceDecoder.h"
 #include "PaneGeometry.h"
 #include "PaneOverlay.h"
 #include "roadlens/store/QV_FrameIdx.h"
@@ -53,7 +58,7 @@ public:
     };
 
     // Decoded pictures kept for backward moves.
-    static constexpr std::size_t kCacheBudget = CSequenceDecoder::kCacheBudget;
+    static constexpr std::size_t kCacheBudget = ISequenceDecoder::kCacheBudget;
 
     explicit CPaneVideo(int channel, QWidget* parent = nullptr, CInfoSetting* settings = nullptr);
     ~CPaneVideo() override;
@@ -86,14 +91,18 @@ public:
     QV_FrameIdx CurrentRecord() const { return m_record; }
 
     // Place among the channel's pictures of the picture shown last (0-based), -1 none.
-    int ShownPosition() const { return m_sequence.ShownPosition(); }
+    int ShownPosition() const { return m_sequence ? m_sequence->ShownPosition() : -1; }
     int SkipCount() const { return m_skipCount; }
-    bool WaitingForIFrame() const { return m_sequence.WaitingForKey(); }
+    bool WaitingForIFrame() const { return m_sequence ? m_sequence->WaitingForKey() : true; }
     QString ResolutionText() const { return m_resolution; }
     const PaneZoom& Zoom() const { return m_zoom; }
-    int Brightness() { return m_sequence.Codec().GetBrightness(); }
-    int Contrast() { return m_sequence.Codec().GetContrast(); }
-    const CSequenceDecoder& Sequence() const { return m_sequence; }
+    int Brightness() { return m_sequence ? m_sequence->GetBrightness() : 0; }
+    int Contrast() { return m_sequence ? m_sequence->GetContrast() : 0; }
+    // The decoder holds a recording's index.
+    bool HasIndex() const { return m_sequence && m_sequence->HasIndex(); }
+    // Why the pane cannot decode (the codec module is missing or does not load); empty while
+    // it can or before it first tried.
+    QString DecoderError() const { return m_decoderError; }
     // The menu's picture step: 2 up or down within -50..50. Setting a value marks the pane's
     // brightness or contrast as changed while it is not 0.
     static int PictureStep(int value, bool up);
@@ -117,6 +126,8 @@ public:
     bool WaitRendered(int timeoutMs);
     // The last surface the render thread made (picture, masks, text).
     QImage RenderedSurface() const;
+    // True when that surface holds a decoded picture.
+    bool PictureDrawn() const;
     // Test hook: holds the render thread inside its pass until released.
     void HoldRenderPass(bool hold);
     // Test hook: waits until the render thread sits held inside a pass; false on timeout.
@@ -134,6 +145,8 @@ private:
 
     // A picture the sequence decoder's worker finished.
     void OnSequenceReady();
+    // The decoder, made on first use (waiting for the codec module); null without a module.
+    ISequenceDecoder* Decoder();
     void Present(QByteArrayView payload, const QV_FrameIdx* entry, bool seek);
     void SetPictureSize(int width, int height);
     int RatioMode() const;
@@ -142,7 +155,7 @@ private:
     void RenderLoop();
     // Draws one pass with the render thread's converter and buffers: `shown` for the picture as
     // 32-bit pixels, `masked` for it as 24-bit pixels when masks go on it.
-    QImage Compose(const RenderInput& in, CCodecH264& converter, QImage& shown, std::vector<uint8_t>& masked) const;
+    QImage Compose(const RenderInput& in, IPictureConverter* converter, QImage& shown, std::vector<uint8_t>& masked) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;
@@ -152,7 +165,9 @@ private:
     QFont m_fontA, m_fontB;
     int m_valueRight = 60, m_secondRight = 104; // sensor value columns for m_fontB
 
-    CSequenceDecoder m_sequence;
+    std::unique_ptr<ISequenceDecoder> m_sequence;
+    bool m_decoderTried = false;
+    QString m_decoderError;
     QV_FrameIdx m_record;
     int m_mirror = 0;
     int m_channelTotal = 0;
@@ -175,10 +190,13 @@ private:
     CCodecH264::Conversion m_conversion;
     std::unique_ptr<RenderInput> m_input;
     QImage m_surface;
+    bool m_surfacePicture = false;
     bool m_hold = false;
     bool m_passHeld = false;
     std::atomic<bool> m_run{false};
     std::thread m_render;
-    // Converts the picture record for Picture(), on any thread.
-    mutable CCodecH264 m_stillConverter;
+    // Convert the picture record for Picture() (on any thread) and for the render thread; made
+    // with the decoder, set under m_lock before any picture is kept.
+    std::unique_ptr<IPictureConverter> m_stillConverter;
+    std::unique_ptr<IPictureConverter> m_renderConverter;
 };

@@ -69,7 +69,7 @@ public:
         if (!show)
             return;
         ++loads;
-        if (m_pane && m_pane->Sequence().HasIndex())
+        if (m_pane && m_pane->HasIndex())
             ++attachedAtLoad;
     }
     void SetProgress(int) override {}
@@ -110,7 +110,7 @@ private slots:
             manager.SetListPath(card.paths[round % 2]);
             QVERIFY2(manager.GotoVideo(0, 0, SYSTEMTIME{}), qPrintable(QStringLiteral("round %1").arg(round)));
             QCOMPARE(pane.ShownPosition(), 0);
-            QVERIFY(pane.Sequence().HasIndex());
+            QVERIFY(pane.HasIndex());
             // Into the third group, then one step back: the worker decodes the group before.
             for (int step = 0; step < 25 + round % 7; ++step)
                 QVERIFY(manager.NextVideo());
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(host.attachedAtLoad, 0);
 
         manager.CloseRecording();
-        QVERIFY(!pane.Sequence().HasIndex());
+        QVERIFY(!pane.HasIndex());
         QCoreApplication::sendPostedEvents(); // a ready call queued by a stopped worker is harmless
     }
 };

@@ -1,0 +1,80 @@
+#pragma once
+// Finds the codec: decoding, conversion and the MP4 writer need FFmpeg, whose libraries (and the
+// codec libraries they pull in) take longer to load than the rest of the program's start, so
+// they live in a module of their own (libroadlens_codec.so). The program starts loading it on a
+// thread of its own at the very start (StartLoading) and the first decoder waits for it. Where
+// the module is missing or does not load, the panes and the export say why and the rest of the
+// program goes on.
+
+#include "ICodecModule.h"
+
+#include <QString>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class IMovieOutput;
+class IPictureConverter;
+class ISequenceDecoder;
+struct MovieOverlaySettings;
+
+// Loads one module file once: on a thread of its own after Start, else on the first Wait.
+class CCodecModuleLoader {
+public:
+    explicit CCodecModuleLoader(QString path);
+    // Waits for a load in progress; the module stays loaded until the program ends.
+    ~CCodecModuleLoader();
+    CCodecModuleLoader(const CCodecModuleLoader&) = delete;
+    CCodecModuleLoader& operator=(const CCodecModuleLoader&) = delete;
+
+    // Starts the load on the loader's thread; later calls do nothing.
+    void Start();
+    // The factory, once loaded (the caller loads it when no load was started). Null when the
+    // file is missing or does not load; `error` then holds the text to show. Any thread.
+    const ICodecModule* Wait(QString* error);
+
+    const QString& Path() const { return m_path; }
+
+private:
+    void Load();
+
+    const QString m_path;
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    enum class State { Idle, Loading, Done } m_state = State::Idle;
+    const ICodecModule* m_module = nullptr;
+    bool m_missing = false;
+    QString m_reason;
+    std::thread m_thread;
+};
+
+// The program's codec: one loader for the whole run. Any thread.
+class CCodecModule {
+public:
+    // Starts loading the module beside the program (or the file UseModuleFile named).
+    static void StartLoading();
+
+    // The factory: one linked into the program (UseLinked), else the module, waiting for its
+    // load. Null when the module is missing or does not load; `error` says why, in the
+    // language of the moment. The first failure is traced.
+    static const ICodecModule* Get(QString* error);
+    static std::unique_ptr<ISequenceDecoder> CreateSequenceDecoder(int channel, QString* error);
+    static std::unique_ptr<IPictureConverter> CreatePictureConverter(QString* error);
+    static std::unique_ptr<IMovieOutput> CreateMovieWriter(const MovieOverlaySettings& overlay, QString* error);
+
+    // Where the codec's trace lines go; handed to the module once it is loaded.
+    static void SetTraceHook(CodecTraceHook hook);
+
+    // A program that links the codec itself (tools, benches) hands over its factory before
+    // the first use.
+    static void UseLinked(const ICodecModule* module);
+    // The module file to load instead of the one PathFor finds (before the first use).
+    static void UseModuleFile(const QString& path);
+    // The module of an executable in `executableFolder`: in lib/roadlens beside the installed
+    // program's bin folder when it is there, else beside the executable (the build).
+    static QString PathFor(const QString& executableFolder);
+
+    // The text shown for a module that is missing (`reason` empty) or does not load.
+    static QString ErrorText(const QString& path, const QString& reason);
+};
