@@ -32,6 +32,23 @@ void ForEachBlock(int cellWidth, int cellHeight, int cellX, int cellY, int width
 
 void MosaicBlockDC(int cellHeight, int cellWidth, int cellX, int cellY, QImage& picture)
 {
+    // 32-bit pictures are filled row by row (pixel and setPixel cost a call and a check each);
+    // an opaque format keeps its alpha byte at 255 as setPixel would.
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+        const QRgb opaque = format == QImage::Format_RGB32 ? 0xFF000000u : 0u;
+        uchar* const bits = picture.bits();
+        const qsizetype stride = picture.bytesPerLine();
+        ForEachBlock(cellWidth, cellHeight, cellX, cellY, picture.width(), picture.height(),
+                     [bits, stride, opaque](int x0, int y0, int x1, int y1) {
+                         const QRgb colour = reinterpret_cast<const QRgb*>(bits + y0 * stride)[x0] | opaque;
+                         for (int y = y0; y < y1; ++y) {
+                             QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+                             std::fill(row + x0, row + x1, colour);
+                         }
+                     });
+        return;
+    }
     ForEachBlock(cellWidth, cellHeight, cellX, cellY, picture.width(), picture.height(),
                  [&picture](int x0, int y0, int x1, int y1) {
                      const QRgb colour = picture.pixel(x0, y0);

@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -118,8 +117,9 @@ SaveAviOutcome Export::Run()
 
     for (;;) {
         const int n = int(m_index.Entries().size());
+        // No yield between entries: the scheduler shares the processors, and under load each
+        // yield handed this thread's turn away while the encoder waited for its next picture.
         for (int i = 0; i < n; ++i) {
-            std::this_thread::yield();
             if (m_stop)
                 break;
             const Step step = Entry(i);

@@ -6,6 +6,10 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -92,6 +96,47 @@ TEST(Mosaic, BlocksTakeTheirTopLeftColour)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(image.pixel(x, y), qRgb(x / 2 * 120, y / 2 * 120, 7)) << x << ',' << y;
+}
+
+// The row fill of 32-bit pictures gives what pixel and setPixel give, whatever the format's
+// alpha handling; cells over the edge stay inside the picture.
+TEST(Mosaic, BlockFillMatchesPixelByPixelInEveryFormat)
+{
+    const auto slow = [](int cellHeight, int cellWidth, int cellX, int cellY, QImage& picture) {
+        const int bw = cellWidth / 2, bh = cellHeight / 2;
+        if (bw < 1 || bh < 1)
+            return;
+        for (int j = 0; j < cellHeight / bh; ++j)
+            for (int i = 0; i < cellWidth / bw; ++i) {
+                const int x0 = cellX + i * bw, y0 = cellY + j * bh;
+                if (x0 < 0 || y0 < 0 || x0 >= picture.width() || y0 >= picture.height())
+                    continue;
+                const QRgb colour = picture.pixel(x0, y0);
+                for (int y = y0; y < std::min(y0 + bh, picture.height()); ++y)
+                    for (int x = x0; x < std::min(x0 + bw, picture.width()); ++x)
+                        picture.setPixel(x, y, colour);
+            }
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
+        QImage picture(13, 9, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(x * 19, y * 27, 200, 40 + x * 10 + y));
+        picture = picture.convertToFormat(format);
+        // An opaque format's alpha byte as some other writer left it.
+        if (format == QImage::Format_RGB32)
+            reinterpret_cast<QRgb*>(picture.scanLine(3))[4] = 0x12345678;
+        QImage expected = picture.copy();
+        for (const QRect cell : {QRect(1, 1, 6, 4), QRect(9, 6, 8, 6), QRect(0, 0, 1, 5)}) {
+            MosaicBlockDC(cell.height(), cell.width(), cell.x(), cell.y(), picture);
+            slow(cell.height(), cell.width(), cell.x(), cell.y(), expected);
+        }
+        EXPECT_EQ(picture, expected) << format;
+        for (int y = 0; y < picture.height(); ++y)
+            EXPECT_EQ(std::memcmp(picture.constScanLine(y), expected.constScanLine(y), size_t(picture.width()) * picture.depth() / 8), 0)
+                << format << " row " << y;
+    }
 }
 
 TEST(TextFit, LongestPrefixThatEndsBeforeTheRightEdge)
