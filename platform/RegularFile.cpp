@@ -30,8 +30,10 @@ int OpenRegularFile(const QString& path, QString* error, qint64* size)
     }
     if (size)
         *size = qint64(st.st_size);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Blocking again. F_SETFL sets only the status flags (append, async, direct, no-atime,
+    // non-blocking), and of these the open above set only O_NONBLOCK: all of them cleared is
+    // O_NONBLOCK cleared, without asking for the flags first (a search opens hundreds of files).
+    if (::fcntl(fd, F_SETFL, 0) != 0) {
         const int e = errno;
         ::close(fd);
         return fail(QString::fromLocal8Bit(std::strerror(e)));

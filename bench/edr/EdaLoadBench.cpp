@@ -1,12 +1,15 @@
 // The analysis load of a generated day of driving logs (24 files, 86,160 records: read,
 // acceleration, route and judgement) against reading the same files raw, in the same run. The
-// day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent).
+// day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent). At
+// the end the measured load is checked against the step-by-step load of the same day.
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/EDR/CEDAData.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -63,11 +66,53 @@ void BM_DrvLoadAndJudge(benchmark::State& state)
         data.SetSlotIndex(0);
         for (const QString& f : files)
             data.LoadDrvFile(f);
-        data.ComputeAccelFromSpeed(0);
-        data.FinishLoad(settings, 0, nullptr);
+        data.CompleteLoad(settings, 0, nullptr);
         benchmark::DoNotOptimize(data.Summary().Seconds);
     }
     state.counters["records"] = double(data.Summary().Seconds);
+}
+
+// What a load of the day leaves: a digest of every record as the file's layout holds it (the
+// check group with it), and the summary with the counts and points. One load at a time, so the
+// check adds nothing to the peak memory.
+struct LoadedDay {
+    QByteArray records;
+    DB_DRV_Summary summary;
+};
+
+LoadedDay LoadDay(int speedDisplay, bool singlePass)
+{
+    CEDAData data;
+    data.Reset(0);
+    data.SetSlotIndex(0);
+    for (const QString& f : DayFiles())
+        data.LoadDrvFile(f);
+    if (singlePass) {
+        data.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
+    } else {
+        data.ComputeAccelFromSpeed(speedDisplay);
+        data.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const DB_DRV_FrameInfo& r : data.Records()) {
+        std::array<uchar, DB_DRV_FrameInfo::kSize> bytes{};
+        r.Write(bytes.data());
+        digest.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    }
+    return {digest.result(), data.Summary()};
+}
+
+// The measured load leaves the day the acceleration pass and the judgement leave one after the
+// other, for both speed sources.
+bool SameAsStepByStep()
+{
+    for (int speedDisplay : {0, 1}) {
+        const LoadedDay single = LoadDay(speedDisplay, true);
+        const LoadedDay stepwise = LoadDay(speedDisplay, false);
+        if (single.records != stepwise.records || !(single.summary == stepwise.summary))
+            return false;
+    }
+    return true;
 }
 
 BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -99,9 +144,11 @@ int main(int argc, char** argv)
     if (t.count("BM_DrvLoadAndJudge") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
         std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 3)\n",
                     t.at("BM_DrvLoadAndJudge") / t.at("BM_DrvRawRead"));
+    const bool same = SameAsStepByStep();
+    std::printf("check: the measured load %s the step-by-step load of the day\n", same ? "equals" : "DIFFERS FROM");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
     benchmark::Shutdown();
-    return 0;
+    return same ? 0 : 1;
 }

@@ -156,15 +156,29 @@ bool IsFile(const QString& path)
     return platform::IsRegularFile(path);
 }
 
+// The extension of `path` is written in upper case.
+bool UpperCaseExtension(const QString& path)
+{
+    const QString oldExt = path.right(3);
+    return oldExt == oldExt.toUpper();
+}
+
 } // namespace
+
+QString UsualRecordingFileName(const QString& path, const QString& ext)
+{
+    const QString stem = RecordingStem(path);
+    if (stem.isEmpty())
+        return {};
+    return stem + QLatin1Char('.') + (UpperCaseExtension(path) ? ext.toUpper() : ext.toLower());
+}
 
 QString FindRecordingFile(const QString& path, const QString& ext)
 {
     const QString stem = RecordingStem(path);
     if (stem.isEmpty())
         return {};
-    const QString oldExt = path.right(3);
-    const bool upper = oldExt == oldExt.toUpper();
+    const bool upper = UpperCaseExtension(path);
     for (const QString& e : {upper ? ext.toUpper() : ext.toLower(), ext.toLower(), ext.toUpper()}) {
         const QString candidate = stem + QLatin1Char('.') + e;
         if (IsFile(candidate))

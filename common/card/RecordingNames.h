@@ -43,6 +43,9 @@ QString IndexPathForDataFile(const QString& dataPath);
 // of the replaced extension first, then lower and upper case, then any other spelling in the
 // folder. Empty when the path has no recording extension or no such file exists.
 QString FindRecordingFile(const QString& path, const QString& ext);
+// The name FindRecordingFile tries first (the extension swapped in the case of the one it
+// replaces), without looking at the disk; empty when the path has no recording extension.
+QString UsualRecordingFileName(const QString& path, const QString& ext);
 
 // The data file a recording path stands for: the path itself when it exists, else the file
 // of that name with ".mdt", else with ".mdd", in any case. Empty when none exists.

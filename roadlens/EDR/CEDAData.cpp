@@ -1,5 +1,6 @@
 #include "CEDAData.h"
 
+#include "DerivedAccel.h"
 #include "IEdaNotifier.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <unistd.h>
 
@@ -23,48 +23,7 @@ constexpr int kSlotIdUnits = 12;
 
 SYSTEMTIME LocalTime(qint32 seconds) { return MsToSystemTime(qint64(seconds) * 1000); }
 
-template <typename T>
-T Clamped(qint64 v)
-{
-    return T(std::clamp<qint64>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-}
-
-// The records of a log as a sequence of loaded records: each decoded with its check group and
-// local time when the vector constructs it.
-class LogRecords {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = DB_DRV_FrameInfo;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = DB_DRV_FrameInfo;
-
-    LogRecords(const uchar* at, quint8 group) : m_at(at), m_group(group) {}
-    DB_DRV_FrameInfo operator*() const
-    {
-        DB_DRV_FrameInfo r = DB_DRV_FrameInfo::Read(m_at);
-        r.CheckGroup = m_group;
-        // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
-        r.Time = qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60);
-        return r;
-    }
-    LogRecords& operator++()
-    {
-        m_at += DB_DRV_FrameInfo::kSize;
-        return *this;
-    }
-    LogRecords operator++(int)
-    {
-        LogRecords before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const LogRecords& other) const { return m_at == other.m_at; }
-
-private:
-    const uchar* m_at;
-    quint8 m_group;
-};
+using derivedaccel::Clamped;
 
 // Shared by all objects: a load is made in its own object and moved into the windows' one.
 std::atomic<quint64> g_lastRevision{0};
@@ -110,8 +69,8 @@ int CEDAData::LoadDrvFile(const QString& path, QString* error)
 
 CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
 {
-    // By descriptor: one open and one positional read, no file object around them (a day is
-    // 24 files, and each call more is felt against the read itself).
+    // By descriptor: one open and one positional read, no file object around them (a day is a
+    // log for each drive, and each call more is felt against the read itself).
     QString why;
     qint64 size = 0;
     const int fd = platform::OpenRegularFile(path, &why, &size);
@@ -178,15 +137,22 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
     if (m_summary.DriverId[0] == 0 && m_summary.DriverId[1] == 0)
         SetIdField(m_summary.DriverId.data(), 30, IdFieldText(header.driverId.data(), kSlotIdUnits), kSlotIdUnits);
 
-    // Grown geometrically: a day comes in 24 files.
+    // Grown geometrically: a day comes in several files. The new room is zero-filled while it is in
+    // the cache, then each record decoded into it in place.
     const size_t base = m_records.size();
     const size_t needed = base + size_t(count);
     if (needed > m_records.capacity())
         m_records.reserve(std::max(needed, m_records.capacity() * 2));
-    // Decoded straight into the appended room: no zero-filled room first.
+    m_records.resize(needed);
     const uchar* at = p + DB_DRV_FileHeader::kSize;
     const quint8 group = quint8(m_currentGroup);
-    m_records.insert(m_records.end(), LogRecords(at, group), LogRecords(at + count * DB_DRV_FrameInfo::kSize, 0));
+    for (DB_DRV_FrameInfo* r = m_records.data() + base; r != m_records.data() + needed; ++r) {
+        DB_DRV_FrameInfo::ReadInto(at, *r);
+        r->CheckGroup = group;
+        // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
+        r->Time = qint32(qint64(r->Time) + qint64(r->ZoneMinutes) * 60);
+        at += DB_DRV_FrameInfo::kSize;
+    }
     if (count > 0)
         m_oneGroup = m_oneGroup == -1 || m_oneGroup == group ? group : -2;
     // A slot opened by a file without records has no times of its own.
@@ -195,16 +161,20 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
     return 1;
 }
 
-void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
+void CEDAData::FillSlotTable()
 {
     Changed();
     const int slotCount = std::min(m_slotIndex + 1, 10);
     m_summary.SlotCount = quint32(slotCount);
     for (int i = 0; i < slotCount; ++i)
         m_summary.SlotTable[size_t(i)] = m_slots[size_t(i)];
+}
 
+void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
+{
+    FillSlotTable();
     const size_t n = m_records.size();
-    if (n < 10)
+    if (n < size_t(kMinDerivedRecords))
         return;
     // One forward pass: the recorded value kept, the distance, and the acceleration of each
     // record that follows its predecessor by one second. Records after a gap are noted and take
@@ -223,47 +193,56 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
                 speedSum += c.GpsSpeed;
             if (i == 0)
                 continue;
-            const DB_DRV_FrameInfo& p = r[i - 1];
-            if (qint64(c.Time) - p.Time != 1) {
+            if (qint64(c.Time) - r[i - 1].Time != 1) {
                 if (i <= n - 2)
                     afterGap.push_back(i);
                 continue;
             }
-            const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
-            const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
-            if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
-                c.AccelX = 0;
-            else if (sc > sp)
-                c.AccelX = Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
-            else
-                c.AccelX = Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
+            c.AccelX = derivedaccel::FromSpeed<gps>(r[i - 1], c);
         }
     };
     if (speedDisplay != 0)
         pass.template operator()<true>();
     else
         pass.template operator()<false>();
-    m_summary.Distance = Clamped<qint32>(qint64(speedSum * 10 * (1.0 / 36)));
+    m_summary.Distance = derivedaccel::Distance(speedSum);
     for (auto it = afterGap.rbegin(); it != afterGap.rend(); ++it)
         m_records[*it].AccelX = m_records[*it + 1].AccelX;
     m_records[0].AccelX = m_records[1].AccelX;
 }
 
-void CEDAData::FinishLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route)
+bool CEDAData::FinishTimes()
 {
     Changed();
     m_summary.Seconds = quint32(m_records.size());
     if (m_records.empty()) {
         Reset(0);
-        return;
+        return false;
     }
     const qint64 first = m_records.front().Time;
     const qint64 last = m_records.back().Time;
     m_summary.FirstTime = LocalTime(qint32(first));
     m_summary.LastTime = LocalTime(qint32(last));
     m_hoursShown = Clamped<qint32>(last / 3600 - first / 3600 + 1);
+    return true;
+}
+
+void CEDAData::FinishLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route)
+{
+    if (!FinishTimes())
+        return;
     SendRouteToMap(route);
     JudgeDrive(settings, speedDisplay);
+}
+
+void CEDAData::CompleteLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route)
+{
+    FillSlotTable();
+    if (!FinishTimes())
+        return;
+    // The route reads positions and times only, which the pass leaves alone.
+    SendRouteToMap(route);
+    Judge(settings, speedDisplay, true);
 }
 
 void CEDAData::SendRouteToMap(IRouteSink* route) const

@@ -3,8 +3,9 @@
 // drive summary that the judgement fills. A plain value: the loading thread fills one and the
 // windows read it on the interface thread once the load is done; nothing here locks.
 //
-// A load runs Reset, then LoadDrvFile for each chosen log in list order, ComputeAccelFromSpeed
-// and FinishLoad (which sends the route and judges). The settings come in as values.
+// A load runs Reset, then LoadDrvFile for each chosen log in list order, then CompleteLoad, or
+// step by step ComputeAccelFromSpeed and FinishLoad (which sends the route and judges). The
+// settings come in as values.
 
 #include "DB_DRV_FileHeader.h"
 #include "DB_DRV_FrameInfo.h"
@@ -59,6 +60,9 @@ public:
     // Seconds, first and last time and hours shown, then the route to `route` (may be null) and
     // the judgement. Without records it resets instead.
     void FinishLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route);
+    // ComputeAccelFromSpeed and FinishLoad with the same result, the acceleration derived in the
+    // judgement's pass over the records: a day is read once instead of twice.
+    void CompleteLoad(const EdrSettings& settings, int speedDisplay, IRouteSink* route);
     // At most 101 points with a valid fix, as one batch: clear, points, draw.
     void SendRouteToMap(IRouteSink* route) const;
     // Counts, times and margins of the loaded seconds into the summary, then scores it.
@@ -93,8 +97,17 @@ public:
     QString DriverIdText() const;
 
 private:
+    // Fewer records keep their recorded acceleration and no distance.
+    static constexpr int kMinDerivedRecords = 10;
+
     void Notify();
     void Changed();
+    void FillSlotTable();
+    // FinishLoad up to the route; false when there are no records (then reset).
+    bool FinishTimes();
+    // The judgement; with `derive`, the pass first gives each record its acceleration from the
+    // speed and sums the distance, as ComputeAccelFromSpeed does.
+    void Judge(const EdrSettings& settings, int speedDisplay, bool derive);
 
     IEdaNotifier* m_notifier = nullptr;
     qint32 m_loaded = 0;

@@ -1,5 +1,6 @@
 // Judgement of the loaded seconds and the points of a drive summary.
 #include "CEDAData.h"
+#include "DerivedAccel.h"
 
 #include <algorithm>
 #include <limits>
@@ -49,7 +50,9 @@ float Percent(quint32 count, quint32 seconds)
 
 } // namespace
 
-void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
+void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay) { Judge(settings, speedDisplay, false); }
+
+void CEDAData::Judge(const EdrSettings& settings, int speedDisplay, bool derive)
 {
     Changed();
     m_groups = settings.checkGroups;
@@ -63,17 +66,41 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
     Run os, oe, orpm;
     qint64 idle = 0;
     bool gap = false; // GPS speed: the later second of a pair had no fix
+    // The distance's sum of the chosen speed over every record, when the pass derives.
+    quint64 distanceSum = 0;
 
     const size_t n = std::min<size_t>(s.Seconds, m_records.size());
     // The pass is made once for each speed source, and once for records that all carry one
     // check group (the usual load), so those tests leave the loop and the group's thresholds
-    // stay in registers.
+    // stay in registers. When it derives, each second gets its acceleration from the speed just
+    // before it is judged, and the records are read once for both.
     const DB_DRV_CheckGroup single = groups[std::min<size_t>(size_t(std::max(m_oneGroup, 0)), groups.size() - 1)];
-    const auto pass = [&]<bool gps, bool oneGroup>() {
+    const auto pass = [&]<bool gps, bool oneGroup, bool deriving>() {
+        DB_DRV_FrameInfo* r = m_records.data();
+        derivedaccel::Derived<gps> derived(r, n);
+        const auto chosenSpeed = [](const DB_DRV_FrameInfo& x) -> quint64 {
+            return gps ? (x.GpsValid != 0 ? x.GpsSpeed : 0) : x.PulseSpeed;
+        };
+        qint16 nextAccel = n > 0 ? r[0].AccelX : 0;
+        if constexpr (deriving) {
+            r[0].DeviceAccelX = r[0].AccelX;
+            nextAccel = derived.At(1);
+            r[0].AccelX = nextAccel;
+        }
         for (size_t i = 0; i + 1 < n; ++i) {
-            const DB_DRV_FrameInfo& p = m_records[i];
-            const DB_DRV_FrameInfo& c = m_records[i + 1];
+            const DB_DRV_FrameInfo& p = r[i];
+            DB_DRV_FrameInfo& c = r[i + 1];
             const qint64 dt = qint64(c.Time) - p.Time;
+            const qint16 pAccel = nextAccel;
+            if constexpr (deriving) {
+                distanceSum += chosenSpeed(p);
+                nextAccel = derived.At(i + 1, dt);
+                c.DeviceAccelX = c.AccelX;
+                c.AccelX = nextAccel;
+            } else {
+                nextAccel = c.AccelX;
+            }
+            const qint16 cAccel = nextAccel;
             const DB_DRV_CheckGroup& g = oneGroup ? single : GroupOf(groups, p);
             const DB_DRV_CheckGroup& g2 = oneGroup ? single : GroupOf(groups, c);
             if (p.PulseSpeed > 1000 || p.GpsSpeed > 1000 || p.Rpm > 10000)
@@ -115,13 +142,13 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
                         ++s.OverEcoSeconds;
 
                     // Counted on the second at which the threshold is first reached.
-                    if (p.AccelX < g.gx && c.AccelX >= g2.gx) {
+                    if (pAccel < g.gx && cAccel >= g2.gx) {
                         if (sp <= 10)
                             ++s.StartCount;
                         else
                             ++s.AccelCount;
                     }
-                    if (-int(p.AccelX) < g.gx && -int(c.AccelX) >= g2.gx)
+                    if (-int(pAccel) < g.gx && -int(cAccel) >= g2.gx)
                         ++s.BrakeCount;
                     gap = false;
                 }
@@ -149,12 +176,23 @@ void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay)
                 idle = 0;
             }
         }
+        if constexpr (deriving)
+            distanceSum += chosenSpeed(r[n - 1]);
     };
+    // As ComputeAccelFromSpeed, nothing is derived for fewer records.
+    derive = derive && n >= size_t(kMinDerivedRecords);
     const bool oneGroup = m_oneGroup >= 0;
-    if (speedDisplay != 0)
-        oneGroup ? pass.template operator()<true, true>() : pass.template operator()<true, false>();
-    else
-        oneGroup ? pass.template operator()<false, true>() : pass.template operator()<false, false>();
+    const bool gps = speedDisplay != 0;
+    const auto run = [&]<bool deriving>() {
+        if (gps)
+            oneGroup ? pass.template operator()<true, true, deriving>() : pass.template operator()<true, false, deriving>();
+        else
+            oneGroup ? pass.template operator()<false, true, deriving>()
+                     : pass.template operator()<false, false, deriving>();
+    };
+    derive ? run.template operator()<true>() : run.template operator()<false>();
+    if (derive)
+        s.Distance = derivedaccel::Distance(double(distanceSum));
     // The runs still open at the end are closed, even when the last pair was not judged.
     if (n >= 2) {
         const DB_DRV_CheckGroup& g = GroupOf(groups, m_records[n - 2]);

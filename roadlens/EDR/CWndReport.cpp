@@ -96,16 +96,20 @@ QList<FittedText> CWndReport::PageTexts(const QDateTime& now) const
     return all;
 }
 
-void CWndReport::DrawReport(QPainter& painter, const QRect& target) const
+void CWndReport::DrawReport(QPainter& painter, const QRect& target, bool preview) const
 {
     if (m_summary.Seconds < kDailyMinRecords)
         return;
     painter.save();
     painter.setViewport(target);
     painter.setWindow(0, 0, kPageWidth, kPageHeight);
+    if (preview)
+        painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRect page(0, 0, kPageWidth, kPageHeight);
     if (m_form.Get().isNull())
         painter.fillRect(page, Qt::white);
+    else if (preview)
+        m_previewForm.Draw(painter, page, m_form.Get());
     else
         painter.drawImage(page, m_form.Get());
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -180,5 +184,5 @@ void CWndReport::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    DrawReport(painter, rect());
+    DrawReport(painter, rect(), true);
 }

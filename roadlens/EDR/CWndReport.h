@@ -5,6 +5,7 @@
 // and the printer (its printable area), each page unit stretched independently in x and y.
 // Interface thread only.
 
+#include "CPreviewPicture.h"
 #include "DailyReportData.h"
 #include "DayGraphSettings.h"
 #include "roadlens/app/CSkinImageSource.h"
@@ -33,7 +34,9 @@ public:
     // Copies the summary and sets the has-data flag; does not repaint.
     void SetReportData(const DB_DRV_Summary& summary);
 
-    void DrawReport(QPainter& painter, const QRect& target) const;
+    // The page over `target`; `preview`: for the window, its pictures filtered to the size shown
+    // and its texts smoothed (the printed page is drawn without).
+    void DrawReport(QPainter& painter, const QRect& target, bool preview = false) const;
     void DrawCharts(QPainter& painter, const DailyReportOptions& options) const;
     // The options a paint uses now.
     DailyReportOptions Options() const;
@@ -65,4 +68,5 @@ private:
     DailyReportOptions m_options;
     DayGraphSettingsSource m_source;
     QSize m_printSize;
+    mutable CPreviewPicture m_previewForm;
 };

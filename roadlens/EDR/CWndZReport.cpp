@@ -79,18 +79,25 @@ void CWndZReport::SetCapture(const QImage& picture, const DB_DRV_Summary& summar
     update();
 }
 
-void CWndZReport::DrawReport(QPainter& painter, const QRect& target) const
+void CWndZReport::DrawReport(QPainter& painter, const QRect& target, bool preview) const
 {
     painter.save();
     painter.setViewport(target);
     painter.setWindow(0, 0, kPageWidth, kPageHeight);
+    if (preview)
+        painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRect page(0, 0, kPageWidth, kPageHeight);
+    const QRect capture(20, 100, 860, 500); // the capture stretched whatever its proportions
     if (m_form.Get().isNull())
         painter.fillRect(page, Qt::white);
+    else if (preview)
+        m_previewForm.Draw(painter, page, m_form.Get());
     else
         painter.drawImage(page, m_form.Get());
-    if (!m_picture.isNull())
-        painter.drawImage(QRect(20, 100, 860, 500), m_picture); // stretched whatever its proportions
+    if (!m_picture.isNull() && preview)
+        m_previewCapture.Draw(painter, capture, m_picture);
+    else if (!m_picture.isNull())
+        painter.drawImage(capture, m_picture);
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
     DrawFittedTexts(painter, PageTexts(QDateTime::currentDateTime()));
@@ -126,5 +133,5 @@ void CWndZReport::DrawPrintPage(QPainter& painter, QSize printSize)
 void CWndZReport::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    DrawReport(painter, rect());
+    DrawReport(painter, rect(), true);
 }

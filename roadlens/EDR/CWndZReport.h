@@ -7,6 +7,7 @@
 // The creation step and the print job are shared with the daily report page. Interface thread
 // only.
 
+#include "CPreviewPicture.h"
 #include "DB_DRV_Summary.h"
 #include "DayGraphSettings.h"
 #include "roadlens/app/EdrSettings.h"
@@ -46,7 +47,9 @@ public:
     // A new capture replaces the old one, with the summary of the same moment.
     void SetCapture(const QImage& picture, const DB_DRV_Summary& summary);
 
-    void DrawReport(QPainter& painter, const QRect& target) const;
+    // The page over `target`; `preview`: for the window, its pictures filtered to the size shown
+    // and its texts smoothed (the printed page is drawn without).
+    void DrawReport(QPainter& painter, const QRect& target, bool preview = false) const;
     // Every text the page writes, in page units, as it is drawn, with the print time of `now`.
     QList<FittedText> PageTexts(const QDateTime& now) const;
     CProgramPrinter::Job PrintReport();
@@ -68,4 +71,5 @@ private:
     DayGraphSettingsSource m_source;
     QFont m_bold22, m_normal28;
     QSize m_printSize;
+    mutable CPreviewPicture m_previewForm, m_previewCapture;
 };

@@ -36,8 +36,7 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
     if (!report.overLimitFolder.isEmpty()) {
         data.Reset(0);
     } else {
-        data.ComputeAccelFromSpeed(speedDisplay);
-        data.FinishLoad(settings, speedDisplay, nullptr);
+        data.CompleteLoad(settings, speedDisplay, nullptr);
     }
     if (step)
         step(n);

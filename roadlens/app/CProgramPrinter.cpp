@@ -1,6 +1,7 @@
 #include "CProgramPrinter.h"
 
 #include "common/core/Language.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -100,5 +101,6 @@ void CProgramPrinter::ShowMessage(QWidget* parent, const QString& text, const QS
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    WidenToTitle(box);
     box.exec();
 }

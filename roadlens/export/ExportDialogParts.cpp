@@ -6,6 +6,7 @@
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
 #include "platform/Folders.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,11 +31,12 @@ QString ChooseExportFolder(QWidget* owner, const QString& current)
 
 bool ShowExportMessage(QWidget* owner, const QString& caption, const QString& text, bool question)
 {
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information, caption, text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     if (question)
-        return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               == QMessageBox::Yes;
-    QMessageBox::information(owner, caption, text);
-    return true;
+        box.setDefaultButton(QMessageBox::No);
+    WidenToTitle(box);
+    return box.exec() == QMessageBox::Yes || !question;
 }
 
 QString AcceptedExportName(QLineEdit* nameEdit, const std::function<QString(const QString&)>& pathOf,

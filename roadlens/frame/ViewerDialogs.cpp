@@ -43,7 +43,7 @@ CDlgViewerSetting::Host ViewerSettingHost(const ViewerDialogParts& parts)
     host.setAudioGain = [&playback](float gain) { playback.G711().SetGain(gain); };
     host.repaintGsensor = [&side] {
         if (CDlgGsensor* gsensor = side.Gsensor(); gsensor && gsensor->isVisible())
-            gsensor->update();
+            gsensor->Redraw();
     };
     host.redrawViews = [&playback, &lists] {
         if (CPanelPane* panes = playback.PanePanel())

@@ -475,9 +475,10 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
 
 int CInfoFrameIdx::LoadCompact(const QString& path)
 {
-    const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-    if (indexPath.isEmpty())
-        return Fail(QStringLiteral("The recording %1 has no index").arg(path), LoadFailure::Missing);
+    const QString usualIndexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
+    auto noIndex = [&] { return Fail(QStringLiteral("The recording %1 has no index").arg(path), LoadFailure::Missing); };
+    if (usualIndexPath.isEmpty())
+        return noIndex();
     std::vector<QV_FrameIdxLite> lite;
     // The event search reads the seconds unsigned; so does the order.
     auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
@@ -488,9 +489,12 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         return QV_FrameHeader::TypeOf(r) == FRAME_VIDEO && QV_FrameHeader::ChannelOf(r) == 0;
     };
     bool inOrder = true;
+    // Seconds and milliseconds of the entry before, kept aside: read back from the entries, it
+    // would wait on memory still being written.
+    quint64 lastKey = 0;
     CRecordLocalTime clock(m_options.displayTime);
     CIndexFile index;
-    const CIndexFile::Status status = index.Visit(indexPath, [&](const uchar* records, qint64 first, qint64 count) {
+    const CIndexFile::RecordVisitor collect = [&](const uchar* records, qint64 first, qint64 count) {
         if (first == 0) {
             // An index read in one piece (the usual size) has its pictures counted first: the
             // search keeps the entries of many recordings, so they take only the room they need.
@@ -502,15 +506,33 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
             }
             lite.reserve(size_t(room));
         }
+        // The order check works on copies that stay in registers through the loop.
+        bool ordered = inOrder;
+        quint64 last = lastKey;
         for (qint64 i = 0; i < count; ++i) {
             // Only what the zone offset needs is read; the entry comes from the bytes.
             const uchar* r = records + i * QV_FrameHeader::kSize;
             if (!isPicture(r))
                 continue;
-            const QV_FrameIdxLite& e = lite.emplace_back(BuildLiteEntry(r, clock.OffsetMinutes(le::U32(r, 17), le::I16(r, 21))));
-            inOrder = inOrder && (lite.size() < 2 || !earlier(e, lite[lite.size() - 2]));
+            QV_FrameIdxLite& e = lite.emplace_back();
+            FillLiteEntry(r, clock.OffsetMinutes(le::U32(r, 17), le::I16(r, 21)), e);
+            const quint64 key = quint64(quint32(e.localSeconds)) << 16 | e.milliseconds;
+            ordered = ordered && key >= last;
+            last = key;
         }
-    });
+        inOrder = ordered;
+        lastKey = last;
+    };
+    // The index is opened under its usual name at once; only when that fails is it looked for
+    // under the other spellings (a search loads hundreds: one look-up each saved).
+    CIndexFile::Status status = index.Visit(usualIndexPath, collect);
+    if (status == CIndexFile::Status::CannotOpen) {
+        const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
+        if (indexPath.isEmpty())
+            return noIndex();
+        if (indexPath != usualIndexPath)
+            status = index.Visit(indexPath, collect);
+    }
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
     if (lite.empty())

@@ -4,6 +4,8 @@
 #include "ByteOrder.h"
 #include "QV_FrameHeader.h"
 
+#include <cstring>
+
 struct QV_FrameIdxLite {
     static constexpr int kSize = 66;
 
@@ -31,14 +33,15 @@ struct QV_FrameIdxLite {
 // offset the loader chose: the record's own or the PC's).
 QV_FrameIdxLite BuildLiteEntry(const QV_FrameHeader& header, int offsetMinutes);
 // The same from a record header as stored (QV_FrameHeader::kSize bytes), reading only what the
-// compact entry keeps. Inline: the event search builds one for every picture of every recording.
-inline QV_FrameIdxLite BuildLiteEntry(const uchar* raw, int offsetMinutes)
+// compact entry keeps, into an entry whose unset bytes are zero. Inline and in place: the event
+// search fills one for every picture of every recording, and an entry built aside and then
+// copied in stalls on its own half-written bytes.
+inline void FillLiteEntry(const uchar* raw, int offsetMinutes, QV_FrameIdxLite& e)
 {
-    QV_FrameIdxLite e;
     // 32-bit wrap-around, as the stored field is 32 bits wide.
     e.localSeconds = static_cast<qint32>(le::U32(raw, 17) + static_cast<quint32>(offsetMinutes * 60));
     e.milliseconds = le::U16(raw, 25);
-    e.position = le::Bytes<39>(raw, 45);
+    std::memcpy(e.position.data(), raw + 45, e.position.size());
     e.eventFlags2 = le::U16(raw, 107);
     e.eventFlags = le::U16(raw, 90) | e.eventFlags2;
     e.flags2 = le::U16(raw, 92);
@@ -46,5 +49,11 @@ inline QV_FrameIdxLite BuildLiteEntry(const uchar* raw, int offsetMinutes)
     e.signalBits = le::U8(raw, 94);
     e.pulseSpeed = le::U16(raw, 95);
     e.alarmBits = le::U16(raw, 97);
+}
+
+inline QV_FrameIdxLite BuildLiteEntry(const uchar* raw, int offsetMinutes)
+{
+    QV_FrameIdxLite e;
+    FillLiteEntry(raw, offsetMinutes, e);
     return e;
 }

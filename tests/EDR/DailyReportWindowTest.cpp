@@ -126,6 +126,23 @@ private slots:
         QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});
     }
 
+    // The preview at the size it is placed at draws the page at that scale: the form's smallest
+    // texts keep their strokes (as the page drawn large and scaled down with filtering shows
+    // them), where picking one source pixel in every few read "GRADE" as "GRADF".
+    void PreviewKeepsSmallTextsReadable()
+    {
+        PdfPrinter pdf(Artifact(QStringLiteral("unused.pdf")));
+        CDlgPrintDaily preview;
+        preview.Attach(&pdf.printer, m_form, {});
+        preview.Page().SetReportData(m_day.Summary());
+        preview.Page().SetData(&m_day);
+        // The table's row names, which the form holds.
+        const QRect area(250, 470, 175, 440);
+        const int far = PixelsFarFromFilteredPage(preview, QSize(672, 950), area);
+        QVERIFY2(far >= 0 && far * 100 < area.width() * area.height(), qPrintable(QString::number(far)));
+        preview.hide();
+    }
+
     // Fewer than 10 records: a blank page, and PRINT prints nothing and says so.
     void NothingToPrint()
     {

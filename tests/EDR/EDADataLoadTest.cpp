@@ -1,6 +1,7 @@
 // Reading driving logs into the analysis data: record counts, vehicle-id slots, local times,
 // distance, the acceleration derived from the speed, the route and the time search.
 #include "EdaTestKit.h"
+#include "SameLoad.h"
 #include "support/SystemTimes.h"
 #include "support/TestEnv.h"
 
@@ -167,6 +168,67 @@ TEST(EdaLoad, AccelerationFromTheSpeed)
     Load(d, {Log(recs)});
     EXPECT_EQ(d.Summary().Distance, 0);
     EXPECT_EQ(d.Records()[1].AccelX, 101);
+}
+
+// The single pass that derives the acceleration while it judges, against the two passes one
+// after the other, over the time steps where the derivation has its cases: seconds after gaps,
+// runs of them up to the last record, time going back, too few records to derive.
+TEST(EdaLoad, SinglePassEqualsTheStepByStepLoad)
+{
+    // Time steps from each record to the next (1: the next second).
+    const struct {
+        const char* name;
+        std::vector<int> steps;
+    } cases[] = {
+        {"no gap", Repeat({{1, 29}})},
+        {"gap after the first record", Repeat({{2, 1}, {1, 28}})},
+        {"a run of records after gaps", Repeat({{1, 3}, {2, 1}, {3, 1}, {2, 1}, {1, 23}})},
+        {"gaps up to the last record", Repeat({{1, 26}, {2, 2}, {5, 1}})},
+        {"every record after a gap", Repeat({{2, 29}})},
+        {"time going back", Repeat({{1, 4}, {-40, 1}, {1, 2}, {0, 1}, {1, 21}})},
+        {"nine records", Repeat({{1, 8}})},
+        {"ten records, the last after a gap", Repeat({{1, 8}, {3, 1}})},
+        {"a gap before the last record", Repeat({{1, 8}, {2, 1}, {1, 1}})},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int>& steps = c.steps;
+        std::vector<DB_DRV_FrameInfo> recs;
+        qint32 t = kT0;
+        for (size_t i = 0; i <= steps.size(); ++i) {
+            // Speeds that change by small and large steps; some seconds without a fix, one
+            // implausible.
+            const int speed = i == 12 ? 1200 : int((i * 37) % 90);
+            recs.push_back(Record({t, speed, speed + int(i % 3), i % 5 ? 1500 : 0, 100 + int(i), i % 7 == 3 ? 0 : 1}));
+            if (i < steps.size())
+                t += steps[i];
+        }
+        for (int speedDisplay : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", speed source " + std::to_string(speedDisplay));
+            CEDAData stepwise, single;
+            for (CEDAData* d : {&stepwise, &single}) {
+                d->Reset(0);
+                d->SetSlotIndex(0);
+                ASSERT_EQ(d->LoadDrvBytes(Log(recs)), 1);
+            }
+            stepwise.ComputeAccelFromSpeed(speedDisplay);
+            stepwise.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+            single.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
+            ExpectSameLoad(stepwise, single);
+        }
+    }
+
+    // Records after gaps up to the end all take the last record's recorded value.
+    std::vector<DB_DRV_FrameInfo> spread;
+    for (int i = 0; i < 12; ++i)
+        spread.push_back(Record({kT0 + 2 * i, 10 * i, -1, 1500, 100 + i}));
+    CEDAData d;
+    d.Reset(0);
+    d.LoadDrvBytes(Log(spread));
+    d.CompleteLoad(EdrSettings{}, 0, nullptr);
+    for (size_t i = 0; i < spread.size(); ++i) {
+        EXPECT_EQ(d.Records()[i].AccelX, 111) << i;
+        EXPECT_EQ(d.Records()[i].DeviceAccelX, 100 + int(i)) << i;
+    }
 }
 
 TEST(EdaLoad, RouteSendsAtMost101ValidFixesInOneBatch)

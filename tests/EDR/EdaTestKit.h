@@ -18,8 +18,7 @@ inline int LoadDay(CEDAData& day, const std::vector<QString>& files, IRouteSink*
     int loaded = 0;
     for (const QString& f : files)
         loaded += day.LoadDrvFile(f);
-    day.ComputeAccelFromSpeed(0);
-    day.FinishLoad(EdrSettings{}, 0, route);
+    day.CompleteLoad(EdrSettings{}, 0, route);
     return loaded;
 }
 
@@ -113,8 +112,7 @@ inline void Load(CEDAData& d, const std::vector<QByteArray>& logs, const EdrSett
     d.SetSlotIndex(0);
     for (const QByteArray& b : logs)
         d.LoadDrvBytes(b);
-    d.ComputeAccelFromSpeed(speedDisplay);
-    d.FinishLoad(settings, speedDisplay, route);
+    d.CompleteLoad(settings, speedDisplay, route);
 }
 
 } // namespace edakit

@@ -3,6 +3,7 @@
 // recordings cover the same seconds.
 #include "tools/cardgen/CCardGenerator.h"
 #include "EdaTestKit.h"
+#include "SameLoad.h"
 #include "roadlens/store/QV_TachoRecordA.h"
 #include "roadlens/store/QV_TachoRecordB.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -46,8 +47,7 @@ void MakeDay(Day& day, const QStringList& variants = {}, int speedDisplay = 0, S
     day.data.SetSlotIndex(0);
     for (const QString& f : files)
         day.loaded += day.data.LoadDrvFile(day.dir.File(QStringLiteral("driving/") + f));
-    day.data.ComputeAccelFromSpeed(speedDisplay);
-    day.data.FinishLoad(EdrSettings{}, speedDisplay, &day.route);
+    day.data.CompleteLoad(EdrSettings{}, speedDisplay, &day.route);
 }
 
 void ExpectCounts(const DB_DRV_Summary& s, const DriveDayCounts& c, int extraStarts = 0)
@@ -198,6 +198,32 @@ TEST(GeneratedDay, DamagedVariantsLoadWhatIsWhole)
     ExpectCounts(s, implausible.manifest.driveLogs.counts, 3);
     EXPECT_EQ(s.AverageSpeed, b.AverageSpeed);
     EXPECT_EQ(s.MaxOverSpeed, b.MaxOverSpeed);
+}
+
+// The day and two damaged variants through the single pass and through the acceleration pass
+// and the judgement one after the other: the same records, counts and points.
+TEST(GeneratedDay, SinglePassLoadsTheSameDayAsTheStepByStepLoad)
+{
+    for (const QStringList& variants :
+         {QStringList{}, QStringList{QStringLiteral("drv-implausible-speeds"), QStringLiteral("drv-partial-record")}}) {
+        SCOPED_TRACE(qPrintable(variants.join(QLatin1Char(' '))));
+        Day day;
+        MakeDay(day, variants);
+        for (int speedDisplay : {0, 1}) {
+            SCOPED_TRACE(speedDisplay);
+            CEDAData single, stepwise;
+            for (CEDAData* d : {&single, &stepwise}) {
+                d->Reset(0);
+                d->SetSlotIndex(0);
+                for (const QString& f : day.manifest.driveLogs.files)
+                    d->LoadDrvFile(f);
+            }
+            single.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
+            stepwise.ComputeAccelFromSpeed(speedDisplay);
+            stepwise.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+            edakit::ExpectSameLoad(single, stepwise);
+        }
+    }
 }
 
 // A short card with the day's logs: where logs and recordings share a second, they agree.

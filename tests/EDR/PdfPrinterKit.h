@@ -3,10 +3,12 @@
 #include "roadlens/app/CProgramPrinter.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,4 +62,30 @@ template <class Preview> QImage ShowPageAtItsSize(Preview& preview)
         || preview.Page().geometry() != QRect(0, 0, 900, 1270))
         return {};
     return preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A report preview shown with its page at `size` (as a placed preview shows it) against the page
+// drawn three times as large and scaled down with filtering: within `area`, the pixels whose grey
+// differs by more than 48, where a thin stroke was dropped or drawn too dark (a few in a hundred
+// of a form's small texts when the preview picked one source pixel in every few); -1 when the
+// page does not show at `size`.
+template <class Preview> int PixelsFarFromFilteredPage(Preview& preview, QSize size, const QRect& area)
+{
+    preview.setFixedSize(size.width(), size.height() + 30);
+    preview.show();
+    if (!QTest::qWaitForWindowExposed(&preview) || preview.Page().size() != size)
+        return -1;
+    const QImage shown = preview.grab(preview.Page().geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage large(size * 3, QImage::Format_RGB32);
+    {
+        QPainter p(&large);
+        preview.Page().DrawReport(p, large.rect());
+    }
+    const QImage reference = large.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int far = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qGray(shown.pixel(x, y)) - qGray(reference.pixel(x, y))) > 48)
+                ++far;
+    return far;
 }

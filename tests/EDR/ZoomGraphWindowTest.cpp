@@ -257,6 +257,25 @@ private slots:
         QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});
     }
 
+    // The preview at the size it is placed at draws the form at that scale: the strokes of its
+    // small texts keep (as the page drawn large and scaled down with filtering shows them).
+    void PreviewKeepsSmallTextsReadable()
+    {
+        PdfPrinter pdf(Artifact(QStringLiteral("unused.pdf")));
+        CDlgPrintZoom preview;
+        CSkinFile skin;
+        QVERIFY(skin.Open(platform::JoinPath(platform::ProgramFolder(), QStringLiteral("Roadlens.dsc"))));
+        preview.Attach(&pdf.printer, skin.LoadImage(53), QFont(), QFont(), EdrSettings{}, 0);
+        QImage picture(760, 470, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        preview.Page().SetCapture(picture, m_day.Summary());
+        // The form's "PRINTED" beside the print time.
+        const QRect area(340, 915, 140, 30);
+        const int far = PixelsFarFromFilteredPage(preview, QSize(672, 950), area);
+        QVERIFY2(far >= 0 && far * 100 < area.width() * area.height(), qPrintable(QString::number(far)));
+        preview.hide();
+    }
+
     // Setting: landscape comes back to portrait with the message, another paper silently to A4.
     void SetupForcesPortraitA4()
     {

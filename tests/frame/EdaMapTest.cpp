@@ -106,12 +106,29 @@ private slots:
         options.titleFits = true;
         QList<layoutaudit::Finding> findings;
         const QFont font = LiveViewFont(13, false, FontFace::ShellDlg);
+        auto* view = qobject_cast<CQVHtmlView2*>(map->MapView()->Widget());
+        QTRY_VERIFY_WITH_TIMEOUT(view->IsReady(), 30000);
         const QSize first = map->size();
         for (const QSize size : {first, map->minimumSize()}) {
             map->resize(size);
             QApplication::processEvents();
             const QString when = QStringLiteral(" [%1x%2]").arg(size.width()).arg(size.height());
             QList<layoutaudit::Finding> found = layoutaudit::AuditWindow(map, options);
+            // The map's own scale bar and attribution, inside the page and apart.
+            QTRY_COMPARE(Evaluate(view->page(), QStringLiteral("window.innerWidth")).toInt(), view->width());
+            const QVariantList boxes = Evaluate(view->page(), QStringLiteral(
+                "['.leaflet-control-scale', '.leaflet-control-attribution'].map(function (c) {"
+                "  var r = document.querySelector(c).getBoundingClientRect();"
+                "  return [document.querySelector(c).innerText, r.left, r.top, r.width, r.height]; })")).toList();
+            QList<layoutaudit::TextBox> controls;
+            for (const QVariant& b : boxes) {
+                const QVariantList v = b.toList();
+                QCOMPARE(v.size(), 5);
+                controls.append({v[0].toString().simplified(),
+                                 QRectF(v[1].toDouble(), v[2].toDouble(), v[3].toDouble(), v[4].toDouble()).toAlignedRect()});
+            }
+            QCOMPARE(controls.size(), 2);
+            found += layoutaudit::AuditTextBoxes(QStringLiteral("map page"), controls, QRect(QPoint(0, 0), view->size()), options);
             const QRect strip(QPoint(0, 0), map->Strip()->size());
             QCOMPARE(strip.width(), map->width());
             for (int mile : {0, 1}) {

@@ -293,7 +293,24 @@ private slots:
         audit.Resizable(frame, when);
         audit.Resizable(frame->GsensorWindow(), when, {}, true);
         audit.Resizable(frame->MapWindow(), when);
-        audit.Resizable(frame->ExternalWindow(), when);
+        // The external window's lines, of its longer layout with its widest values, apart and
+        // inside it (at its smallest, in height: its width is its title's).
+        QV_TachoRecordA tacho;
+        tacho.year = 99, tacho.month = 12, tacho.day = 31, tacho.hour = 23, tacho.minute = tacho.second = 59;
+        tacho.speed = 255, tacho.rpm = 65535, tacho.tripKm = 65535, tacho.odometerKm = 999999;
+        tacho.latitude = -89595999, tacho.longitude = -179595999, tacho.heading = 359, tacho.brake = 1;
+        const auto externalLines = [&](const QString& at) {
+            const CDlgExternal* window = frame->ExternalWindow();
+            const QWidget* painter = window->Painter();
+            const QFontMetrics metrics(CWndExternal::LineFont());
+            QList<layoutaudit::TextBox> boxes;
+            for (const TachoLine& line : CWndExternal::PlaceLines(TachoLinesA(tacho), metrics))
+                boxes.append({line.text, QRect(5, line.y, metrics.horizontalAdvance(line.text), metrics.height())});
+            const bool smallest = window->width() == window->minimumWidth();
+            audit.Texts(QStringLiteral("external data window"), boxes,
+                        QRect(0, 0, smallest ? 10000 : painter->width(), painter->height()), at);
+        };
+        audit.Resizable(frame->ExternalWindow(), when, externalLines);
         audit.Window(frame->RecordingListPanel(), when);
         frame->RecordingListPanel()->ShowEventList();
         audit.Window(frame->RecordingListPanel(), when + QStringLiteral(", event recordings"));

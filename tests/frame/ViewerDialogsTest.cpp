@@ -89,6 +89,22 @@ protected:
 };
 
 // A long-lived window that notes the text reloads it receives.
+// The G range each paint of a window saw.
+class PaintedRanges : public QObject {
+public:
+    PaintedRanges(QWidget* w, const CInfoSetting& s) : m_settings(s) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ranges << m_settings.graphMaxG;
+        return false;
+    }
+    QList<int> ranges;
+
+private:
+    const CInfoSetting& m_settings;
+};
+
 class Receiver : public platform::CMessageWindow {
 public:
     Receiver(QString name, QStringList& log) : m_name(std::move(name)), m_log(log) {}
@@ -600,10 +616,14 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
     QVERIFY2(cardgen::GenerateCard(sc, dir.File("card"), &why, &manifest), qPrintable(why));
     Shell shell;
     shell.SetKey("MAPVISIBLE", 1);
+    shell.SetKey("GSENSORVISIBLE", 1);
     QVERIFY(shell.Start({manifest.recordings.front().dataPath}));
     CMainFrame* frame = shell.Frame();
     CInfoSetting& s = shell.App().settings;
     QCOMPARE(s.useMile, 0);
+    QCOMPARE(s.graphMaxG, 1);
+    QVERIFY(frame->GsensorWindow()->isVisible());
+    PaintedRanges graph(frame->GsensorWindow()->Graph(), s);
     CPaneVideo* pane = frame->PanePanel()->Pane(0);
     QTRY_VERIFY(pane->HasPicture());
     QVERIFY(pane->WaitRendered(5000));
@@ -612,16 +632,20 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
     QCOMPARE(files->count(), 1);
     const QString listed = files->item(0)->text();
 
-    // Stopped: miles and another date form reach the shown picture and the list at OK.
+    // Stopped: miles, another date form and the G range reach the shown picture, the list and
+    // the G-sensor graph at OK.
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<V*>(QApplication::activeModalWidget());
         QVERIFY(d);
         Choose(ListOf(*d, V::ID_UNIT), 1);
+        Choose(ListOf(*d, V::ID_MAXG), 1);
         Choose(ListOf(*d, V::ID_DATE), (ListOf(*d, V::ID_DATE)->currentIndex() + 1) % ListOf(*d, V::ID_DATE)->count());
         Click(*d, V::ID_OK);
     });
     frame->Commands().OnViewerSetting();
     QCOMPARE(s.useMile, 1);
+    QCOMPARE(s.graphMaxG, 2);
+    QTRY_VERIFY(graph.ranges.contains(2));
     QVERIFY(pane->WaitRendered(5000));
     QVERIFY(pane->RenderedSurface() != before);
     QVERIFY(files->item(0)->text() != listed);

@@ -911,6 +911,47 @@ TEST(FrameIndexRebuild, ADataFileOfMoreRecordsThanAnIndexHoldsFailsEveryLoadAndW
     EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::TooLarge);
 }
 
+TEST(FrameIndexLoad, CompactLoadFindsTheIndexUnderAnotherSpellingWhenTheUsualNameFails)
+{
+    // The compact load opens "<name>.mdx" at once and looks further only when that fails.
+    const struct {
+        const char* what;
+        const char* usual; // what stands under the usual name: "", "pipe" or "folder"
+        const char* moved; // the index's own name; null: the index is gone
+        int result;
+    } cases[] = {
+        {"upper case", "", "x.MDX", 1},
+        {"mixed case", "", "x.Mdx", 1},
+        {"upper case beside a pipe", "pipe", "x.MDX", 1},
+        {"mixed case beside a folder", "folder", "x.mdX", 1},
+        {"only a pipe", "pipe", nullptr, 0},
+        {"nothing", "", nullptr, 0},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("x"), {Video(Ms(0), FRAME_KIND_I), Gps(Ms(1)), Video(Ms(2))});
+        ASSERT_TRUE(w.index.endsWith(QLatin1String("/x.mdx")));
+        ASSERT_TRUE(c.moved ? QFile::rename(w.index, dir.File(QLatin1String(c.moved))) : QFile::remove(w.index));
+        if (QLatin1String(c.usual) == QLatin1String("pipe")) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(w.index).constData(), 0600), 0);
+        } else if (QLatin1String(c.usual) == QLatin1String("folder")) {
+            ASSERT_TRUE(QDir().mkdir(w.index));
+        }
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Compact, w.data, settings), c.result) << qPrintable(idx.Error());
+        if (c.result) {
+            ASSERT_EQ(idx.LiteEntries().size(), 2u);
+            EXPECT_EQ(idx.EndTime() - idx.StartTime(), Ms(2) - Ms(0));
+        } else {
+            EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::Missing);
+            EXPECT_TRUE(idx.LiteEntries().empty());
+        }
+    }
+}
+
 TEST(FrameIndexLoad, NamedPipesUnderARecordingsNamesAreRefusedWithoutBlocking)
 {
     testenv::ScratchDir dir;

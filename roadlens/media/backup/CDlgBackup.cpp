@@ -7,6 +7,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/SaveFolder.h"
 #include "roadlens/store/CInfoFrameIdx.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,6 +66,10 @@ CDlgBackup::CDlgBackup(Context context, QWidget* parent)
     for (QDateTimeEdit* edit : {static_cast<QDateTimeEdit*>(m_startDate), static_cast<QDateTimeEdit*>(m_startTime),
                                 static_cast<QDateTimeEdit*>(m_endDate), static_cast<QDateTimeEdit*>(m_endTime)})
         edit->setTimeSpec(Qt::UTC);
+    // A typed end takes effect when it is complete (Enter, leaving the field, START): held to the
+    // hour at each keystroke, a half-typed time would be pulled back and the typing lost.
+    m_endDate->setKeyboardTracking(false);
+    m_endTime->setKeyboardTracking(false);
     m_seconds = new QLineEdit(this);
     m_seconds->setReadOnly(true);
     m_seconds->setAlignment(Qt::AlignCenter);
@@ -155,9 +160,9 @@ void CDlgBackup::InitControls()
 
     m_first = ToDateTime(m_context.position);
     m_last = m_first.addSecs(3600);
+    // The time picker has no range of its own: it would refuse a time whose hour is typed before
+    // its minutes (09:58 on the way to 09:10 lies past the hour); KeepEndInRange holds the end.
     m_endDate->setDateRange(m_first.date(), m_last.date());
-    if (m_first.date() == m_last.date())
-        m_endTime->setTimeRange(m_first.time(), m_last.time());
     {
         const QSignalBlocker blockDate(m_endDate), blockTime(m_endTime);
         const QDateTime end = m_first.addSecs(59);
@@ -234,6 +239,9 @@ void CDlgBackup::OnStart()
 {
     if (m_running)
         return;
+    // An end still being typed counts as typed.
+    m_endDate->interpretText();
+    m_endTime->interpretText();
     const QString category = m_category->currentText().trimmed();
     if (category.isEmpty() || !IsSingleName(category)) {
         ShowMessage(category.isEmpty() ? GetLangString("Message", "ENTERACCIDENTTYPE", "ENTERACCIDENTTYPE")
@@ -306,6 +314,7 @@ void CDlgBackup::ShowMessage(const QString& text)
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    WidenToTitle(box);
     box.exec();
 }
 
@@ -332,6 +341,8 @@ bool CDlgBackup::eventFilter(QObject* watched, QEvent* event)
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (enter && watched == m_memo)
             return false; // a new line in the memo
+        if (enter && (watched == m_endDate || watched == m_endTime))
+            static_cast<QAbstractSpinBox*>(watched)->interpretText(); // takes the typed end
         if (enter || key == Qt::Key_Escape)
             return true;
     }

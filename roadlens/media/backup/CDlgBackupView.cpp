@@ -8,6 +8,7 @@
 #include "roadlens/app/SaveFolder.h"
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/media/lists/CDlgSDList.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -178,6 +179,7 @@ bool CDlgBackupView::Message(const QString& text, bool question)
         return m_context.message(this, text, Caption(), question);
     QMessageBox box(QMessageBox::NoIcon, Caption(), text,
                     question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
+    WidenToTitle(box);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include "ScanRecordings.h"
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -130,6 +131,7 @@ void CDlgOpenSD::Open(const QString& root)
 void CDlgOpenSD::ShowMessage(const QString& text, const QString& caption)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    WidenToTitle(box);
     box.exec();
 }
 

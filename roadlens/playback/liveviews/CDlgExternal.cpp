@@ -7,17 +7,21 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
-constexpr int kFirstWidth = 360, kFirstHeight = 190;
+constexpr int kFirstWidth = 360;
+// At least the height that holds the last line.
+int FirstHeight() { return std::max(190, CWndExternal::LinesHeight()); }
 } // namespace
 
 CDlgExternal::CDlgExternal(QWidget* owner) : QDialog(owner), CMessageWindow(this)
 {
     PrepareSideWindow(this, QStringLiteral("CDlgExternal"));
     m_painter = new CWndExternal(this);
-    resize(kFirstWidth, kFirstHeight);
+    resize(kFirstWidth, FirstHeight());
     SetTitle();
 }
 
@@ -30,7 +34,7 @@ void CDlgExternal::SetTitle()
 {
     setWindowTitle(GetLangString("ToolTip", "EXTERNALDEVICE", "EXTERNALDEVICE"));
     // No lower than its first height, which holds its last line, and as wide as its title.
-    setMinimumSize(titlebar::Width(windowTitle()), kFirstHeight);
+    setMinimumSize(titlebar::Width(windowTitle()), FirstHeight());
 }
 
 void CDlgExternal::ShowExternalRecord(quint8 deviceType, QByteArrayView record)

@@ -85,6 +85,13 @@ void CDlgGsensor::SaveCheckFlags()
     LiveViewSettings().gsensorCheck = static_cast<int>(CheckFlagsFromBoxes(m_strip->Boxes()));
 }
 
+void CDlgGsensor::Redraw()
+{
+    // The window's own update repaints only what its opaque children leave uncovered (nothing).
+    m_strip->Relayout();
+    m_graph->update();
+}
+
 void CDlgGsensor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

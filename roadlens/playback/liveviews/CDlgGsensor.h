@@ -39,6 +39,8 @@ public:
     void OnUpdateSensor(qint64 cursorMs);
     // The strip's boxes into [GUI] GSENSORCHECK (in memory).
     void SaveCheckFlags();
+    // The strip and the graph paint again with the settings of now (scales, unit).
+    void Redraw();
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 

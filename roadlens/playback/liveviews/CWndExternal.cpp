@@ -3,8 +3,11 @@
 #include "roadlens/map/LiveViewSupport.h"
 #include "roadlens/map/LiveViewTexts.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 CWndExternal::CWndExternal(QWidget* parent) : QWidget(parent)
 {
@@ -36,6 +39,28 @@ void CWndExternal::ClearRecord()
     update();
 }
 
+QFont CWndExternal::LineFont()
+{
+    return LiveViewFont(16, true);
+}
+
+QList<TachoLine> CWndExternal::PlaceLines(QList<TachoLine> lines, const QFontMetrics& metrics)
+{
+    int below = 0;
+    for (TachoLine& line : lines) {
+        line.y = std::max(line.y, below);
+        below = line.y + metrics.height();
+    }
+    return lines;
+}
+
+int CWndExternal::LinesHeight()
+{
+    const QFontMetrics metrics(LineFont());
+    const QList<TachoLine> lines = PlaceLines(TachoLinesA(QV_TachoRecordA{}), metrics);
+    return lines.isEmpty() ? 0 : lines.last().y + metrics.height() + 5;
+}
+
 void CWndExternal::paintEvent(QPaintEvent*)
 {
     QImage image(size(), QImage::Format_RGB32);
@@ -48,11 +73,11 @@ void CWndExternal::paintEvent(QPaintEvent*)
     if (!lines.isEmpty()) {
         QPainter p(&image);
         p.setPen(QColor(192, 192, 192));
-        p.setFont(LiveViewFont(16, true));
-        const int ascent = p.fontMetrics().ascent();
+        p.setFont(LineFont());
+        const QFontMetrics metrics = p.fontMetrics();
         // Drawn as plain text: a "%" in a translated title is not a format.
-        for (const TachoLine& line : lines)
-            p.drawText(QPoint(5, line.y + ascent), line.text);
+        for (const TachoLine& line : PlaceLines(lines, metrics))
+            p.drawText(QPoint(5, line.y + metrics.ascent()), line.text);
     }
     QPainter(this).drawImage(0, 0, image);
 }

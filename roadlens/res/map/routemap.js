@@ -45,6 +45,11 @@ function initialize(programFolder, scriptAddress, tiles, attribution) {
   css.rel = "stylesheet";
   css.href = scriptAddress.replace(/\.js$/, ".css");
   document.head.appendChild(css);
+  // In a narrow map the attribution wraps beside the scale bar (at most 100 px wide, bottom
+  // left) instead of running over it.
+  var narrow = document.createElement("style");
+  narrow.textContent = ".leaflet-control-attribution { max-width: calc(100vw - 130px); }";
+  document.head.appendChild(narrow);
   var script = document.createElement("script");
   script.src = scriptAddress;
   script.onload = start;

@@ -145,6 +145,11 @@ TEST(RecordingNames, SiblingFilesAreFoundWhateverTheCaseOfTheirExtension)
         const QString got = c.ext ? FindRecordingFile(path, QLatin1String(c.ext)) : FindDataFile(path);
         EXPECT_EQ(got, c.found ? dir.File(QLatin1String(c.found)) : QString()) << c.path << " " << (c.ext ? c.ext : "data");
     }
+    // The name tried first, without the disk.
+    EXPECT_EQ(UsualRecordingFileName(QStringLiteral("/m/a.mdt"), QStringLiteral("mdx")), QStringLiteral("/m/a.mdx"));
+    EXPECT_EQ(UsualRecordingFileName(QStringLiteral("/m/b.MDD"), QStringLiteral("mdx")), QStringLiteral("/m/b.MDX"));
+    EXPECT_EQ(UsualRecordingFileName(QStringLiteral("/m/c.Mdt"), QStringLiteral("MDX")), QStringLiteral("/m/c.mdx"));
+    EXPECT_TRUE(UsualRecordingFileName(QStringLiteral("/m/a.txt"), QStringLiteral("mdx")).isEmpty());
 }
 
 TEST(PasswordScramble, WordsOutsideTheRangeMeanNoPassword)

@@ -177,6 +177,47 @@ private slots:
         }
     }
 
+    // An end typed into the time field from its hour (each section's two digits move on to the
+    // next): taken when complete (Enter, or leaving the field for START), kept within the hour,
+    // and backed up. The hour after 22:57:30 once refused 23:58 on the way to 23:10.
+    void TypedEndIsTheRangeBackedUp()
+    {
+        const struct {
+            SYSTEMTIME position;
+            const char* typed;
+            bool start; // START takes the end, else Enter
+            QTime wantTime;
+            const char* seconds;
+        } cases[] = {
+            {SYSTEMTIME{2024, 5, 0, 14, 22, 57, 30, 0}, "231000", false, QTime(23, 10, 0), "751"},
+            {SYSTEMTIME{2024, 5, 0, 14, 22, 57, 30, 0}, "235900", false, QTime(23, 57, 30), "3601"}, // past the hour
+            {kStart, "235930", true, QTime(23, 59, 30), "31"},
+        };
+        for (const auto& c : cases) {
+            m_messages.clear();
+            CDlgBackup dlg(Context(c.position, &m_playing));
+            QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+            dlg.Category()->setEditText(QStringLiteral("Typed"));
+            dlg.show();
+            dlg.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            dlg.EndTime()->setFocus(Qt::TabFocusReason); // its hour selected
+            QTest::keyClicks(dlg.EndTime(), QString::fromLatin1(c.typed));
+            if (c.start)
+                QTest::mouseClick(dlg.StartButton(), Qt::LeftButton);
+            else
+                QTest::keyClick(dlg.EndTime(), Qt::Key_Return);
+            QCOMPARE(dlg.EndTime()->time(), c.wantTime);
+            QCOMPARE(dlg.Seconds()->text(), QString::fromLatin1(c.seconds));
+            if (!c.start)
+                continue;
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(m_messages, QStringList{Message("BACKUPOK")});
+            QCOMPARE(dlg.Progress()->maximum(), QString::fromLatin1(c.seconds).toInt()); // the range copied
+        }
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Typed"))).removeRecursively());
+    }
+
     void EnterOnlyInTheMemoAndNoEscape()
     {
         CDlgBackup dlg(Context(kStart, &m_playing));

@@ -174,11 +174,22 @@ private slots:
                     }
             return rows;
         };
+        // Runs of lit rows: one a line, the lines apart.
+        const auto lines = [](const QList<int>& rows) {
+            int n = 0;
+            for (int i = 0; i < rows.size(); ++i)
+                n += i == 0 || rows[i] != rows[i - 1] + 1;
+            return n;
+        };
         const QList<int> rowsA = litRows(shotA);
-        // Ten lines for record A, the odometer line (y 100..114) among them.
-        QVERIFY(!rowsA.isEmpty());
-        QVERIFY(std::any_of(rowsA.begin(), rowsA.end(), [](int y) { return y >= 100 && y < 113; }));
-        QVERIFY(std::any_of(rowsA.begin(), rowsA.end(), [](int y) { return y >= 160; }));
+        // Ten lines for record A, the odometer line among them, the last one whole in the window.
+        QCOMPARE(lines(rowsA), 10);
+        const QFontMetrics metrics(CWndExternal::LineFont());
+        const QList<TachoLine> placed = CWndExternal::PlaceLines(TachoLinesA(a), metrics);
+        const int odometer = placed[5].y;
+        QVERIFY(placed[5].text.startsWith(QStringLiteral("ODO")));
+        QVERIFY(std::any_of(rowsA.begin(), rowsA.end(), [&](int y) { return y >= odometer && y < odometer + metrics.height(); }));
+        QVERIFY(placed.last().y + metrics.height() <= dlg.Painter()->height());
         shotA.save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("external-record-a.png")));
 
         QV_TachoRecordB b;
@@ -187,7 +198,7 @@ private slots:
         QCOMPARE(dlg.Painter()->RecordB(), b);
         const QList<int> rowsB = litRows(dlg.grab().toImage());
         // Record B has no odometer line.
-        QVERIFY(std::none_of(rowsB.begin(), rowsB.end(), [](int y) { return y >= 102 && y < 112; }));
+        QCOMPARE(lines(rowsB), 9);
         dlg.grab().save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("external-record-b.png")));
 
         // Too long a payload is refused; other device types and a cleared record draw nothing.

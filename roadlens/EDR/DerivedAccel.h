@@ -1,0 +1,72 @@
+#pragma once
+// The acceleration a loaded second gets from the change of the chosen speed, and the distance
+// from the sum of that speed: shared by the load's step-by-step passes and its single pass.
+
+#include "DB_DRV_FrameInfo.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace derivedaccel {
+
+template <typename T>
+T Clamped(qint64 v)
+{
+    return T(std::clamp<qint64>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+// Milli-G of a second that follows `p` by one second (1 G is 35.28 km/h per second); 0 when
+// the GPS speed is chosen and either second has no fix.
+template <bool gps>
+inline qint16 FromSpeed(const DB_DRV_FrameInfo& p, const DB_DRV_FrameInfo& c)
+{
+    const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
+    const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
+    if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
+        return 0;
+    if (sc > sp)
+        return Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
+    return Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
+}
+
+// Metres from the sum of the speed (km/h) over the seconds. The sum is exact in a double, so
+// summing it as an integer changes nothing.
+inline qint32 Distance(double speedSum) { return Clamped<qint32>(qint64(speedSum * 10 * (1.0 / 36))); }
+
+// The derived acceleration of each record, asked for in increasing order and before the
+// record's own AccelX is replaced: a record one second after its predecessor gets it from the
+// speed; one after a gap takes its successor's (so a run of them the value of the first record
+// after the run); the last record, after a gap, keeps its recorded value. Record 0 takes
+// record 1's value (the caller's part). Each run after gaps is walked once.
+template <bool gps>
+class Derived {
+public:
+    Derived(const DB_DRV_FrameInfo* records, size_t count) : m_r(records), m_n(count) {}
+
+    // 1 <= i < count; `dt` is the record's time less its predecessor's.
+    qint16 At(size_t i, qint64 dt)
+    {
+        if (dt == 1)
+            return FromSpeed<gps>(m_r[i - 1], m_r[i]);
+        if (i < m_runEnd)
+            return m_runValue;
+        size_t k = i;
+        while (k + 1 < m_n && Step(k) != 1)
+            ++k;
+        m_runEnd = k;
+        m_runValue = Step(k) == 1 ? FromSpeed<gps>(m_r[k - 1], m_r[k]) : m_r[k].AccelX;
+        return m_runValue;
+    }
+    qint16 At(size_t i) { return At(i, Step(i)); }
+
+private:
+    qint64 Step(size_t i) const { return qint64(m_r[i].Time) - m_r[i - 1].Time; }
+
+    const DB_DRV_FrameInfo* m_r;
+    size_t m_n;
+    size_t m_runEnd = 0; // records before it, from the last run's start, take m_runValue
+    qint16 m_runValue = 0;
+};
+
+} // namespace derivedaccel
