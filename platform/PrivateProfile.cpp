@@ -126,10 +126,40 @@ bool WriteAllFd(int fd, const QByteArray& bytes)
     return true;
 }
 
+// True when the file at `path` is a regular file holding exactly `bytes`. Caller holds g_mutex.
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) {
+        ::close(fd);
+        return false;
+    }
+    QByteArray present;
+    present.resize(bytes.size());
+    qsizetype got = 0;
+    while (got < present.size()) {
+        const ssize_t n = ::read(fd, present.data() + got, static_cast<size_t>(present.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return got == bytes.size() && present == bytes;
+}
+
 // Writes the document beside the file under a temporary name and renames it over the file,
-// so a failure at any point leaves the old file whole. Caller holds g_mutex.
+// so a failure at any point leaves the old file whole. A file that holds these bytes already
+// is left as it is: the rewrite and its sync would change nothing. Caller holds g_mutex.
 bool SaveLocked(const QString& path, const CIniDocument& doc)
 {
+    const QByteArray bytes = doc.ToBytes();
+    if (FileHolds(path, bytes))
+        return true;
     const QFileInfo info(path);
     const QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                               QStringLiteral(".XXXXXX"));
@@ -142,7 +172,7 @@ bool SaveLocked(const QString& path, const CIniDocument& doc)
     struct stat old{};
     const mode_t mode = ::stat(native.constData(), &old) == 0 ? (old.st_mode & 07777) : OutputFileMode();
 
-    const bool ok = WriteAllFd(fd, doc.ToBytes()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool ok = WriteAllFd(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed || ::rename(tmpName.constData(), native.constData()) != 0) {
         ::unlink(tmpName.constData());

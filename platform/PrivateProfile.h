@@ -22,7 +22,8 @@
 // refused; a character the file's code page cannot hold turns the file into UTF-8; structures
 // are checked whole; every rewrite uses CRLF line ends.
 // A file larger than kMaxProfileFileSize reads as missing and is never rewritten. Every write
-// rewrites the file atomically (temporary file, then rename).
+// rewrites the file atomically (temporary file, sync, then rename); a write whose result equals
+// the file's present bytes leaves the file untouched and succeeds.
 //
 // All functions are safe to call from any thread.
 

@@ -1,10 +1,12 @@
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/app/CommandLine.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/codec/CCodecModule.h"
 #include "common/core/MainWindowTrace.h"
 #include "roadlens/frame/CMainFrame.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
@@ -22,12 +24,17 @@ int main(int argc, char** argv)
     CRoadlensApp app;
     StartupOptions options;
     options.arguments = QApplication::arguments().mid(1);
+    // A recording named on the command line shows its first picture only once the codec is
+    // there: its load starts now, beside the making of the window, which waits a little for the
+    // loader's lock where it loads plugins. Without one, the window's first paint comes first.
+    if (!ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath.isEmpty())
+        CCodecModule::StartLoading();
     options.createMainFrame = &CMainFrame::Create;
     if (!app.InitInstance(options))
         return app.ExitInstance();
-    // The codec loads beside the first paint and the opening of a recording given on the
-    // command line; the first picture waits for it. Not earlier: the plugins the start loads
-    // (platform, image formats, printing, sound) would wait for the loader's lock.
+    // The codec loads beside the first paint; the first decoder waits for it. Not earlier
+    // without a recording: the plugins the start loads (platform, image formats, printing,
+    // sound) would wait for the loader's lock. A second call does nothing.
     CCodecModule::StartLoading();
     const int code = QApplication::exec();
     app.ExitInstance();

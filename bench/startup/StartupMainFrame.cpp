@@ -1,12 +1,15 @@
 // The program's own start (as main.cpp) up to the first paint of the main window; given a
-// recording, up to the first paint of a pane that shows one of its pictures.
+// recording, up to the first paint of a pane that shows one of its pictures. The codec starts
+// loading where main.cpp starts it.
 #include "FirstPaint.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "roadlens/app/CommandLine.h"
 #include "roadlens/codec/CCodecModule.h"
 #include "roadlens/frame/CMainFrame.h"
 #include "roadlens/playback/pane/CPaneVideo.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +22,8 @@ int main(int argc, char** argv)
     StartupOptions options;
     options.arguments = QApplication::arguments().mid(1);
     const bool recording = !options.arguments.isEmpty();
+    if (!ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath.isEmpty())
+        CCodecModule::StartLoading();
     options.createMainFrame = [recording](CRoadlensApp& a) {
         std::unique_ptr<IMainFrame> frame = CMainFrame::Create(a);
         if (recording)

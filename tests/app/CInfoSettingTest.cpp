@@ -3,10 +3,12 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <clocale>
 #include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -482,6 +484,47 @@ TEST_F(Settings, ChannelOrderExchangesTwoPositions)
         CInfoSetting again = Loaded();
         EXPECT_EQ(again.paneOrder, c.after);
     }
+}
+
+// Opening a recording resets every pane's zoom, closing the frame saves its rectangle twice:
+// a save that leaves the file's bytes as they are writes nothing, a changed value is written.
+TEST_F(Settings, ASaveOfAnUnchangedValueWritesNothing)
+{
+    CInfoSetting s = Loaded();
+    const auto identity = [this] {
+        struct stat st{};
+        EXPECT_EQ(::stat(QFile::encodeName(UserFile()).constData(), &st), 0);
+        return std::array<long long, 3>{(long long)st.st_ino, (long long)st.st_mtim.tv_sec,
+                                        (long long)st.st_mtim.tv_nsec};
+    };
+    int n = 0; // each round saves a value not saved before, then the same again
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        {"Zoom", [&] { return s.SaveZoom(3, {1 + n % 4, n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }},
+        {"WindowRect", [&] { s.mainWindowRect = {10, 20, 800 + n, 600}; return s.SaveWindowRect(); }},
+        {"MapRect", [&] { s.mapRect = {n, 0, 300, 200}; return s.SaveMapRect(true); }},
+        {"GSensorRect", [&] { s.gsensorRect = {0, n, 300, 200}; return s.SaveGSensorRect(true); }},
+        {"WindowVisibility", [&] { return s.SaveWindowVisibility(n % 2 == 0, n % 2 == 1); }},
+        {"ViewMode", [&] { return s.SaveViewMode(1 + n % 8); }},
+        {"Mirror", [&] { return s.SaveMirror(2, n % 2); }},
+        {"Options", [&] { s.audioGain = n; return s.SaveOptions(); }},
+        {"BackupFolder", [&] { return s.SaveBackupFolder(QStringLiteral("/b%1").arg(n)); }},
+    };
+    ASSERT_TRUE(s.SaveAudioChannel()); // the file exists from here on
+    for (const auto& [name, save] : writers) {
+        ++n;
+        const auto old = identity();
+        ASSERT_TRUE(save()) << name;
+        const auto written = identity();
+        EXPECT_NE(written[0], old[0]) << name << ": a changed value replaces the file";
+        ASSERT_TRUE(save()) << name;
+        EXPECT_EQ(identity(), written) << name << ": the same value again writes nothing";
+    }
+    const CInfoSetting again = Loaded();
+    EXPECT_EQ(again.zoom[3][1], 1);
+    EXPECT_EQ(again.appWidth, 790 + 2);
+    EXPECT_EQ(again.mapRect.left, 3);
+    EXPECT_EQ(again.audioGain, 8);
+    EXPECT_EQ(again.backupFolder, QStringLiteral("/b9"));
 }
 
 TEST_F(Settings, EveryWriterReportsAFailedWrite)

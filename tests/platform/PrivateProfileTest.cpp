@@ -467,6 +467,59 @@ TEST(PrivateProfile, ABatchWritesTheSameBytesInOneRewrite)
     EXPECT_EQ(ReadAll(batched), ReadAll(one));
 }
 
+// A write whose result is the file's present bytes neither replaces nor syncs the file; one that
+// changes any byte (a value, or only the line ends) still replaces it.
+TEST(PrivateProfile, AWriteThatChangesNoByteLeavesTheFileUntouched)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    const auto identity = [&file] {
+        struct stat st{};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return std::array<long long, 3>{(long long)st.st_ino, (long long)st.st_mtim.tv_sec,
+                                        (long long)st.st_mtim.tv_nsec};
+    };
+    const int rect[4] = {1, 2, 3, 4};
+    const std::pair<const char*, std::function<bool()>> unchanged[] = {
+        {"the same value", [&] { return WritePrivateProfileString("Other", "A", "1", file); }},
+        {"the same value, other case and spaces", [&] { return WritePrivateProfileString(" other ", " a ", "1", file); }},
+        {"the same structure", [&] { return WritePrivateProfileStruct("Other", "R", rect, sizeof rect, file); }},
+        {"a batch of same values", [&] {
+             CProfileBatch batch(file);
+             bool ok = WritePrivateProfileString("Other", "A", "1", file);
+             ok = WritePrivateProfileStruct("Other", "R", rect, sizeof rect, file) && ok;
+             return batch.Commit() && ok;
+         }},
+        {"a batch that changes and changes back", [&] {
+             CProfileBatch batch(file);
+             bool ok = WritePrivateProfileString("Other", "A", "2", file);
+             ok = WritePrivateProfileString("Other", "A", "1", file) && ok;
+             return batch.Commit() && ok;
+         }},
+    };
+    ASSERT_TRUE(WriteAll(file, kSample));
+    ASSERT_TRUE(WritePrivateProfileStruct("Other", "R", rect, sizeof rect, file));
+    const QByteArray bytes = ReadAll(file);
+    for (const auto& [what, write] : unchanged) {
+        const auto before = identity();
+        EXPECT_TRUE(write()) << what;
+        EXPECT_EQ(identity(), before) << what;
+        EXPECT_EQ(ReadAll(file), bytes) << what;
+    }
+
+    const auto before = identity();
+    ASSERT_TRUE(WritePrivateProfileString("Other", "A", "2", file));
+    EXPECT_NE(identity()[0], before[0]) << "a changed value replaces the file";
+    EXPECT_EQ(Str("Other", "A", file), QStringLiteral("2"));
+
+    // The same value in a file with LF line ends: the rewrite gives CRLF, so it is written.
+    ASSERT_TRUE(WriteAll(file, "[Other]\nA=1\n"));
+    const auto lf = identity();
+    ASSERT_TRUE(WritePrivateProfileString("Other", "A", "1", file));
+    EXPECT_NE(identity()[0], lf[0]);
+    EXPECT_EQ(ReadAll(file), QByteArray("[Other]\r\nA=1\r\n"));
+}
+
 TEST(PrivateProfile, AFailedWriteLeavesTheOldFileWhole)
 {
     if (::geteuid() == 0)
