@@ -55,6 +55,21 @@ QString Key(const QString& file)
     return info.absoluteFilePath();
 }
 
+// Reads until `into` is full, the end of the file or an error; returns the bytes read.
+qsizetype ReadAllFd(int fd, QByteArray& into)
+{
+    qsizetype got = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::read(fd, into.data() + got, static_cast<size_t>(into.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 bool SameIdentity(const CachedDoc& c, const struct stat& st)
 {
     return c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
@@ -91,15 +106,7 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     }
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(st.st_size));
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const qsizetype got = ReadAllFd(fd, bytes);
     ::close(fd);
     bytes.truncate(got);
 
@@ -139,15 +146,7 @@ bool FileHolds(const QString& path, const QByteArray& bytes)
     }
     QByteArray present;
     present.resize(bytes.size());
-    qsizetype got = 0;
-    while (got < present.size()) {
-        const ssize_t n = ::read(fd, present.data() + got, static_cast<size_t>(present.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const qsizetype got = ReadAllFd(fd, present);
     ::close(fd);
     return got == bytes.size() && present == bytes;
 }
