@@ -50,6 +50,20 @@ void MakeDay(Day& day, const QStringList& variants = {}, int speedDisplay = 0, S
     day.data.CompleteLoad(EdrSettings{}, speedDisplay, &day.route);
 }
 
+// A 12 s recording run of small plain pictures without sound: quick to generate.
+Scenario ShortSilentRun()
+{
+    Scenario s;
+    s.durationSeconds = 12;
+    s.picture = PictureSource::Plain;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 2;
+    s.gop = 2;
+    s.audio = false;
+    return s;
+}
+
 void ExpectCounts(const DB_DRV_Summary& s, const DriveDayCounts& c, int extraStarts = 0)
 {
     EXPECT_EQ(s.OverSpeedCount, quint32(c.speedingRuns));
@@ -233,15 +247,8 @@ TEST(GeneratedDay, LogsHoldWhatTheRecordingsHoldAtTheSameSecond)
     for (int external : {3, 4}) {
         SCOPED_TRACE(external);
         testenv::ScratchDir dir;
-        Scenario s;
-        s.durationSeconds = 12;
-        s.picture = PictureSource::Plain;
-        s.width = 352;
-        s.height = 240;
-        s.fps = 2;
-        s.gop = 2;
+        Scenario s = ShortSilentRun();
         s.gpsRate = 2;
-        s.audio = false;
         s.eventCount = 0;
         s.externalType = external;
         s.driveLogs = true;
@@ -312,15 +319,8 @@ TEST(GeneratedDay, RecordingRunDriveStaysWithinTheDay)
     for (int minute : {58, 59}) {
         SCOPED_TRACE(minute);
         testenv::ScratchDir dir;
-        Scenario s;
+        Scenario s = ShortSilentRun();
         s.start = SYSTEMTIME{2024, 5, 0, 14, 23, uint16_t(minute), 40, 0};
-        s.durationSeconds = 12;
-        s.picture = PictureSource::Plain;
-        s.width = 352;
-        s.height = 240;
-        s.fps = 2;
-        s.gop = 2;
-        s.audio = false;
         s.eventCount = 0;
         s.driveLogs = true;
         CardManifest m;
