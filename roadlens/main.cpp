@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     if (!app.InitInstance(options))
         return app.ExitInstance();
     // The codec loads beside the first paint; the first decoder waits for it. Not earlier
-    // without a recording: the plugins the start loads (platform, image formats, printing,
-    // sound) would wait for the loader's lock. A second call does nothing.
+    // without a recording: the plugins and threads the start makes would wait for the loader's
+    // lock. A second call does nothing.
     CCodecModule::StartLoading();
     const int code = QApplication::exec();
     app.ExitInstance();

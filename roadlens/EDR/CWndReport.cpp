@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPolygon>
+#include <QShowEvent>
 
 CWndReport::CWndReport(QWidget* parent) : QWidget(parent)
 {
@@ -20,8 +21,16 @@ void CWndReport::Attach(CProgramPrinter* printer, const CSkinImageSource& form, 
     m_printer = printer;
     m_form = form;
     m_options = options;
-    CWndZReport::OnCreate(*this, printer);
     update();
+}
+
+void CWndReport::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_created)
+        return;
+    m_created = true;
+    CWndZReport::OnCreate(*this, m_printer);
 }
 
 DailyReportOptions CWndReport::Options() const

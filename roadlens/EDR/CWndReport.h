@@ -25,7 +25,8 @@ public:
 
     explicit CWndReport(QWidget* parent = nullptr);
 
-    // Printer (may be null), form picture and settings; runs the report pages' creation step.
+    // Printer (may be null), form picture and settings; the creation step runs when the page
+    // first shows.
     void Attach(CProgramPrinter* printer, const CSkinImageSource& form, const DailyReportOptions& options);
     // Read at every paint and print (scores, scales, units); empty: the options attached.
     void SetSettingsSource(DayGraphSettingsSource source) { m_source = std::move(source); }
@@ -55,6 +56,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     QList<FittedText> SummaryTexts(const QDateTime& now) const;
@@ -64,6 +66,7 @@ private:
     qint32 m_hasData = 0;
     const CEDAData* m_data = nullptr;
     CProgramPrinter* m_printer = nullptr;
+    bool m_created = false; // the creation step ran
     CSkinImageSource m_form;
     DailyReportOptions m_options;
     DayGraphSettingsSource m_source;

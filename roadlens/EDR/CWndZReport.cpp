@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QShowEvent>
 
 namespace {
 
@@ -62,7 +63,15 @@ void CWndZReport::Attach(CProgramPrinter* printer, const CSkinImageSource& form,
     m_bold22 = bold22;
     m_normal28 = normal28;
     SetSettings(settings, useMile);
-    OnCreate(*this, printer);
+}
+
+void CWndZReport::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_created)
+        return;
+    m_created = true;
+    OnCreate(*this, m_printer);
 }
 
 void CWndZReport::SetSettings(const EdrSettings& settings, int useMile)

@@ -30,7 +30,8 @@ public:
 
     explicit CWndZReport(QWidget* parent = nullptr);
 
-    // The report pages' creation step: the program's printer is taken (A4 portrait). The page
+    // The report pages' creation step, run when a page first shows: the program's printer is
+    // taken (A4 portrait). Not at start: asking the print system loads its plugin. The page
     // shows either way; false comes back when there is no printer.
     static bool OnCreate(QWidget& page, CProgramPrinter* printer);
     // One page named `name` on the program's printer, ended with the PRINTOK or PRINTERROR
@@ -38,7 +39,7 @@ public:
     static CProgramPrinter::Job RunPrintJob(QWidget& owner, CProgramPrinter* printer, const QString& name,
                                             const std::function<void(QPainter&, QSize)>& draw);
 
-    // Printer, form picture (skin image 53), fonts and settings; runs the creation step.
+    // Printer, form picture (skin image 53), fonts and settings.
     void Attach(CProgramPrinter* printer, const CSkinImageSource& form, const QFont& bold22, const QFont& normal28,
                 const EdrSettings& settings, int useMile);
     void SetSettings(const EdrSettings& settings, int useMile);
@@ -60,9 +61,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     CProgramPrinter* m_printer = nullptr;
+    bool m_created = false; // the creation step ran
     CSkinImageSource m_form;
     QImage m_picture;
     DB_DRV_Summary m_summary{};

@@ -3,6 +3,7 @@
 #include "IPictureConverter.h"
 #include "ISequenceDecoder.h"
 #include "IMovieOutput.h"
+#include "common/core/CLoadThread.h"
 #include "common/core/Language.h"
 #include "common/core/TraceLog.h"
 #include "platform/Folders.h"
@@ -14,8 +15,8 @@ CCodecModuleLoader::CCodecModuleLoader(QString path) : m_path(std::move(path)) {
 
 CCodecModuleLoader::~CCodecModuleLoader()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_job.valid())
+        m_job.wait();
 }
 
 void CCodecModuleLoader::Start()
@@ -24,7 +25,7 @@ void CCodecModuleLoader::Start()
     if (m_state != State::Idle)
         return;
     m_state = State::Loading;
-    m_thread = std::thread([this] { Load(); });
+    m_job = CLoadThread::Program().Post([this] { Load(); });
 }
 
 const ICodecModule* CCodecModuleLoader::Wait(QString* error)

@@ -1,8 +1,8 @@
 #pragma once
 // Finds the codec: decoding, conversion and the MP4 writer need FFmpeg, whose libraries (and the
 // codec libraries they pull in) take longer to load than the rest of the program's start, so
-// they live in a module of their own (libroadlens_codec.so). The program starts loading it on a
-// thread of its own at the very start (StartLoading) and the first decoder waits for it. Where
+// they live in a module of their own (libroadlens_codec.so). The program starts loading it on
+// the load thread at the very start (StartLoading) and the first decoder waits for it. Where
 // the module is missing or does not load, the panes and the export say why and the rest of the
 // program goes on.
 
@@ -10,16 +10,16 @@
 
 #include <QString>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class IMovieOutput;
 class IPictureConverter;
 class ISequenceDecoder;
 struct MovieOverlaySettings;
 
-// Loads one module file once: on a thread of its own after Start, else on the first Wait.
+// Loads one module file once: on the program's load thread after Start, else on the first Wait.
 class CCodecModuleLoader {
 public:
     explicit CCodecModuleLoader(QString path);
@@ -28,7 +28,7 @@ public:
     CCodecModuleLoader(const CCodecModuleLoader&) = delete;
     CCodecModuleLoader& operator=(const CCodecModuleLoader&) = delete;
 
-    // Starts the load on the loader's thread; later calls do nothing.
+    // Queues the load on the load thread; later calls do nothing.
     void Start();
     // The factory, once loaded (the caller loads it when no load was started). Null when the
     // file is missing or does not load; `error` then holds the text to show. Any thread.
@@ -46,7 +46,7 @@ private:
     const ICodecModule* m_module = nullptr;
     bool m_missing = false;
     QString m_reason;
-    std::thread m_thread;
+    std::future<void> m_job;
 };
 
 // The program's codec: one loader for the whole run. Any thread.

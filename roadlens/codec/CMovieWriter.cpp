@@ -1,5 +1,6 @@
 #include "CMovieWriter.h"
 
+#include "AvFormatCalls.h"
 #include "CCodecH264.h"
 #include "CodecLogCallback.h"
 #include "roadlens/app/Mosaic.h"
@@ -240,25 +241,31 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     auto fail = [&](const char* what) {
         Trace(what);
         if (m_output && m_output->pb)
-            avio_closep(&m_output->pb);
+            m_format->ioClosep(&m_output->pb);
         Release();
         if (fileCreated)
             QFile::remove(fileName);
         return 0;
     };
 
-    if (avformat_alloc_output_context2(&m_output, nullptr, nullptr, m_url.constData()) < 0 || !m_output)
+    std::string why;
+    m_format = AvFormat(&why);
+    if (!m_format) {
+        Trace(("libavformat does not load: " + why).c_str());
+        return 0;
+    }
+    if (m_format->allocOutputContext2(&m_output, nullptr, nullptr, m_url.constData()) < 0 || !m_output)
         return fail("no container for this file name");
     if (!OpenVideo())
         return fail("cannot set up the video");
     if (m_withAudio && !OpenAudio())
         return fail("cannot set up the sound");
     if (!(m_output->oformat->flags & AVFMT_NOFILE)) {
-        if (avio_open(&m_output->pb, m_url.constData(), AVIO_FLAG_WRITE) < 0)
+        if (m_format->ioOpen(&m_output->pb, m_url.constData(), AVIO_FLAG_WRITE) < 0)
             return fail("cannot create the file");
         fileCreated = true;
     }
-    if (avformat_write_header(m_output, nullptr) < 0)
+    if (m_format->writeHeader(m_output, nullptr) < 0)
         return fail("cannot write the header");
     m_headerWritten = true;
     m_encodeFailed = false;
@@ -316,7 +323,7 @@ bool CMovieWriter::OpenVideo()
     if (avcodec_open2(m_videoEncoder, encoder, nullptr) < 0)
         return false;
 
-    m_videoStream = avformat_new_stream(m_output, nullptr);
+    m_videoStream = m_format->newStream(m_output, nullptr);
     if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, m_videoEncoder) < 0)
         return false;
     m_videoStream->time_base = m_videoEncoder->time_base;
@@ -345,7 +352,7 @@ bool CMovieWriter::OpenAudio()
     if (avcodec_open2(m_audioEncoder, encoder, nullptr) < 0)
         return false;
 
-    m_audioStream = avformat_new_stream(m_output, nullptr);
+    m_audioStream = m_format->newStream(m_output, nullptr);
     if (!m_audioStream || avcodec_parameters_from_context(m_audioStream->codecpar, m_audioEncoder) < 0)
         return false;
     m_audioStream->time_base = m_audioEncoder->time_base;
@@ -381,7 +388,8 @@ void CMovieWriter::Release()
     av_packet_free(&m_decodePacket);
     av_packet_free(&m_encodePacket);
     av_packet_free(&m_audioPacket);
-    avformat_free_context(m_output);
+    if (m_output)
+        m_format->freeContext(m_output);
     m_output = nullptr;
     m_videoStream = nullptr;
     m_audioStream = nullptr;
@@ -527,7 +535,7 @@ bool CMovieWriter::WritePacket(AVCodecContext* encoder, AVStream* stream, AVPack
     {
         // The container orders the two streams' packets by time, whichever thread brings them.
         std::lock_guard lock(m_fileLock);
-        result = av_interleaved_write_frame(m_output, packet);
+        result = m_format->interleavedWriteFrame(m_output, packet);
     }
     av_packet_unref(packet);
     if (result < 0) {
@@ -748,13 +756,13 @@ int CMovieWriter::Close()
             ok = false;
         if (m_withAudio && !(CatchUpSound() && EncodeQueuedSound(true)))
             ok = false;
-        if (av_write_trailer(m_output) < 0)
+        if (m_format->writeTrailer(m_output) < 0)
             ok = false;
     }
     if (m_output->pb) {
         if (m_output->pb->error < 0)
             ok = false;
-        if (avio_closep(&m_output->pb) < 0)
+        if (m_format->ioClosep(&m_output->pb) < 0)
             ok = false;
     }
     if (!ok)

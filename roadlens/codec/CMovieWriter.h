@@ -30,6 +30,7 @@
 
 struct AVCodecContext;
 struct AVFormatContext;
+struct AvFormatCalls;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
@@ -125,6 +126,7 @@ private:
     QByteArray m_url;
 
     AVFormatContext* m_output = nullptr;
+    const AvFormatCalls* m_format = nullptr; // set before m_output
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
 

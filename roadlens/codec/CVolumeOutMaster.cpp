@@ -5,10 +5,21 @@
 #include <QSocketNotifier>
 #include <cmath>
 
-CVolumeOutMaster::CVolumeOutMaster(std::unique_ptr<IMixerDevice> device)
-    : m_device(device ? std::move(device) : std::make_unique<CAlsaMixerDevice>())
+CVolumeOutMaster::CVolumeOutMaster(std::unique_ptr<IMixerDevice> device) : CVolumeOutMaster(OpenDevice(std::move(device)))
 {
-    if (!m_device->Open())
+}
+
+CVolumeOutMaster::OpenedDevice CVolumeOutMaster::OpenDevice(std::unique_ptr<IMixerDevice> device)
+{
+    OpenedDevice opened{device ? std::move(device) : std::make_unique<CAlsaMixerDevice>()};
+    opened.open = opened.device->Open();
+    return opened;
+}
+
+CVolumeOutMaster::CVolumeOutMaster(OpenedDevice opened)
+    : m_device(opened.device ? std::move(opened.device) : std::make_unique<CAlsaMixerDevice>())
+{
+    if (!opened.open)
         return;
     // A line that cannot be muted is not used at all: the sound box would have nothing to do.
     if (!m_device->HasSwitch()) {

@@ -1,7 +1,9 @@
 #pragma once
 // The master volume and mute switch of the default sound output. Changes made elsewhere
 // (the desktop's volume control) reach the callbacks on the thread that created the object,
-// which must run a Qt event loop.
+// which must run a Qt event loop. The device may be opened beforehand on any thread
+// (`OpenDevice`): opening loads the sound server's plugin, which waits while another thread
+// loads a library.
 
 #include "IMixerDevice.h"
 #include "IVolume.h"
@@ -16,6 +18,14 @@ public:
     // Without a device the ALSA mixer of the "default" card is used. When no master line with
     // a mute switch is found, every operation gives its "none" answer and no notice arrives.
     explicit CVolumeOutMaster(std::unique_ptr<IMixerDevice> device = nullptr);
+
+    // A device opened (or found missing) ahead of the object.
+    struct OpenedDevice {
+        std::unique_ptr<IMixerDevice> device;
+        bool open = false;
+    };
+    static OpenedDevice OpenDevice(std::unique_ptr<IMixerDevice> device = nullptr);
+    explicit CVolumeOutMaster(OpenedDevice opened);
     ~CVolumeOutMaster() override;
     CVolumeOutMaster(const CVolumeOutMaster&) = delete;
     CVolumeOutMaster& operator=(const CVolumeOutMaster&) = delete;

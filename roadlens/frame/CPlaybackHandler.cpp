@@ -5,6 +5,7 @@
 #include "CLongStep.h"
 #include "COpenMedia.h"
 #include "CVideoPaneLink.h"
+#include "common/core/CLoadThread.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CRoadlensApp.h"
@@ -34,7 +35,11 @@ CPlaybackHandler::CPlaybackHandler(CRoadlensApp& app, COpenMedia& media, CLongSt
 {
 }
 
-CPlaybackHandler::~CPlaybackHandler() = default;
+CPlaybackHandler::~CPlaybackHandler()
+{
+    if (m_mixerOpening.valid())
+        m_mixerOpening.wait();
+}
 
 void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost& indexHost, ISearchPanelOwner& owner,
                               CListWindows& lists)
@@ -55,9 +60,9 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     m_speedMenu = new CQVImageList(&frame);
     m_speedMenu->SetImage(&m_app.sharedImages[CRoadlensApp::kSpeedMenu], 8);
     m_searchPanel->SetSpeedMenu(m_speedMenu);
-    m_volume = std::make_unique<CVolumeOutMaster>();
-    BindMasterVolume();
-    m_searchPanel->SetVolume(m_volume.get());
+
+    OpenMasterVolume();
+
     m_recordingList.openRecording = [this](const QString& path) {
         m_searchPanel->ResetTransport();
         m_searchPanel->Playback().Stop();
@@ -87,6 +92,29 @@ void CPlaybackHandler::Create(QWidget& frame, HWND frameHandle, IFrameIndexHost&
     m_paneLink = std::make_unique<CVideoPaneLink>(*m_panePanel->Pane(0), m_searchPanel->Manager().Index());
     m_searchPanel->Manager().SetPane(0, m_paneLink.get());
     m_searchPanel->SetPanePanel(frameHandle);
+
+}
+
+void CPlaybackHandler::OpenMasterVolume()
+{
+    // Opening the mixer loads the sound server's plugin: on the load thread, behind the codec
+    // module's load, which it would otherwise wait for here. Until it is open the bar and the
+    // speaker box do nothing.
+    auto opened = std::make_shared<CVolumeOutMaster::OpenedDevice>();
+    m_mixerOpening = CLoadThread::Program().Post([this, opened] {
+        *opened = CVolumeOutMaster::OpenDevice();
+        // The frame waits for this job before it goes.
+        QMetaObject::invokeMethod(
+            m_frameWidget,
+            [this, opened] {
+                if (m_volumeReleased || m_volume || !m_searchPanel)
+                    return;
+                m_volume = std::make_unique<CVolumeOutMaster>(std::move(*opened));
+                BindMasterVolume();
+                m_searchPanel->SetVolume(m_volume.get());
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CPlaybackHandler::BindMasterVolume()
@@ -279,6 +307,9 @@ void CPlaybackHandler::EndScreenRecording()
 
 void CPlaybackHandler::ReleaseMasterVolume()
 {
+    m_volumeReleased = true;
+    if (m_mixerOpening.valid())
+        m_mixerOpening.wait();
     if (m_searchPanel)
         m_searchPanel->SetVolume(nullptr);
     m_volume.reset();

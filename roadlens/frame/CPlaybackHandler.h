@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 class CLongStep;
@@ -101,6 +102,7 @@ public:
     RecordingListLink& RecordingList() { return m_recordingList; }
     CPanelSearch* SearchPanel() const { return m_searchPanel; }
     CPanelPane* PanePanel() const { return m_panePanel; }
+    // None until the mixer is open, and after it is released.
     CVolumeOutMaster* MasterVolume() const { return m_volume.get(); }
     CWaveOutSound* Sound() const { return m_sound.get(); }
     CG711Codec& G711() { return m_g711; }
@@ -118,6 +120,8 @@ private:
     bool ShowFileList(const QString& caption);
     // No recording in the chosen source: the data closes again and the user is told.
     void NothingToList(const QString& caption);
+    // The master volume comes once its mixer is open.
+    void OpenMasterVolume();
     // The master volume drives the search panel's volume bar and speaker state; without a
     // master line the bar is disabled and the speaker is off.
     void BindMasterVolume();
@@ -133,6 +137,8 @@ private:
     RecordingListLink m_recordingList;
     std::unique_ptr<CWaveOutSound> m_sound;
     std::unique_ptr<CVolumeOutMaster> m_volume;
+    std::future<void> m_mixerOpening;
+    bool m_volumeReleased = false;
     CPanelSearch* m_searchPanel = nullptr;
     CPanelPane* m_panePanel = nullptr;
     std::unique_ptr<CVideoPaneLink> m_paneLink;

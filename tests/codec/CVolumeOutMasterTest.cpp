@@ -2,6 +2,7 @@
 #include "FakeSound.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -150,6 +151,34 @@ TEST(CVolumeOutMaster, ChangesMadeElsewhereReachTheCallbacksOnce)
     ASSERT_TRUE(SpinEventsUntil([&] { return mixer->takes > takes; }));
     EXPECT_EQ(heard.volumes.size(), 1u);
     EXPECT_EQ(heard.notMuted.size(), 2u);
+}
+
+TEST(CVolumeOutMaster, OpenedOnAnotherThreadNoticesReachTheOwner)
+{
+    for (const bool openWorks : { true, false }) {
+        SCOPED_TRACE(openWorks ? "opened" : "no mixer");
+        auto mixer = std::make_shared<FakeMixerState>();
+        mixer->openWorks = openWorks;
+        mixer->maximum = 100;
+        mixer->volume = 40;
+        CVolumeOutMaster::OpenedDevice opened;
+        std::thread([&] { opened = CVolumeOutMaster::OpenDevice(std::make_unique<FakeMixerDevice>(mixer)); }).join();
+        EXPECT_EQ(opened.open, openWorks);
+        CVolumeOutMaster volume(std::move(opened));
+        EXPECT_EQ(volume.IsReady(), openWorks);
+        EXPECT_EQ(volume.GetVolumePercent(), openWorks ? 40 : 0);
+        Heard heard;
+        volume.SetVolumeCallback(&Heard::OnVolume, &heard);
+        mixer->volume = 70;
+        mixer->Notify();
+        if (openWorks) {
+            ASSERT_TRUE(SpinEventsUntil([&] { return !heard.volumes.empty(); }));
+            EXPECT_EQ(heard.volumes, std::vector<int> { 70 });
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(mixer->takes, 0);
+        }
+    }
 }
 
 TEST(CVolumeOutMaster, AFailedMixerStopsTheNoticesInsteadOfSpinning)

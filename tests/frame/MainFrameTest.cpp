@@ -317,6 +317,8 @@ void MainFrameTest::masterVolume()
         {
             Shell shell;
             QVERIFY(shell.Start());
+            // The mixer opens beside the window's start.
+            QTRY_VERIFY(shell.Frame()->MasterVolume());
             CPanelSearch* search = shell.Frame()->SearchPanel();
             CQVSlideBar* bar = search->VolumeBar();
             QVERIFY(bar->isEnabled());
@@ -333,9 +335,10 @@ void MainFrameTest::masterVolume()
             QTest::qWait(100);
         }
         {
-            // Muted at start: the speaker state says so from the first.
+            // Muted at start: the speaker state says so once the mixer is open.
             Shell shell;
             QVERIFY(shell.Start());
+            QTRY_VERIFY(shell.Frame()->MasterVolume());
             QVERIFY(!shell.Frame()->SearchPanel()->SoundBox()->GetCheck());
         }
         elsewhere.EnableLine();
@@ -350,6 +353,7 @@ void MainFrameTest::masterVolume()
     {
         Shell shell;
         QVERIFY(shell.Start());
+        QTRY_VERIFY(shell.Frame()->MasterVolume());
         CPanelSearch* search = shell.Frame()->SearchPanel();
         QVERIFY(!search->VolumeBar()->isEnabled());
         QVERIFY(!search->SoundBox()->GetCheck());

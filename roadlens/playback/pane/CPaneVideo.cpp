@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -86,7 +87,6 @@ CPaneVideo::CPaneVideo(int channel, QWidget* parent, CInfoSetting* settings)
     if (m_settings && channel >= 0 && channel < CHANNEL_SLOTS)
         m_mirror = m_settings->mirror[size_t(channel)] != 0;
     m_run = true;
-    m_render = std::thread([this] { RenderLoop(); });
 }
 
 CPaneVideo::~CPaneVideo()
@@ -406,13 +406,29 @@ void CPaneVideo::RequestRedraw()
             m_redrawAfterPass = true;
         else
             m_state = 2;
+        if (isVisible())
+            StartRenderLocked();
     }
     m_wake.notify_all();
+}
+
+void CPaneVideo::StartRenderLocked()
+{
+    if (!m_render.joinable())
+        m_render = std::thread([this] { RenderLoop(); });
+}
+
+void CPaneVideo::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    std::lock_guard lock(m_lock);
+    StartRenderLocked();
 }
 
 bool CPaneVideo::WaitRendered(int timeoutMs)
 {
     std::unique_lock lock(m_lock);
+    StartRenderLocked();
     return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_state == 0 && !m_redrawAfterPass; });
 }
 
@@ -440,6 +456,7 @@ void CPaneVideo::HoldRenderPass(bool hold)
 bool CPaneVideo::WaitPassHeld(int timeoutMs)
 {
     std::unique_lock lock(m_lock);
+    StartRenderLocked();
     return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_passHeld; });
 }
 

@@ -120,7 +120,8 @@ public:
     void SetMenuPoint(const QPoint& p);
     void DropFiles(const QStringList& paths);
 
-    // Draws the current picture again on the next pass.
+    // Draws the current picture again on the next pass; a hidden pane's pass waits until it is
+    // shown or waited for.
     void RequestRedraw();
     // Waits until no pass is pending or drawing; false on timeout.
     bool WaitRendered(int timeoutMs);
@@ -136,6 +137,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
@@ -153,6 +155,9 @@ private:
     PaneRect DestinationFor(int cw, int ch, int ratioMode) const;
     void FillRenderInput(RenderInput& in) const;
     void RenderLoop();
+    // The render thread starts with the first pass a shown pane needs: a thread started while
+    // the codec module loads would wait for the load. Under m_lock.
+    void StartRenderLocked();
     // Draws one pass with the render thread's converter and buffers: `shown` for the picture as
     // 32-bit pixels, `masked` for it as 24-bit pixels when masks go on it.
     QImage Compose(const RenderInput& in, IPictureConverter* converter, QImage& shown, std::vector<uint8_t>& masked) const;
@@ -194,7 +199,7 @@ private:
     bool m_hold = false;
     bool m_passHeld = false;
     std::atomic<bool> m_run{false};
-    std::thread m_render;
+    std::thread m_render; // under m_lock
     // Convert the picture record for Picture() (on any thread) and for the render thread; made
     // with the decoder, set under m_lock before any picture is kept.
     std::unique_ptr<IPictureConverter> m_stillConverter;
