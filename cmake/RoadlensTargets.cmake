@@ -8,6 +8,24 @@ function(rl_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# rl_module(name SOURCES ... DEPS ...): a module the programs load with dlopen, beside them in
+# bin/. Only its entry is visible; the static pieces stay private to it (it keeps its own copies
+# rather than binding to the program's), and it must resolve all it uses itself.
+function(rl_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--as-needed)
+  # The sanitizer and fuzzer runtimes come with the program.
+  if(NOT RL_SANITIZE AND NOT RL_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # rl_test(name SOURCES ... DEPS ... [GUI]): a GoogleTest or Qt Test executable registered with ctest.
 # Every test runs offscreen with a private home, so nothing touches the user's own settings.
 function(rl_test name)
