@@ -54,6 +54,19 @@ struct CCodecH264::ColourDetails {
 
 CCodecH264::CCodecH264() = default;
 
+void CCodecH264::Prepare()
+{
+    InstallCodecLogCallback();
+    if (const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264)) {
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        if (context)
+            avcodec_open2(context, codec, nullptr);
+        avcodec_free_context(&context);
+    }
+    sws_freeContext(sws_getContext(64, 64, AV_PIX_FMT_YUV420P, 64, 64, AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr,
+                                   nullptr, nullptr));
+}
+
 int CCodecH264::DecodeThreadCount()
 {
     return std::min(CpuCount(), kMaxDecodeThreads);

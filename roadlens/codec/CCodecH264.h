@@ -105,6 +105,9 @@ public:
     void SetDeinterlaceSetting(int value);
     void SetClockModeQuery(ClockModeQuery query);
 
+    // FFmpeg's one-time set-up for the decoder and the conversions, done by opening and
+    // freeing one of each.
+    static void Prepare();
     // Threads the decoder gives FFmpeg's slice threading (the same for every decoder).
     static int DecodeThreadCount();
     // Threads the conversion to BGR24 uses for a picture of that size.

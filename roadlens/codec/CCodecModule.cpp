@@ -25,7 +25,11 @@ void CCodecModuleLoader::Start()
     if (m_state != State::Idle)
         return;
     m_state = State::Loading;
-    m_job = CLoadThread::Program().Post([this] { Load(); });
+    m_job = CLoadThread::Program().Post([this] {
+        Load();
+        if (m_module)
+            m_module->Prepare();
+    });
 }
 
 const ICodecModule* CCodecModuleLoader::Wait(QString* error)

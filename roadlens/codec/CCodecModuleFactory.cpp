@@ -103,3 +103,8 @@ void CCodecModuleFactory::SetTraceHook(CodecTraceHook hook) const
 {
     ::SetCodecTraceHook(hook);
 }
+
+void CCodecModuleFactory::Prepare() const
+{
+    CCodecH264::Prepare();
+}

@@ -12,4 +12,5 @@ public:
     std::unique_ptr<IPictureConverter> CreatePictureConverter() const override;
     std::unique_ptr<IMovieOutput> CreateMovieWriter(const MovieOverlaySettings& overlay) const override;
     void SetTraceHook(CodecTraceHook hook) const override;
+    void Prepare() const override;
 };

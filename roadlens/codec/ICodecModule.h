@@ -20,6 +20,9 @@ public:
     virtual std::unique_ptr<IMovieOutput> CreateMovieWriter(const MovieOverlaySettings& overlay) const = 0;
     // Where FFmpeg's log and the codec's own trace lines go (the module's own hook).
     virtual void SetTraceHook(CodecTraceHook hook) const = 0;
+    // FFmpeg's one-time set-up for decoding and conversion (its tables), done on the load
+    // thread right after the load so that the first picture does not wait for it. Any thread.
+    virtual void Prepare() const = 0;
 
 protected:
     ~ICodecModule() = default;
@@ -27,7 +30,7 @@ protected:
 
 // Raised whenever ICodecModule, ISequenceDecoder, IPictureConverter, IMovieOutput,
 // MovieOverlaySettings or the picture types of CCodecH264.h change shape.
-constexpr int kCodecModuleVersion = 1;
+constexpr int kCodecModuleVersion = 2;
 constexpr char kCodecModuleEntry[] = "RoadlensCodecModule";
 constexpr char kCodecModuleFileName[] = "libroadlens_codec.so";
 extern "C" {
