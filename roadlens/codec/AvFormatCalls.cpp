@@ -5,11 +5,9 @@
 
 namespace {
 
-#define RL_STRINGIFY2(x) #x
-#define RL_STRINGIFY(x) RL_STRINGIFY2(x)
 // The library of the major version the module was built against: the same calls, the same
 // structures.
-constexpr const char* kLibrary = "libavformat.so." RL_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+constexpr const char* kLibrary = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 
 struct Bound {
     AvFormatCalls calls;
