@@ -89,15 +89,21 @@ QRect TimeBox(const QV_FrameHeader& record, int width, int height)
     return {};
 }
 
-} // namespace
-
-TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
+// Recordings of 720 x 240, which the writer doubles to 480 lines.
+const ExportRun& Wide720Run()
 {
-    const ExportRun& run = GeneratedExportRun("real 720x240", [](cardgen::Scenario& s) {
+    return GeneratedExportRun("real 720x240", [](cardgen::Scenario& s) {
         s.width = 720;
         s.height = 240;
         s.durationSeconds = 90;
     });
+}
+
+} // namespace
+
+TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
+{
+    const ExportRun& run = Wide720Run();
     ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
     testenv::ScratchDir out;
     const qint64 start = run.LastSecond(0) - 3;
@@ -122,11 +128,7 @@ TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
 // reason names the movie's file and the system's words.
 TEST(MovieExport, AFullDiskFailsWithTheSystemsWords)
 {
-    const ExportRun& run = GeneratedExportRun("real 720x240", [](cardgen::Scenario& s) {
-        s.width = 720;
-        s.height = 240;
-        s.durationSeconds = 90;
-    });
+    const ExportRun& run = Wide720Run();
     ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
     testenv::ScratchDir out;
     SaveAviOutcome outcome;
