@@ -1,13 +1,43 @@
 #include "OutputFiles.h"
 
+#include "Folders.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Locks a file just created as `name`. A clean-up of another run may have taken the name between
+// the create and the lock: then the file is no longer ours and -1 comes back with EBUSY.
+int LockCreated(int fd, const QByteArray& name)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return fd; // a file system without locks: written unlocked
+        ::close(fd);
+        errno = EBUSY;
+        return -1;
+    }
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino)
+        return fd;
+    ::close(fd);
+    errno = EBUSY;
+    return -1;
+}
+
+} // namespace
 
 mode_t OutputFileMode()
 {
@@ -43,6 +73,58 @@ bool RenameNoReplace(const QString& from, const QString& to)
         return false;
     }
     return ::rename(a.constData(), b.constData()) == 0;
+}
+
+QString PartPath(const QString& finalPath)
+{
+    const QFileInfo info(finalPath);
+    return JoinPath(info.path(), QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
+}
+
+int CreateLockedFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? -1 : LockCreated(fd, name);
+}
+
+int CreateLockedTemporary(const QString& pattern, int suffixLength, QString* path)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QByteArray name = QFile::encodeName(pattern);
+        const int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (LockCreated(fd, name) >= 0) {
+            if (path)
+                *path = QFile::decodeName(name);
+            return fd;
+        }
+    }
+    return -1;
+}
+
+int RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(const QString& name)>& isTemporary)
+{
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isTemporary(name))
+            continue;
+        const QByteArray path = QFile::encodeName(JoinPath(folder, name));
+        // O_NONBLOCK: whatever took the name, the open must not wait on it.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ELOOP && ::unlink(path.constData()) == 0) // a link under the name, not a run's file
+                ++removed;
+            continue;
+        }
+        // A run still writing holds its lock.
+        if ((::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace platform

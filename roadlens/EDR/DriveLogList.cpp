@@ -1,6 +1,7 @@
 #include "DriveLogList.h"
 
 #include "common/card/RecordingNames.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,8 +42,10 @@ std::vector<DriveLogRow> ListDriveLogs(const QString& root)
     if (folder.isEmpty())
         return rows;
     const QDir dir(folder);
+    // A link to a pipe or a device counts as a file here; it is no log, and reading it would
+    // block or never end.
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name))
-        if (fi.suffix().compare(QLatin1String("drv"), Qt::CaseInsensitive) == 0)
+        if (fi.suffix().compare(QLatin1String("drv"), Qt::CaseInsensitive) == 0 && platform::IsRegularFile(fi.filePath()))
             rows.push_back(MakeDriveLogRow(fi.filePath()));
     std::stable_sort(rows.begin(), rows.end(), [](const DriveLogRow& a, const DriveLogRow& b) { return a.key < b.key; });
     return rows;

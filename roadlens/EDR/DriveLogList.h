@@ -16,7 +16,8 @@ struct DriveLogRow {
     QString path;        // full path of the file
 };
 
-// The rows of `root`, sorted ascending by key (stable); empty without a `driving` folder.
+// The rows of `root`, sorted ascending by key (stable); empty without a `driving` folder. Only
+// regular files (or links to them) are rows.
 std::vector<DriveLogRow> ListDriveLogs(const QString& root);
 DriveLogRow MakeDriveLogRow(const QString& path);
 

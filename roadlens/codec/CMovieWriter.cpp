@@ -236,6 +236,10 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     m_drawTexts = CMovieOverlay::CanDrawText();
     // The file protocol named outright: a file name is never taken for another protocol.
     m_url = "file:" + QFile::encodeName(fileName);
+    {
+        std::lock_guard lock(m_fileLock);
+        m_writeError.clear();
+    }
 
     bool fileCreated = false;
     auto fail = [&](const char* what) {
@@ -261,12 +265,16 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     if (m_withAudio && !OpenAudio())
         return fail("cannot set up the sound");
     if (!(m_output->oformat->flags & AVFMT_NOFILE)) {
-        if (m_format->ioOpen(&m_output->pb, m_url.constData(), AVIO_FLAG_WRITE) < 0)
+        if (const int code = m_format->ioOpen(&m_output->pb, m_url.constData(), AVIO_FLAG_WRITE); code < 0) {
+            NoteWriteError(code);
             return fail("cannot create the file");
+        }
         fileCreated = true;
     }
-    if (m_format->writeHeader(m_output, nullptr) < 0)
+    if (const int code = m_format->writeHeader(m_output, nullptr); code < 0) {
+        NoteWriteError(code);
         return fail("cannot write the header");
+    }
     m_headerWritten = true;
     m_encodeFailed = false;
     m_encoder = std::thread(&CMovieWriter::EncodePictures, this);
@@ -539,6 +547,7 @@ bool CMovieWriter::WritePacket(AVCodecContext* encoder, AVStream* stream, AVPack
     }
     av_packet_unref(packet);
     if (result < 0) {
+        NoteWriteError(result);
         Trace("a packet could not be written");
         return false;
     }
@@ -756,17 +765,38 @@ int CMovieWriter::Close()
             ok = false;
         if (m_withAudio && !(CatchUpSound() && EncodeQueuedSound(true)))
             ok = false;
-        if (m_format->writeTrailer(m_output) < 0)
+        if (const int code = m_format->writeTrailer(m_output); code < 0) {
+            NoteWriteError(code);
             ok = false;
+        }
     }
     if (m_output->pb) {
-        if (m_output->pb->error < 0)
+        if (m_output->pb->error < 0) {
+            NoteWriteError(m_output->pb->error);
             ok = false;
-        if (m_format->ioClosep(&m_output->pb) < 0)
+        }
+        if (const int code = m_format->ioClosep(&m_output->pb); code < 0) {
+            NoteWriteError(code);
             ok = false;
+        }
     }
     if (!ok)
         Trace("the file was not completely written");
     Release();
     return ok ? 1 : 0;
+}
+
+void CMovieWriter::NoteWriteError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    std::lock_guard lock(m_fileLock);
+    if (m_writeError.isEmpty())
+        m_writeError = QString::fromLocal8Bit(text);
+}
+
+QString CMovieWriter::WriteError() const
+{
+    std::lock_guard lock(m_fileLock);
+    return m_writeError;
 }

@@ -84,6 +84,8 @@ public:
     // it was written, 0 on any failure or when nothing was open. Safe to call more than once.
     int Close() override;
 
+    QString WriteError() const override;
+
     bool IsOpen() const { return m_output != nullptr; }
     int OutputWidth() const { return m_outWidth; }
     int OutputHeight() const { return m_outHeight; }
@@ -112,6 +114,7 @@ private:
     bool CatchUpSound();
     bool QueueSilence(std::int64_t samples);
     bool EncodeQueuedSound(bool final);
+    void NoteWriteError(int code);
 
     // Header written; the file must get its trailer.
     bool m_headerWritten = false;
@@ -148,7 +151,8 @@ private:
     std::condition_variable m_queueChanged;
     std::deque<AVFrame*> m_queue;
     bool m_encodeFailed = false; // under m_queueLock
-    std::mutex m_fileLock;       // packets come from both threads
+    mutable std::mutex m_fileLock; // packets come from both threads
+    QString m_writeError;          // under m_fileLock
     SwsContext* m_resize = nullptr; // decoded picture to YUV 4:2:0 at the output size
     int m_resizeFormat = -1;
     // The tiles under the privacy cells move to 32 bits a pixel and back (on the caller's thread).

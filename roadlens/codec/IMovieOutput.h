@@ -16,4 +16,7 @@ public:
     virtual int WriteAudioFrame(const std::uint8_t* data, int size) = 0;
     virtual int FlushVideo() = 0;
     virtual int Close() = 0;
+    // The system's words for the first write of the file that failed since Open; empty when
+    // none did (an encoder's failure is no write).
+    virtual QString WriteError() const { return {}; }
 };

@@ -1,6 +1,7 @@
 #include "SaveAviThreadProc.h"
 
 #include "CFramePacer.h"
+#include "common/core/TraceLog.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IFrameIndexHost.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -9,18 +10,24 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::uint8_t kMuLawSilence = 0xFF;
+
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // The worker's loads ask for passwords through the frame; the progress window stays with the
 // dialog's own bar.
@@ -41,15 +48,13 @@ private:
     IFrameIndexHost* m_frame;
 };
 
-// A free name in the output folder for the movie while it is written; ".mp4" at its end, as
-// the writer takes the container from the name.
-QString ReserveTemporaryName(const QString& folder, const QString& name)
+// The name of a movie while it is written: ".<name>-XXXXXX.mp4", ".mp4" at its end as the
+// writer takes the container from the name.
+bool IsMovieTempName(const QString& name)
 {
-    QTemporaryFile file(platform::JoinPath(folder, QStringLiteral(".%1-XXXXXX.mp4").arg(name)));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return {};
-    return file.fileName();
+    static const QRegularExpression shape(QStringLiteral("^\\..*-[A-Za-z0-9]{6}\\.mp4$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    return shape.match(name).hasMatch();
 }
 
 class Export {
@@ -70,6 +75,8 @@ private:
     bool FollowingRecording(QString& current);
     SaveAviOutcome Finish();
     SaveAviOutcome Fail(const QString& error);
+    QString Reason() const;
+    void DropTemporary();
 
     const SaveAviJob& m_job;
     IMovieOutput& m_output;
@@ -91,6 +98,7 @@ private:
     int m_rate = 0;
     std::unique_ptr<CFramePacer> m_pacer;
     QString m_temporary;
+    int m_temporaryLock = -1; // held while the movie is written under m_temporary
     QString m_error;
     std::int64_t m_frames = 0;
     int m_position = -1;
@@ -186,7 +194,7 @@ Export::Step Export::Entry(int i)
 bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& record)
 {
     if (m_output.WriteVideoFrame(data, size, record) != 1) {
-        m_error = QStringLiteral("A picture at %1 could not be written to %2").arg(record.seconds).arg(m_temporary);
+        m_error = QStringLiteral("A picture at %1 could not be written to %2%3").arg(record.seconds).arg(m_temporary, Reason());
         return false;
     }
     ++m_frames;
@@ -209,7 +217,7 @@ bool Export::WriteSound(QByteArrayView samples, int collected)
         data = m_second.data();
     }
     if (n > 0 && m_output.WriteAudioFrame(data, n) != 1) {
-        m_error = QStringLiteral("The sound could not be written to %1").arg(m_temporary);
+        m_error = QStringLiteral("The sound could not be written to %1%2").arg(m_temporary, Reason());
         return false;
     }
     return true;
@@ -222,18 +230,20 @@ bool Export::OpenOutput()
         m_error = QStringLiteral("%1 does not say its frame rate").arg(m_index.GetFilePath());
         return false;
     }
-    m_temporary = ReserveTemporaryName(m_job.folder, m_job.name);
-    if (m_temporary.isEmpty()) {
-        m_error = QStringLiteral("No file can be made in %1").arg(m_job.folder);
+    // What exports killed on the way left in this folder; those still being written stay.
+    platform::RemoveUnlockedTemporaries(m_job.folder, IsMovieTempName);
+    m_temporaryLock = platform::CreateLockedTemporary(
+        platform::JoinPath(m_job.folder, QStringLiteral(".%1-XXXXXX.mp4").arg(m_job.name)), 4, &m_temporary);
+    if (m_temporaryLock < 0) {
+        m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;
     }
     m_index.SetAudioSeekFlag(1);
     m_lastAudioSecond = 0;
     m_pacer = std::make_unique<CFramePacer>(m_rate);
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
-        QFile::remove(m_temporary);
-        m_temporary.clear();
-        m_error = QStringLiteral("The movie could not be begun in %1").arg(m_job.folder);
+        m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
+        DropTemporary();
         return false;
     }
     m_open = true;
@@ -270,11 +280,11 @@ SaveAviOutcome Export::Finish()
     const bool closed = m_output.Close() == 1;
     m_open = false;
     if (m_stop) {
-        QFile::remove(m_temporary);
+        DropTemporary();
         return {SaveAviResult::Stopped, {}, {}, m_frames, {}};
     }
     if (!flushed || !closed)
-        return Fail(QStringLiteral("The movie %1 could not be completed").arg(m_temporary));
+        return Fail(QStringLiteral("The movie %1 could not be completed%2").arg(m_temporary, Reason()));
     if (m_frames == 0)
         return Fail(QStringLiteral("No picture of the range was written"));
     if (QFileInfo(m_temporary).size() <= 0)
@@ -282,10 +292,12 @@ SaveAviOutcome Export::Finish()
     const QString path = SaveAviPath(m_job.folder, m_job.name);
     // The temporary file was made private; the movie gets the mode any new file of the user's has.
     if (::chmod(QFile::encodeName(m_temporary).constData(), platform::OutputFileMode()) != 0)
-        return Fail(QStringLiteral("The movie %1 could not be made readable").arg(m_temporary));
+        return Fail(QStringLiteral("The movie %1 could not be made readable: %2").arg(m_temporary, ErrnoText()));
     // rename() replaces an existing file in one step; the user confirmed that before.
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(path).constData()) != 0)
-        return Fail(QStringLiteral("The movie could not be renamed to %1").arg(path));
+        return Fail(QStringLiteral("The movie %1 could not be renamed to %2: %3").arg(m_temporary, path, ErrnoText()));
+    ::close(std::exchange(m_temporaryLock, -1));
+    m_temporary.clear();
     return {SaveAviResult::Finished, {}, path, m_frames, m_cutRecording};
 }
 
@@ -295,9 +307,26 @@ SaveAviOutcome Export::Fail(const QString& error)
         m_output.Close();
         m_open = false;
     }
+    DropTemporary();
+    TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export failed: %s", qUtf8Printable(error));
+    return {SaveAviResult::Failed, error, {}, m_frames, {}};
+}
+
+// ": " and the system's words for the movie's failed write, or nothing.
+QString Export::Reason() const
+{
+    const QString why = m_output.WriteError();
+    return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
+}
+
+// The movie's temporary goes while it is still locked, then the lock.
+void Export::DropTemporary()
+{
     if (!m_temporary.isEmpty())
         QFile::remove(m_temporary);
-    return {SaveAviResult::Failed, error, {}, m_frames, {}};
+    m_temporary.clear();
+    if (m_temporaryLock >= 0)
+        ::close(std::exchange(m_temporaryLock, -1));
 }
 
 } // namespace

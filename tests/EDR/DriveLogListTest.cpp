@@ -89,6 +89,32 @@ TEST(DriveLogList, FolderAndExtensionInAnyCaseAndOddNames)
     EXPECT_TRUE(ListDriveLogs(QStringLiteral("/nonexistent/root")).empty());
 }
 
+// Links named like logs that lead to a pipe or a device are no logs: reading them would block
+// or never end. A link to a regular log is one.
+TEST(DriveLogList, OnlyRegularFilesAreRows)
+{
+    testenv::ScratchDir dir;
+    const QString root = MakeLogs(dir, "driving", {"1_20240514_080000.drv"});
+    const QString folder = dir.File("driving/");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.File("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(testenv::WriteAll(dir.File("elsewhere.bin"), QByteArray()));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {{"2_20240514_090000.drv", dir.File("fifo")},
+                 {"3_20240514_100000.drv", QStringLiteral("/dev/zero")},
+                 {"4_20240514_110000.DRV", QStringLiteral("/dev/urandom")},
+                 {"5_20240514_120000.drv", dir.File("elsewhere.bin")},
+                 {"6_20240514_130000.drv", dir.File("gone")}};
+    for (const auto& l : links)
+        ASSERT_TRUE(QFile::link(l.target, folder + QLatin1String(l.name))) << l.name;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "7_20240514_140000.drv").constData(), 0600), 0);
+    std::vector<QString> files;
+    for (const DriveLogRow& row : ListDriveLogs(root))
+        files.push_back(QFileInfo(row.path).fileName());
+    EXPECT_EQ(files, (std::vector<QString>{"1_20240514_080000.drv", "5_20240514_120000.drv"}));
+}
+
 TEST(DriveLogList, OneDayRule)
 {
     testenv::ScratchDir dir;

@@ -6,6 +6,7 @@
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/codec/CMovieWriter.h"
 #include "ExportFixture.h"
+#include "codec/FileSizeLimit.h"
 #include "codec/MovieFixture.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "roadlens/export/SaveAviThreadProc.h"
@@ -19,7 +20,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <QDir>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -85,15 +89,21 @@ QRect TimeBox(const QV_FrameHeader& record, int width, int height)
     return {};
 }
 
-} // namespace
-
-TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
+// Recordings of 720 x 240, which the writer doubles to 480 lines.
+const ExportRun& Wide720Run()
 {
-    const ExportRun& run = GeneratedExportRun("real 720x240", [](cardgen::Scenario& s) {
+    return GeneratedExportRun("real 720x240", [](cardgen::Scenario& s) {
         s.width = 720;
         s.height = 240;
         s.durationSeconds = 90;
     });
+}
+
+} // namespace
+
+TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
+{
+    const ExportRun& run = Wide720Run();
     ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
     testenv::ScratchDir out;
     const qint64 start = run.LastSecond(0) - 3;
@@ -112,6 +122,24 @@ TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
     EXPECT_EQ(int(video->packets.size()), 10 * int(end - start + 1));
     EXPECT_EQ(audio->codecId, int(AV_CODEC_ID_AAC));
     EXPECT_NEAR(audio->End(), video->End(), 0.1);
+}
+
+// A disk that fills while the movie is written: the export fails, leaves no file, and its
+// reason names the movie's file and the system's words.
+TEST(MovieExport, AFullDiskFailsWithTheSystemsWords)
+{
+    const ExportRun& run = Wide720Run();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    SaveAviOutcome outcome;
+    {
+        FileSizeLimit limit(30000);
+        outcome = Export(run, out.Path(), run.FirstSecond(0) + 1, run.FirstSecond(0) + 20, 0);
+    }
+    ASSERT_EQ(outcome.result, SaveAviResult::Failed);
+    EXPECT_TRUE(outcome.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(outcome.error);
+    EXPECT_TRUE(outcome.error.contains(out.Path() + QStringLiteral("/.export-"))) << qPrintable(outcome.error);
+    EXPECT_TRUE(QDir(out.Path()).isEmpty());
 }
 
 TEST(MovieExport, RecordingWithoutSoundGivesNoSoundStream)

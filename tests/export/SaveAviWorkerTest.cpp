@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,7 @@ struct FakeOutput : IMovieOutput {
     int failPicture = 0;
     int failSound = 0;
     std::function<void(int pictures)> onPicture;
+    QString writeError; // what WriteError() says
 
     int Open(const QString& fileName, int width, int height, int fps, int withAudio) override
     {
@@ -73,6 +78,7 @@ struct FakeOutput : IMovieOutput {
         ++closed;
         return 1;
     }
+    QString WriteError() const override { return writeError; }
 };
 
 struct ProgressLog : ISaveAviSink {
@@ -235,7 +241,12 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
         bool opened;
     } cases[] = {
         {"the movie cannot be begun", [](FakeOutput& o, SaveAviJob&) { o.failOpen = true; }, true},
-        {"a picture is not written", [](FakeOutput& o, SaveAviJob&) { o.failPicture = 7; }, true},
+        {"a picture is not written",
+         [](FakeOutput& o, SaveAviJob&) {
+             o.failPicture = 7;
+             o.writeError = QStringLiteral("No space left on device");
+         },
+         true},
         {"sound is not written", [](FakeOutput& o, SaveAviJob&) { o.failSound = 2; }, true},
         {"the following recording cannot be loaded",
          [&](FakeOutput&, SaveAviJob& j) { j.nextRecording = [&](const QString&) { return notARecording; }; }, true},
@@ -258,12 +269,63 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
         c.arrange(output, job);
         ProgressLog progress;
         std::atomic<bool> stop{false};
+        testenv::TraceCapture trace;
         const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
         EXPECT_EQ(outcome.result, SaveAviResult::Failed);
         EXPECT_FALSE(outcome.error.isEmpty());
         EXPECT_EQ(output.opened.size(), c.opened ? 1u : 0u);
         ExpectOnlyOldMovie(out);
+        // The reason goes to the trace; a failed write names the file and the system's words.
+        EXPECT_TRUE(trace.Text().contains(outcome.error)) << qPrintable(trace.Text());
+        if (!output.writeError.isEmpty()) {
+            EXPECT_TRUE(outcome.error.contains(output.writeError)) << qPrintable(outcome.error);
+            EXPECT_TRUE(outcome.error.contains(output.opened[0].path)) << qPrintable(outcome.error);
+        }
     }
+}
+
+// An export killed while it writes leaves its hidden temporary; the next movie begun in that
+// folder removes it. A temporary another export still writes (locked) stays, as do other files.
+TEST(SaveAviWorkerDeathTest, KilledExportsTemporaryGoesWithTheNextExport)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    const qint64 start = run.FirstSecond(0) + 5;
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            FakeOutput output;
+            output.onPicture = [](int n) {
+                if (n == 5)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            ProgressLog progress;
+            std::atomic<bool> stop{false};
+            SaveAviThreadProc(JobFor(run, out.Path(), start, start + 3), output, stop, progress);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    const QStringList left = QDir(out.Path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.clip-\\w{6}\\.mp4$")).match(left[0]).hasMatch()) << qPrintable(left[0]);
+
+    const QString held = out.File(QStringLiteral(".other-a1B2c3.mp4"));
+    const QStringList others{QStringLiteral(".clip.mp4"), QStringLiteral("clip-a1B2c3.mp4"), QStringLiteral(".clip-a1B2c3.mp4.txt")};
+    for (const QString& name : others + QStringList{QFileInfo(held).fileName()})
+        ASSERT_TRUE(testenv::WriteAll(out.File(name), "x")) << qPrintable(name);
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    FakeOutput output;
+    ProgressLog progress;
+    std::atomic<bool> stop{false};
+    const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, start + 1), output, stop, progress);
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+    QStringList expected = others;
+    expected << QFileInfo(held).fileName() << QStringLiteral("clip.mp4");
+    expected.sort();
+    EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)

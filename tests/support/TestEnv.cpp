@@ -1,8 +1,11 @@
 #include "TestEnv.h"
 
+#include "common/core/TraceLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace testenv {
@@ -46,6 +49,30 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+TraceCapture::TraceCapture() : m_old(qgetenv(kTraceStderrVariable)), m_had(qEnvironmentVariableIsSet(kTraceStderrVariable))
+{
+    qputenv(kTraceStderrVariable, "1");
+    testing::internal::CaptureStderr();
+}
+
+TraceCapture::~TraceCapture()
+{
+    Text();
+}
+
+QString TraceCapture::Text()
+{
+    if (m_capturing) {
+        m_capturing = false;
+        m_text = QString::fromStdString(testing::internal::GetCapturedStderr());
+        if (m_had)
+            qputenv(kTraceStderrVariable, m_old);
+        else
+            qunsetenv(kTraceStderrVariable);
+    }
+    return m_text;
 }
 
 } // namespace testenv

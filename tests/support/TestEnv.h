@@ -27,4 +27,22 @@ private:
 QByteArray ReadAll(const QString& path);
 bool WriteAll(const QString& path, const QByteArray& bytes);
 
+// The trace lines the process writes while it lives (through the trace's copy to standard
+// error, which it turns on for that time). One at a time.
+class TraceCapture {
+public:
+    TraceCapture();
+    ~TraceCapture();
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+    // What was traced so far; ends the capture.
+    QString Text();
+
+private:
+    QByteArray m_old;
+    bool m_had = false;
+    bool m_capturing = true;
+    QString m_text;
+};
+
 } // namespace testenv

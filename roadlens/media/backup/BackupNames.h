@@ -3,6 +3,7 @@
 // the memo and mask file names, and the title made unique in its folder.
 
 #include <QString>
+#include <QStringList>
 
 // Whether the (trimmed) text can stand as one folder or file name: not empty, no path
 // separator ("/" or "\"), not "." or "..", no control character.
@@ -14,5 +15,14 @@ QString SafeNameText(const QString& text);
 
 // `title` when no "<title>*<extension>" exists in the folder; otherwise one more than the
 // "~NNNNN" suffix of the last such file in name order (the highest), or "~00001" when it has
-// none: "T", then "T~00001", then "T~00002".
-QString MakeUniqueFileTitle(const QString& folder, const QString& title, const QString& extension);
+// none: "T", then "T~00001", then "T~00002". A title is free only when no file of its backup
+// exists: "<title>.mdt", "<title>.mdx", memo "<title>@*.txt", mask "<title>@*.ini" (extensions
+// in any case), nor one of them under its temporary name; a taken one gives the next number.
+// `withoutMemo` (may be null) receives the files of backups of such titles that lack their
+// memo: a run that ended between its renames, or a pair copied in by hand. They stay.
+QString MakeUniqueFileTitle(const QString& folder, const QString& title, const QString& extension,
+                            QStringList* withoutMemo = nullptr);
+
+// Whether a name is that of a backup file while it is written: ".<name>.mdt.part" (or .mdx,
+// .txt, .ini, in any case).
+bool IsBackupTempName(const QString& fileName);

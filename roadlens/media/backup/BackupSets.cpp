@@ -1,9 +1,13 @@
 #include "BackupSets.h"
 
+#include "BackupNames.h"
+
 #include "common/card/RecordingNames.h"
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
 #include "common/core/UniqueOutputPath.h"
+#include "common/core/TraceLog.h"
+#include "platform/OutputFiles.h"
 #include "platform/RegularFile.h"
 #include "roadlens/media/lists/BackupMemo.h"
 #include "roadlens/store/MemoText.h"
@@ -14,8 +18,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
+#include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,45 +40,119 @@ QString ExistingSpelling(const QString& path, const QString& ext)
     return found.isEmpty() ? path : found;
 }
 
-// Copies `from` to the new file `to`, which gets the user's usual mode. Only a regular file is
-// read: a link to a pipe or a device would block or never end. A copy that fails removes `to`.
-bool CopyToNewFile(const QString& from, const QString& to)
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A copy of one file of a set while it is written: its temporary stays locked while `fd` is open.
+struct PendingCopy {
+    QString path; // the final name
+    int fd = -1;
+};
+
+// Copies `from` into a new locked temporary beside `to`, whole and on disk; the copy stays
+// under that name for the caller to rename. Only a regular file is read: a link to a pipe or a
+// device would block or never end. The reason it failed, naming the file, or empty; a copy that
+// fails removes its temporary.
+QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& copy)
 {
-    const int in = platform::OpenRegularFile(from, nullptr);
+    QString error;
+    const int in = platform::OpenRegularFile(from, &error);
     if (in < 0)
-        return false;
-    const QByteArray target = QFile::encodeName(to);
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return error;
+    const QString temp = platform::PartPath(to);
+    const int out = platform::CreateLockedFile(temp);
     if (out < 0) {
+        const int e = errno;
         ::close(in);
-        return false;
+        return QStringLiteral("Cannot create %1: %2").arg(temp, ErrnoText(e));
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
-    bool ok = true;
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (n < 0)
+            error = QStringLiteral("Cannot read %1: %2").arg(from, ErrnoText(errno));
+        if (n <= 0)
             break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
+        for (ssize_t done = 0; error.isEmpty() && done < n;) {
             const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
-            ok = w > 0;
+            if (w <= 0)
+                error = QStringLiteral("Cannot write %1: %2").arg(temp, ErrnoText(w < 0 ? errno : EIO));
             done += std::max<ssize_t>(w, 0);
         }
-        if (!ok)
+        if (!error.isEmpty())
             break;
     }
     ::close(in);
-    if (::close(out) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(target.constData());
-    return ok;
+    // On disk before it takes its name: a name never stands for bytes that are not there.
+    if (error.isEmpty() && ::fdatasync(out) != 0)
+        error = QStringLiteral("Cannot write %1: %2").arg(temp, ErrnoText(errno));
+    if (!error.isEmpty()) {
+        ::unlink(QFile::encodeName(temp).constData());
+        ::close(out);
+        return error;
+    }
+    copy = {to, out};
+    return {};
+}
+
+// The copies' temporaries go, then their locks.
+void DropCopies(std::vector<PendingCopy>& copies)
+{
+    for (const PendingCopy& copy : copies) {
+        ::unlink(QFile::encodeName(platform::PartPath(copy.path)).constData());
+        ::close(copy.fd);
+    }
+    copies.clear();
+}
+
+// Each temporary under its final name (never over a file), the memo, which makes the browser
+// list the set, last; then the locks go. The reason it failed, naming the file, or empty; then
+// none of the copies stays.
+QString FinishCopies(std::vector<PendingCopy>& copies)
+{
+    std::stable_partition(copies.begin(), copies.end(),
+                          [](const PendingCopy& c) { return !c.path.endsWith(kMemoExt, Qt::CaseInsensitive); });
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (platform::RenameNoReplace(platform::PartPath(copies[i].path), copies[i].path))
+            continue;
+        const QString error = QStringLiteral("Cannot write %1: %2").arg(copies[i].path, ErrnoText(errno));
+        for (size_t named = 0; named < i; ++named)
+            QFile::remove(copies[named].path);
+        DropCopies(copies);
+        return error;
+    }
+    for (const PendingCopy& copy : copies)
+        ::close(copy.fd);
+    copies.clear();
+    return {};
+}
+
+// Trace lines of the export: the program's log of why a copy failed.
+void Trace(const QString& line)
+{
+    TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s", qUtf8Printable(line));
+}
+
+// Removes the temporaries that exports killed on the way left in the "EXPORT_*" folders of
+// `target` (those a running export holds locked stay), and the folders that leaves empty.
+void RemoveUnfinishedExports(const QString& target)
+{
+    const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    const QDir root(target);
+    for (const QString& name : root.entryList({QStringLiteral("EXPORT_*")}, dirs | QDir::CaseSensitive)) {
+        const QDir exported(root.filePath(name));
+        bool emptied = false;
+        for (const QString& category : exported.entryList(dirs | QDir::Hidden)) {
+            if (platform::RemoveUnlockedTemporaries(exported.filePath(category), IsBackupTempName) > 0 &&
+                exported.rmdir(category))
+                emptied = true;
+        }
+        if (emptied)
+            root.rmdir(name);
+    }
 }
 
 bool ExistsOrLinked(const QString& path)
@@ -152,6 +231,7 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
                                     const std::function<void(int percent)>& percent)
 {
     BackupExportResult result;
+    RemoveUnfinishedExports(target);
     const QString stem = QStringLiteral("EXPORT_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     // A folder taken between the look and the make is passed over.
     for (int attempt = 0; attempt < 100 && result.folder.isEmpty(); ++attempt) {
@@ -161,6 +241,8 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         else if (!QFileInfo::exists(folder))
             break;
     }
+    if (result.folder.isEmpty())
+        Trace(QStringLiteral("Cannot create a folder %1 in %2").arg(stem, target));
     for (qsizetype k = 0; k < sets.size(); ++k) {
         if (percent)
             percent(int(100 * (k + 1) / sets.size()));
@@ -168,30 +250,41 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         QString category;
         if (!result.folder.isEmpty()) {
             category = QDir(result.folder).filePath(QFileInfo(sets[k].dataPath).dir().dirName());
-            if (!QDir().mkpath(category))
+            if (!QDir().mkpath(category)) {
+                Trace(QStringLiteral("Cannot create the folder %1").arg(category));
                 category.clear();
+            }
         }
-        // A set is copied whole: when a copy breaks off (a full disk, a file that cannot be
-        // read), the set's copies made so far go again, so that nothing half-copied looks like a
-        // backup. A file the set lacks is named and the others are still copied.
-        QStringList made;
+        // A set is copied whole: each file under a temporary name, and all take their names only
+        // when every copy is whole; when one breaks off (a full disk, a file that cannot be
+        // read), the set's copies go again, so that nothing half-copied looks like a backup. A
+        // file the set lacks is named and the others are still copied.
+        std::vector<PendingCopy> copies;
         const qsizetype setFailedFrom = result.failed.size();
-        for (qsizetype f = 0; f < files.size(); ++f) {
-            const QString& file = files[f];
+        bool broken = false;
+        for (const QString& file : files) {
             const QString copy = category.isEmpty() ? QString() : QDir(category).filePath(QFileInfo(file).fileName());
-            if (!copy.isEmpty() && !file.isEmpty() && CopyToNewFile(file, copy)) {
-                made << copy;
+            PendingCopy pending;
+            const QString error = copy.isEmpty() || file.isEmpty() ? QString() : CopyToTemporary(file, copy, pending);
+            if (pending.fd >= 0) {
+                copies.push_back(pending);
                 continue;
             }
             result.failed << file;
+            if (!error.isEmpty())
+                Trace(error);
             if (copy.isEmpty() || !ExistsOrLinked(file))
                 continue;
-            for (const QString& m : std::as_const(made))
-                QFile::remove(m);
-            made.clear();
+            broken = true;
+            break;
+        }
+        const QString error = broken ? QString() : FinishCopies(copies);
+        if (broken || !error.isEmpty()) {
+            if (!error.isEmpty())
+                Trace(error);
+            DropCopies(copies);
             result.failed.erase(result.failed.begin() + setFailedFrom, result.failed.end());
             result.failed << files;
-            break;
         }
     }
     return result;

@@ -59,7 +59,11 @@ struct BackupExportResult {
 // 100 * k / count after the k-th set's copy has begun (k from 1). A set is copied whole or not
 // at all: a copy that breaks off removes the set's copies made so far and names all four files;
 // a file the set lacks is named and the others copied. Only regular files are read; the copies
-// get the user's usual mode. Any thread.
+// get the user's usual mode. Each file is copied under a hidden temporary name, locked while it
+// is written, and the set's files take their names (the memo last) only when all are whole; an
+// export killed on the way leaves only temporaries, which the next export into `target` removes
+// from the "EXPORT_*" folders there, with the folders that leaves empty. Why a copy failed goes
+// to the trace. Any thread.
 BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString& target, const QDateTime& now,
                                     const std::function<void(int percent)>& percent = {});
 

@@ -13,7 +13,6 @@
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -22,7 +21,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,19 +30,6 @@ namespace {
 constexpr int kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// A new file, locked while this run writes it so that another run's clean-up passes it by.
-int CreateLocked(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        ::unlink(QFile::encodeName(path).constData());
-        errno = EBUSY;
-        return -1;
-    }
-    return fd;
-}
 
 bool Exists(const QString& path)
 {
@@ -148,38 +133,9 @@ struct CBackupWriter::Output {
     QStringList created; // the files this run made, removed again unless it succeeds
 };
 
-QString BackupTempPath(const QString& finalPath)
-{
-    const QFileInfo info(finalPath);
-    return platform::JoinPath(info.path(), QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
-}
-
-bool IsBackupTempName(const QString& name)
-{
-    return name.startsWith(QLatin1Char('.')) &&
-           (name.endsWith(QLatin1String(".mdt.part")) || name.endsWith(QLatin1String(".mdx.part")) ||
-            name.endsWith(QLatin1String(".txt.part")) || name.endsWith(QLatin1String(".ini.part")));
-}
-
 void RemoveUnfinishedBackups(const QString& folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!IsBackupTempName(name))
-            continue;
-        const QByteArray path = QFile::encodeName(platform::JoinPath(folder, name));
-        // O_NONBLOCK: whatever took the name, the open must not wait on it.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ELOOP)
-                ::unlink(path.constData()); // a link under our name, not a run's file
-            continue;
-        }
-        // A run still writing holds its lock.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
+    platform::RemoveUnlockedTemporaries(folder, IsBackupTempName);
 }
 
 CBackupWriter::CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace)
@@ -194,6 +150,8 @@ CBackupWriter::~CBackupWriter() = default;
 int CBackupWriter::Fail(Output& out, const QString& text)
 {
     m_error = text;
+    if (!text.isEmpty())
+        m_trace(text);
     out.CloseAll();
     for (const QString& path : out.created)
         QFile::remove(path);
@@ -332,8 +290,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     const QString folder = platform::JoinPath(request.backupFolder, category);
     bool createdFolder = false;
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkdir(folder))
-            return Fail(out, QStringLiteral("Cannot create the folder %1").arg(folder));
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            return Fail(out, QStringLiteral("Cannot create the folder %1: %2").arg(folder, ErrnoText()));
         createdFolder = true;
         m_progress.CategoryCreated(category);
     }
@@ -370,8 +328,11 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // when whole, the memo last: a run that never ends leaves nothing that looks like a backup,
     // and the next run into the folder removes what it left.
     RemoveUnfinishedBackups(folder);
+    QStringList withoutMemo;
     const QString title = MakeUniqueFileTitle(
-        folder, MakeRecordingTitle(qint64(GetFileSequence(sourcePath)), naming, 1), QStringLiteral(".mdt"));
+        folder, MakeRecordingTitle(qint64(GetFileSequence(sourcePath)), naming, 1), QStringLiteral(".mdt"), &withoutMemo);
+    if (!withoutMemo.isEmpty())
+        m_trace(QStringLiteral("Files of a backup without its memo, left as they are: %1").arg(withoutMemo.join(QStringLiteral(", "))));
     const QString memoBase =
         title + QLatin1Char('@') + SafeNameText(request.vehicle) + QLatin1Char('@') + SafeNameText(request.driver);
     m_files = {platform::JoinPath(folder, title + QStringLiteral(".mdt")),
@@ -383,8 +344,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             return Fail(out, QStringLiteral("Cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EEXIST))));
     int* fds[] = {&out.data, &out.index, &out.memo};
     for (int i = 0; i < 3; ++i) {
-        const QString temp = BackupTempPath(m_files[i]);
-        *fds[i] = CreateLocked(temp);
+        const QString temp = platform::PartPath(m_files[i]);
+        *fds[i] = platform::CreateLockedFile(temp);
         if (*fds[i] < 0)
             return Fail(out, QStringLiteral("Cannot create %1: %2").arg(temp, ErrnoText()));
         out.created << temp;
@@ -475,8 +436,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // What is pending written, and the mask and memo beside it, each under its temporary name.
     if (!FlushRun(out) || !FlushIndex(out))
         return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
-    const QString maskTemp = BackupTempPath(m_files[3]);
-    out.mask = CreateLocked(maskTemp);
+    const QString maskTemp = platform::PartPath(m_files[3]);
+    out.mask = platform::CreateLockedFile(maskTemp);
     if (out.mask < 0)
         return Fail(out, QStringLiteral("Cannot create %1: %2").arg(maskTemp, ErrnoText()));
     out.created << maskTemp;
@@ -499,7 +460,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         if (::fdatasync(*fd) != 0)
             return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
     for (const int f : order) {
-        const QString temp = BackupTempPath(m_files[f]);
+        const QString temp = platform::PartPath(m_files[f]);
         if (!platform::RenameNoReplace(temp, m_files[f]))
             return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[f], ErrnoText()));
         out.created.replace(out.created.indexOf(temp), m_files[f]);

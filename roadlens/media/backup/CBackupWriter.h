@@ -55,9 +55,6 @@ struct BackupRequest {
     std::array<uint8_t, 1024> mask{};
 };
 
-// The name a backup file has while it is written.
-QString BackupTempPath(const QString& finalPath);
-bool IsBackupTempName(const QString& fileName);
 // Removes from a category folder the temporary files of runs that did not end (those that a
 // run still writing holds locked stay).
 void RemoveUnfinishedBackups(const QString& folder);
@@ -76,7 +73,7 @@ public:
     CBackupWriter& operator=(const CBackupWriter&) = delete;
 
     // Backs up the range from `playing` (an index loaded for playback, display times, channel
-    // 0) on. Returns a BackupResult; Error() says why it failed.
+    // 0) on. Returns a BackupResult; Error() says why it failed, and the same goes to the trace.
     int Run(const BackupRequest& request, const CInfoFrameIdx& playing);
     void Cancel() { m_cancel = 1; }
 

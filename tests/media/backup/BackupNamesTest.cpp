@@ -46,8 +46,16 @@ TEST(BackupNames, UniqueTitleTakesOneMoreThanTheHighestSuffix)
         // Created in reverse, so a listing in creation order would end with the lowest.
         {{t + "~00009.mdt", t + "~00002.mdt", t + ".mdt"}, t + "~00010"},
         {{t + ".MDT"}, t + "~00001"},
-        // Only the data file counts; other titles and extensions do not.
-        {{t + ".mdx", t + "@v@d.txt", "0000000007_20240514_085731_001.mdt"}, t},
+        // Other titles and other files do not count.
+        {{"0000000007_20240514_085731_001.mdt", t + ".avi", t + "@v@d.jpg", t + ".txt"}, t},
+        // Any file of a backup takes its title: index, memo or mask alone (a run that ended
+        // between its renames, a pair copied in by hand), or one being written.
+        {{t + ".mdx"}, t + "~00001"},
+        {{t + "@v@d.txt"}, t + "~00001"},
+        {{t + "@v@d.INI"}, t + "~00001"},
+        {{"." + t + ".mdt.part"}, t + "~00001"},
+        {{t + ".mdt", t + "~00001.mdx", t + "~00002@v@d.ini"}, t + "~00003"},
+        {{t + "~00003.mdx"}, t},
     };
     for (const auto& c : cases) {
         testenv::ScratchDir dir;
@@ -55,4 +63,14 @@ TEST(BackupNames, UniqueTitleTakesOneMoreThanTheHighestSuffix)
             ASSERT_TRUE(testenv::WriteAll(dir.File(name), "x"));
         EXPECT_EQ(MakeUniqueFileTitle(dir.Path(), t, QStringLiteral(".mdt")), c.expected) << c.existing.join(' ').toStdString();
     }
+
+    // The files of passed-over titles that lack their memo are named; whole backups and
+    // backups being written are not.
+    testenv::ScratchDir dir;
+    for (const QString& name : {t + ".mdx", t + "~00001.mdx", t + "~00001@v@d.txt",
+                                t + "~00001@v@d.ini", t + "~00002@v@d.ini", "." + t + "~00003.mdt.part"})
+        ASSERT_TRUE(testenv::WriteAll(dir.File(name), "x"));
+    QStringList withoutMemo;
+    EXPECT_EQ(MakeUniqueFileTitle(dir.Path(), t, QStringLiteral(".mdt"), &withoutMemo), t + "~00004");
+    EXPECT_EQ(withoutMemo, (QStringList{dir.File(t + ".mdx"), dir.File(t + "~00002@v@d.ini")}));
 }

@@ -8,7 +8,13 @@
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using backupfixture::Backups;
@@ -244,10 +250,11 @@ TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
         int replaced;     // the file that is a link instead, -1 none
         const char* link; // where it points
         rlim_t limit;     // the largest file the disk takes, 0 no limit
+        int named;        // the file the trace line names, with the system's words on a full disk
     } cases[] = {
-        {"the disk is full", -1, "", 20000},
-        {"the memo links to a pipe", 2, "fifo", 0},
-        {"the index links to /dev/zero", 1, "/dev/zero", 0},
+        {"the disk is full", -1, "", 20000, 0},
+        {"the memo links to a pipe", 2, "fifo", 0, 2},
+        {"the index links to /dev/zero", 1, "/dev/zero", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +277,7 @@ TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
         set.dataPath = copies[0];
         set.memoPath = copies[2];
         BackupExportResult result;
+        testenv::TraceCapture trace;
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (c.limit)
@@ -277,8 +285,64 @@ TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
             result = ExportBackupSets({set}, target.Path(), QDateTime::currentDateTime());
         }
         EXPECT_EQ(result.failed, BackupSetFiles(set));
-        EXPECT_EQ(QDir(result.folder + "/Accident").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(result.folder + "/Accident").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        const QString traced = trace.Text();
+        EXPECT_TRUE(traced.contains(QFileInfo(copies[c.named]).fileName())) << qPrintable(traced);
+        if (c.limit) {
+            EXPECT_TRUE(traced.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(traced);
+        }
     }
+}
+
+// An export killed while it copies leaves no file under a final name, only its locked
+// temporary; the next export into the same folder removes it, and the folders that leaves
+// empty, and copies whole.
+TEST(BackupSetsDeathTest, KilledExportLeavesNoFinalNameAndTheNextClearsIt)
+{
+    const Backups& b = Made();
+    testenv::ScratchDir target;
+    // The second set's data file grows past what the file system takes: the process dies there.
+    qint64 limit = 0;
+    for (const QString& file : BackupSetFiles(b.Set(3)))
+        limit = std::max(limit, QFileInfo(file).size() + 1);
+    ASSERT_GT(QFileInfo(b.Set(0).dataPath).size(), limit + 4096);
+    const auto exportUntilKilled = [&] {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ExportBackupSets({b.Set(3), b.Set(0)}, target.Path(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(exportUntilKilled(), testing::KilledBySignal(SIGXFSZ), "");
+
+    // The first set whole; of the second only the temporary of its data file.
+    const QString killed = target.File("EXPORT_20260102_030405");
+    EXPECT_EQ(QDir(killed + "/City").entryList(QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_EQ(QDir(killed + "/Accident").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"." + QFileInfo(b.Set(0).dataPath).fileName() + ".part"});
+
+    const BackupExportResult next = ExportBackupSets({b.Set(0)}, target.Path(), QDateTime(QDate(2026, 1, 3), QTime(3, 4, 5)));
+    EXPECT_TRUE(next.failed.isEmpty()) << qPrintable(next.failed.join('\n'));
+    EXPECT_EQ(QDir(killed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"City"});
+    for (const QString& file : BackupSetFiles(b.Set(0)))
+        EXPECT_EQ(testenv::ReadAll(next.folder + "/Accident/" + QFileInfo(file).fileName()), testenv::ReadAll(file));
+
+    // Emptied by the clean-up, the killed export's folder goes as well.
+    ASSERT_TRUE(QDir(killed + "/City").removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(killed + "/City"));
+    const QString held = next.folder + "/Accident/.held.mdt.part";
+    ASSERT_TRUE(testenv::WriteAll(killed + "/City/.x.mdt.part", "x"));
+    ASSERT_TRUE(testenv::WriteAll(held, "x"));
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0); // an export still writing
+    ExportBackupSets({}, target.Path(), QDateTime(QDate(2026, 1, 4), QTime(3, 4, 5)));
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(held));
 }
 
 TEST(BackupSets, DeleteRemovesTheFourFilesAndNamesWhatStays)

@@ -29,7 +29,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -322,14 +324,14 @@ TEST(BackupWriter, SameSecondTwiceMoreGetsTildeTitlesAndTruncatesNothing)
     EXPECT_EQ(titles, (QStringList{title, title + "~00001", title + "~00002"}));
     EXPECT_TRUE(run.progress.created.size() == 1);
 
-    // A memo of the next title already there: the run fails and leaves that file as it was.
+    // A memo of the next title already there takes that title: the run takes the one after and
+    // leaves that file as it was.
     const QString folder = backups.File(QStringLiteral("Accident"));
     const QString stray = folder + '/' + title + QStringLiteral("~00003@B-RL 2024@K. M\u00fcller.txt");
     ASSERT_TRUE(testenv::WriteAll(stray, "keep me"));
-    const QStringList before = QDir(folder).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:33")), BACKUP_RESULT_ERROR);
+    EXPECT_EQ(run.Go(At("2024-03-10 08:59:30"), At("2024-03-10 08:59:33")), BACKUP_RESULT_DONE);
+    EXPECT_EQ(QFileInfo(run.writer.Files()[0]).completeBaseName(), title + "~00004");
     EXPECT_EQ(testenv::ReadAll(stray), QByteArray("keep me"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), before);
 }
 
 // Every run that does not finish leaves none of its four files and nothing else changed.
@@ -345,12 +347,15 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
         const char* name;
         std::function<void(BackupRun&)> arrange;
         int result;
+        QStringList traced; // what the trace line of the failure holds; none without
     } cases[] = {
         {"cancelled while copying",
          [](BackupRun& r) { r.progress.onPosition = [&r] { if (r.progress.positions.size() == 3) r.writer.Cancel(); }; },
-         BACKUP_RESULT_CANCELLED},
-        {"the disk fills", [](BackupRun&) {}, BACKUP_RESULT_ERROR},
-        {"the following recording cannot be read", [&](BackupRun& r) { r.nextOverride = junk; }, BACKUP_RESULT_ERROR},
+         BACKUP_RESULT_CANCELLED, {}},
+        {"the disk fills", [](BackupRun&) {}, BACKUP_RESULT_ERROR,
+         {QStringLiteral("0000000001_20240310_085950_001.mdt"), QString::fromLocal8Bit(std::strerror(EFBIG))}},
+        {"the following recording cannot be read", [&](BackupRun& r) { r.nextOverride = junk; }, BACKUP_RESULT_ERROR,
+         {junk}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +375,50 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
         EXPECT_EQ(QDir(backups.File(QStringLiteral("Accident"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
         EXPECT_EQ(run.progress.positions.back(), 0);
+        // Why it failed reaches the trace, the file and the system's words in one line.
+        QStringList failures = run.traces;
+        failures.removeAll(QStringLiteral("Load Next MDX File..."));
+        if (c.traced.isEmpty()) {
+            EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join('\n'));
+            continue;
+        }
+        ASSERT_EQ(failures, QStringList{run.writer.Error()});
+        for (const QString& part : c.traced)
+            EXPECT_TRUE(failures[0].contains(part)) << qPrintable(failures[0]) << " lacks " << qPrintable(part);
     }
+}
+
+// A run that ended between its renames (killed, or the machine went down) left its index under
+// its final name and the rest as temporaries. The next runs take the next free titles and
+// succeed; the lone index stays, since files of a backup without its memo may be the user's,
+// and each run names it in the trace.
+TEST(BackupWriter, ARunEndedBetweenItsRenamesBlocksNoLaterRun)
+{
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir backups;
+    const QString folder = backups.File(QStringLiteral("Accident"));
+    const SYSTEMTIME start = At("2024-03-10 08:59:30"), end = At("2024-03-10 08:59:33");
+    BackupRun run(backups.Path(), Options(0));
+    ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+    const QStringList first = run.writer.Files();
+    for (int f : {0, 2, 3}) {
+        const QFileInfo file(first[f]);
+        ASSERT_TRUE(QFile::rename(first[f], file.path() + "/." + file.fileName() + ".part"));
+    }
+    ASSERT_TRUE(ListBackupSets(folder, 0).isEmpty());
+    const QString title = QFileInfo(first[0]).completeBaseName();
+
+    for (const char* suffix : {"~00001", "~00002"}) {
+        SCOPED_TRACE(suffix);
+        run.traces.clear();
+        ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        EXPECT_EQ(QFileInfo(run.writer.Files()[0]).completeBaseName(), title + suffix);
+        EXPECT_EQ(testenv::ReadAll(first[1]).size(), QFileInfo(run.writer.Files()[1]).size());
+        EXPECT_EQ(run.traces.filter(first[1]).size(), 1) << qPrintable(run.traces.join('\n'));
+    }
+    EXPECT_EQ(ListBackupSets(folder, 0).size(), 2);
+    // No temporary is left; the lone index and the two backups are.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 9);
 }
 
 // A run killed on the way (a crash, kill -9) leaves only temporary files, which the browser
