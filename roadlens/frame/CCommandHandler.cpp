@@ -66,10 +66,9 @@ CCommandHandler::CCommandHandler(CRoadlensApp& app, COpenMedia& media, CPlayback
 {
 }
 
-CPanelToolMenu::Host CCommandHandler::ToolMenuHost(QWidget& frame)
+CPanelToolMenu::Host CCommandHandler::ToolMenuHost()
 {
     CPanelToolMenu::Host host;
-    host.defaultLayout = [this, &frame] { m_sideWindows.ApplyDefaultLayout(frame); };
     host.showRecordingList = [this] { Run(m_dialogs.showRecordingList); };
     host.initSearchRange = [this] { Run(m_dialogs.initSearchRange); };
     host.about = [this] { OnAbout(); };

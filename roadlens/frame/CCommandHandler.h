@@ -44,9 +44,9 @@ public:
     // The recording lists are reset before the backup browser.
     void Create(QWidget& frame, platform::HWND frameHandle, CPanelToolMenu* toolMenu, CRecordingLists* lists);
 
-    // What the tool menu's buttons reach: the commands here and their slots; the default
-    // layout places `frame` and the side windows.
-    CPanelToolMenu::Host ToolMenuHost(QWidget& frame);
+    // What the tool menu's buttons reach: the commands here and their slots (the default
+    // layout is the frame's own).
+    CPanelToolMenu::Host ToolMenuHost();
 
     FrameDialogs& Dialogs() { return m_dialogs; }
     // Where the trace lines go (the trace log by default).

@@ -62,9 +62,24 @@ void CListWindows::Place(const QWidget& frame)
 void CListWindows::ShowPanel(const QWidget& frame)
 {
     Place(frame);
+    BringPanelToFront();
+}
+
+void CListWindows::BringPanelToFront()
+{
+    if (!m_panel)
+        return;
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
+}
+
+void CListWindows::FollowDefaultLayout(const QWidget& frame)
+{
+    Place(frame);
+    for (QWidget* w : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_eventList)})
+        if (w && w->isVisible())
+            w->raise();
 }
 
 void CListWindows::Destroy()

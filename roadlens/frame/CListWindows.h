@@ -33,6 +33,11 @@ public:
     void Place(const QWidget& frame);
     // Places the panel, shows it and makes it active.
     void ShowPanel(const QWidget& frame);
+    // The main window moved to the default layout: both windows placed again beside it, and
+    // those on the screen brought in front of the windows the layout moved.
+    void FollowDefaultLayout(const QWidget& frame);
+    // Shows the panel where it stands, in front and active.
+    void BringPanelToFront();
     // Destroys both windows, before the handlers they call go.
     void Destroy();
     // Hides both windows.

@@ -81,6 +81,13 @@ CMainFrame::~CMainFrame()
     g_frame.compare_exchange_strong(expected, nullptr);
 }
 
+void CMainFrame::ApplyDefaultLayout()
+{
+    const auto follow = [this] { m_listWindows.FollowDefaultLayout(*this); };
+    m_sideWindows.ApplyDefaultLayout(*this, follow);
+    follow();
+}
+
 CMainFrame* CMainFrame::Instance()
 {
     return g_frame.load();
@@ -103,15 +110,14 @@ bool CMainFrame::LoadFrame()
     m_playback.Create(*this, Handle(), m_storeHost, *this, m_listWindows);
 
     // The tool menu: its buttons reach the commands, the source mode reaches it with the
-    // search panel's. The list button only shows the panel where it stands.
-    m_commands.Dialogs().showRecordingList = [this] {
-        if (CDlgSDList* panel = m_listWindows.Panel())
-            panel->show();
-    };
+    // search panel's. The list button shows the panel where it stands, in front.
+    m_commands.Dialogs().showRecordingList = [this] { m_listWindows.BringPanelToFront(); };
     InstallExportDialogs(m_commands.Dialogs(), *this, m_app, m_media, m_playback, m_listWindows, m_storeHost);
     InstallBackupDialogs(m_commands.Dialogs(), *this, m_app, m_playback, m_listWindows, m_storeHost, m_platform.volumes);
+    CPanelToolMenu::Host toolHost = m_commands.ToolMenuHost();
+    toolHost.defaultLayout = [this] { ApplyDefaultLayout(); };  // the list windows go along
     m_toolMenu = new CPanelToolMenu(nullptr, &m_app.skin, m_app.fonts.Get(FontFace::Dotum, 16, false), m_settings,
-                                    Handle(), m_commands.ToolMenuHost(*this));
+                                    Handle(), toolHost);
     m_playback.SetToolMenu(m_toolMenu->CMessageWindow::Handle());
     m_commands.Create(*this, Handle(), m_toolMenu, &m_listWindows.Panel()->Model());
 

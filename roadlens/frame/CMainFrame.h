@@ -110,9 +110,9 @@ public:
 
     // Closes everything loaded (CPlaybackHandler::CloseData).
     void OnCloseData() { m_commands.CloseData(); }
-    // The main window, the map and the G-sensor window to their default places (start-up with
-    // the default layout and the tool menu's default-layout button).
-    void ApplyDefaultLayout() { m_sideWindows.ApplyDefaultLayout(*this); }
+    // The main window, the map and the G-sensor window to their default places, the list
+    // windows beside the main window (the tool menu's default-layout button).
+    void ApplyDefaultLayout();
     void ShowSideWindows() { m_commands.ShowSideWindows(); }
 
     // Which border band of a client rectangle a point lies in: 3 left, 4 right, 5 top, 6 bottom,

@@ -138,9 +138,10 @@ void CMediaChoosers::FollowSource()
 
 void CMediaChoosers::OnLoadSD()
 {
-    m_playback.BeginLoad();
+    // What plays stays open until a card or folder is chosen: a cancelled chooser changes nothing.
     if (RunCardChooser() != QDialog::Accepted)
         return;
+    m_playback.BeginLoad();
     ReadCardTitles(m_cardChooser->ChosenRoot());
     if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths()))
         FollowSource();

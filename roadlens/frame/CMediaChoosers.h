@@ -61,11 +61,12 @@ public:
     // (no card loaded) or path never matches.
     bool CheckRemovedDrive(const QString& mountPoint);
 
-    // Command 206: closes the data, runs the card chooser and loads the card or folder chosen
-    // there; the event search window follows the new source.
+    // Command 206: runs the card chooser, then closes the data and loads the card or folder
+    // chosen there; the event search window follows the new source. Cancel changes nothing.
     void OnLoadSD();
-    // Command 178: closes the data, asks for recording files (several may be chosen) and
-    // lists and opens them; the event search window follows the new source.
+    // Command 178: asks for recording files (several may be chosen), then closes the data and
+    // lists and opens them; the event search window follows the new source. Cancel changes
+    // nothing.
     void OnLoadFile();
     // Command 202: closes the data, runs the eject chooser and ejects the card chosen there.
     void OnRemoveDrive();

@@ -1,6 +1,7 @@
 #include "CSideWindows.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"
@@ -33,22 +34,26 @@ void CSideWindows::Create(QWidget& frame)
     }
 }
 
-void CSideWindows::ApplyDefaultLayout(QWidget& frame)
+void CSideWindows::ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved)
 {
     const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
     PlaceWindowFrame(&frame, layout.app.ToQRect());
     // A side window below the main window that its frame and its minimum size make taller than
     // its rectangle grows up: the main window's bottom then moves up to meet it, as far as the
     // main window's own minimum allows, so neither covers the other's title bar.
+    // That may come later, once the window manager has framed the side window.
     QWidget* main = &frame;
-    const auto meet = [main](const QRect& side) {
+    const auto meet = [main, mainMoved](const QRect& side) {
         const QRect app = main->geometry();
         if (side.top() > app.bottom() || side.bottom() <= app.bottom() || side.top() <= app.top())
             return;
         QRect shorter = app;
         shorter.setBottom(std::max(side.top() - 1, app.top() + main->minimumHeight() - 1));
-        if (shorter != app)
-            main->setGeometry(shorter);
+        if (shorter == app)
+            return;
+        main->setGeometry(shorter);
+        if (mainMoved)
+            mainMoved();
     };
     if (m_map) {
         PlaceWindowFrame(m_map, layout.map.ToQRect(), meet);

@@ -4,6 +4,8 @@
 // search manager (each window is its own sink) and their places stored at close. Interface
 // thread only.
 
+#include <functional>
+
 class CDlgExternal;
 class CDlgGsensor;
 class CDlgInfo;
@@ -21,7 +23,9 @@ public:
     void Create(QWidget& frame);
     // The main window, the map and the G-sensor window to the stored default rectangles and
     // visibility; start-up with the default layout and the default-layout button come here.
-    void ApplyDefaultLayout(QWidget& frame);
+    // `mainMoved` hears each later change of the main window's rectangle that meeting a side
+    // window's frame makes.
+    void ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved = {});
     // Shows the G-sensor window, then the map window, those that exist.
     void Show();
     // The window at its stored rectangle ([GUI] GSENSORRECT, MAPRECT), shown and active.

@@ -29,11 +29,16 @@ int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QStrin
 {
     qint64 time = SystemTimeToMs(when).value_or(0);
     // Another recording in the index is never searched for this one's time.
-    if (time > 0 && !reload && index.Count() > 0 && index.GetFilePath() == path && Covers(index, time))
+    const bool loaded = time > 0 && !reload && index.Count() > 0 && index.GetFilePath() == path;
+    if (loaded && Covers(index, time))
         return SeekAndClear(index, time, when);
-    index.Reset();
-    if (!index.LoadIndex(path, 1, 0, options))
-        return 0;
+    // A time the loaded recording does not hold is judged on it as it stands: loading it again
+    // would only move its cursors off the picture that is shown.
+    if (!loaded) {
+        index.Reset();
+        if (!index.LoadIndex(path, 1, 0, options))
+            return 0;
+    }
     const qint64 start = index.StartTime();
     if (time < 1)
         time = start / 1000 * 1000;

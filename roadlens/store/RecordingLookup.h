@@ -16,7 +16,8 @@ class IRecordingLists;
 // time, or one before the first picture, opens the recording at its first second. `when`
 // receives the time of the picture chosen; a channel without one has its pane cleared through
 // the index's host. `options` go to the load. 1 when the recording covers the time, else 0
-// (the index's Error() is set when the load itself failed).
+// (the index's Error() is set when the load itself failed). A time after the loaded recording
+// (without `reload`) gives 0 and leaves the index and its cursors as they were.
 int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
                             const FrameIndexOptions& options);
 

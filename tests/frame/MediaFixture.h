@@ -40,9 +40,12 @@ struct Media {
     int eventSearchCloses = 0;
     QStringList traces;
 
-    bool Start()
+    // `adjust` changes the start-up's options (monitors, work area) before the start.
+    bool Start(const std::function<void(StartupOptions&)>& adjust = {})
     {
         StartupOptions options = shell.Options();
+        if (adjust)
+            adjust(options);
         options.createMainFrame = [this](CRoadlensApp& app) -> std::unique_ptr<IMainFrame> {
             return std::make_unique<CMainFrame>(app, CMainFrame::Platform{&volumes, &notices, formats});
         };

@@ -69,9 +69,11 @@ private slots:
     void titles();
     void loadingACard_data();
     void loadingACard();
-    void cancelledChooserLeavesNoData();
+    void cancelledChoosersKeepTheOpenRecording();
     void placeListWindows_data();
     void placeListWindows();
+    void defaultLayoutTakesTheListPanelAlong_data();
+    void defaultLayoutTakesTheListPanelAlong();
     void loadingFiles();
     void closingTheData();
     void removal();
@@ -235,39 +237,33 @@ void MediaSourcesTest::loadingACard()
         QCOMPARE(m.Open().recorderFirmware, QStringLiteral("4.5.6"));
 }
 
-void MediaSourcesTest::cancelledChooserLeavesNoData()
+void MediaSourcesTest::cancelledChoosersKeepTheOpenRecording()
 {
     Media m;
     QVERIFY(m.Start());
-    m.LoadCard(m_card);
-    QVERIFY(m.DataButtonsOn());
-    m.eventSearchCloses = 0;
-    WhenModal<CDlgOpenSD>([](CDlgOpenSD& chooser) { chooser.reject(); });
-    Command(m.Frame(), CCommandHandler::ID_LOADSD);
-    QVERIFY(m.Open().loadedRoot.isEmpty() && m.Open().chosenRoot.isEmpty());
-    QCOMPARE(m.SourceMode(), 0);
-    QVERIFY(!m.DataButtonsOn());
-    QVERIFY(!m.Frame()->RecordingListPanel()->isVisible());
-    QCOMPARE(m.eventSearchCloses, 1);
-    QCOMPARE(m.searchRanges.size(), 2);  // of the first load only
-    QVERIFY(m.shell.messages.isEmpty());
-
-    // A cancelled file dialog, by contrast, leaves the card and its open recording as they were.
     m.LoadCard(m_card);
     const CInfoFrameIdx& index = m.Frame()->SearchPanel()->Manager().Index();
     QTRY_VERIFY(!index.GetFilePath().isEmpty());
     const QString playing = index.GetFilePath();
     const int closes = m.eventSearchCloses;
-    WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-    Command(m.Frame(), CCommandHandler::ID_LOADFILE);
-    QCOMPARE(m.SourceMode(), 2);
-    QVERIFY(m.DataButtonsOn());
-    QCOMPARE(m.Open().loadedRoot, m_card);
-    QCOMPARE(index.GetFilePath(), playing);
-    QVERIFY(index.Count() > 0);
-    QVERIFY(m.Frame()->RecordingListPanel()->isVisible());
-    QCOMPARE(m.eventSearchCloses, closes);
-    QVERIFY(m.shell.messages.isEmpty());
+    // Cancel in either chooser: the card and its open recording stay as they were.
+    for (const int command : {int(CCommandHandler::ID_LOADSD), int(CCommandHandler::ID_LOADFILE)}) {
+        if (command == CCommandHandler::ID_LOADSD)
+            WhenModal<CDlgOpenSD>([](CDlgOpenSD& chooser) { chooser.reject(); });
+        else
+            WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        Command(m.Frame(), command);
+        QCOMPARE(m.SourceMode(), 2);
+        QVERIFY(m.DataButtonsOn());
+        QCOMPARE(m.Open().loadedRoot, m_card);
+        QCOMPARE(m.Open().chosenRoot, m_card);
+        QCOMPARE(index.GetFilePath(), playing);
+        QVERIFY(index.Count() > 0);
+        QVERIFY(m.Frame()->RecordingListPanel()->isVisible());
+        QCOMPARE(m.eventSearchCloses, closes);
+        QCOMPARE(m.searchRanges.size(), 2);  // of the first load only
+        QVERIFY(m.shell.messages.isEmpty());
+    }
 }
 
 void MediaSourcesTest::placeListWindows_data()
@@ -306,6 +302,56 @@ void MediaSourcesTest::placeListWindows()
     // The lists fill the panel less its bars.
     panel->show();
     QCOMPARE(panel->ListBox(IRecordingLists::LIST_NORMAL)->geometry(), QRect(4, 48, 292, height - 92));
+}
+
+void MediaSourcesTest::defaultLayoutTakesTheListPanelAlong_data()
+{
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<bool>("beside");  // room right of the main window; else over its panes
+    QTest::newRow("1600x1000: main window over the whole width") << QRect(0, 0, 1600, 1000) << false;
+    QTest::newRow("1280x800: side windows in a column") << QRect(0, 0, 1280, 800) << true;
+}
+
+void MediaSourcesTest::defaultLayoutTakesTheListPanelAlong()
+{
+    QFETCH(QRect, workArea);
+    QFETCH(bool, beside);
+    Media m;
+    m.shell.SetKey("LAYOUTTYPE", 1);
+    const RECT area = RECT::FromQRect(workArea);
+    QVERIFY(m.Start([area](StartupOptions& o) {
+        o.monitors = [area] { return QList<RECT>{area}; };
+        o.workArea = [area] { return area; };
+    }));
+    CMainFrame* frame = m.Frame();
+    // The card loaded while the main window stood in the middle: the panel beside it.
+    frame->setGeometry(QRect(workArea.center() - QPoint(512, 300), QSize(1024, 600)));
+    m.LoadCard(m_card);
+    CDlgSDList* panel = frame->RecordingListPanel();
+    QVERIFY(panel->isVisible());
+
+    frame->ToolMenu()->Button(CPanelToolMenu::ID_DEFAULTFRAME)->click();
+    const QRect f = frame->geometry();
+    QCOMPARE(f, m.shell.App().settings.LoadDefaultLayout().app.ToQRect());
+    const QRect p = panel->geometry();
+    QVERIFY(panel->isVisible());
+    QVERIFY2(workArea.contains(p), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(p.x()).arg(p.y()).arg(p.width()).arg(p.height())));
+    // No strip of the main window covered: its buttons and time stay in reach.
+    const QRect toolStrip(f.left(), f.top(), f.width(), CPanelMain::kToolMenuHeight);
+    const QRect transport(f.left(), f.bottom() + 1 - CPanelMain::kSearchPanelHeight, f.width(), CPanelMain::kSearchPanelHeight);
+    QVERIFY(!p.intersects(toolStrip));
+    QVERIFY(!p.intersects(transport));
+    if (beside)
+        QCOMPARE(p, QRect(f.right() + 1, f.top(), p.width(), f.height()));
+    else
+        QCOMPARE(p, QRect(workArea.right() + 1 - p.width(), toolStrip.bottom() + 1, p.width(),
+                          f.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight));
+
+    // The list button shows it where it stands (in front: the window manager's test sees that).
+    panel->hide();
+    frame->ToolMenu()->Button(CPanelToolMenu::ID_FILELIST)->click();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), p);
 }
 
 void MediaSourcesTest::loadingFiles()
@@ -615,7 +661,24 @@ void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
     Media m;
     QVERIFY(m.Start());
     CMainFrame* frame = m.Frame();
+    // While the message stands, the list shown is the one whose recording it is about: its
+    // button selected and its list box the one visible.
+    QStringList seen;
+    m.shell.onMessage = [&](const QString&) {
+        CDlgSDList* panel = frame->RecordingListPanel();
+        for (int list : {int(IRecordingLists::LIST_NORMAL), int(IRecordingLists::LIST_EVENT)}) {
+            const int button = list == IRecordingLists::LIST_NORMAL ? CDlgSDList::ID_NORMAL : CDlgSDList::ID_EVENT;
+            seen << QStringLiteral("%1: shown %2, selected %3, visible %4")
+                        .arg(list)
+                        .arg(panel->ShownList() == list)
+                        .arg(panel->Button(button)->IsSelected())
+                        .arg(panel->ListBox(list)->isVisible());
+        }
+    };
     m.LoadCard(m_headersOnly);
+    QCOMPARE(seen, (QStringList{QStringLiteral("1: shown 1, selected 1, visible 1"),
+                                QStringLiteral("2: shown 0, selected 0, visible 0")}));
+    m.shell.onMessage = nullptr;
     // The first recording says why it cannot play; the card and its lists stay.
     QCOMPARE(m.shell.messages.size(), 1);
     QVERIFY2(m.shell.messages.front().contains(QLatin1String("holds no pictures")), qPrintable(m.shell.messages.front()));

@@ -62,6 +62,8 @@ StartupOptions Shell::Options(const QStringList& arguments) const
     o.showMessage = [self](const QString& text, const QString& caption) {
         self->messages << text;
         self->captions << caption;
+        if (self->onMessage)
+            self->onMessage(text);
     };
     o.askPassword = [](QWidget*, const std::function<bool(int)>&) { return false; };
     return o;

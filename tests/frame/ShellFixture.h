@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Readable failures for rectangles.
 char* toString(const RECT& r);
 
@@ -40,6 +42,8 @@ public:
 
     QStringList messages;
     QStringList captions;  // of each message, empty for the program's name
+    // Called as each message is caught, while it would stand on the screen.
+    std::function<void(const QString&)> onMessage;
 
 private:
     testenv::ScratchDir m_dir;

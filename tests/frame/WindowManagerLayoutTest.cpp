@@ -1,10 +1,16 @@
 // Roadlens's main window and side windows on a real X server under a small window manager
 // (openbox): with the frames the window manager really draws, every window lies on the screen's
-// work area, and the windows the default layout puts side by side do not cover one another.
+// work area, the windows the default layout puts side by side do not cover one another, and the
+// recording list panel stays in front of them.
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb; skipped where openbox or an X server is missing.
 #include "ShellFixture.h"
 #include "roadlens/control/CQVButton.h"
+#include "roadlens/frame/CPanelMain.h"
 #include "roadlens/frame/CPanelToolMenu.h"
+#include "roadlens/media/lists/CDlgSDList.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 
@@ -36,6 +42,35 @@ bool Framed(QWidget* w)
     const bool frameless = w->windowFlags().testFlag(Qt::FramelessWindowHint);
     return (frameless || !w->windowHandle()->frameMargins().isNull())
         && !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
+}
+
+// Waits until nothing moves between two looks at the windows (or the time is up, which the
+// checks then show).
+void Settle(const QList<QWidget*>& windows)
+{
+    QList<QRect> last;
+    static_cast<void>(QTest::qWaitFor([&] {
+        QList<QRect> now;
+        for (QWidget* w : windows)
+            now << w->frameGeometry();
+        const bool settled = now == last;
+        last = now;
+        return settled;
+    }, 5000));
+}
+
+// Where in `r` another window lies in front of `w`, by what the X server finds at each point.
+QStringList CoveredPoints(QWidget* w, const QRect& r)
+{
+    QStringList covered;
+    for (const QPoint& p : {r.center(), r.topLeft() + QPoint(8, 8), r.topRight() + QPoint(-8, 8),
+                            r.bottomLeft() + QPoint(8, -8), r.bottomRight() + QPoint(-8, -8)}) {
+        QWidget* top = QApplication::topLevelAt(p);
+        if (top != w)
+            covered << QStringLiteral("(%1,%2) shows %3").arg(p.x()).arg(p.y())
+                           .arg(top ? QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("nothing"));
+    }
+    return covered;
 }
 
 } // namespace wmtest
@@ -112,17 +147,8 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return Framed(s.window); }, 20000),
                      qPrintable(QStringLiteral("the %1 was not placed again by the frame the window manager gave it")
                                     .arg(QLatin1String(s.name))));
-        // Placed again by their frames: settled once nothing moves between two looks (or not
-        // within the time, which the checks below then show).
-        QList<QRect> last;
-        static_cast<void>(QTest::qWaitFor([&] {
-            QList<QRect> now;
-            for (const Shown& s : windows)
-                now << s.window->frameGeometry();
-            const bool settled = now == last;
-            last = now;
-            return settled;
-        }, 5000));
+        // Placed again by their frames: settled once nothing moves between two looks.
+        Settle({frame, frame->GsensorWindow(), frame->MapWindow()});
 
         const QRect work = frame->screen()->availableGeometry();
         QStringList findings;
@@ -147,6 +173,72 @@ private slots:
         QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
         for (const Shown& s : windows)
             s.window->hide();
+    }
+
+    void listPanelInFrontAfterTheDefaultLayout_data()
+    {
+        QTest::addColumn<QRect>("workArea");
+        QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000);
+        QTest::newRow("1280x800") << QRect(0, 0, 1280, 800);
+    }
+
+    void listPanelInFrontAfterTheDefaultLayout()
+    {
+        QFETCH(QRect, workArea);
+        testenv::ScratchDir dir;
+        cardgen::Scenario scenario;
+        scenario.width = 352;
+        scenario.height = 240;
+        scenario.fps = 5;
+        scenario.gop = 5;
+        scenario.durationSeconds = 20;
+        scenario.audio = false;
+        scenario.eventCount = 0;
+        scenario.layout = cardgen::Layout::Flat;
+        cardgen::CardManifest manifest;
+        QString error;
+        QVERIFY2(cardgen::GenerateCard(scenario, dir.File(QStringLiteral("card")), &error, &manifest), qPrintable(error));
+
+        Shell shell;
+        shell.SetKey("LAYOUTTYPE", 1);
+        StartupOptions options = shell.Options({manifest.recordings.front().dataPath});
+        const RECT area = RECT::FromQRect(workArea);
+        options.monitors = [area] { return QList<RECT>{area}; };
+        options.workArea = [area] { return area; };
+        // The recording was opened while the main window stood in the middle of the work area.
+        QVERIFY(shell.Start(options));
+        CMainFrame* frame = shell.Frame();
+        frame->setGeometry(QRect(workArea.center() - QPoint(512, 300), QSize(1024, 600)));
+        CDlgSDList* panel = frame->RecordingListPanel();
+        QVERIFY(QTest::qWaitFor([&] { return frame->SearchPanel()->Manager().Index().Count() > 0; }, 20000));
+        frame->ListWindows().ShowPanel(*frame);
+        QVERIFY(QTest::qWaitFor([&] { return Framed(panel); }, 20000));
+
+        frame->ToolMenu()->Button(CPanelToolMenu::ID_DEFAULTFRAME)->click();
+        const QList<QWidget*> windows{frame, frame->GsensorWindow(), frame->MapWindow(), panel};
+        for (QWidget* w : windows)
+            QVERIFY(QTest::qWaitFor([&] { return Framed(w); }, 20000));
+        Settle(windows);
+        const QRect f = frame->geometry();
+        const QRect p = panel->frameGeometry();
+        QVERIFY2(workArea.contains(p), qPrintable(Text(p)));
+        const QRect toolStrip(f.left(), f.top(), f.width(), CPanelMain::kToolMenuHeight);
+        const QRect transport(f.left(), f.bottom() + 1 - CPanelMain::kSearchPanelHeight, f.width(),
+                              CPanelMain::kSearchPanelHeight);
+        QVERIFY2(!p.intersects(toolStrip) && !p.intersects(transport),
+                 qPrintable(QStringLiteral("the panel %1 covers a strip of the main window %2").arg(Text(p), Text(f))));
+        QStringList covered = CoveredPoints(panel, p);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1String("; "))));
+
+        // The side windows brought up over it; the list button shows it in front again.
+        frame->SideWindows().OpenGsensor();
+        frame->SideWindows().OpenMap();
+        Settle(windows);
+        frame->ToolMenu()->Button(CPanelToolMenu::ID_FILELIST)->click();
+        QVERIFY(QTest::qWaitFor([&] { return CoveredPoints(panel, panel->frameGeometry()).isEmpty(); }, 5000));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(panel));
+        for (QWidget* w : windows)
+            w->hide();
     }
 };
 

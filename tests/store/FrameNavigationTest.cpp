@@ -654,7 +654,7 @@ TEST(ListLookup, LoadsTheListedRecordingAtATimeAndClampsToItsFirstSecond)
     }
 }
 
-TEST(ListLookup, ATimeInsideTheLoadedRecordingOnlySeeks)
+TEST(ListLookup, TheLoadedRecordingIsSoughtWithoutReadingItAgain)
 {
     testenv::ScratchDir dir;
     const Written w = ListedRecording(dir.Path(), QStringLiteral("0000000007_20240514_142410_001"));
@@ -670,6 +670,20 @@ TEST(ListLookup, ATimeInsideTheLoadedRecordingOnlySeeks)
     when = At(14, 27, 0, 250);
     EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1);
     EXPECT_EQ(when, At(14, 26, 59, 500));
+    // A time after the recording is judged on the loaded index: nothing is read and the
+    // cursors stay on the picture chosen before; a time before it seeks to its first second.
+    const int video = idx.VideoCursor(0), sound = idx.AudioCursor(0);
+    for (const SYSTEMTIME& after : {At(14, 28, 1, 0), At(14, 30, 0, 0)}) {
+        when = after;
+        EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 0);
+        EXPECT_EQ(when, after);
+        EXPECT_EQ(idx.GetFilePath(), w.data);
+        EXPECT_EQ(idx.VideoCursor(0), video);
+        EXPECT_EQ(idx.AudioCursor(0), sound);
+    }
+    when = At(14, 24, 9, 0);
+    EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 0, settings), 1);
+    EXPECT_EQ(when, At(14, 24, 10, 500));
     when = At(14, 27, 0, 250);
     EXPECT_EQ(LoadListRecordingAtTime(idx, when, w.data, 1, settings), 0) << "a reload reads the files again";
     // Another path is loaded, not sought in the index that holds this one.

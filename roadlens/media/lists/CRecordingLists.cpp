@@ -133,11 +133,14 @@ bool CRecordingLists::ShowList(int list)
 {
     if (!Known(list))
         return false;
-    if (m_shown != list && !m_items[size_t(Slot(list))].empty())
-        Select(list, 0);
+    const bool pick = m_shown != list && !m_items[size_t(Slot(list))].empty();
+    // Shown before its first recording opens: a message of the open then stands over the list
+    // it belongs to.
     m_shown = list;
     if (m_view)
         m_view->ListShown(list, ShowVisibility(list, m_memoMode));
+    if (pick)
+        Select(list, 0);
     return true;
 }
 

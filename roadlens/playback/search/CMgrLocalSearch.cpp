@@ -144,7 +144,12 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
           time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
 
     if (!m_found) {
-        SetPosition(time);
+        // A time the shown recording does not hold leaves it as the user sees it: the next
+        // step, play or jump goes on from the picture shown.
+        if (KeepShownPicture(shownPath, shownCursors))
+            SliderToShownPicture();
+        else
+            SetPosition(time);
         if (m_host) {
             m_host->HideProgress();
             // A recording that could not be loaded is named with the reason; a time it does
@@ -170,13 +175,8 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         if (!payloads[size_t(ch)].isNull())
             continue;
         TRACE("[GotoVideo()] the data file is cut before the picture at the time");
-        if (m_index.GetFilePath() == shownPath) {
-            for (int c = 0; c < PlayedChannels(); ++c)
-                m_index.SetVideoCursor(c, shownCursors[size_t(c)]);
-        }
-        // The slider goes back to the picture that stays.
-        if (m_panel && m_currentFrameTime != 0)
-            m_panel->SetCurrentFrame(m_currentRecord);
+        KeepShownPicture(shownPath, shownCursors);
+        SliderToShownPicture();
         if (m_host) {
             m_host->HideProgress();
             m_host->ShowMessage(
@@ -213,6 +213,22 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     }
     UpdateFrameInfo(earliest);
     return true;
+}
+
+bool CMgrLocalSearch::KeepShownPicture(const QString& shownPath, const std::array<int, kChannels>& shownCursors)
+{
+    if (shownPath.isEmpty() || m_index.Count() == 0 || m_index.GetFilePath() != shownPath
+        || m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None)
+        return false;
+    for (int ch = 0; ch < PlayedChannels(); ++ch)
+        m_index.SetVideoCursor(ch, shownCursors[size_t(ch)]);
+    return true;
+}
+
+void CMgrLocalSearch::SliderToShownPicture()
+{
+    if (m_panel && m_currentFrameTime != 0)
+        m_panel->SetCurrentFrame(m_currentRecord);
 }
 
 bool CMgrLocalSearch::GotoVideoOffset(const SYSTEMTIME& time, int seconds)

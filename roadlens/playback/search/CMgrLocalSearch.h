@@ -93,6 +93,11 @@ private:
     int PlayedChannels() const;
     // The played channel's last picture whose payload the data file holds whole, -1 none.
     int LastWholePicture() const;
+    // After a seek that shows nothing: while the index still holds the recording shown before,
+    // its cursors go back to the picture shown; true then.
+    bool KeepShownPicture(const QString& shownPath, const std::array<int, kChannels>& shownCursors);
+    // The slider goes back to the picture that stays.
+    void SliderToShownPicture();
     // Before the index is reset or loaded: every pane stops reading it.
     void DetachPanes();
     qint64 PositionMs() const;

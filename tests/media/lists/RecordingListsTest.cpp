@@ -200,9 +200,11 @@ TEST(RecordingLists, PicksOpenTheirRecordingAndShowingAListOpensItsFirstOnce)
     lists.FillEventList({});
     view.log.clear();
 
+    // The list is shown before its first recording opens, so whatever the open says stands
+    // over the list it is about.
     EXPECT_TRUE(lists.ShowList(L::LIST_NORMAL));
     EXPECT_EQ(opener.opened, (std::vector<Opened>{{card.normal[0], 0}}));
-    EXPECT_EQ(view.log, (QStringList{"row 1 0", "opened 1", "shown 1"}));
+    EXPECT_EQ(view.log, (QStringList{"shown 1", "row 1 0", "opened 1"}));
     EXPECT_EQ(lists.ShownList(), L::LIST_NORMAL);
 
     // The button of the list already shown: no pick.
@@ -216,7 +218,7 @@ TEST(RecordingLists, PicksOpenTheirRecordingAndShowingAListOpensItsFirstOnce)
     EXPECT_TRUE(lists.ShowList(L::LIST_EVENT));
     EXPECT_TRUE(lists.Select(L::LIST_EVENT, 1));
     EXPECT_EQ(opener.opened.back(), (Opened{card.event[1], 0}));
-    EXPECT_EQ(view.log, (QStringList{"row 2 0", "hide events", "opened 2", "shown 2", "row 2 1", "hide events", "opened 2"}));
+    EXPECT_EQ(view.log, (QStringList{"shown 2", "row 2 0", "hide events", "opened 2", "row 2 1", "hide events", "opened 2"}));
 
     // Nothing to open: no such row, no selection.
     const size_t before = opener.opened.size();
@@ -354,8 +356,8 @@ TEST(RecordingLists, MemoModeLoadsTheBackupsMaskBesideItsMemo)
     lists.ShowList(L::LIST_FILES);
     EXPECT_EQ(mask, stored);
     EXPECT_EQ(opener.opened, (std::vector<Opened>{{data[0], 1}}));
-    EXPECT_EQ(view.log, (QStringList{"row 3 0", "memo txt backups/0001_20240514_085730.TXT", "hide events", "opened 3",
-                                     "shown 3"}));
+    EXPECT_EQ(view.log, (QStringList{"shown 3", "row 3 0", "memo txt backups/0001_20240514_085730.TXT", "hide events",
+                                     "opened 3"}));
     for (int row : {1, 2}) {
         mask.fill(0xEE);
         EXPECT_TRUE(lists.Select(L::LIST_FILES, row));

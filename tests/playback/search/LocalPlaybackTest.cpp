@@ -108,6 +108,7 @@ TEST_F(Playback, OpeningAtATimeShowsTheKeyPictureOrClearsThePane)
         r.messages.clear();
         const int hidden = r.progressHidden;
         const int seeks = r.pane.seeks;
+        const qint64 before = r.PositionMs();
         EXPECT_EQ(r.mgr.GotoVideo(0, 0, At(c.at)), c.found);
         if (c.found) {
             EXPECT_EQ(r.PositionMs(), T(c.picture));
@@ -118,7 +119,7 @@ TEST_F(Playback, OpeningAtATimeShowsTheKeyPictureOrClearsThePane)
             EXPECT_EQ(r.mgr.ChannelTime(0), 0);
             EXPECT_TRUE(r.messages.isEmpty());
         } else {
-            EXPECT_EQ(r.PositionMs(), T(c.at)); // the position still moves to the time asked for
+            EXPECT_EQ(r.PositionMs(), before); // the position stays on the picture shown
             EXPECT_TRUE(r.infoFrames.empty());
             EXPECT_EQ(r.messages, QStringList{QStringLiteral("DATAERROR")});
             EXPECT_EQ(r.progressHidden, hidden + 1);
@@ -301,6 +302,57 @@ TEST_F(Playback, FrameStepsAndJumpsWhileStopped)
     r.messages.clear();
     r.clock.JumpSeconds(60);
     EXPECT_EQ(r.messages.size(), 1);
+}
+
+TEST_F(Playback, AfterAJumpThatFindsNothingThePlayerGoesOnFromThePictureShown)
+{
+    OpenAt(78950);
+    r.clock.StepForward();
+    ASSERT_EQ(ShownTimes(), std::vector<qint64>{78100});
+    const int entry = r.mgr.Index().VideoCursor(0);
+    r.messages.clear();
+    r.clock.JumpSeconds(60);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), m_a);
+    EXPECT_EQ(r.mgr.Index().VideoCursor(0), entry);
+    EXPECT_EQ(r.PositionMs(), T(78100));
+    EXPECT_EQ(r.panelFrames.back(), T(78100)); // the slider stays on the picture
+    EXPECT_EQ(ShownTimes(), std::vector<qint64>{78100});
+
+    // A step each way, from the picture shown.
+    r.clock.StepForward();
+    r.clock.StepBackward();
+    r.clock.StepBackward();
+    EXPECT_EQ(ShownTimes(), (std::vector<qint64>{78100, 78200, 78100, 78000}));
+
+    // Play goes on from there, and so does the next jump.
+    r.pane.shown.clear();
+    Play(CMgrPlayback::PLAY_FORWARD, 1.0f);
+    r.Run(500);
+    ASSERT_FALSE(r.pane.shown.empty());
+    EXPECT_EQ(r.pane.shown.front().time, T(78100));
+    EXPECT_GE(r.PositionMs(), T(78400));
+    EXPECT_LE(r.PositionMs(), T(78600));
+    const qint64 from = r.PositionMs();
+    r.messages.clear();
+    r.clock.JumpSeconds(-30);
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_GT(r.PositionMs(), from - 31000);
+    EXPECT_LE(r.PositionMs(), from - 30000);
+
+    // A failed jump while playing stops on the picture shown, and play starts again from it.
+    Play(CMgrPlayback::PLAY_FORWARD, 1.0f);
+    r.Run(300);
+    const qint64 shown = r.PositionMs();
+    r.clock.JumpSeconds(60);
+    EXPECT_EQ(r.messages.size(), 1);
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    EXPECT_EQ(r.PositionMs(), shown);
+    r.pane.shown.clear();
+    Play(CMgrPlayback::PLAY_FORWARD, 1.0f);
+    r.Run(300);
+    ASSERT_FALSE(r.pane.shown.empty());
+    EXPECT_EQ(r.pane.shown.front().time, shown + 100);
 }
 
 TEST_F(Playback, EndOfRecordingStopsAndContinuousPlayGoesOnAtTheSameSpeed)
