@@ -72,6 +72,37 @@ void BM_DrvLoadAndJudge(benchmark::State& state)
     state.counters["records"] = double(data.Summary().Seconds);
 }
 
+// The two parts of that load apart, for the shares line: the logs read and decoded without the
+// judgement, and the judgement's single pass (acceleration, route aside, counts and points) over
+// the decoded day.
+void BM_DrvDecodeOnly(benchmark::State& state)
+{
+    const QStringList& files = DayFiles();
+    CEDAData data;
+    for (auto _ : state) {
+        data.Reset(0);
+        data.SetSlotIndex(0);
+        for (const QString& f : files)
+            data.LoadDrvFile(f);
+        benchmark::DoNotOptimize(data.Records().data());
+    }
+}
+
+void BM_DrvJudgeOnly(benchmark::State& state)
+{
+    CEDAData data;
+    data.Reset(0);
+    data.SetSlotIndex(0);
+    for (const QString& f : DayFiles())
+        data.LoadDrvFile(f);
+    const EdrSettings settings;
+    // Each pass derives the acceleration again from the same speeds: the same work every time.
+    for (auto _ : state) {
+        data.CompleteLoad(settings, 0, nullptr);
+        benchmark::DoNotOptimize(data.Summary().TotalPoints);
+    }
+}
+
 // What a load of the day leaves: a digest of every record as the file's layout holds it (the
 // check group with it), and the summary with the counts and points. One load at a time, so the
 // check adds nothing to the peak memory.
@@ -117,6 +148,8 @@ bool SameAsStepByStep()
 
 BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DrvLoadAndJudge)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DrvDecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DrvJudgeOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // Keeps each benchmark's time per iteration for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -142,8 +175,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     if (t.count("BM_DrvLoadAndJudge") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
-        std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 3)\n",
+        std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 2)\n",
                     t.at("BM_DrvLoadAndJudge") / t.at("BM_DrvRawRead"));
+    if (t.count("BM_DrvDecodeOnly") && t.count("BM_DrvJudgeOnly") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
+        std::printf("shares / raw read: read and decode %.2f, judgement pass %.2f\n",
+                    t.at("BM_DrvDecodeOnly") / t.at("BM_DrvRawRead"), t.at("BM_DrvJudgeOnly") / t.at("BM_DrvRawRead"));
     const bool same = SameAsStepByStep();
     std::printf("check: the measured load %s the step-by-step load of the day\n", same ? "equals" : "DIFFERS FROM");
     rusage usage{};
