@@ -128,15 +128,23 @@ void LayoutAuditTest::cutTextsNamed()
     group->setGeometry(330, 300, 80, 60);
     auto* tall = new QLabel(QStringLiteral("Two\nlines"), &dialog);
     tall->setGeometry(400, 10, 150, QFontMetrics(tall->font()).height());
+    // A read-only value is cut; typed text may scroll.
+    for (bool readOnly : {true, false}) {
+        auto* share = new QLineEdit(readOnly ? QStringLiteral("70 %") : QStringLiteral("typed 70 %"), &dialog);
+        share->setReadOnly(readOnly);
+        share->setGeometry(readOnly ? 480 : 520, 100, 30, 19);
+    }
     dialog.show();
     const auto findings = layoutaudit::AuditWindow(&dialog);
     const QString report = layoutaudit::Report(findings);
     for (const char* text : {"\"SD card errors only\" needs", "\"1080p HD (1920 X 1080)\" needs", "\"Format the SD card\" needs",
                              "tab \"A very long tab caption indeed\"", "header \"A header wider than its column\"",
                              "\"An entry wider than its column\" needs", "\"Two\\nlines\" needs",
-                             "entry \"SD card errors only\" needs", "title \"A group title wider than its box\" needs"})
+                             "entry \"SD card errors only\" needs", "title \"A group title wider than its box\" needs",
+                             "\"70 %\" needs"})
         QVERIFY2(report.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QLatin1String(text), report)));
     QVERIFY2(!report.contains(QStringLiteral("overlaps")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("typed 70 %")), qPrintable(report));
 }
 
 void LayoutAuditTest::scrollableListOptsOut()
