@@ -316,8 +316,9 @@ private:
         } else if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
             CheckRawKey(w, edit->text(), QStringLiteral("value"));
             CheckRawKey(w, edit->placeholderText(), QStringLiteral("placeholder"));
-            // A read-only field shows a value the user cannot scroll through: it fits whole.
-            if (edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal) {
+            // A read-only field that centres its value shows a short reading (a percentage, a
+            // count), not a text to scroll through like a path: it fits whole.
+            if (edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal && (edit->alignment() & Qt::AlignHCenter)) {
                 QStyleOptionFrame opt;
                 opt.initFrom(edit);
                 opt.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;

@@ -128,11 +128,17 @@ void LayoutAuditTest::cutTextsNamed()
     group->setGeometry(330, 300, 80, 60);
     auto* tall = new QLabel(QStringLiteral("Two\nlines"), &dialog);
     tall->setGeometry(400, 10, 150, QFontMetrics(tall->font()).height());
-    // A read-only value is cut; typed text may scroll.
-    for (bool readOnly : {true, false}) {
-        auto* share = new QLineEdit(readOnly ? QStringLiteral("70 %") : QStringLiteral("typed 70 %"), &dialog);
-        share->setReadOnly(readOnly);
-        share->setGeometry(readOnly ? 480 : 520, 100, 30, 19);
+    // A centred read-only reading is cut; typed text and a read-only path may scroll.
+    const struct { const char* text; bool readOnly, centred; } fields[] = {
+        {"70 %", true, true}, {"typed 70 %", false, true}, {"/a/read-only/path", true, false}};
+    int x = 480;
+    for (const auto& f : fields) {
+        auto* field = new QLineEdit(QLatin1String(f.text), &dialog);
+        field->setReadOnly(f.readOnly);
+        if (f.centred)
+            field->setAlignment(Qt::AlignCenter);
+        field->setGeometry(x, 100, 30, 19);
+        x += 36;
     }
     dialog.show();
     const auto findings = layoutaudit::AuditWindow(&dialog);
@@ -144,7 +150,7 @@ void LayoutAuditTest::cutTextsNamed()
                              "\"70 %\" needs"})
         QVERIFY2(report.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QLatin1String(text), report)));
     QVERIFY2(!report.contains(QStringLiteral("overlaps")), qPrintable(report));
-    QVERIFY2(!report.contains(QStringLiteral("typed 70 %")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("typed 70 %")) && !report.contains(QStringLiteral("read-only/path")), qPrintable(report));
 }
 
 void LayoutAuditTest::scrollableListOptsOut()
