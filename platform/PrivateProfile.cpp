@@ -395,10 +395,12 @@ std::optional<QByteArray> CProfileBatch::Collected()
         return m_collected;
     m_committed = true;
     auto it = t_batches.find(m_file);
-    if (it == t_batches.end() || !it->usable)
+    if (it == t_batches.end())
         return m_collected;
-    m_collected = it->doc.ToBytes();
-    m_result = true;
+    if (it->usable) {
+        m_collected = it->doc.ToBytes();
+        m_result = true;
+    }
     if (--it->depth == 0)
         t_batches.erase(it);
     return m_collected;

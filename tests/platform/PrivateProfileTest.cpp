@@ -431,6 +431,41 @@ TEST(PrivateProfile, NonAsciiFolderPathsRoundTrip)
     EXPECT_EQ(Str("RunParam", "BackupFolder", file), folder);
 }
 
+TEST(PrivateProfile, ACollectingBatchHandsOverItsBytesAndWritesNothing)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    ASSERT_TRUE(WriteAll(file, "[S]\nA=1\n"));
+    {
+        CProfileBatch collect(file, CProfileBatch::Collect::File);
+        {
+            CProfileBatch page(file); // a writer's own batch nests in it
+            ASSERT_TRUE(WritePrivateProfileString("S", "B", "2", file));
+            ASSERT_TRUE(page.Commit());
+        }
+        EXPECT_EQ(Str("S", "B", file), QStringLiteral("2"));
+        EXPECT_EQ(collect.Collected(), std::optional<QByteArray>("[S]\nA=1\nB=2\n"));
+    }
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\nA=1\n"));
+    {
+        CProfileBatch fresh(file, CProfileBatch::Collect::Empty);
+        ASSERT_TRUE(WritePrivateProfileString("T", "k", "v", file));
+        EXPECT_EQ(fresh.Collected(), std::optional<QByteArray>("[T]\r\nk=v\r\n"));
+    }
+    // A file that may not be replaced gives nothing, and the batch ends all the same.
+    const QString big = dir.File(QStringLiteral("big.ini"));
+    ASSERT_TRUE(WriteAll(big, QByteArray(kMaxProfileFileSize + 1, 'x')));
+    {
+        CProfileBatch collect(big, CProfileBatch::Collect::File);
+        EXPECT_FALSE(WritePrivateProfileString("S", "A", "1", big));
+        EXPECT_EQ(collect.Collected(), std::nullopt);
+    }
+    ASSERT_TRUE(WritePrivateProfileString("S", "A", "1", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\nA=1\n"));
+    ASSERT_TRUE(WritePrivateProfileString("S", "A", "3", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\nA=3\n"));
+}
+
 TEST(PrivateProfile, ABatchWritesTheSameBytesInOneRewrite)
 {
     testenv::ScratchDir dir;
