@@ -1,6 +1,7 @@
 #include "CDlgFormatSD.h"
 
 #include "CDlgMessage.h"
+#include "MessageBoxTitle.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
@@ -238,6 +239,14 @@ void CDlgFormatSD::OnFormatResult(int result)
     if (result == 0)
         return;
     m_formatting = false;
+    if (outcome.formatted) {
+        // The card is empty and not mounted: nothing here can go on. The card flow says what
+        // was done, what failed and where the card's configuration is kept, in one box.
+        m_failureDetail = FailureText(outcome);
+        m_formattedNotMounted = true;
+        done(QDialog::Rejected);
+        return;
+    }
     SetIdle(true);
     m_progress->setValue(0);
     m_percent->clear();
@@ -247,14 +256,16 @@ void CDlgFormatSD::OnFormatResult(int result)
 
 QString CDlgFormatSD::FailureText(const sdcard::FormatOutcome& outcome)
 {
-    // The step, the reason the system gave, and whether the card still holds its files.
+    // The step, the reason the system gave, a failed remount after it, and whether the card
+    // still holds its files: one line each.
+    const auto text = [](const QString& key) { return GetLangString(QStringLiteral("Message"), key, key); };
     const QString key = sdcard::FormatStepKey(outcome.step);
-    QString text = key.isEmpty() ? outcome.error
-                                 : QStringLiteral("%1: %2").arg(GetLangString(QStringLiteral("Message"), key, key), outcome.error);
+    QStringList lines{key.isEmpty() ? outcome.error : QStringLiteral("%1: %2").arg(text(key), outcome.error)};
+    if (!outcome.remountError.isEmpty())
+        lines << QStringLiteral("%1: %2").arg(text(sdcard::FormatStepKey(sdcard::FormatStep::Mount)), outcome.remountError);
     if (!outcome.began)
-        text += QLatin1Char('\n') + GetLangString(QStringLiteral("Message"), QStringLiteral("FORMATNOTHINGDELETED"),
-                                                  QStringLiteral("FORMATNOTHINGDELETED"));
-    return text.trimmed();
+        lines << text(QStringLiteral("FORMATNOTHINGDELETED"));
+    return lines.join(QLatin1Char('\n')).trimmed();
 }
 
 void CDlgFormatSD::OnFormatDone()
@@ -328,14 +339,22 @@ void CDlgFormatSD::Message(const QString& key)
                                   : QCoreApplication::applicationName();
     if (key == QLatin1String("FORMATFAIL") && !m_failureDetail.isEmpty())
         text += QLatin1Char('\n') + m_failureDetail;
-    QMessageBox::information(this, caption, text);
+    // An OK-only box: no icon.
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
+    WidenToTitle(box);
+    box.exec();
 }
 
 sdcard::FormatReport CDlgFormatSD::Report() const
 {
     sdcard::FormatReport report;
-    report.end = m_done ? sdcard::FormatEnd::Done : m_began ? sdcard::FormatEnd::FailedAfterStart : sdcard::FormatEnd::Closed;
+    report.end = m_done                  ? sdcard::FormatEnd::Done
+                 : m_formattedNotMounted ? sdcard::FormatEnd::FormattedNotMounted
+                 : m_began               ? sdcard::FormatEnd::FailedAfterStart
+                                         : sdcard::FormatEnd::Closed;
     report.options = m_options;
     report.mountPoint = m_mountPoint;
+    if (m_formattedNotMounted)
+        report.failure = m_failureDetail;
     return report;
 }

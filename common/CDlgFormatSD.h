@@ -43,7 +43,8 @@ public:
 
     // A message box of the Message section; tests replace it. A failure's box adds
     // FailureDetail(): the step that failed, the system's reason, and "nothing was deleted"
-    // where the card was left whole.
+    // where the card was left whole. A format that went through and failed after it (the
+    // remount) shows no box here: the dialog ends and the card flow reports it.
     std::function<void(const QString& key)> showMessage;
     const QString& FailureDetail() const { return m_failureDetail; }
     static QString FailureText(const sdcard::FormatOutcome& outcome);
@@ -97,6 +98,7 @@ private:
     bool m_began = false;         // a format began on the card in this dialog
     bool m_waitEnded = false;     // the emptying ended, whether or not the wait box showed yet
     bool m_done = false;
+    bool m_formattedNotMounted = false; // formatted, then the remount failed: the dialog ended
     bool m_quickRun = false;
     std::mutex m_outcomeMutex;
     sdcard::FormatOutcome m_outcome;  // the worker's last result, read when it reports

@@ -152,12 +152,16 @@ CIniDocument CIniDocument::FromBytes(const QByteArray& bytes)
         if (text[i] != u'\n' && text[i] != u'\r')
             continue;
         doc.m_lines.append(text.mid(start, i - start));
+        const qsizetype endStart = i;
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
+        doc.m_ends.append(text.mid(endStart, i + 1 - endStart));
         start = i + 1;
     }
-    if (start < text.size()) // no final line end
+    if (start < text.size()) { // no final line end
         doc.m_lines.append(text.mid(start));
+        doc.m_ends.append(QString());
+    }
     return doc;
 }
 
@@ -210,34 +214,61 @@ std::optional<QString> CIniDocument::Value(const QString& section, const QString
     return v; // none for a key without "="
 }
 
-bool CIniDocument::SetValue(const QString& section, const QString& key, const QString& value)
+void CIniDocument::InsertLine(int at, const QString& line)
+{
+    // The line end of the line before, which gets one itself when it was the last without;
+    // CRLF in a file that has none yet.
+    QString end = QStringLiteral("\r\n");
+    for (int i = at - 1; i >= 0; --i) {
+        if (!m_ends[i].isEmpty()) {
+            end = m_ends[i];
+            break;
+        }
+    }
+    if (at > 0 && m_ends[at - 1].isEmpty())
+        m_ends[at - 1] = end;
+    m_lines.insert(at, line);
+    m_ends.insert(at, end);
+}
+
+void CIniDocument::RemoveLines(int at, int count)
+{
+    m_lines.remove(at, count);
+    m_ends.remove(at, count);
+}
+
+CIniDocument::Change CIniDocument::SetValue(const QString& section, const QString& key, const QString& value)
 {
     const QString s = section.trimmed();
     const QString k = key.trimmed();
     if (s.isEmpty() || k.isEmpty() || s.startsWith(u'[') || HasLineBreak(s) || HasLineBreak(k) ||
         HasLineBreak(value) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';'))
-        return false;
+        return Change::Refused;
 
     const int header = FindSection(s);
     if (header < 0) {
-        m_lines.append(QLatin1Char('[') + s + QLatin1Char(']'));
-        m_lines.append(k + QLatin1Char('=') + value);
-        return true;
+        InsertLine(m_lines.size(), QLatin1Char('[') + s + QLatin1Char(']'));
+        InsertLine(m_lines.size(), k + QLatin1Char('=') + value);
+        return Change::Changed;
     }
     const int line = FindKey(header, k);
     if (line >= 0) {
-        // Keep the spelling of the key already in the file.
         QString existing;
-        KeyLine(m_lines[line], &existing, nullptr);
+        std::optional<QString> held;
+        KeyLine(m_lines[line], &existing, &held);
+        // As the profile functions do: the value the line holds already leaves it as written.
+        if (held && *held == value)
+            return Change::Unchanged;
+        // Keep the spelling of the key already in the file.
         m_lines[line] = existing + QLatin1Char('=') + value;
-        return true;
+        return Change::Changed;
     }
     // After the section's last non-blank line, so blank separators stay before the next one.
     int at = SectionEnd(header);
     while (at > header + 1 && m_lines[at - 1].trimmed().isEmpty())
         --at;
-    m_lines.insert(at, k + QLatin1Char('=') + value);
-    return true;
+    InsertLine(at, k + QLatin1Char('=') + value);
+    return Change::Changed;
 }
 
 bool CIniDocument::RemoveKey(const QString& section, const QString& key)
@@ -248,7 +279,7 @@ bool CIniDocument::RemoveKey(const QString& section, const QString& key)
     const int line = FindKey(header, key);
     if (line < 0)
         return false;
-    m_lines.removeAt(line);
+    RemoveLines(line, 1);
     return true;
 }
 
@@ -257,7 +288,7 @@ bool CIniDocument::RemoveSection(const QString& section)
     const int header = FindSection(section);
     if (header < 0)
         return false;
-    m_lines.remove(header, SectionEnd(header) - header);
+    RemoveLines(header, SectionEnd(header) - header);
     return true;
 }
 
@@ -290,9 +321,9 @@ QStringList CIniDocument::Sections() const
 QByteArray CIniDocument::ToBytes() const
 {
     QString text;
-    for (const QString& line : m_lines) {
-        text += line;
-        text += QLatin1String("\r\n");
+    for (int i = 0; i < m_lines.size(); ++i) {
+        text += m_lines[i];
+        text += m_ends[i];
     }
     switch (m_encoding) {
     case Encoding::Utf16LE:

@@ -1,6 +1,6 @@
 #pragma once
 // One INI file held in memory as its lines, so an update keeps comments, unknown lines and
-// order, and writes the file back in the encoding it was read in.
+// order, and writes the file back in the encoding and the line ends it was read with.
 
 #include <QByteArray>
 #include <QString>
@@ -27,9 +27,12 @@ public:
     // removal.
     std::optional<QString> Value(const QString& section, const QString& key) const;
 
+    enum class Change { Refused, Unchanged, Changed };
+
     // Replaces the first matching key, or appends the key to the section, or appends the
-    // section at the end. Returns false for names or values that would break the file's lines.
-    bool SetValue(const QString& section, const QString& key, const QString& value);
+    // section at the end. A key that holds `value` already keeps its line as it is (Unchanged).
+    // Refused for names or values that would break the file's lines.
+    Change SetValue(const QString& section, const QString& key, const QString& value);
     // True when something was removed.
     bool RemoveKey(const QString& section, const QString& key);
     bool RemoveSection(const QString& section);
@@ -39,8 +42,10 @@ public:
     // Section names in file order (first spelling of each; an empty name is left out).
     QStringList Sections() const;
 
-    // Bytes to write: CRLF line ends, the encoding read (an 8-bit Windows-1252 file that cannot
-    // hold a character becomes UTF-8).
+    // Bytes to write, in the encoding read (an 8-bit Windows-1252 file that cannot hold a
+    // character becomes UTF-8). Every line keeps the line end it was read with (a last line
+    // without one stays without); an added line takes the end of the line before it, and the
+    // lines of a new file end with CRLF.
     QByteArray ToBytes() const;
 
     Encoding FileEncoding() const { return m_encoding; }
@@ -49,8 +54,11 @@ private:
     int FindSection(const QString& section) const; // index of the header line, or -1
     int SectionEnd(int header) const;              // index after the section's last line
     int FindKey(int header, const QString& key) const;
+    void InsertLine(int at, const QString& line);
+    void RemoveLines(int at, int count);
 
     QStringList m_lines;
+    QStringList m_ends; // the line end of each line: "\r\n", "\n", "\r", or none after the last
     Encoding m_encoding = Encoding::Utf8;
 };
 

@@ -127,4 +127,64 @@ int RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(co
     return removed;
 }
 
+namespace {
+
+bool WriteAllTo(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* temporary)
+{
+    const QFileInfo info(path);
+    QString name;
+    const int fd = CreateLockedTemporary(
+        JoinPath(info.absolutePath(), QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")), 0, &name);
+    if (fd < 0)
+        return -1;
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : OutputFileMode();
+    if (!WriteAllTo(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        const int saved = errno;
+        ::unlink(QFile::encodeName(name).constData());
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    if (temporary)
+        *temporary = name;
+    return fd;
+}
+
+bool ReplaceFileWhole(const QString& path, const QByteArray& bytes)
+{
+    QString temporary;
+    const int fd = WriteLockedTemporary(path, bytes, &temporary);
+    if (fd < 0)
+        return false;
+    const QByteArray from = QFile::encodeName(temporary);
+    // Renamed while still locked: no clean-up takes it in between.
+    const bool renamed = ::rename(from.constData(), QFile::encodeName(path).constData()) == 0;
+    const int saved = errno;
+    if (!renamed)
+        ::unlink(from.constData());
+    ::close(fd);
+    errno = saved;
+    return renamed;
+}
+
 } // namespace platform

@@ -37,4 +37,14 @@ int CreateLockedTemporary(const QString& pattern, int suffixLength, QString* pat
 // went. Never blocks on what took such a name (a pipe, a device).
 int RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(const QString& name)>& isTemporary);
 
+// `bytes` written into a new locked temporary beside `path` (".<name>.XXXXXX"), with the mode of
+// the file it is to replace (OutputFileMode() for a new one), synced to disk. The descriptor,
+// still open and locked, with the name in `temporary`; -1 with errno set, and no temporary
+// left, when it could not be written.
+int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* temporary);
+
+// Replaces `path` whole with `bytes`: a locked temporary renamed over it. On failure the old
+// file is left as it was, with errno set.
+bool ReplaceFileWhole(const QString& path, const QByteArray& bytes);
+
 } // namespace platform

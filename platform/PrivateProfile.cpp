@@ -40,6 +40,7 @@ struct PendingBatch {
     int depth = 0;
     bool dirty = false;
     bool usable = true; // false: the file may not be replaced, so every write fails
+    bool collect = false; // the outermost batch hands its bytes over instead of writing
 };
 thread_local QHash<QString, PendingBatch> t_batches;
 
@@ -119,20 +120,6 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     return entry.doc;
 }
 
-bool WriteAllFd(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // True when the file at `path` is a regular file holding exactly `bytes`. Caller holds g_mutex.
 bool FileHolds(const QString& path, const QByteArray& bytes)
 {
@@ -159,30 +146,12 @@ bool SaveLocked(const QString& path, const CIniDocument& doc)
     const QByteArray bytes = doc.ToBytes();
     if (FileHolds(path, bytes))
         return true;
-    const QFileInfo info(path);
-    const QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                              QStringLiteral(".XXXXXX"));
-    QByteArray tmpName = tmpl;
-    const int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    const QByteArray native = QFile::encodeName(path);
-    struct stat old{};
-    const mode_t mode = ::stat(native.constData(), &old) == 0 ? (old.st_mode & 07777) : OutputFileMode();
-
-    const bool ok = WriteAllFd(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!ok || !closed || ::rename(tmpName.constData(), native.constData()) != 0) {
-        ::unlink(tmpName.constData());
-        g_cache.remove(path);
-        return false;
-    }
+    const bool replaced = ReplaceFileWhole(path, bytes);
     g_cache.remove(path); // the next read sees the new identity and reparses
-    return true;
+    return replaced;
 }
 
-enum class Outcome { Refused, Unchanged, Changed };
+using Outcome = CIniDocument::Change;
 
 // Applies one change to the file, or to this thread's open batch on it. A change that leaves
 // the document as it was writes nothing (a delete on a missing file creates no file).
@@ -318,7 +287,7 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     if (value.isNull())
         return DeletePrivateProfileKey(section, key, file);
     return Modify(file, [&](CIniDocument& doc) {
-        return doc.SetValue(section, key, value) ? Outcome::Changed : Outcome::Refused;
+        return doc.SetValue(section, key, value);
     });
 }
 
@@ -352,7 +321,7 @@ bool WritePrivateProfileStruct(const QString& section, const QString& key, const
 QByteArray NewProfileStructFile(const QString& section, const QString& key, const void* data, std::size_t size)
 {
     CIniDocument doc = CIniDocument::FromBytes({});
-    if (!doc.SetValue(section, key, StructText(data, size)))
+    if (doc.SetValue(section, key, StructText(data, size)) == CIniDocument::Change::Refused)
         return {};
     return doc.ToBytes();
 }
@@ -403,6 +372,40 @@ CProfileBatch::CProfileBatch(const QString& file) : m_file(Key(file))
     ++it->depth;
 }
 
+CProfileBatch::CProfileBatch(const QString& file, Collect collect) : m_file(Key(file))
+{
+    auto it = t_batches.find(m_file);
+    if (it == t_batches.end()) {
+        PendingBatch pending;
+        pending.collect = true;
+        if (collect == Collect::File) {
+            std::lock_guard lock(g_mutex);
+            pending.doc = LoadLocked(m_file, &pending.usable);
+        } else {
+            pending.doc = CIniDocument::FromBytes({});
+        }
+        it = t_batches.insert(m_file, pending);
+    }
+    ++it->depth;
+}
+
+std::optional<QByteArray> CProfileBatch::Collected()
+{
+    if (m_committed)
+        return m_collected;
+    m_committed = true;
+    auto it = t_batches.find(m_file);
+    if (it == t_batches.end())
+        return m_collected;
+    if (it->usable) {
+        m_collected = it->doc.ToBytes();
+        m_result = true;
+    }
+    if (--it->depth == 0)
+        t_batches.erase(it);
+    return m_collected;
+}
+
 CProfileBatch::~CProfileBatch()
 {
     Commit();
@@ -422,7 +425,7 @@ bool CProfileBatch::Commit()
     t_batches.erase(it);
     if (!pending.usable)
         return m_result = false;
-    if (!pending.dirty)
+    if (!pending.dirty || pending.collect) // a collecting batch's writer writes the file
         return m_result = true;
     std::lock_guard lock(g_mutex);
     return m_result = SaveLocked(m_file, pending.doc);

@@ -20,7 +20,10 @@
 // matching section.
 // Deliberately unlike the Windows functions: names and values that would inject lines are
 // refused; a character the file's code page cannot hold turns the file into UTF-8; structures
-// are checked whole; every rewrite uses CRLF line ends.
+// are checked whole.
+// Line ends: a rewritten line keeps its own (LF, CRLF or a lone CR), an added line takes the
+// end of the line before it, and a new file's lines end with CRLF. Writing the value a key
+// holds already changes nothing, as with the Windows functions.
 // A file larger than kMaxProfileFileSize reads as missing and is never rewritten. Every write
 // rewrites the file atomically (temporary file, sync, then rename); a write whose result equals
 // the file's present bytes leaves the file untouched and succeeds.
@@ -31,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <optional>
 
 namespace platform {
 
@@ -86,18 +90,28 @@ bool DeletePrivateProfileSection(const QString& section, const QString& file);
 // not be rewritten (too large, not a regular file) every write through the batch fails.
 class CProfileBatch {
 public:
+    // A collecting batch never writes the file: Collected() gives the bytes it would write,
+    // for a writer that puts the file in place itself with other files. `Empty` starts from an
+    // empty document (the file is to be replaced whole) instead of the file's lines.
+    enum class Collect { File, Empty };
+
     explicit CProfileBatch(const QString& file);
+    CProfileBatch(const QString& file, Collect collect);
     ~CProfileBatch();
     CProfileBatch(const CProfileBatch&) = delete;
     CProfileBatch& operator=(const CProfileBatch&) = delete;
 
     bool Commit();
+    // Ends a collecting batch: the file's bytes after its writes, or none when the file may
+    // not be replaced (too large, not a regular file).
+    std::optional<QByteArray> Collected();
     const QString& File() const { return m_file; }
 
 private:
     QString m_file;
     bool m_committed = false;
     bool m_result = false;
+    std::optional<QByteArray> m_collected;
 };
 
 } // namespace platform

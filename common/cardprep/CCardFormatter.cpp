@@ -100,6 +100,7 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         }
     }
     outcome.state = FormatState::Success;
+    outcome.formatted = true;
     progress.Percent(100);
     return Remount(outcome, target.device);
 }
@@ -149,6 +150,7 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
             return Failed(outcome, FormatStep::Empty, QStringLiteral("%1 cannot be deleted").arg(entry.filePath()));
     }
     outcome.began = true;
+    outcome.formatted = true;
     outcome.state = FormatState::Success;
     return outcome;
 }
@@ -162,12 +164,13 @@ FormatOutcome CCardFormatter::Remount(FormatOutcome outcome, const QString& devi
     if (error.isEmpty())
         error = QStringLiteral("no mount point was given");
     if (outcome.state == FormatState::Success || outcome.step == FormatStep::None) {
+        // A finished format stays formatted: the mount is the step that failed after it.
         outcome.state = outcome.state == FormatState::Cancelled ? FormatState::Cancelled : FormatState::Failed;
         if (outcome.state == FormatState::Failed)
             outcome.step = FormatStep::Mount;
         outcome.error = error;
     } else {
-        outcome.error += QStringLiteral("; the card could not be mounted again: %1").arg(error);
+        outcome.remountError = error;
     }
     return outcome;
 }

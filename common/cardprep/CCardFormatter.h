@@ -59,9 +59,11 @@ struct FormatTarget {
 struct FormatOutcome {
     FormatState state = FormatState::Failed;
     bool began = false;   // the card's contents may be gone
+    bool formatted = false; // the format itself went through: the card is empty now
     QString mountPoint;   // after a success
     FormatStep step = FormatStep::None; // where it failed
     QString error;        // why not: the reason the system gave
+    QString remountError; // after another failure: why the card could not be mounted again
 };
 
 // How the worker reaches the dialog; calls come on the worker thread.

@@ -130,6 +130,12 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         RemoveBackups();
         return CardInitResult::NotFormatted;
     }
+    if (format.end == FormatEnd::FormattedNotMounted) {
+        // What was done, what failed and where the configuration waits, in one message.
+        m_host.ShowMessage(QStringLiteral("INITSDFORMATTEDNOTMOUNTED"),
+                           format.failure + QLatin1Char('\n') + QDir::toNativeSeparators(m_backupFolder));
+        return CardInitResult::FormatFailed;
+    }
     if (format.end == FormatEnd::FailedAfterStart) {
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
         return CardInitResult::FormatFailed;

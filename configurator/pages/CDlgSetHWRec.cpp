@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 
 CDlgSetHWRec::CDlgSetHWRec(CRecordPageModel& model, int vendor, QWidget* parent)
     : CSettingsPage(&model, parent), m_model(model), m_ratio(new QSlider(Qt::Horizontal, this))
@@ -45,10 +48,22 @@ CDlgSetHWRec::CDlgSetHWRec(CRecordPageModel& model, int vendor, QWidget* parent)
     Combo({470, 211, 125, 21}, &m.postEvent);
     Label(Caption("NORMAL"), {30, 217, 60, 21}, &m.ratioControls)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label(Caption("EVENT"), {240, 217, 45, 21}, &m.ratioControls);
-    for (QLineEdit* share : {Field({60, 238, 30, 19}, &m.normalShare), Field({240, 238, 30, 19}, &m.eventShare)}) {
+    QLineEdit* normalShare = Field({60, 238, 30, 19}, &m.normalShare);
+    QLineEdit* eventShare = Field({240, 238, 30, 19}, &m.eventShare);
+    for (QLineEdit* share : {normalShare, eventShare}) {
         share->setReadOnly(true);
         share->setAlignment(Qt::AlignCenter);
     }
+    // The table's 30 pixels hold "70 %" only in the recorder's own font and frame: each field
+    // grows to its whole text, away from the slider between them.
+    QStyleOptionFrame frame;
+    frame.initFrom(normalShare);
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, normalShare);
+    const int inner = style()->subElementRect(QStyle::SE_LineEditContents, &frame, normalShare).width();
+    // The line edit keeps two pixels clear at each side of its text.
+    const int shareWidth = std::max(30, normalShare->fontMetrics().horizontalAdvance(QStringLiteral("00 %")) + 4 + 30 - inner);
+    normalShare->setGeometry(90 - shareWidth, 238, shareWidth, 19);
+    eventShare->setGeometry(240, 238, shareWidth, 19);
     m_ratio->setGeometry(90, 230, 150, 40);
     m_ratio->setRange(3, 7);
     m_ratio->setTickPosition(QSlider::TicksBothSides);

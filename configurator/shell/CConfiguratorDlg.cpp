@@ -49,10 +49,11 @@ QPushButton* Button(const LangKey& key, QWidget* parent)
     return button;
 }
 
-// The default configuration installed with the program for its edition.
+// The default configuration installed with the program for its edition (the default
+// edition's where it has none of its own).
 QString InstalledConfig(const CConfiguratorApp& app)
 {
-    return DefaultConfigFolder(QDir(app.ProgramFolder()).filePath(QStringLiteral("config")), app.Vendor());
+    return EditionConfigFolder(QDir(app.ProgramFolder()).filePath(QStringLiteral("config")), app.Vendor());
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgMessage.h"
+#include "common/cardprep/CCardInitFlow.h"
+#include "common/cardprep/CFolderCardAccess.h"
+#include "common/cardprep/CardFormatRules.h"
+#include "tests/common/FakeVolumes.h"
 #include "tests/common/cardprep/FakeFormatSystem.h"
 
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,10 +36,16 @@ public:
     int allowed = 0;      // job steps the test allows
     bool fail = false;
     QString mountAt = "/media/user/VUDAR";
+    QString mountError;
     platform::VolumeResult labelResult{true, {}};
     bool CanWriteDevice(const QString&) const override { return false; }
     platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
-    QString Mount(const QString&, QString*) override { return mountAt; }
+    QString Mount(const QString&, QString* error) override
+    {
+        if (error)
+            *error = mountError;
+        return mountAt;
+    }
     platform::VolumeResult SetLabel(const QString&, const QString&) override { return labelResult; }
     platform::ProcessResult Run(const QString&, const QStringList&) override { return {true, 0, false, {}}; }
     platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>& progress) override
@@ -60,6 +71,55 @@ public:
             allowed += n;
         }
         cv.notify_all();
+    }
+};
+
+// An image file that mkfs.fat formats for real; the card cannot be mounted again after it
+// (these machines mount no vfat).
+class ImageSystem : public sdcard::IFormatSystem {
+public:
+    bool CanWriteDevice(const QString&) const override { return true; }
+    platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
+    QString Mount(const QString&, QString* error) override
+    {
+        *error = "No such device";
+        return {};
+    }
+    platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>&) override
+    {
+        return {false, "not here"};
+    }
+    platform::VolumeResult SetLabel(const QString&, const QString&) override { return {true, {}}; }
+    platform::ProcessResult Run(const QString& program, const QStringList& args) override
+    {
+        return platform::RunProcessAndWait(program, args);
+    }
+};
+
+// The card flow's windows: the real format dialog, started as the user would, and the
+// messages it leaves for the flow.
+class DialogHost : public sdcard::ICardInitHost {
+public:
+    sdcard::IFormatSystem* system = nullptr;
+    QString image;
+    QStringList messages;       // the flow's: "KEY: detail"
+    QStringList dialogMessages; // the format dialog's own boxes
+    void ShowMessage(const QString& key, const QString& detail) override { messages << key + ": " + detail; }
+    sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
+    {
+        CDlgFormatSD::Setup s;
+        s.target = {image, card.mountPoint, quint64(3200) << 20, 512};
+        CDlgFormatSD dlg(s, *system);
+        dlg.showMessage = [this](const QString& key) { dialogMessages << key; };
+        dlg.m_quick->setChecked(true);
+        dlg.show();
+        dlg.OnStart();
+        QTest::qWaitFor([&] { return !dlg.isVisible(); }, 120000);
+        return dlg.Report();
+    }
+    std::unique_ptr<sdcard::ICardAccess> OpenCard(const QString& mountPoint) override
+    {
+        return std::make_unique<sdcard::CFolderCardAccess>(mountPoint);
     }
 };
 
@@ -283,6 +343,68 @@ private slots:
         dlg.reject();
         // Nothing began: the card flow drops its backups as after a plain Close.
         QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
+    }
+
+    void BigCardWhoseLabelAndRemountFailGivesEachReasonItsLine()
+    {
+        QTemporaryDir tmp;
+        SteppedSystem system;
+        system.mountAt.clear();
+        system.mountError = "No such device";
+        system.labelResult = {false, "fatlabel: cannot write the label."};
+        CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, 60);
+        s.target.mountPoint = tmp.path();
+        CDlgFormatSD dlg(s, system);
+        QStringList messages;
+        dlg.showMessage = [&](const QString& key) { messages << key; };
+        dlg.show();
+        dlg.OnStart();
+        QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
+        QCOMPARE(dlg.FailureDetail(), QString("FORMATSTEPLABEL: fatlabel: cannot write the label.\n"
+                                              "FORMATSTEPMOUNT: No such device\nFORMATNOTHINGDELETED"));
+    }
+
+    void FormattedCardNotMountedAgainIsToldAsFormattedWithItsKeptConfiguration()
+    {
+        const QString mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/usr/sbin", "/sbin"});
+        if (mkfs.isEmpty())
+            QSKIP("dosfstools missing");
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("media/CARD");
+        QVERIFY(QDir().mkpath(card + "/config"));
+        QFile setting(card + "/config/setting.ini");
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n");
+        setting.close();
+        const QString image = tmp.filePath("card.img");
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(3200) << 20));
+        f.close();
+
+        FakeVolumes volumes;
+        platform::MountInfo& m = volumes.AddCard(card, "CARD");
+        volumes.deviceBytes[m.device] = quint64(3200) << 20;
+        ImageSystem system;
+        DialogHost host;
+        host.system = &system;
+        host.image = image;
+        sdcard::CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}},
+                                   volumes, host);
+        QCOMPARE(flow.Run(card), sdcard::CardInitResult::FormatFailed);
+        // No "could not be formatted" from the dialog: one message, from the flow, says it all.
+        QVERIFY(host.dialogMessages.isEmpty());
+        QVERIFY(!flow.BackupFolder().isEmpty());
+        QCOMPARE(host.messages, QStringList{"INITSDFORMATTEDNOTMOUNTED: FORMATSTEPMOUNT: No such device\n"
+                                            + QDir::toNativeSeparators(flow.BackupFolder())});
+        QFile kept(flow.BackupFolder() + "/setting.ini");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
+        // mkfs.fat did write the image: a FAT boot sector with the card's label.
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray boot = f.read(512);
+        QCOMPARE(boot.mid(71, 5), QByteArray("VUDAR"));
+        QCOMPARE(boot.mid(82, 5), QByteArray("FAT32"));
     }
 
     void OlderDialogFormatsBigCardsInsteadOfEmptyingThem()

@@ -793,6 +793,41 @@ private slots:
         QVERIFY(QDir(QDir(app.UserFolder()).filePath(QStringLiteral("card-backups"))).isEmpty());
     }
 
+    // An edition without an installed configuration of its own (vendor 3) starts from the
+    // default edition's and puts that on the cards it prepares.
+    void editionWithoutItsOwnConfigurationUsesTheDefaultEditions()
+    {
+        WriteProgramAppIni(3);
+        const QByteArray installed = "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n";
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor0/setting.ini")), installed);
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor0/selfadj.ini")), "");
+        WriteFile(QDir(Program()).filePath(QStringLiteral("config/vendor11/setting.ini")), "[SYSTEM]\r\nPRESENT_SPEED_UNIT=0\r\n");
+        CConfiguratorApp app(Program(), Data());
+        QCOMPARE(app.Vendor(), 3);
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        QVERIFY(dlg.texts.isEmpty());
+        QCOMPARE(dlg.Core().system.speedUnit.Data(), 1);
+
+        const QString card = AddCard(QStringLiteral("card1"));
+        m_volumes.deviceBytes[m_volumes.MountOf(card)->device] = quint64(8) << 30;
+        FakeFormatSystem system(card);
+        dlg.SetFormatSystem(&system);
+        dlg.cardFolder = card;
+        dlg.modal = [](QDialog& d) {
+            return Drive(d, [](QDialog& dialog) {
+                auto* format = qobject_cast<CDlgFormatSD*>(&dialog);
+                QVERIFY(format);
+                format->m_start->click();
+                QTRY_VERIFY_WITH_TIMEOUT(!format->IsFormatting(), 10000);
+            });
+        };
+        dlg.InitSdButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
+        QCOMPARE(ReadFile(Setting(card)), installed);
+        QVERIFY(QFileInfo(QDir(card).filePath(QStringLiteral("config/selfadj.ini"))).isFile());
+    }
+
     // Only a whole removable card is prepared: a fixed disk, a removable volume on the system
     // disk and a folder on a card are refused before anything is written.
     void initSdRefusesOtherVolumes()

@@ -169,7 +169,7 @@ TEST(PrivateProfile, WritesFindTrimmedNamesAndKeepBrokenLines)
          "[c]]\r\nk=2\r\n"},
         {nullptr, [&] { return WritePrivateProfileString("e]x", "k", "v", file); }, true, "[e]x]\r\nk=v\r\n"},
         {"[S]\rb=2\rc=3", [&] { return WritePrivateProfileString("S", "d", "4", file); }, true,
-         "[S]\r\nb=2\r\nc=3\r\nd=4\r\n"},
+         "[S]\rb=2\rc=3\rd=4\r"},
         {"[a]\r\n[b\r\nk=1\r\n", [&] { return WritePrivateProfileString("a", "j", "2", file); }, true,
          "[a]\r\n[b\r\nk=1\r\nj=2\r\n"},
         {"[ ]\r\nk=1\r\n", [&] { return WritePrivateProfileString(" ", "k", "2", file); }, false,
@@ -431,6 +431,41 @@ TEST(PrivateProfile, NonAsciiFolderPathsRoundTrip)
     EXPECT_EQ(Str("RunParam", "BackupFolder", file), folder);
 }
 
+TEST(PrivateProfile, ACollectingBatchHandsOverItsBytesAndWritesNothing)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    ASSERT_TRUE(WriteAll(file, "[S]\nA=1\n"));
+    {
+        CProfileBatch collect(file, CProfileBatch::Collect::File);
+        {
+            CProfileBatch page(file); // a writer's own batch nests in it
+            ASSERT_TRUE(WritePrivateProfileString("S", "B", "2", file));
+            ASSERT_TRUE(page.Commit());
+        }
+        EXPECT_EQ(Str("S", "B", file), QStringLiteral("2"));
+        EXPECT_EQ(collect.Collected(), std::optional<QByteArray>("[S]\nA=1\nB=2\n"));
+    }
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\nA=1\n"));
+    {
+        CProfileBatch fresh(file, CProfileBatch::Collect::Empty);
+        ASSERT_TRUE(WritePrivateProfileString("T", "k", "v", file));
+        EXPECT_EQ(fresh.Collected(), std::optional<QByteArray>("[T]\r\nk=v\r\n"));
+    }
+    // A file that may not be replaced gives nothing, and the batch ends all the same.
+    const QString big = dir.File(QStringLiteral("big.ini"));
+    ASSERT_TRUE(WriteAll(big, QByteArray(kMaxProfileFileSize + 1, 'x')));
+    {
+        CProfileBatch collect(big, CProfileBatch::Collect::File);
+        EXPECT_FALSE(WritePrivateProfileString("S", "A", "1", big));
+        EXPECT_EQ(collect.Collected(), std::nullopt);
+    }
+    ASSERT_TRUE(WritePrivateProfileString("S", "A", "1", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\nA=1\n"));
+    ASSERT_TRUE(WritePrivateProfileString("S", "A", "3", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\nA=3\n"));
+}
+
 TEST(PrivateProfile, ABatchWritesTheSameBytesInOneRewrite)
 {
     testenv::ScratchDir dir;
@@ -512,12 +547,74 @@ TEST(PrivateProfile, AWriteThatChangesNoByteLeavesTheFileUntouched)
     EXPECT_NE(identity()[0], before[0]) << "a changed value replaces the file";
     EXPECT_EQ(Str("Other", "A", file), QStringLiteral("2"));
 
-    // The same value in a file with LF line ends: the rewrite gives CRLF, so it is written.
-    ASSERT_TRUE(WriteAll(file, "[Other]\nA=1\n"));
-    const auto lf = identity();
-    ASSERT_TRUE(WritePrivateProfileString("Other", "A", "1", file));
-    EXPECT_NE(identity()[0], lf[0]);
-    EXPECT_EQ(ReadAll(file), QByteArray("[Other]\r\nA=1\r\n"));
+}
+
+TEST(PrivateProfile, WritesKeepEveryOtherLineAndEachLineEnd)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    using Op = std::function<bool()>;
+    const auto set = [&file](const char* section, const char* key, const char* value) {
+        return [&file, section, key, value] { return WritePrivateProfileString(section, key, value, file); };
+    };
+    const char kSpaced[] = "; card\r\n[S]\r\nKEY = value\r\nB = 2\r\n\r\n[T]\r\nC = \"x\"\r\n";
+    const char kLf[] = "[S]\nA=1\nB=2\n\n[T]\nC=3\n";
+    // `after` nullptr: the file keeps its bytes and its inode (nothing was written).
+    struct Case { const char* before; Op op; const char* after; } cases[] = {
+        {kSpaced, set("S", "KEY", "value"), nullptr},
+        {kSpaced, set(" s ", " key ", "value"), nullptr},
+        {kSpaced, set("T", "C", "\"x\""), nullptr},
+        {kLf, set("S", "A", "1"), nullptr},
+        {"[S]\nA=1", set("S", "A", "1"), nullptr},
+        {kSpaced, [&] {
+             // A whole page's batch of the values the file holds.
+             CProfileBatch batch(file);
+             bool ok = WritePrivateProfileString("S", "KEY", "value", file);
+             ok = WritePrivateProfileString("S", "B", "2", file) && ok;
+             ok = WritePrivateProfileString("T", "C", "\"x\"", file) && ok;
+             return batch.Commit() && ok;
+         }, nullptr},
+        // One edit changes one line, which keeps its line end.
+        {kSpaced, set("S", "KEY", "new"), "; card\r\n[S]\r\nKEY=new\r\nB = 2\r\n\r\n[T]\r\nC = \"x\"\r\n"},
+        {kSpaced, set("T", "C", "x"), "; card\r\n[S]\r\nKEY = value\r\nB = 2\r\n\r\n[T]\r\nC=x\r\n"},
+        {kLf, set("S", "A", "5"), "[S]\nA=5\nB=2\n\n[T]\nC=3\n"},
+        {"[S]\nA=1\r\nB=2\n", set("S", "A", "9"), "[S]\nA=9\r\nB=2\n"},
+        {"[S]\nA=1\nB=2", set("S", "A", "9"), "[S]\nA=9\nB=2"},
+        {kSpaced, [&] {
+             CProfileBatch batch(file);
+             bool ok = WritePrivateProfileString("S", "KEY", "value", file);
+             ok = WritePrivateProfileString("S", "B", "3", file) && ok;
+             ok = WritePrivateProfileString("T", "C", "\"x\"", file) && ok;
+             return batch.Commit() && ok;
+         }, "; card\r\n[S]\r\nKEY = value\r\nB=3\r\n\r\n[T]\r\nC = \"x\"\r\n"},
+        // An added line takes the line end of the line before it.
+        {kLf, set("S", "N", "4"), "[S]\nA=1\nB=2\nN=4\n\n[T]\nC=3\n"},
+        {kLf, set("U", "k", "v"), "[S]\nA=1\nB=2\n\n[T]\nC=3\n[U]\nk=v\n"},
+        {"[S]\r\nA=1\nB=2", set("S", "N", "4"), "[S]\r\nA=1\nB=2\nN=4\n"},
+        {"[S]\nA=1\r\n", set("S", "N", "4"), "[S]\nA=1\r\nN=4\r\n"},
+        // Deletes take their lines with their ends.
+        {kLf, [&] { return DeletePrivateProfileKey("S", "A", file); }, "[S]\nB=2\n\n[T]\nC=3\n"},
+        {kLf, [&] { return DeletePrivateProfileSection("S", file); }, "[T]\nC=3\n"},
+        // A new file: CRLF.
+        {nullptr, set("S", "A", "1"), "[S]\r\nA=1\r\n"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        if (c.before) {
+            ASSERT_TRUE(WriteAll(file, c.before));
+        }
+        struct stat before{};
+        ::stat(QFile::encodeName(file).constData(), &before);
+        EXPECT_TRUE(c.op()) << "row " << row;
+        EXPECT_EQ(ReadAll(file), QByteArray(c.after ? c.after : c.before)) << "row " << row;
+        if (!c.after) {
+            struct stat after{};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "row " << row << ": an unchanged file is not rewritten";
+        }
+        ++row;
+    }
 }
 
 TEST(PrivateProfile, AFailedWriteLeavesTheOldFileWhole)

@@ -316,6 +316,18 @@ private:
         } else if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
             CheckRawKey(w, edit->text(), QStringLiteral("value"));
             CheckRawKey(w, edit->placeholderText(), QStringLiteral("placeholder"));
+            // A read-only field that centres its value shows a short reading (a percentage, a
+            // count), not a text to scroll through like a path: it fits whole.
+            if (edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal && (edit->alignment() & Qt::AlignHCenter)) {
+                QStyleOptionFrame opt;
+                opt.initFrom(edit);
+                opt.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+                const QMargins text = edit->textMargins();
+                // The line edit keeps a further two pixels clear at each side of its text.
+                const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                                       .adjusted(text.left() + 2, text.top(), -text.right() - 2, -text.bottom());
+                FitLine(w, edit->text(), fm, room, false);
+            }
         }
     }
 

@@ -128,15 +128,29 @@ void LayoutAuditTest::cutTextsNamed()
     group->setGeometry(330, 300, 80, 60);
     auto* tall = new QLabel(QStringLiteral("Two\nlines"), &dialog);
     tall->setGeometry(400, 10, 150, QFontMetrics(tall->font()).height());
+    // A centred read-only reading is cut; typed text and a read-only path may scroll.
+    const struct { const char* text; bool readOnly, centred; } fields[] = {
+        {"70 %", true, true}, {"typed 70 %", false, true}, {"/a/read-only/path", true, false}};
+    int x = 480;
+    for (const auto& f : fields) {
+        auto* field = new QLineEdit(QLatin1String(f.text), &dialog);
+        field->setReadOnly(f.readOnly);
+        if (f.centred)
+            field->setAlignment(Qt::AlignCenter);
+        field->setGeometry(x, 100, 30, 19);
+        x += 36;
+    }
     dialog.show();
     const auto findings = layoutaudit::AuditWindow(&dialog);
     const QString report = layoutaudit::Report(findings);
     for (const char* text : {"\"SD card errors only\" needs", "\"1080p HD (1920 X 1080)\" needs", "\"Format the SD card\" needs",
                              "tab \"A very long tab caption indeed\"", "header \"A header wider than its column\"",
                              "\"An entry wider than its column\" needs", "\"Two\\nlines\" needs",
-                             "entry \"SD card errors only\" needs", "title \"A group title wider than its box\" needs"})
+                             "entry \"SD card errors only\" needs", "title \"A group title wider than its box\" needs",
+                             "\"70 %\" needs"})
         QVERIFY2(report.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 missing in:\n%2").arg(QLatin1String(text), report)));
     QVERIFY2(!report.contains(QStringLiteral("overlaps")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("typed 70 %")) && !report.contains(QStringLiteral("read-only/path")), qPrintable(report));
 }
 
 void LayoutAuditTest::scrollableListOptsOut()

@@ -1,15 +1,13 @@
 #include "CConfiguratorCore.h"
 
+#include "CConfigSaveSet.h"
 #include "IConfiguratorHost.h"
-#include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 
 namespace {
 
@@ -38,6 +36,14 @@ QString SettingFileOf(const QString& root)
 QString DefaultConfigFolder(const QString& configFolder, int vendor)
 {
     return QDir(configFolder).filePath(QStringLiteral("vendor%1").arg(vendor));
+}
+
+QString EditionConfigFolder(const QString& configFolder, int vendor)
+{
+    const QString own = DefaultConfigFolder(configFolder, vendor);
+    if (platform::IsRegularFile(QDir(own).filePath(QStringLiteral("setting.ini"))))
+        return own;
+    return DefaultConfigFolder(configFolder, 0);
 }
 
 CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IVolumeInfo& volumes,
@@ -179,43 +185,18 @@ bool CConfiguratorCore::SaveConfig()
 
 bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)
 {
-    const QFileInfo info(settingPath);
-    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/setting.ini.XXXXXX"));
-    if (!copy.open())
-        return false;
-    copy.setAutoRemove(false);
-    const QString copyPath = copy.fileName();
-    bool ok = true;
-    if (!fresh && info.exists()) {
-        // The old file as the INI engine would take it: a regular file of at most its limit.
-        const std::optional<QByteArray> bytes = platform::ReadRegularFile(settingPath, platform::kMaxProfileFileSize);
-        ok = bytes && copy.write(*bytes) == bytes->size();
+    // What killed saves left in this folder goes first; a save still running holds its own.
+    CConfigSaveSet::RemoveLeftovers(QFileInfo(settingPath).absolutePath());
+    // The pages' batches and companion files are held by the set: setting.ini and each
+    // companion are written once, under a temporary name of their own, and put in place together.
+    CConfigSaveSet set(settingPath, fresh);
+    IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
+    for (IConfigPage* page : writers) {
+        if (!page->SaveConfig(settingPath))
+            return false;
     }
-    ok = copy.flush() && ok;
-    copy.close();
-
-    if (ok) {
-        // The pages' batches nest in this one: the copy is written once, never setting.ini.
-        platform::CProfileBatch batch(copyPath);
-        IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
-        for (IConfigPage* page : writers) {
-            if (!page->SaveConfig(copyPath)) {
-                ok = false;
-                break;
-            }
-        }
-        ok = batch.Commit() && ok;
-    }
-    if (ok) {
-        const QFileDevice::Permissions mode =
-            info.exists() ? QFile::permissions(settingPath)
-                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        QFile::setPermissions(copyPath, mode);
-        ok = std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(settingPath).constData()) == 0;
-    }
-    if (!ok)
-        QFile::remove(copyPath);
-    return ok;
+    set.onStep = saveStepHook;
+    return set.Commit();
 }
 
 int CConfiguratorCore::PageOfTab(int tab, int service)

@@ -6,6 +6,7 @@
 // while the per-user one is missing. The window owns the core, implements its host and binds its
 // pages to the models. Qt Core only; everything runs on the user-interface thread.
 
+#include "CConfigSaveSet.h"
 #include "CConnectivityPageModel.h"
 #include "CDevicePageModel.h"
 #include "CDms4PageModel.h"
@@ -56,10 +57,13 @@ public:
     // Chooses the target, checks it and writes every page into its config/setting.ini. Reports
     // the outcome through the host; true only for a complete save.
     bool SaveConfig();
-    // Writes every page into `settingPath` in one step: into a copy of the file (an empty one
-    // when `fresh` or missing) in the same folder, which replaces it only when every page and
-    // companion file was written; the old file is whole otherwise.
+    // Writes every page into `settingPath` (replacing its lines when `fresh`) and its companion
+    // files in one step (CConfigSaveSet): nothing changes unless every page was written and
+    // every changed file went whole under its temporary name; unchanged files keep their bytes.
+    // Temporaries that killed saves left in the folder are removed first.
     bool WriteAll(const QString& settingPath, bool fresh);
+    // Tests: a hand on each step of WriteAll's commit.
+    std::function<void(CConfigSaveSet::Step)> saveStepHook;
 
     // The page a tab shows for a service value.
     static int PageOfTab(int tab, int service);
@@ -109,3 +113,6 @@ inline constexpr int kConfigEditions[] = {0, 11, 22};
 // The installed default configuration of edition `vendor` under `configFolder` (the programs'
 // data folder's config/): "<configFolder>/vendor<N>".
 QString DefaultConfigFolder(const QString& configFolder, int vendor);
+// The folder whose default configuration edition `vendor` uses: its own where it holds a
+// setting.ini, else the default edition's (vendor 0), as for every edition without one.
+QString EditionConfigFolder(const QString& configFolder, int vendor);

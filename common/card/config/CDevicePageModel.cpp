@@ -1,5 +1,7 @@
 #include "CDevicePageModel.h"
 
+#include "CConfigSaveSet.h"
+
 #include "CConfigSection.h"
 #include "IPowerTypeSink.h"
 #include "ISecondCameraSink.h"
@@ -8,7 +10,6 @@
 #include "platform/PrivateProfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -352,14 +353,8 @@ bool CDevicePageModel::SaveConfig(const QString& settingPath)
     s.SetText(QStringLiteral("GSENSOR_T_ECALL_Y"), eCall.y.text);
     s.SetText(QStringLiteral("GSENSOR_T_ECALL_Z"), eCall.z.text);
 
-    bool markerOk;
     const QString marker = QDir(ConfigFolderOf(settingPath)).filePath(QStringLiteral("selfadj.ini"));
-    if (selfAdjust.checked) {
-        QFile f(marker);
-        markerOk = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    } else {
-        markerOk = !QFile::exists(marker) || QFile::remove(marker);
-    }
+    const bool markerOk = selfAdjust.checked ? WriteCompanionFile(marker, QByteArray()) : RemoveCompanionFile(marker);
 
     s.SetInt(QStringLiteral("POWERTYPE"), powerType.Data());
     s.SetInt(QStringLiteral("POWEROFFDELAY"), hours.Data() * 3600 + minutes.Data() * 60);

@@ -1,5 +1,7 @@
 #include "CSystemPageModel.h"
 
+#include "CConfigSaveSet.h"
+
 #include "CConfigSection.h"
 #include "ISpeedUnitSink.h"
 #include "ITimeZoneSource.h"
@@ -265,10 +267,9 @@ bool CSystemPageModel::SaveConfig(const QString& settingPath)
         const QTime t = timePicker.value.time();
         const QString value = QString::asprintf("%.4d.%.2d.%.2d;%.2d:%.2d:%.2d", d.year(), d.month(), d.day(), t.hour(),
                                                 t.minute(), t.second());
-        companions = platform::WritePrivateProfileString(QStringLiteral("SET"), QStringLiteral("LOCALTIME"), value,
-                                                         timeFile);
+        companions = WriteCompanionProfileString(QStringLiteral("SET"), QStringLiteral("LOCALTIME"), value, timeFile);
     } else {
-        companions = !QFile::exists(timeFile) || QFile::remove(timeFile);
+        companions = RemoveCompanionFile(timeFile);
     }
 
     s.SetInt(QStringLiteral("PRESENT_SPEED_UNIT"), speedUnit.Data());

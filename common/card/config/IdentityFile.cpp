@@ -1,9 +1,10 @@
 #include "IdentityFile.h"
 
+#include "CConfigSaveSet.h"
+
 #include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,13 +36,12 @@ std::optional<QString> ReadIdentityFile(const QString& path)
 bool WriteIdentityFile(const QString& path, const QString& text)
 {
     if (text.isEmpty())
-        return !QFile::exists(path) || QFile::remove(path);
+        return RemoveCompanionFile(path);
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
     for (QChar c : text) {
         bytes.append(char(c.unicode() & 0xFF));
         bytes.append(char(c.unicode() >> 8));
     }
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return WriteCompanionFile(path, bytes);
 }

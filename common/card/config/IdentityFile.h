@@ -11,5 +11,6 @@
 std::optional<QString> ReadIdentityFile(const QString& path);
 
 // Writes the mark and `text`, replacing the file whole; an empty text deletes the file (a
-// missing one is no error). False when the file could not be written or deleted.
+// missing one is no error). Held by a save set open on its folder (CConfigSaveSet). False when
+// the file could not be written or deleted.
 bool WriteIdentityFile(const QString& path, const QString& text);

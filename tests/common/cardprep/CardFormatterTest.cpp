@@ -133,6 +133,36 @@ TEST(CardFormatter, FormatsAnImageFileWithFat32OrFat16AndThirtyTwoKiBClusters)
     }
 }
 
+TEST(CardFormatter, AFormatWhoseRemountFailsIsReportedFormattedAndEmpty)
+{
+    if (Tool("mkfs.fat").isEmpty() || Tool("fsck.fat").isEmpty() || Tool("mdir").isEmpty())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(3200 * kMiBytes)));
+    f.close();
+    FakeFormatSystem system;
+    system.runForReal = true;
+    system.mountAt.clear();
+    system.mountError = "No such device";
+    ProgressLog progress;
+    const FormatOutcome out = CCardFormatter(system).Format({image, "/media/user/OLD", 3200 * kMiBytes, 512}, true, progress);
+    EXPECT_EQ(out.state, FormatState::Failed);
+    EXPECT_TRUE(out.began);
+    EXPECT_TRUE(out.formatted);
+    EXPECT_EQ(out.step, FormatStep::Mount);
+    EXPECT_EQ(out.error, "No such device");
+    EXPECT_TRUE(out.remountError.isEmpty());
+    // The card holds a new, empty file system.
+    int fsck = -1;
+    Output(Tool("fsck.fat"), {"-n", image}, &fsck);
+    EXPECT_EQ(fsck, 0);
+    const QString listing = Output(Tool("mdir"), {"-i", image, "-b", "::"});
+    EXPECT_TRUE(listing.trimmed().isEmpty()) << listing.toStdString();
+}
+
 TEST(CardFormatter, PathTakenByDeviceAccessAndFormatKind)
 {
     struct Case {
@@ -266,8 +296,8 @@ TEST(CardFormatter, BigCardWhoseLabelCannotBeSetKeepsEveryFile)
     } cases[] = {
         {"relabel refused", {true, {}}, {false, "Filesystem is mounted"}, {}, FormatStep::Relabel, "Filesystem is mounted",
          {"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}},
-        {"relabel refused, remount too", {true, {}}, {false, "fatlabel ended with code 1"}, "No such device",
-         FormatStep::Relabel, "could not be mounted again: No such device",
+        {"relabel refused, remount too", {true, {}}, {false, "fatlabel ended with code 1."}, "No such device",
+         FormatStep::Relabel, "fatlabel ended with code 1.",
          {"unmount /dev/sdz1", "label /dev/sdz1 VUDAR", "mount /dev/sdz1"}},
         {"card busy", {false, "target is busy"}, {true, {}}, {}, FormatStep::Unmount, "target is busy", {"unmount /dev/sdz1"}},
         {"remount after the relabel fails", {true, {}}, {true, {}}, "Permission denied", FormatStep::Mount,
@@ -292,7 +322,10 @@ TEST(CardFormatter, BigCardWhoseLabelCannotBeSetKeepsEveryFile)
         EXPECT_EQ(out.state, FormatState::Failed);
         EXPECT_FALSE(out.began);
         EXPECT_EQ(out.step, c.step);
-        EXPECT_TRUE(out.error.contains(c.reason)) << out.error.toStdString();
+        EXPECT_EQ(out.error, c.reason);
+        EXPECT_FALSE(out.formatted);
+        // A remount that fails after another failure is a reason of its own.
+        EXPECT_EQ(out.remountError, c.step == FormatStep::Mount ? QString() : c.mountError);
         EXPECT_EQ(system.log, c.log);
         EXPECT_EQ(progress.log, (QStringList{"wait", "close"}));
         EXPECT_TRUE(QFile::exists(card + "/config/setting.ini"));

@@ -41,7 +41,7 @@ private:
 class FakeHost : public ICardInitHost {
 public:
     QString cardRoot;
-    FormatReport report{FormatEnd::Done, {}, {}};
+    FormatReport report{FormatEnd::Done, {}, {}, {}};
     QStringList failingCopies;
     QStringList messages;  // "KEY" or "KEY: detail"
     QStringList calls;     // CloseMedia, RunFormat in order
@@ -226,6 +226,19 @@ TEST_F(CardInitFlowTest, FailedRestoreKeepsAndNamesTheBackups)
     EXPECT_EQ(host.messages, (QStringList{"INITSDBACKUPKEPT: " + QDir::toNativeSeparators(backupFolder),
                                           "INITSDCARDFAIL: config/vehicleid.ini"}));
     EXPECT_EQ(ReadAll(backupFolder + "/vehicleid.ini"), "card config/vehicleid.ini");
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
+}
+
+TEST_F(CardInitFlowTest, FormattedCardThatWasNotMountedAgainIsToldInOneMessage)
+{
+    FillCard();
+    host.report.end = FormatEnd::FormattedNotMounted;
+    host.report.failure = "Mounting the card again: No such device";
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
+    ASSERT_FALSE(backupFolder.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{"INITSDFORMATTEDNOTMOUNTED: Mounting the card again: No such device\n"
+                                         + QDir::toNativeSeparators(backupFolder)});
+    EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "card config/setting.ini");
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
 }
 

@@ -15,9 +15,14 @@
 #include "tools/cardgen/CCardGenerator.h"
 
 #include <QFile>
+#include <QMap>
 #include <QStringDecoder>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -378,6 +383,148 @@ TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
     EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList({"setting.ini*"}, QDir::Files),
               QStringList{"setting.ini"});
+}
+
+namespace {
+
+// Every file of a config folder by name, hidden ones included.
+QMap<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, testenv::ReadAll(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+} // namespace
+
+// Unchanged saves leave a file as the user or the recorder wrote it, spaces and line ends
+// included; an edit changes its one line, which keeps its line end.
+TEST(ConfiguratorCore, UnchangedSaveOfASpacedOrLfFileIsByteIdenticalAndAnEditChangesOneLine)
+{
+    Tool made;
+    ASSERT_TRUE(made.core.Start());
+    ASSERT_TRUE(made.SaveInto("card"));
+    const QString complete = QString::fromUtf8(testenv::ReadAll(made.Setting("card")));
+    ASSERT_TRUE(complete.contains(QStringLiteral("\r\nCH0_TITLE=")));
+    QString spaced;
+    for (const QString& line : complete.split(QStringLiteral("\r\n")))
+        spaced += (line.startsWith(u'[') || !line.contains(u'=') ? line : QString(line).replace(QStringLiteral("="), QStringLiteral(" = ")))
+                  + QStringLiteral("\r\n");
+    spaced.chop(2);
+    QString lf = complete;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const auto& [name, text] : {std::pair{"spaced", spaced}, std::pair{"LF only", lf}}) {
+        SCOPED_TRACE(name);
+        Tool t;
+        ASSERT_TRUE(QDir().mkpath(t.Path("card") + QStringLiteral("/config")));
+        ASSERT_TRUE(testenv::WriteAll(t.Setting("card"), text.toUtf8()));
+        ASSERT_TRUE(t.core.Start());
+        ASSERT_TRUE(t.core.Open(t.Setting("card")));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(t.Setting("card")).constData(), &before), 0);
+        ASSERT_TRUE(t.SaveInto("card"));
+        EXPECT_EQ(testenv::ReadAll(t.Setting("card")), text.toUtf8());
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(t.Setting("card")).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged save writes nothing";
+
+        t.core.device.cameraTitle.text = QStringLiteral("Rear");
+        ASSERT_TRUE(t.SaveInto("card"));
+        const QString saved = QString::fromUtf8(testenv::ReadAll(t.Setting("card")));
+        const QString end = name == std::string("LF only") ? QStringLiteral("\n") : QStringLiteral("\r\n");
+        const QStringList was = text.split(end), now = saved.split(end);
+        ASSERT_EQ(now.size(), was.size());
+        QStringList changed;
+        for (qsizetype i = 0; i < was.size(); ++i) {
+            if (was[i] != now[i])
+                changed << now[i];
+        }
+        EXPECT_EQ(changed, QStringList{QStringLiteral("CH0_TITLE=") + EscapeUnicode(QStringLiteral("Rear"))});
+        if (name == std::string("LF only"))
+            EXPECT_FALSE(saved.contains(u'\r'));
+    }
+}
+
+// A save killed on its way leaves the card's files as they were, or setting.ini saved, and
+// temporaries of its own that the next save into that folder removes, with those of older
+// versions; a temporary that a running save holds, and the user's files, stay.
+TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTemporaries)
+{
+    Tool t(11);
+    QStringList input;
+    for (const char* l : kRecorderFile)
+        input << QLatin1String(l);
+    t.WriteSetting("card", input);
+    ASSERT_TRUE(WriteIdentityFile(t.Companion("card", "vehicleid.ini"), QStringLiteral("B-RL 2024")));
+    ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "time.ini"), "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
+    const QString config = t.Path("card") + QStringLiteral("/config");
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    // An edit in setting.ini and in each companion: a new vehicle id, the marker, no manual time.
+    t.core.device.cameraTitle.text = QStringLiteral("Killed");
+    t.core.device.selfAdjust.checked = !QFile::exists(t.Companion("card", "selfadj.ini"));
+    t.core.system.vehicleId.text = QStringLiteral("K-XY 1");
+    t.core.system.OnManualTimeClicked(false);
+    const QMap<QString, QByteArray> before = FolderFiles(config);
+
+    const auto killedAt = [&t](CConfigSaveSet::Step step) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            t.core.saveStepHook = [step](CConfigSaveSet::Step at) {
+                if (at == step)
+                    ::raise(SIGKILL);
+            };
+            t.SaveInto("card");
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    const auto temporaries = [&config] {
+        QStringList names;
+        for (const QString& name : QDir(config).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (CConfigSaveSet::IsTemporaryName(name))
+                names << name;
+        }
+        return names;
+    };
+
+    // Killed with every file whole under its temporary name: the card is as it was.
+    ASSERT_TRUE(killedAt(CConfigSaveSet::Step::TemporariesWritten));
+    QMap<QString, QByteArray> now = FolderFiles(config);
+    const QStringList left = temporaries();
+    EXPECT_EQ(left.size(), 3) << left.join(' ').toStdString(); // setting.ini, selfadj.ini, vehicleid.ini
+    for (const QString& name : left)
+        now.remove(name);
+    EXPECT_EQ(now, before);
+
+    // Killed once setting.ini has its name: it is saved whole.
+    ASSERT_TRUE(killedAt(CConfigSaveSet::Step::SettingRenamed));
+    const QByteArray saved = testenv::ReadAll(t.Setting("card"));
+    EXPECT_NE(saved, before.value("setting.ini"));
+    EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("Killed")));
+
+    // Leftovers of older versions, a save's temporary still held, and files that only look alike.
+    const QStringList older = {"setting.ini.Ab12Cd", ".setting.ini.Ab12Cd.Xy34Zw", ".time.ini.q1W2e3"};
+    const QStringList others = {"notes.ini.Ab12Cd", ".setting.ini.bak", "setting.ini.orig"};
+    for (const QString& name : older + others)
+        ASSERT_TRUE(testenv::WriteAll(config + QLatin1Char('/') + name, "x"));
+    QFile held(config + QStringLiteral("/.sdid.ini.Hd0000"));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+    // The next save: the card fully saved, and no temporary but the held one.
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(temporaries(), QStringList{".sdid.ini.Hd0000"});
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(config + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_EQ(testenv::ReadAll(t.Setting("card")), saved);
+    EXPECT_EQ(ReadIdentityFile(t.Companion("card", "vehicleid.ini")), std::optional<QString>("K-XY 1"));
+    EXPECT_FALSE(QFile::exists(t.Companion("card", "time.ini")));
+    EXPECT_EQ(QFile::exists(t.Companion("card", "selfadj.ini")), t.core.device.selfAdjust.checked);
 }
 
 TEST(ConfiguratorCore, SavePasswordRules)

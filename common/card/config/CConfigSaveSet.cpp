@@ -1,0 +1,250 @@
+#include "CConfigSaveSet.h"
+
+#include "platform/OutputFiles.h"
+#include "platform/PrivateProfile.h"
+#include "platform/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+thread_local QList<CConfigSaveSet*> t_open;
+
+QString FolderOf(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absolutePath());
+}
+
+bool Exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A folder under a file's name: no rename or delete of a file can take its place.
+bool IsFolder(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Holds(const QString& path, const QByteArray& bytes)
+{
+    const std::optional<QByteArray> present = platform::ReadRegularFile(path, bytes.size());
+    return present && *present == bytes;
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+struct CConfigSaveSet::Impl {
+    struct Companion {
+        QString path;
+        std::optional<QByteArray> bytes;                 // none: removed
+        std::unique_ptr<platform::CProfileBatch> profile; // an INI companion's keys
+    };
+    // A file of the set written under its temporary name, locked until it is renamed.
+    struct Written {
+        QString path;
+        QString temporary;
+        int fd = -1;
+    };
+
+    QString folder;
+    QString settingPath;
+    std::unique_ptr<platform::CProfileBatch> setting;
+    std::vector<Companion> companions;
+    std::vector<Written> written;
+
+    Companion& Of(const QString& path)
+    {
+        for (Companion& c : companions) {
+            if (c.path == path)
+                return c;
+        }
+        companions.push_back({path, QByteArray(), nullptr});
+        return companions.back();
+    }
+
+    bool Write(const QString& path, const QByteArray& bytes)
+    {
+        if (Holds(path, bytes))
+            return true; // unchanged: the file keeps its bytes and its name
+        if (IsFolder(path))
+            return false;
+        Written w{path, {}, -1};
+        w.fd = platform::WriteLockedTemporary(path, bytes, &w.temporary);
+        if (w.fd < 0)
+            return false;
+        written.push_back(w);
+        return true;
+    }
+
+    // Renames the temporary of `path` into place; true when there was none.
+    bool Rename(const QString& path)
+    {
+        for (Written& w : written) {
+            if (w.path != path || w.fd < 0)
+                continue;
+            const bool ok = ::rename(QFile::encodeName(w.temporary).constData(), QFile::encodeName(path).constData()) == 0;
+            Drop(w);
+            return ok;
+        }
+        return true;
+    }
+
+    void Drop(Written& w)
+    {
+        if (w.fd < 0)
+            return;
+        ::unlink(QFile::encodeName(w.temporary).constData()); // gone already after a rename
+        ::close(w.fd);
+        w.fd = -1;
+    }
+
+    void DropAll()
+    {
+        for (Written& w : written)
+            Drop(w);
+    }
+};
+
+CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh) : d(std::make_unique<Impl>())
+{
+    d->folder = FolderOf(settingPath);
+    d->settingPath = settingPath;
+    d->setting = std::make_unique<platform::CProfileBatch>(
+        settingPath, fresh ? platform::CProfileBatch::Collect::Empty : platform::CProfileBatch::Collect::File);
+    t_open.append(this);
+}
+
+CConfigSaveSet::~CConfigSaveSet()
+{
+    t_open.removeAll(this);
+    d->DropAll();
+}
+
+CConfigSaveSet* CConfigSaveSet::Holding(const QString& path)
+{
+    const QString folder = FolderOf(path);
+    for (CConfigSaveSet* set : t_open) {
+        if (set->d->folder == folder)
+            return set;
+    }
+    return nullptr;
+}
+
+void CConfigSaveSet::Hold(const QString& path, std::optional<QByteArray> bytes)
+{
+    Impl::Companion& c = d->Of(path);
+    c.bytes = std::move(bytes);
+    c.profile.reset();
+}
+
+void CConfigSaveSet::HoldProfile(const QString& path)
+{
+    Impl::Companion& c = d->Of(path);
+    if (!c.profile) {
+        // A removal held before is undone by the write, which then starts from the file.
+        c.bytes = QByteArray();
+        c.profile = std::make_unique<platform::CProfileBatch>(path, platform::CProfileBatch::Collect::File);
+    }
+}
+
+bool CConfigSaveSet::Commit()
+{
+    t_open.removeAll(this);
+    const std::optional<QByteArray> setting = d->setting->Collected();
+    bool ok = setting && d->Write(d->settingPath, *setting);
+    std::vector<QString> removed;
+    for (Impl::Companion& c : d->companions) {
+        if (!ok)
+            break;
+        if (c.profile)
+            c.bytes = c.profile->Collected();
+        if (!c.bytes && c.profile)
+            ok = false; // an INI companion that may not be replaced
+        else if (!c.bytes && IsFolder(c.path))
+            ok = false;
+        else if (!c.bytes)
+            removed.push_back(c.path);
+        else
+            ok = d->Write(c.path, *c.bytes);
+    }
+    if (!ok) {
+        d->DropAll();
+        return false;
+    }
+    if (onStep)
+        onStep(Step::TemporariesWritten);
+    if (!d->Rename(d->settingPath)) {
+        d->DropAll();
+        return false;
+    }
+    if (onStep)
+        onStep(Step::SettingRenamed);
+    for (const Impl::Companion& c : d->companions) {
+        if (c.bytes)
+            ok = d->Rename(c.path) && ok;
+    }
+    for (const QString& path : removed)
+        ok = (!Exists(path) || QFile::remove(path)) && ok;
+    d->DropAll();
+    SyncFolder(d->folder);
+    return ok;
+}
+
+bool CConfigSaveSet::IsTemporaryName(const QString& name)
+{
+    // ".<file>.XXXXXX" of the set's files, and the names of the older saves: "setting.ini.XXXXXX"
+    // and the INI engine's ".setting.ini.XXXXXX.XXXXXX" beside it.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?:\\.(?:setting|selfadj|time|vehicleid|sdid)\\.ini|setting\\.ini|\\.setting\\.ini\\.[A-Za-z0-9]{6})\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void CConfigSaveSet::RemoveLeftovers(const QString& folder)
+{
+    platform::RemoveUnlockedTemporaries(folder, &CConfigSaveSet::IsTemporaryName);
+}
+
+bool WriteCompanionFile(const QString& path, const QByteArray& bytes)
+{
+    if (CConfigSaveSet* set = CConfigSaveSet::Holding(path)) {
+        set->Hold(path, bytes);
+        return true;
+    }
+    return Holds(path, bytes) || platform::ReplaceFileWhole(path, bytes);
+}
+
+bool RemoveCompanionFile(const QString& path)
+{
+    if (CConfigSaveSet* set = CConfigSaveSet::Holding(path)) {
+        set->Hold(path, std::nullopt);
+        return true;
+    }
+    return !Exists(path) || QFile::remove(path);
+}
+
+bool WriteCompanionProfileString(const QString& section, const QString& key, const QString& value, const QString& path)
+{
+    if (CConfigSaveSet* set = CConfigSaveSet::Holding(path))
+        set->HoldProfile(path);
+    return platform::WritePrivateProfileString(section, key, value, path);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// One save of the pages into a config folder, as one set of files: setting.ini and the
+// companion files the page writers put beside it (selfadj.ini, time.ini, vehicleid.ini,
+// sdid.ini). While a set is open on a setting.ini, the page writers' keys and companion writes
+// of this thread are held in memory. Commit writes each file that changes whole under a hidden
+// temporary name of its own (".<name>.XXXXXX", locked while written), renames setting.ini into
+// place, and only then the companions, and deletes the companions the save drops. A save that
+// is killed leaves the old files, or setting.ini saved and its companions' temporaries; the
+// next save into that folder removes the temporaries no writer holds any more.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+bool WriteCompanionFile(const QString& path, const QByteArray& bytes);
+bool RemoveCompanionFile(const QString& path);
+bool WriteCompanionProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
+
+class CConfigSaveSet {
+public:
+    enum class Step { TemporariesWritten, SettingRenamed };
+
+    // `fresh`: setting.ini is replaced by the pages' keys alone, else they update its lines.
+    CConfigSaveSet(const QString& settingPath, bool fresh);
+    // Without a Commit the folder is left as it was.
+    ~CConfigSaveSet();
+    CConfigSaveSet(const CConfigSaveSet&) = delete;
+    CConfigSaveSet& operator=(const CConfigSaveSet&) = delete;
+
+    // False when a file could not be written: nothing was renamed then, and no temporary stays.
+    bool Commit();
+
+    // A test's hand on Commit: called after each step.
+    std::function<void(Step)> onStep;
+
+    // Deletes from `folder` the temporaries of earlier saves (and of the INI engine's writes of
+    // these files) that no writer holds; nothing else.
+    static void RemoveLeftovers(const QString& folder);
+    // Whether `name` is one of those temporaries' names.
+    static bool IsTemporaryName(const QString& name);
+
+private:
+    friend bool WriteCompanionFile(const QString&, const QByteArray&);
+    friend bool RemoveCompanionFile(const QString&);
+    friend bool WriteCompanionProfileString(const QString&, const QString&, const QString&, const QString&);
+
+    // The set open on `path`'s folder on this thread, or none.
+    static CConfigSaveSet* Holding(const QString& path);
+    // Held until Commit: the whole new content of a companion, or its removal.
+    void Hold(const QString& path, std::optional<QByteArray> bytes);
+    // A companion INI file's keys go into a collecting batch on it, opened at the first write.
+    void HoldProfile(const QString& path);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Companion files, for the page writers: held by the save set open on their folder, else
+// written (whole, under a temporary name renamed into place) or deleted at once. A missing file
+// deleted is no error.
+bool WriteCompanionFile(const QString& path, const QByteArray& bytes);
+bool RemoveCompanionFile(const QString& path);
+// WritePrivateProfileString on a companion INI file (time.ini).
+bool WriteCompanionProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
