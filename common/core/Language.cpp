@@ -98,6 +98,23 @@ QString LanguageFilePath(const QString& programFolder, int index, LangTable tabl
     return LangFileName(programFolder, QStringLiteral("en"));
 }
 
+int LanguageInEffect(const QString& programFolder, int index, LangTable table)
+{
+    const QString code = LanguageCode(index, table);
+    if (code == QLatin1String("en"))
+        return 0;
+    return LanguageFilePath(programFolder, index, table) == LangFileName(programFolder, code) ? index : 0;
+}
+
+QList<int> OfferedLanguages(const QString& programFolder, LangTable table)
+{
+    constexpr int kKorean = 1;
+    QList<int> offered{0};
+    if (LanguageInEffect(programFolder, kKorean, table) == kKorean)
+        offered << kKorean;
+    return offered;
+}
+
 int SelectLanguageFile(QString& path, int index, LangTable table, const QString& programFolder)
 {
     path = LanguageFilePath(programFolder.isEmpty() ? platform::ProgramFolder() : programFolder, index, table);

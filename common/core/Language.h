@@ -11,6 +11,7 @@
 // A test scans the sources for both forms and fails when roadlenslang_en.ini lacks a key, so
 // a new key needs only its English line in roadlens/res/lang/roadlenslang_en.ini.
 
+#include <QList>
 #include <QString>
 
 // A section and key named in code; its default text is the key itself.
@@ -28,6 +29,14 @@ QString LanguageCode(int index, LangTable table = LangTable::Roadlens);
 // Path of the language file of an index in `programFolder`, or of the English file when that
 // one cannot be opened for reading.
 QString LanguageFilePath(const QString& programFolder, int index, LangTable table = LangTable::Roadlens);
+
+// The index whose texts are in effect for a stored index: the index itself when its own file
+// opens in `programFolder`, else 0 (English, the fallback).
+int LanguageInEffect(const QString& programFolder, int index, LangTable table = LangTable::Roadlens);
+
+// The languages a settings dialog offers, by index: English, then Korean (1) only when its file
+// is in `programFolder` (no other is offered).
+QList<int> OfferedLanguages(const QString& programFolder, LangTable table = LangTable::Roadlens);
 
 // Chooses the file for the index in the program folder (or `programFolder` when given), stores
 // its path in `path`, makes it the file GetLangString reads, and returns 1.

@@ -21,9 +21,13 @@ CDlgSetting::CDlgSetting(CConfiguratorDlg& main)
       m_factoryDefault(new QPushButton(GetLangString(LangKey{"GUI", "RESETFACTORYSETTING"}), this))
 {
     setWindowTitle(GetLangString(LangKey{"GUI", "SETTINGS"}));
-    m_language->addItem(GetLangString(LangKey{"GUI", "ENGLISH"}), 0);
-    m_language->addItem(GetLangString(LangKey{"GUI", "KOREAN"}), 1);
-    m_language->setCurrentIndex(m_language->findData(main.App().LanguageIndex()));
+    // Only the languages whose file is there, the one in effect selected (English for a stored
+    // one whose file is gone).
+    const QString folder = main.App().ProgramFolder();
+    for (int index : OfferedLanguages(folder, LangTable::Configurator))
+        m_language->addItem(GetLangString(index == 0 ? LangKey{"GUI", "ENGLISH"} : LangKey{"GUI", "KOREAN"}), index);
+    m_language->setCurrentIndex(
+        m_language->findData(LanguageInEffect(folder, main.App().LanguageIndex(), LangTable::Configurator)));
     m_factoryDefault->hide();
     m_saveDefault->setAutoDefault(false);
 
@@ -52,7 +56,8 @@ CDlgSetting::CDlgSetting(CConfiguratorDlg& main)
 void CDlgSetting::OnOkButton()
 {
     CConfiguratorApp& app = m_main.App();
-    const int old = app.LanguageIndex();
+    // What shows now: choosing it again needs no restart.
+    const int old = LanguageInEffect(app.ProgramFolder(), app.LanguageIndex(), LangTable::Configurator);
     const int chosen = m_language->currentIndex() < 0 ? -1 : m_language->currentData().toInt();
     app.SetLanguage(chosen);
     app.SaveLanguage();

@@ -4,7 +4,6 @@
 #include "CWndGraph.h"
 #include "CWndList.h"
 #include "CWndStatus.h"
-#include "roadlens/app/CInfoSetting.h"
 
 #include <QPainter>
 
@@ -18,7 +17,8 @@ CPanelManual::CPanelManual(const EdaWindowContext& context, QWidget* parent) : Q
     m_graph = new CWndGraph(context.data, this);
     connect(m_graph, &CWndGraph::cursorMoved, m_status, qOverload<>(&QWidget::update));
     connect(m_list, &CWndList::setupDone, this, &CPanelManual::ApplySettings);
-    ApplySettings();
+    if (m_context.settings)
+        m_graph->SetSettingsSource(SettingsSourceOf(*m_context.settings));
 }
 
 CPanelManual::~CPanelManual()
@@ -29,13 +29,7 @@ CPanelManual::~CPanelManual()
 
 void CPanelManual::ApplySettings()
 {
-    if (!m_context.settings)
-        return;
-    DayGraphSettings s;
-    s.edr = m_context.settings->edr;
-    s.useMile = m_context.settings->useMile;
-    s.speedDisplay = m_context.settings->speedDisplay;
-    m_graph->SetSettings(s);
+    m_graph->Redraw();
 }
 
 void CPanelManual::DataChanged()

@@ -21,7 +21,8 @@ public:
     explicit CPanelManual(const EdaWindowContext& context, QWidget* parent = nullptr);
     ~CPanelManual() override;
 
-    // The graph takes the analysis and display settings of the settings object.
+    // The graph shows the analysis and display settings of the settings object as they are now
+    // (it reads them whenever it paints).
     void ApplySettings();
     // The analysis data were loaded or reset: the graph starts over, the strip repaints.
     void DataChanged();

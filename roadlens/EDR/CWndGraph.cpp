@@ -23,9 +23,41 @@ void CWndGraph::SetSettings(const DayGraphSettings& settings)
 {
     m_context.settings = settings;
     ++m_context.look;
+    Redraw();
+}
+
+void CWndGraph::SetSettingsSource(DayGraphSettingsSource source)
+{
+    m_source = std::move(source);
+    // Every part paints on its own too (a grid under the mouse): each reads the settings first.
+    for (QWidget* w : std::initializer_list<QWidget*>{&m_info, &m_speed, &m_gsensor, &m_speed.Grid(), &m_gsensor.Grid()})
+        w->installEventFilter(this);
+    Redraw();
+}
+
+void CWndGraph::Redraw()
+{
     update();
     for (QWidget* w : std::initializer_list<QWidget*>{&m_info, &m_speed, &m_gsensor, &m_speed.Grid(), &m_gsensor.Grid()})
         w->update();
+}
+
+void CWndGraph::ReadSettings()
+{
+    if (!m_source)
+        return;
+    DayGraphSettings settings = m_source();
+    if (settings == m_context.settings)
+        return;
+    // A part that paints now shows the change; the others follow, the kept pictures made anew.
+    SetSettings(settings);
+}
+
+bool CWndGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        ReadSettings();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CWndGraph::SetFonts(const CFontTable& fonts)

@@ -22,6 +22,10 @@ public:
     ~CWndGraph() override;
 
     void SetSettings(const DayGraphSettings& settings);
+    // Where the settings are read as the graph paints, so a change shows at the next paint.
+    void SetSettingsSource(DayGraphSettingsSource source);
+    // Paints everything again (the settings may have changed).
+    void Redraw();
     // The fonts of the table; the table's likes are made when none is set.
     void SetFonts(const CFontTable& fonts);
     // Views that follow the cursor; null for none. Not owned.
@@ -52,13 +56,16 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CursorMoved();
+    void ReadSettings();
 
     DayGraphContext m_context;
     CDayGraphCursor m_cursor;
     CWndGraphInfo m_info;
     CWndGraphSpeed m_speed;
     CWndGraphGSensor m_gsensor;
+    DayGraphSettingsSource m_source;
 };

@@ -20,7 +20,13 @@ struct DayGraphSettings {
     {
         return edr.checkGroups[std::size_t(index < 0 ? 0 : index > 9 ? 9 : index)];
     }
+
+    bool operator==(const DayGraphSettings&) const = default;
 };
 
 // Where a window reads the settings as it paints, so a change shows at its next paint.
 using DayGraphSettingsSource = std::function<DayGraphSettings()>;
+
+class CInfoSetting;
+// The settings object's current values at each call; `settings` outlives the source.
+DayGraphSettingsSource SettingsSourceOf(const CInfoSetting& settings);

@@ -45,8 +45,11 @@ void CProgramPrinter::ForceA4Portrait(QPrinter& printer)
 bool CProgramPrinter::RunSetup(const QString& caption, QWidget* parent)
 {
     QPrinter* printer = Printer();
-    if (!printer)
+    if (!printer) {
+        // The system's set-up would say so; a button that does nothing says nothing.
+        ShowMessage(parent, GetLangString("Message", "NOPRINTERINSTALLED", "NOPRINTERINSTALLED"), caption);
         return false;
+    }
     bool ok = false;
     if (m_hooks.setupDialog) {
         ok = m_hooks.setupDialog(*printer, parent);

@@ -51,7 +51,8 @@ public:
 
     // The page set-up. On OK a landscape choice is set back to portrait with the
     // NOTSUPPORTLANDSCAPE message under `caption`, and another paper silently to A4. False when
-    // there is no printer or the dialog was cancelled; then nothing changed.
+    // there is no printer (the NOPRINTERINSTALLED message says so) or the dialog was cancelled;
+    // then nothing changed.
     bool RunSetup(const QString& caption, QWidget* parent);
 
     // One page named `name`: `draw` paints it on a painter over the printable area, whose size

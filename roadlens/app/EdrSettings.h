@@ -17,6 +17,8 @@ struct DB_DRV_CheckGroup {
     int32_t rpm = 2400;
     int32_t ecoSpeed = 60;
     int32_t idleTime = 600;
+
+    bool operator==(const DB_DRV_CheckGroup&) const = default;
 };
 
 // Items of the judgement thresholds (JUD_<item><grade letter>), in field order.
@@ -61,4 +63,6 @@ struct EdrSettings {
         for (auto& p : points)
             p = {100, 80, 70, 60, 50};
     }
+
+    bool operator==(const EdrSettings&) const = default;
 };

@@ -4,9 +4,11 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/codec/CCodecModule.h"
 #include "CRangeDateTimeEdit.h"
+#include "roadlens/control/CRangeTimeEdit.h"
 #include "ExportDialogParts.h"
 #include "common/core/Language.h"
 #include "common/core/TimeBase.h"
+#include "common/PathField.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,10 +31,8 @@ QDateTime ToDateTime(const SYSTEMTIME& st)
     return QDateTime(QDate(st.wYear, st.wMonth, st.wDay), QTime(st.wHour, st.wMinute, st.wSecond), Qt::UTC);
 }
 
-SYSTEMTIME Compose(const QDateTimeEdit* date, const QDateTimeEdit* time, int milliseconds)
+SYSTEMTIME Compose(const QDate& d, const QTime& t, int milliseconds)
 {
-    const QDate d = date->date();
-    const QTime t = time->time();
     SYSTEMTIME st{};
     st.wYear = uint16_t(d.year());
     st.wMonth = uint16_t(d.month());
@@ -87,7 +87,7 @@ CDlgSaveAVI::CDlgSaveAVI(Context context, const SYSTEMTIME& initialStart, QWidge
     CInfoSetting& settings = *m_context.settings;
     m_boxes->SetMask(settings.exportOverlayMask);
     settings.saveAviFolder = ExportFolderAtStart(settings, settings.saveAviFolder, "VIDEO");
-    m_folder->setText(settings.saveAviFolder);
+    ShowPath(m_folder, settings.saveAviFolder);
 
     // The range starts at the frame on screen; it ends 29.999 s later or at the last picture.
     const QDateTime start = ToDateTime(m_initialStart);
@@ -97,20 +97,20 @@ CDlgSaveAVI::CDlgSaveAVI(Context context, const SYSTEMTIME& initialStart, QWidge
     const qint64 lastMs = SystemTimeToMs(m_context.lastVideo).value_or(startMs);
     const qint64 endMs = std::min(startMs + 29000, lastMs);
     const QDateTime last = ToDateTime(m_context.lastVideo);
-    for (CRangeDateTimeEdit* edit : {m_toDate, m_toTime}) {
-        edit->SetLimits(start, std::max(start, last));
-        edit->SetClamped(ToDateTime(MsToSystemTime(std::max(endMs, startMs))));
-    }
+    const QDateTime end = ToDateTime(MsToSystemTime(std::max(endMs, startMs)));
+    m_toDate->SetLimits(start, std::max(start, last));
+    m_toDate->SetClamped(end);
+    m_toTime->SetLimits(start, std::max(start, last));
+    m_toTime->SetClamped(end);
     UpdateLengthAndName();
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_cancel->setEnabled(false);
-    m_acceptedToDate = m_toDate->dateTime();
-    m_acceptedToTime = m_toTime->dateTime();
+    m_acceptedTo = m_toTime->dateTime();
     m_audio->setChecked(false);
 
     connect(m_toDate, &CRangeDateTimeEdit::Changed, this, [this] { OnToDateChange(); });
-    connect(m_toTime, &CRangeDateTimeEdit::Changed, this, [this] { OnToTimeChange(); });
+    connect(m_toTime, &CRangeTimeEdit::Changed, this, [this] { OnToTimeChange(); });
 }
 
 CDlgSaveAVI::~CDlgSaveAVI()
@@ -143,7 +143,8 @@ void CDlgSaveAVI::BuildControls()
         return edit;
     };
     m_toDate = limited("toDate", "yyyy-MM-dd");
-    m_toTime = limited("toTime", "HH:mm:ss");
+    m_toTime = new CRangeTimeEdit(this);
+    m_toTime->setObjectName(QStringLiteral("toTime"));
     m_toDate->setCalendarPopup(true);
     m_fromDate->setEnabled(false);
     m_fromTime->setEnabled(false);
@@ -204,12 +205,12 @@ void CDlgSaveAVI::BuildControls()
 
 SYSTEMTIME CDlgSaveAVI::RangeStart() const
 {
-    return Compose(m_fromDate, m_fromTime, 0);
+    return Compose(m_fromDate->date(), m_fromTime->time(), 0);
 }
 
 SYSTEMTIME CDlgSaveAVI::RangeEnd() const
 {
-    return Compose(m_toDate, m_toTime, 999);
+    return Compose(m_toTime->date(), m_toTime->time(), 999);
 }
 
 void CDlgSaveAVI::UpdateLengthAndName()
@@ -227,32 +228,21 @@ bool CDlgSaveAVI::IsRangeValid() const
 
 void CDlgSaveAVI::OnToDateChange()
 {
-    if (m_toTime->date() != m_toDate->date()) {
-        // The time of another day may lie past a limit: both pickers show the moment kept.
-        m_toTime->SetClamped(QDateTime(m_toDate->date(), m_toTime->time(), Qt::UTC));
-        m_toDate->SetClamped(m_toTime->dateTime());
-    }
-    if (IsRangeValid()) {
-        UpdateLengthAndName();
-        m_acceptedToDate = m_toDate->dateTime();
-        m_acceptedToTime = m_toTime->dateTime();
-        return;
-    }
-    const QSignalBlocker blockDate(m_toDate);
-    const QSignalBlocker blockTime(m_toTime);
-    m_toDate->setDateTime(m_acceptedToDate);
-    m_toTime->setDateTime(m_acceptedToTime);
+    // The time field holds the whole end: another day keeps its time of day within the limits.
+    m_toTime->SetDate(m_toDate->date());
+    m_toDate->SetClamped(m_toTime->dateTime());
 }
 
 void CDlgSaveAVI::OnToTimeChange()
 {
-    if (IsRangeValid()) {
+    if (!IsRangeValid()) {
+        m_toTime->SetClamped(m_acceptedTo);
+    } else {
         UpdateLengthAndName();
-        m_acceptedToTime = m_toTime->dateTime();
-        return;
+        m_acceptedTo = m_toTime->dateTime();
     }
-    const QSignalBlocker block(m_toTime);
-    m_toTime->setDateTime(m_acceptedToTime);
+    // A time typed across midnight moves the date with it.
+    m_toDate->SetClamped(m_toTime->dateTime());
 }
 
 void CDlgSaveAVI::OnBrowse()
@@ -260,7 +250,7 @@ void CDlgSaveAVI::OnBrowse()
     const QString folder = m_chooseFolder(m_folder->text());
     if (folder.isEmpty())
         return;
-    m_folder->setText(folder);
+    ShowPath(m_folder, folder);
     m_context.settings->SaveAviFolder(folder);
 }
 
@@ -273,6 +263,7 @@ void CDlgSaveAVI::OnStart()
 {
     if (m_thread)
         return;
+    m_toTime->Commit(); // an end still being typed counts as typed
     const QString folder = m_folder->text();
     const QString name = AcceptedExportName(
         m_name, [&](const QString& n) { return SaveAviPath(folder, n); },

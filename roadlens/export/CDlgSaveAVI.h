@@ -23,6 +23,7 @@ class IFrameIndexHost;
 class QCheckBox;
 class QDateTimeEdit;
 class CRangeDateTimeEdit;
+class CRangeTimeEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -60,7 +61,7 @@ public:
     bool IsRunning() const { return m_thread != nullptr; }
 
     CRangeDateTimeEdit* ToDate() const { return m_toDate; }
-    CRangeDateTimeEdit* ToTime() const { return m_toTime; }
+    CRangeTimeEdit* ToTime() const { return m_toTime; }
     QLineEdit* NameEdit() const { return m_name; }
     QLineEdit* LengthEdit() const { return m_length; }
     QLineEdit* FolderEdit() const { return m_folder; }
@@ -102,12 +103,12 @@ private:
     QThread* m_thread = nullptr;
     std::unique_ptr<IMovieOutput> m_output;
     std::unique_ptr<ISaveAviSink> m_sink;
-    QDateTime m_acceptedToDate, m_acceptedToTime;
+    QDateTime m_acceptedTo;
 
     QDateTimeEdit* m_fromDate = nullptr;
     QDateTimeEdit* m_fromTime = nullptr;
     CRangeDateTimeEdit* m_toDate = nullptr;
-    CRangeDateTimeEdit* m_toTime = nullptr;
+    CRangeTimeEdit* m_toTime = nullptr;
     QLineEdit* m_length = nullptr;
     CExportOverlayBoxes* m_boxes = nullptr;
     QCheckBox* m_audio = nullptr;

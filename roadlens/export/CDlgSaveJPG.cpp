@@ -6,6 +6,7 @@
 #include "ExportFileName.h"
 #include "common/core/Language.h"
 #include "roadlens/control/IPanePictureSource.h"
+#include "common/PathField.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ CDlgSaveJPG::CDlgSaveJPG(Context context, QWidget* parent) : QDialog(parent), m_
     CInfoSetting& settings = *m_context.settings;
     m_boxes->SetMask(settings.exportOverlayMask);
     settings.saveJpgFolder = ExportFolderAtStart(settings, settings.saveJpgFolder, "JPG");
-    m_folder->setText(settings.saveJpgFolder);
+    ShowPath(m_folder, settings.saveJpgFolder);
     const SYSTEMTIME& t = m_context.shownTime;
     m_name->setText(QString::asprintf("%d%.2d%.2d_%.2d%.2d%.2d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                                       t.wSecond));
@@ -64,7 +65,7 @@ void CDlgSaveJPG::OnBrowse()
     const QString folder = m_chooseFolder(m_folder->text());
     if (folder.isEmpty())
         return;
-    m_folder->setText(folder);
+    ShowPath(m_folder, folder);
     m_context.settings->SaveJpgFolder(folder);
 }
 

@@ -6,6 +6,7 @@
 #include "roadlens/EDR/CDlgPrintZoom.h"
 #include "roadlens/EDR/CDlgZoomGraph.h"
 #include "roadlens/EDR/CPanelManual.h"
+#include "roadlens/EDR/CWndEDRMapInfo.h"
 #include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/EDR/CWndList.h"
 #include "roadlens/app/CFontTable.h"
@@ -31,40 +32,33 @@ void CAnalysisWindows::Create(QWidget& frame, EdaWindowContext context)
     });
     // A change of the settings shows at once in the windows that read them as they paint.
     if (CWndList* list = m_manual->Panel() ? m_manual->Panel()->List() : nullptr)
-        QObject::connect(list, &CWndList::setupDone, m_zoomGraph, [this] {
-            m_zoomGraph->Redraw();
-            m_printZoom->Page().update();
-            m_printDaily->Page().update();
-        });
+        QObject::connect(list, &CWndList::setupDone, m_zoomGraph, [this] { Redraw(); });
 }
 
-namespace {
-
-// The settings as the windows read them at each paint: the user's changes show at once.
-DayGraphSettingsSource SourceOf(const CInfoSetting& settings)
+void CAnalysisWindows::Redraw()
 {
-    return [&settings] {
-        DayGraphSettings s;
-        s.edr = settings.edr;
-        s.useMile = settings.useMile;
-        s.speedDisplay = settings.speedDisplay;
-        return s;
-    };
+    if (!m_manual)
+        return;
+    if (CWndGraph* graph = m_manual->Panel() ? m_manual->Panel()->Graph() : nullptr)
+        graph->Redraw();
+    m_zoomGraph->Redraw();
+    m_printZoom->Page().update();
+    m_printDaily->Page().update();
+    if (QWidget* strip = m_mapInfo->Strip())
+        strip->update();
 }
-
-} // namespace
 
 void CAnalysisWindows::ConnectZoom(CProgramPrinter& printer, const CInfoSetting& settings, const CFontTable& fonts,
                                    const CSkinImageSource& form, const RECT& monitor)
 {
     CWndZoomGraph& zoom = m_zoomGraph->Graph();
-    zoom.SetSettingsSource(SourceOf(settings));
+    zoom.SetSettingsSource(SettingsSourceOf(settings));
     zoom.SetFonts(fonts.Get(FontFace::ShellDlg, 13, false), fonts.Get(FontFace::ShellDlg, 18, true));
     // The monitor is recorded after the frame is made: read when the preview is placed.
     zoom.SetPreview(m_printZoom, [&monitor] { return monitor; });
     m_printZoom->Attach(&printer, form, fonts.Get(FontFace::ShellDlg, 22, true), fonts.Get(FontFace::ShellDlg, 28, false),
                         settings.edr, settings.useMile);
-    m_printZoom->SetSettingsSource(SourceOf(settings));
+    m_printZoom->SetSettingsSource(SettingsSourceOf(settings));
 }
 
 void CAnalysisWindows::ShowZoomGraph()
@@ -83,7 +77,7 @@ void CAnalysisWindows::ConnectDaily(CProgramPrinter& printer, const CInfoSetting
     options.useMile = settings.useMile;
     options.speedDisplay = settings.speedDisplay;
     m_printDaily->Attach(&printer, form, options);
-    m_printDaily->SetSettingsSource(SourceOf(settings));
+    m_printDaily->SetSettingsSource(SettingsSourceOf(settings));
     m_dailyMonitor = &monitor;
 }
 

@@ -50,6 +50,8 @@ public:
     void ShowPrintDaily();
     // The map command: shows the route map and makes it the active window.
     void ShowMap();
+    // The settings changed: every window that reads them as it paints paints again.
+    void Redraw();
 
 private:
     CEDAData m_data;

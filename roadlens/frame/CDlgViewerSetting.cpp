@@ -103,6 +103,17 @@ void FillList(QComboBox* box, const ItemList& list)
         box->addItem(ItemText(item), item.data);
 }
 
+// Only the languages whose file is there: another choice would change nothing.
+ItemList OfferedLanguageList(const QString& programFolder)
+{
+    const QList<int> offered = OfferedLanguages(programFolder, LangTable::Roadlens);
+    ItemList list{kLanguageList.id, {}};
+    for (const Item& item : kLanguageList.items)
+        if (offered.contains(item.data))
+            list.items.push_back(item);
+    return list;
+}
+
 // A stored value that matches no item leaves the list without a selection.
 void SelectIndex(QComboBox* box, int index)
 {
@@ -261,12 +272,13 @@ void CDlgViewerSetting::Fill()
 {
     const CInfoSetting& s = m_settings;
     SetCaptions();
-    FillList(List(ID_LANGUAGE), kLanguageList);
+    FillList(List(ID_LANGUAGE), OfferedLanguageList(s.programFolder));
     for (const auto& list : kFixedLists)
         FillList(List(list.id), list);
     FillLanguageLists();
 
-    SelectData(List(ID_LANGUAGE), s.language);
+    // The language in effect: a stored one whose file is gone reads English.
+    SelectData(List(ID_LANGUAGE), LanguageInEffect(s.programFolder, s.language, LangTable::Roadlens));
     SelectIndex(List(ID_DATE), s.dateFormat);
     SelectIndex(List(ID_TIME), s.timeFormat);
     SelectIndex(List(ID_UNIT), s.useMile);

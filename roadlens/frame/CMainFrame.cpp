@@ -146,7 +146,7 @@ bool CMainFrame::LoadFrame()
     ConnectPrintDialogs(m_commands.Dialogs(), *this, m_media, m_playback, m_settings,
                         m_app.fonts.Get(FontFace::Dotum, 16, true), m_printer);
     ConnectViewerDialogs({*this, m_app, m_media, m_commands.Dialogs(), m_playback, m_sideWindows, m_listWindows,
-                          *m_toolMenu});
+                          *m_toolMenu, m_analysis});
 
     m_progress = std::make_unique<CDlgProgress>(this);
     SetProgressDisplay(m_progress.get());

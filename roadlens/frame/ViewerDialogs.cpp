@@ -1,5 +1,6 @@
 #include "ViewerDialogs.h"
 
+#include "CAnalysisWindows.h"
 #include "CDlgSetPrivacy.h"
 #include "CDlgViewerSetting.h"
 #include "CListWindows.h"
@@ -45,13 +46,15 @@ CDlgViewerSetting::Host ViewerSettingHost(const ViewerDialogParts& parts)
         if (CDlgGsensor* gsensor = side.Gsensor(); gsensor && gsensor->isVisible())
             gsensor->Redraw();
     };
-    host.redrawViews = [&playback, &lists] {
+    CAnalysisWindows& analysis = parts.analysis;
+    host.redrawViews = [&playback, &lists, &analysis] {
         if (CPanelPane* panes = playback.PanePanel())
             for (int channel = 0; channel < CPanelPane::kPaneCount; ++channel)
                 if (CPaneVideo* pane = panes->Pane(channel))
                     pane->RequestRedraw();
         if (CDlgSDList* panel = lists.Panel())
             panel->RefreshTexts();
+        analysis.Redraw(); // the unit of the analysis windows' scales and summaries
     };
     host.enableDefaultFrame = [&menu](bool on) {
         if (CQVButton* button = menu.Button(CPanelToolMenu::ID_DEFAULTFRAME))

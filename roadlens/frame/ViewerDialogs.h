@@ -4,6 +4,7 @@
 
 #include "CDlgViewerSetting.h"
 
+class CAnalysisWindows;
 class CListWindows;
 class COpenMedia;
 class CPanelToolMenu;
@@ -23,6 +24,7 @@ struct ViewerDialogParts {
     CSideWindows& sideWindows;
     CListWindows& lists;
     CPanelToolMenu& toolMenu;
+    CAnalysisWindows& analysis;
 };
 
 // What the viewer settings reach of the program.

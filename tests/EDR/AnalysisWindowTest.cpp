@@ -13,6 +13,7 @@
 #include "roadlens/EDR/CPanelEDRMenu.h"
 #include "roadlens/EDR/CPanelManual.h"
 #include "roadlens/EDR/CWndGraph.h"
+#include "roadlens/EDR/DayGraphSettings.h"
 #include "roadlens/EDR/CWndList.h"
 #include "roadlens/EDR/CWndStatus.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -279,6 +280,45 @@ private slots:
         w.dialog.close();
         QVERIFY(!w.data.IsLoaded());
         QCOMPARE(status.LeftText(), Gui("NODATA"));
+    }
+
+    // A unit changed in the settings (as the viewer settings change it) shows in the day graph's
+    // speed scale and in the summary at their next paint, with nothing else done.
+    void UnitChangeReachesScaleAndSummary()
+    {
+        Window w;
+        std::vector<DB_DRV_FrameInfo> day = edakit::Speeds(edakit::Repeat({{0, 60}, {95, 1080}, {0, 60}}));
+        w.data.LoadDrvBytes(edakit::Log(day));
+        w.data.ComputeAccelFromSpeed(0);
+        w.data.FinishLoad(EdrSettings{}, 0, nullptr);
+        w.home.settings.edr.gridSpeed = 120;
+        w.dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.dialog));
+        w.dialog.Panel()->DataChanged();
+        CWndGraph& graph = w.Graph();
+        const auto grab = [](QWidget& part) { return part.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QImage kmhScale = grab(graph.Speed()), kmhSummary = grab(graph.Info());
+
+        w.home.settings.useMile = 1;
+        const QImage scale = grab(graph.Speed()), summary = grab(graph.Info());
+        QVERIFY2(scale != kmhScale, "the speed scale is still in km/h");
+        QVERIFY2(summary != kmhSummary, "the summary is still in km/h");
+        // What the graph shows when handed the miles.
+        DayGraphSettings miles;
+        miles.edr = w.home.settings.edr;
+        miles.useMile = 1;
+        miles.speedDisplay = w.home.settings.speedDisplay;
+        CWndGraph handed(&w.data);
+        handed.SetSettings(miles);
+        handed.resize(graph.size());
+        handed.show();
+        handed.ResetCursor(); // the loaded span, the cursor where the analysis window's is
+        QCOMPARE(grab(handed.Speed()), scale);
+        QCOMPARE(grab(handed.Info()), summary);
+
+        w.home.settings.useMile = 0;
+        QCOMPARE(grab(graph.Speed()), kmhScale);
+        QCOMPARE(grab(graph.Info()), kmhSummary);
     }
 
     void SetupChain()

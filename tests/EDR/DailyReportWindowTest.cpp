@@ -106,7 +106,7 @@ private slots:
     }
 
     // No printer (a desktop without one): the preview still shows the page as the window
-    // paints it, and only PRINT tells of the missing printer.
+    // paints it; PRINT and the page set-up tell of the missing printer.
     void PreviewWithoutAPrinter()
     {
         PdfPrinter pdf(Artifact(QStringLiteral("unused.pdf")));
@@ -124,6 +124,10 @@ private slots:
         QVERIFY(HasColour(shown, QRect(90, 650, 220, 240), qRgb(255, 0, 0))); // safety dial
         QCOMPARE(preview.OnPrint(), CProgramPrinter::Job::NoPrinter);
         QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "PRINTERROR", "PRINTERROR")});
+        // The page set-up says there is no printer to set up.
+        pdf.messages.clear();
+        QTest::mouseClick(&preview.SettingButton(), Qt::LeftButton);
+        QCOMPARE(pdf.messages, QStringList{GetLangString("Message", "NOPRINTERINSTALLED", "NOPRINTERINSTALLED")});
     }
 
     // The preview at the size it is placed at draws the page at that scale: the form's smallest

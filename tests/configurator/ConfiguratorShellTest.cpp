@@ -666,8 +666,48 @@ private slots:
         QVERIFY(legacy.GridText(0).isEmpty());
     }
 
+    // Korean is offered only while its file is in the program folder; a stored choice whose file
+    // is gone shows English, and OK then changes nothing the user sees: no restart.
+    void languageListFollowsTheFiles()
+    {
+        const QString korean =
+            QDir(Program()).filePath(QStringLiteral("roadlenslang_%1.ini").arg(LanguageCode(1, LangTable::Configurator)));
+        WriteFile(QDir(Program()).filePath(QStringLiteral("roadlenslang_en.ini")), "[GUI]\r\nENGLISH=English\r\n");
+        WriteProgramAppIni(0, 1);
+        CConfiguratorApp app(Program(), Data());
+        app.LoadLanguage();
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.show();
+        const auto items = [](QComboBox* list) {
+            QList<int> data;
+            for (int i = 0; i < list->count(); ++i)
+                data << list->itemData(i).toInt();
+            return data;
+        };
+        {
+            CDlgSetting settings(dlg);
+            QCOMPARE(items(settings.LanguageList()), QList<int>{0});
+            QCOMPARE(settings.LanguageList()->currentText(), QStringLiteral("English"));
+            settings.OnOkButton();
+            QVERIFY(dlg.texts.isEmpty());
+            QVERIFY(dlg.started.isEmpty());
+            QVERIFY(dlg.isVisible());
+        }
+        WriteFile(korean, "[GUI]\r\nKOREAN=Hangugeo\r\n");
+        app.SetLanguage(1);
+        {
+            CDlgSetting settings(dlg);
+            QCOMPARE(items(settings.LanguageList()), (QList<int>{0, 1}));
+            QCOMPARE(settings.LanguageList()->currentData().toInt(), 1);
+        }
+    }
+
     void languageChangeRestarts()
     {
+        // Korean is offered: its file is there.
+        WriteFile(QDir(Program()).filePath(QStringLiteral("roadlenslang_%1.ini").arg(LanguageCode(1, LangTable::Configurator))),
+                  "[GUI]\r\n");
         CConfiguratorApp app(Program(), Data());
         TestDlg dlg(app, m_volumes, m_zones);
         dlg.InitDialog();

@@ -5,9 +5,11 @@
 #include "roadlens/export/CDlgSaveAVI.h"
 #include "roadlens/export/CDlgSaveJPG.h"
 #include "roadlens/export/CExportOverlayBoxes.h"
+#include "roadlens/control/CRangeTimeEdit.h"
 #include "roadlens/export/CRangeDateTimeEdit.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "ExportFixture.h"
+#include "support/TypedTime.h"
 #include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "platform/Folders.h"
@@ -17,7 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QDateTimeEdit>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -149,36 +151,35 @@ private slots:
     {
         // From 08:57:30 to the last picture at 08:58:29; the proposed end is 08:57:59.
         CDlgSaveAVI dialog(AviContext(At(8, 58, 29)), At(8, 57, 30));
-        CRangeDateTimeEdit* to = dialog.ToTime();
+        CRangeTimeEdit* to = dialog.ToTime();
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         to->setFocus();
         QCOMPARE(to->time(), QTime(8, 57, 59));
-        auto step = [&](QDateTimeEdit::Section section, Qt::Key key, int times = 1) {
-            to->setCurrentSection(section);
+        // Home, Right to the section, then the key.
+        auto step = [&](int section, Qt::Key key, int times = 1) {
+            QTest::keyClick(to, Qt::Key_Home);
+            for (int i = 0; i < section; ++i)
+                QTest::keyClick(to, Qt::Key_Right);
             for (int i = 0; i < times; ++i)
                 QTest::keyClick(to, key);
         };
-        auto type = [&](const char* text) {
-            to->setCurrentSection(QDateTimeEdit::HourSection);
-            to->selectAll();
-            QTest::keyClicks(to, QLatin1String(text));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        };
+        auto type = [&](const char* text) { testenv::TypeTime(to, testenv::TimeTyping::WholeWithColons, QLatin1String(text)); };
         // Seconds carry into the minute both ways, at the upper end and at the lower one.
-        step(QDateTimeEdit::SecondSection, Qt::Key_Up);
+        step(CRangeTimeEdit::SecondSection, Qt::Key_Up);
         QCOMPARE(to->time(), QTime(8, 58, 0));
         QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("31"));
-        step(QDateTimeEdit::SecondSection, Qt::Key_Down, 2);
+        step(CRangeTimeEdit::SecondSection, Qt::Key_Down, 2);
         QCOMPARE(to->time(), QTime(8, 57, 58));
         // A minute step past a limit stops at the limit.
-        step(QDateTimeEdit::MinuteSection, Qt::Key_Up);
+        step(CRangeTimeEdit::MinuteSection, Qt::Key_Up);
         QCOMPARE(to->time(), QTime(8, 58, 29));
         QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("60"));
-        step(QDateTimeEdit::MinuteSection, Qt::Key_Down);
+        step(CRangeTimeEdit::MinuteSection, Qt::Key_Down);
         QCOMPARE(to->time(), QTime(8, 57, 30));
         QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("1"));
-        step(QDateTimeEdit::MinuteSection, Qt::Key_Down);
+        step(CRangeTimeEdit::MinuteSection, Qt::Key_Down);
         QCOMPARE(to->time(), QTime(8, 57, 30));
         // Typed: a moment inside in another minute is taken; one outside goes to the nearest limit.
         type("08:58:10");
@@ -191,6 +192,94 @@ private slots:
         type("08:57:00");
         QCOMPARE(to->time(), QTime(8, 57, 30));
         QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("1"));
+    }
+
+    // Each way of typing, within an hour, across an hour and across midnight: the typed end is
+    // the moment inside the range with that time (the date field follows); a time no moment
+    // inside has goes to the nearest limit.
+    void typedEndsAsUsersTypeThem()
+    {
+        const SYSTEMTIME lateStart{2024, 5, 0, 14, 23, 59, 50, 0}, nextDay{2024, 5, 0, 15, 0, 0, 20, 0};
+        const QDate day(2024, 5, 14), after(2024, 5, 15);
+        const struct {
+            SYSTEMTIME start, last;
+            const char* typed;
+            QDateTime want;
+            const char* length;
+        } cases[] = {
+            {At(8, 57, 30), At(8, 58, 29), "08:58:10", QDateTime(day, QTime(8, 58, 10), Qt::UTC), "41"},
+            {At(8, 59, 42), At(9, 0, 29), "08:59:58", QDateTime(day, QTime(8, 59, 58), Qt::UTC), "17"},
+            {At(8, 59, 42), At(9, 0, 29), "09:00:20", QDateTime(day, QTime(9, 0, 20), Qt::UTC), "39"},
+            {At(8, 59, 42), At(9, 0, 29), "08:00:29", QDateTime(day, QTime(8, 59, 42), Qt::UTC), "1"},
+            {At(8, 59, 42), At(9, 0, 29), "09:59:58", QDateTime(day, QTime(9, 0, 29), Qt::UTC), "48"},
+            {lateStart, nextDay, "00:00:10", QDateTime(after, QTime(0, 0, 10), Qt::UTC), "21"},
+            {lateStart, nextDay, "23:59:55", QDateTime(day, QTime(23, 59, 55), Qt::UTC), "6"},
+            {lateStart, nextDay, "00:30:00", QDateTime(after, QTime(0, 0, 20), Qt::UTC), "31"},
+            {lateStart, nextDay, "23:00:00", QDateTime(day, QTime(23, 59, 50), Qt::UTC), "1"},
+        };
+        for (testenv::TimeTyping how : {testenv::TimeTyping::WholeWithColons, testenv::TimeTyping::DigitsAlone,
+                                        testenv::TimeTyping::SectionBySection}) {
+            for (const auto& c : cases) {
+                const QByteArray what = QByteArray(c.typed) + ", " + testenv::TimeTypingName(how);
+                CDlgSaveAVI dialog(AviContext(c.last), c.start);
+                dialog.show();
+                dialog.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                testenv::TypeTime(dialog.ToTime(), how, QLatin1String(c.typed));
+                QVERIFY2(dialog.ToTime()->dateTime() == c.want,
+                         qPrintable(what + " gave " + dialog.ToTime()->dateTime().toString(Qt::ISODate).toLatin1()));
+                QVERIFY2(dialog.ToDate()->date() == c.want.date(), what.constData());
+                QVERIFY2(dialog.LengthEdit()->text() == QLatin1String(c.length), what.constData());
+            }
+        }
+    }
+
+    // A half-typed end is judged only once it is complete: moving between the sections while
+    // typing pulls nothing to a limit.
+    void halfTypedEndWaitsForEnter()
+    {
+        CDlgSaveAVI dialog(AviContext(At(9, 0, 29)), At(8, 59, 42));
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        CRangeTimeEdit* to = dialog.ToTime();
+        QCOMPARE(to->time(), QTime(9, 0, 11));
+        QSignalSpy changed(to, &CRangeTimeEdit::Changed);
+        to->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(to, QStringLiteral("08"));
+        QTest::keyClick(to, Qt::Key_Left);
+        QTest::keyClick(to, Qt::Key_Right);
+        QTest::keyClick(to, Qt::Key_Right);
+        QCOMPARE(to->text(), QStringLiteral("08:00:11"));
+        QCOMPARE(to->time(), QTime(9, 0, 11));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("30"));
+        QTest::keyClick(to, Qt::Key_Left);
+        QTest::keyClicks(to, QStringLiteral("5958"));
+        QCOMPARE(to->text(), QStringLiteral("08:59:58"));
+        QCOMPARE(changed.count(), 0);
+        QTest::keyClick(to, Qt::Key_Return);
+        QCOMPARE(to->time(), QTime(8, 59, 58));
+        QCOMPARE(dialog.LengthEdit()->text(), QStringLiteral("17"));
+        QCOMPARE(changed.count(), 1);
+        // Esc drops what is being typed; the dialog stays.
+        QTest::keyClicks(to, QStringLiteral("09"));
+        QTest::keyClick(to, Qt::Key_Escape);
+        QCOMPARE(to->text(), QStringLiteral("08:59:58"));
+        QVERIFY(dialog.isVisible());
+    }
+
+    // The folder field shows a long path from its start.
+    void folderShowsFromItsStart()
+    {
+        m_settings->saveAviFolder = m_dir.File(QStringLiteral("a-folder-with-a-name-long-enough-to-run-past-the-end-of-the-field/"
+                                                              "and-one-more-level-below-it-with-a-long-name-too"));
+        QVERIFY(QDir().mkpath(m_settings->saveAviFolder));
+        CDlgSaveAVI dialog(AviContext(At(11, 0, 0)), At(10, 0, 0));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* folder = dialog.FolderEdit();
+        QVERIFY(folder->fontMetrics().horizontalAdvance(folder->text()) > folder->width());
+        QCOMPARE(folder->cursorPosition(), 0);
     }
 
     void refusedNamesStartNothing()

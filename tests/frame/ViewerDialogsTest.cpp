@@ -8,6 +8,9 @@
 #include "platform/UserMessages.h"
 #include "roadlens/app/CAboutDlg.h"
 #include "roadlens/app/CInfoSetting.h"
+#include "roadlens/EDR/CDlgManual.h"
+#include "roadlens/EDR/CPanelManual.h"
+#include "roadlens/EDR/CWndGraph.h"
 #include "roadlens/control/CQVPrivateRgn.h"
 #include "roadlens/control/PrivacyGrid.h"
 #include "roadlens/frame/CDlgSetPassword.h"
@@ -89,20 +92,24 @@ protected:
 };
 
 // A long-lived window that notes the text reloads it receives.
-// The G range each paint of a window saw.
-class PaintedRanges : public QObject {
+// The value of a setting each paint of a window saw.
+class PaintedValues : public QObject {
 public:
-    PaintedRanges(QWidget* w, const CInfoSetting& s) : m_settings(s) { w->installEventFilter(this); }
+    PaintedValues(QWidget* w, const CInfoSetting& s, int CInfoSetting::*member) : m_settings(s), m_member(member)
+    {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            ranges << m_settings.graphMaxG;
+            values << m_settings.*m_member;
         return false;
     }
-    QList<int> ranges;
+    QList<int> values;
 
 private:
     const CInfoSetting& m_settings;
+    int CInfoSetting::*m_member;
 };
 
 class Receiver : public platform::CMessageWindow {
@@ -204,6 +211,7 @@ private slots:
     void speedMaximum();
     void failedWriteIsShown();
     void languageChange();
+    void languageListFollowsTheFiles();
     void layoutButton();
     void enterAndEscapeDoNothing();
     void passwordButton();
@@ -485,6 +493,38 @@ void ViewerDialogsTest::languageChange()
     QVERIFY(place.Key("DEINTERLACE").isEmpty());
 }
 
+// Korean is offered only while its file is in the program folder; a stored choice whose file is
+// gone shows English, the language in effect.
+void ViewerDialogsTest::languageListFollowsTheFiles()
+{
+    Place place;
+    CInfoSetting& s = *place.settings;
+    s.language = 1;
+    const QString korean = QDir(s.programFolder).filePath(QStringLiteral("roadlenslang_kr.ini"));
+    const auto items = [](QComboBox* list) {
+        QList<int> data;
+        for (int i = 0; i < list->count(); ++i)
+            data << list->itemData(i).toInt();
+        return data;
+    };
+    {
+        Calls calls;
+        Settings d(s, RecordingHost(calls, s));
+        d.show();
+        QCOMPARE(items(ListOf(d, V::ID_LANGUAGE)), (QList<int>{0, 1}));
+        QCOMPARE(ListOf(d, V::ID_LANGUAGE)->currentData().toInt(), 1);
+    }
+    QVERIFY(QFile::remove(korean));
+    {
+        Calls calls;
+        Settings d(s, RecordingHost(calls, s));
+        d.show();
+        QCOMPARE(items(ListOf(d, V::ID_LANGUAGE)), QList<int>{0});
+        QCOMPARE(ListOf(d, V::ID_LANGUAGE)->currentIndex(), 0);
+        QCOMPARE(ListOf(d, V::ID_LANGUAGE)->currentText(), QStringLiteral("English"));
+    }
+}
+
 void ViewerDialogsTest::layoutButton()
 {
     Place place;
@@ -558,7 +598,7 @@ void ViewerDialogsTest::frameReachesTheWindows()
     CMainFrame* frame = shell.Frame();
     const V::Host host = ViewerSettingHost({*frame, shell.App(), frame->Media(), frame->Commands().Dialogs(),
                                             frame->Playback(), frame->SideWindows(), frame->ListWindows(),
-                                            *frame->ToolMenu()});
+                                            *frame->ToolMenu(), frame->Analysis()});
     const auto handle = [](const platform::CMessageWindow* w) { return w ? w->Handle() : platform::HWND(0); };
     const auto& eventSearch = frame->Commands().Dialogs().eventSearchWindow;
     const std::vector<platform::HWND> expected{
@@ -623,7 +663,12 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
     QCOMPARE(s.useMile, 0);
     QCOMPARE(s.graphMaxG, 1);
     QVERIFY(frame->GsensorWindow()->isVisible());
-    PaintedRanges graph(frame->GsensorWindow()->Graph(), s);
+    PaintedValues graph(frame->GsensorWindow()->Graph(), s, &CInfoSetting::graphMaxG);
+    // The analysis window open beside: its day graph paints again.
+    CDlgManual* analysis = frame->Analysis().Manual();
+    analysis->show();
+    QVERIFY(QTest::qWaitForWindowExposed(analysis));
+    PaintedValues dayGraph(&analysis->Panel()->Graph()->Speed(), s, &CInfoSetting::useMile);
     CPaneVideo* pane = frame->PanePanel()->Pane(0);
     QTRY_VERIFY(pane->HasPicture());
     QVERIFY(pane->WaitRendered(5000));
@@ -645,7 +690,9 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
     frame->Commands().OnViewerSetting();
     QCOMPARE(s.useMile, 1);
     QCOMPARE(s.graphMaxG, 2);
-    QTRY_VERIFY(graph.ranges.contains(2));
+    QTRY_VERIFY(graph.values.contains(2));
+    QTRY_VERIFY(dayGraph.values.contains(1));
+    analysis->hide();
     QVERIFY(pane->WaitRendered(5000));
     QVERIFY(pane->RenderedSurface() != before);
     QVERIFY(files->item(0)->text() != listed);

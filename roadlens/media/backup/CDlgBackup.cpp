@@ -7,7 +7,9 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/SaveFolder.h"
 #include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/control/CRangeTimeEdit.h"
 #include "common/MessageBoxTitle.h"
+#include "common/PathField.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,18 +60,15 @@ CDlgBackup::CDlgBackup(Context context, QWidget* parent)
     m_startDate = new QDateEdit(this);
     m_startTime = new QTimeEdit(this);
     m_endDate = new QDateEdit(this);
-    m_endTime = new QTimeEdit(this);
+    m_endTime = new CRangeTimeEdit(this);
     for (QDateTimeEdit* edit : {static_cast<QDateTimeEdit*>(m_startDate), static_cast<QDateTimeEdit*>(m_endDate)})
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    for (QDateTimeEdit* edit : {static_cast<QDateTimeEdit*>(m_startTime), static_cast<QDateTimeEdit*>(m_endTime)})
-        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_startTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     for (QDateTimeEdit* edit : {static_cast<QDateTimeEdit*>(m_startDate), static_cast<QDateTimeEdit*>(m_startTime),
-                                static_cast<QDateTimeEdit*>(m_endDate), static_cast<QDateTimeEdit*>(m_endTime)})
+                                static_cast<QDateTimeEdit*>(m_endDate)})
         edit->setTimeSpec(Qt::UTC);
-    // A typed end takes effect when it is complete (Enter, leaving the field, START): held to the
-    // hour at each keystroke, a half-typed time would be pulled back and the typing lost.
+    // A typed end date takes effect when it is complete (Enter, leaving the field, START).
     m_endDate->setKeyboardTracking(false);
-    m_endTime->setKeyboardTracking(false);
     m_seconds = new QLineEdit(this);
     m_seconds->setReadOnly(true);
     m_seconds->setAlignment(Qt::AlignCenter);
@@ -129,8 +128,8 @@ CDlgBackup::CDlgBackup(Context context, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_writer.Cancel(); });
     connect(m_close, &QPushButton::clicked, this, &CDlgBackup::reject);
     connect(m_browse, &QPushButton::clicked, this, &CDlgBackup::OnBrowse);
-    connect(m_endDate, &QDateEdit::dateChanged, this, [this] { KeepEndInRange(); });
-    connect(m_endTime, &QTimeEdit::timeChanged, this, [this] { KeepEndInRange(); });
+    connect(m_endDate, &QDateEdit::dateChanged, this, [this] { OnEndDateChange(); });
+    connect(m_endTime, &CRangeTimeEdit::Changed, this, [this] { OnEndChange(); });
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_memo->toPlainText();
         if (text.size() > kMemoLimit) {
@@ -160,14 +159,13 @@ void CDlgBackup::InitControls()
 
     m_first = ToDateTime(m_context.position);
     m_last = m_first.addSecs(3600);
-    // The time picker has no range of its own: it would refuse a time whose hour is typed before
-    // its minutes (09:58 on the way to 09:10 lies past the hour); KeepEndInRange holds the end.
+    // The time field holds the end moment within the hour; the date field offers the hour's days.
     m_endDate->setDateRange(m_first.date(), m_last.date());
+    m_endTime->SetLimits(m_first, m_last);
+    m_endTime->SetClamped(m_first.addSecs(59));
     {
-        const QSignalBlocker blockDate(m_endDate), blockTime(m_endTime);
-        const QDateTime end = m_first.addSecs(59);
-        m_endDate->setDate(end.date());
-        m_endTime->setTime(end.time());
+        const QSignalBlocker blockDate(m_endDate);
+        m_endDate->setDate(m_endTime->date());
     }
     m_startDate->setDate(m_first.date());
     m_startTime->setTime(m_first.time());
@@ -179,7 +177,7 @@ void CDlgBackup::InitControls()
     const QString driver = playing ? playing->GetUserId() : QString();
     m_vehicle->setText(vehicle.isEmpty() ? QStringLiteral("Vheicle ID") : vehicle);
     m_driver->setText(driver.isEmpty() ? QStringLiteral("Driver ID") : driver);
-    m_folder->setText(m_context.settings ? m_context.settings->backupFolder : QString());
+    ShowPath(m_folder, m_context.settings ? m_context.settings->backupFolder : QString());
     FillCategories();
     m_memoTitle->setMaxLength(kMemoTitleLimit);
     m_cancel->setEnabled(false);
@@ -200,18 +198,20 @@ QDateTime CDlgBackup::StartMoment() const
 
 QDateTime CDlgBackup::EndMoment() const
 {
-    return QDateTime(m_endDate->date(), m_endTime->time(), Qt::UTC);
+    return m_endTime->dateTime();
 }
 
-void CDlgBackup::KeepEndInRange()
+void CDlgBackup::OnEndDateChange()
 {
-    // The two pickers are limited separately; together they must stay within the hour.
-    const QDateTime end = EndMoment();
-    const QDateTime kept = std::clamp(end, m_first, m_last);
-    if (kept != end) {
-        const QSignalBlocker blockDate(m_endDate), blockTime(m_endTime);
-        m_endDate->setDate(kept.date());
-        m_endTime->setTime(kept.time());
+    m_endTime->SetDate(m_endDate->date());
+    OnEndChange();
+}
+
+void CDlgBackup::OnEndChange()
+{
+    if (m_endDate->date() != m_endTime->date()) {
+        const QSignalBlocker blockDate(m_endDate);
+        m_endDate->setDate(m_endTime->date());
     }
     UpdateSeconds();
 }
@@ -230,7 +230,7 @@ void CDlgBackup::OnBrowse()
     browser.SetInitialPath(m_folder->text());
     if (browser.DoModal() != 1 || browser.GetPathName().isEmpty())
         return;
-    m_folder->setText(browser.GetPathName());
+    ShowPath(m_folder, browser.GetPathName());
     if (m_context.settings)
         m_context.settings->SaveBackupFolder(m_folder->text());
 }
@@ -241,7 +241,7 @@ void CDlgBackup::OnStart()
         return;
     // An end still being typed counts as typed.
     m_endDate->interpretText();
-    m_endTime->interpretText();
+    m_endTime->Commit();
     const QString category = m_category->currentText().trimmed();
     if (category.isEmpty() || !IsSingleName(category)) {
         ShowMessage(category.isEmpty() ? GetLangString("Message", "ENTERACCIDENTTYPE", "ENTERACCIDENTTYPE")
@@ -250,10 +250,6 @@ void CDlgBackup::OnStart()
         return;
     }
     const QDateTime start = StartMoment(), end = EndMoment();
-    if (end < start || start.secsTo(end) > 3600) {
-        KeepEndInRange(); // shows the range that will be backed up; the next press starts
-        return;
-    }
 
     BackupRequest request;
     request.backupFolder = m_folder->text();
@@ -341,8 +337,10 @@ bool CDlgBackup::eventFilter(QObject* watched, QEvent* event)
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (enter && watched == m_memo)
             return false; // a new line in the memo
-        if (enter && (watched == m_endDate || watched == m_endTime))
-            static_cast<QAbstractSpinBox*>(watched)->interpretText(); // takes the typed end
+        if (enter && watched == m_endDate)
+            m_endDate->interpretText(); // takes the typed end
+        if (enter && watched == m_endTime)
+            m_endTime->Commit();
         if (enter || key == Qt::Key_Escape)
             return true;
     }

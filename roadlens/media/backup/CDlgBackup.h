@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimeEdit;
+class CRangeTimeEdit;
 namespace platform { class IVolumeInfo; }
 
 class CDlgBackup : public QDialog, private IBackupProgress {
@@ -57,7 +58,7 @@ public:
     QDateEdit* StartDate() const { return m_startDate; }
     QTimeEdit* StartTime() const { return m_startTime; }
     QDateEdit* EndDate() const { return m_endDate; }
-    QTimeEdit* EndTime() const { return m_endTime; }
+    CRangeTimeEdit* EndTime() const { return m_endTime; }
     QLineEdit* Seconds() const { return m_seconds; }
     QLineEdit* Vehicle() const { return m_vehicle; }
     QLineEdit* Driver() const { return m_driver; }
@@ -94,8 +95,10 @@ private:
 
     void FillCategories();
     void ShowMessage(const QString& text);
-    // The end moment brought back into [position, position + one hour].
-    void KeepEndInRange();
+    // A new end date: the end keeps its time of day within [position, position + one hour].
+    void OnEndDateChange();
+    // The end moment is the time field's; the date field shows its day.
+    void OnEndChange();
     QDateTime EndMoment() const;
     QDateTime StartMoment() const;
 
@@ -111,7 +114,7 @@ private:
     QDateEdit* m_startDate;
     QTimeEdit* m_startTime;
     QDateEdit* m_endDate;
-    QTimeEdit* m_endTime;
+    CRangeTimeEdit* m_endTime;
     QLineEdit* m_seconds;
     QLineEdit* m_vehicle;
     QLineEdit* m_driver;

@@ -9,6 +9,8 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "support/TestEnv.h"
+#include "support/TypedTime.h"
+#include "roadlens/control/CRangeTimeEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,8 +152,9 @@ private slots:
         QCOMPARE(plain.Driver()->text(), QStringLiteral("Driver ID"));
     }
 
-    // The hour after 23:30 crosses midnight: each picker alone accepts more than the hour, the
-    // moment they make together does not.
+    // The hour after 23:30 crosses midnight: the date field offers both days, the end stays
+    // within the hour; a time of day goes to the moment of the hour that has it, or to the limit
+    // nearest to it.
     void EndStaysWithinTheHour()
     {
         CDlgBackup dlg(Context(SYSTEMTIME{2024, 5, 0, 14, 23, 30, 0, 0}, &m_playing));
@@ -165,7 +168,7 @@ private slots:
             {QDate(2024, 5, 14), QTime(23, 45, 0), QDate(2024, 5, 14), QTime(23, 45, 0), "901"},
             {QDate(2024, 5, 14), QTime(23, 10, 0), QDate(2024, 5, 14), QTime(23, 30, 0), "1"},   // before the start
             {QDate(2024, 5, 15), QTime(0, 20, 0), QDate(2024, 5, 15), QTime(0, 20, 0), "3001"},
-            {QDate(2024, 5, 15), QTime(23, 0, 0), QDate(2024, 5, 15), QTime(0, 30, 0), "3601"},  // a day later
+            {QDate(2024, 5, 15), QTime(23, 0, 0), QDate(2024, 5, 14), QTime(23, 30, 0), "1"},    // nearer the start
             {QDate(2024, 5, 16), QTime(0, 10, 0), QDate(2024, 5, 15), QTime(0, 10, 0), "2401"},  // outside the dates
         };
         for (const auto& c : cases) {
@@ -216,6 +219,57 @@ private slots:
             QCOMPARE(dlg.Progress()->maximum(), QString::fromLatin1(c.seconds).toInt()); // the range copied
         }
         QVERIFY(QDir(m_backups.File(QStringLiteral("Typed"))).removeRecursively());
+    }
+
+    // Each way of typing, within an hour, across an hour and across midnight: the typed end is
+    // the moment of the hour with that time (the date field follows), else the nearest limit.
+    void TypedEndsAsUsersTypeThem()
+    {
+        const QDate day(2024, 5, 14), after(2024, 5, 15);
+        const struct {
+            SYSTEMTIME position;
+            const char* typed;
+            QDateTime want;
+            const char* seconds;
+        } cases[] = {
+            {SYSTEMTIME{2024, 5, 0, 14, 8, 30, 0, 0}, "08:45:10", QDateTime(day, QTime(8, 45, 10), Qt::UTC), "911"},
+            {SYSTEMTIME{2024, 5, 0, 14, 8, 30, 0, 0}, "09:10:05", QDateTime(day, QTime(9, 10, 5), Qt::UTC), "2406"},
+            {SYSTEMTIME{2024, 5, 0, 14, 8, 30, 0, 0}, "07:00:00", QDateTime(day, QTime(8, 30, 0), Qt::UTC), "1"},
+            {SYSTEMTIME{2024, 5, 0, 14, 8, 30, 0, 0}, "10:00:00", QDateTime(day, QTime(9, 30, 0), Qt::UTC), "3601"},
+            {SYSTEMTIME{2024, 5, 0, 14, 23, 30, 0, 0}, "00:20:00", QDateTime(after, QTime(0, 20, 0), Qt::UTC), "3001"},
+            {SYSTEMTIME{2024, 5, 0, 14, 23, 30, 0, 0}, "23:45:00", QDateTime(day, QTime(23, 45, 0), Qt::UTC), "901"},
+        };
+        for (testenv::TimeTyping how : {testenv::TimeTyping::WholeWithColons, testenv::TimeTyping::DigitsAlone,
+                                        testenv::TimeTyping::SectionBySection}) {
+            for (const auto& c : cases) {
+                const QByteArray what = QByteArray(c.typed) + ", " + testenv::TimeTypingName(how);
+                CDlgBackup dlg(Context(c.position, &m_playing));
+                dlg.show();
+                dlg.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dlg));
+                testenv::TypeTime(dlg.EndTime(), how, QLatin1String(c.typed));
+                QVERIFY2(dlg.EndTime()->dateTime() == c.want,
+                         qPrintable(what + " gave " + dlg.EndTime()->dateTime().toString(Qt::ISODate).toLatin1()));
+                QVERIFY2(dlg.EndDate()->date() == c.want.date(), what.constData());
+                QVERIFY2(dlg.Seconds()->text() == QLatin1String(c.seconds), what.constData());
+                QVERIFY(dlg.isVisible());
+            }
+        }
+    }
+
+    // The folder field shows a long path from its start.
+    void FolderShowsFromItsStart()
+    {
+        const QString saved = m_settings.backupFolder;
+        m_settings.backupFolder = m_backups.File(QStringLiteral("a-folder-with-a-name-long-enough-to-run-past-the-end-of-the-field/"
+                                                                "and-one-more-level-below-it-with-a-long-name-too"));
+        CDlgBackup dlg(Context(kStart, &m_playing));
+        m_settings.backupFolder = saved;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QLineEdit* folder = dlg.Folder();
+        QVERIFY(folder->fontMetrics().horizontalAdvance(folder->text()) > folder->width());
+        QCOMPARE(folder->cursorPosition(), 0);
     }
 
     void EnterOnlyInTheMemoAndNoEscape()
