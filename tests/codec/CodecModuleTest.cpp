@@ -26,6 +26,23 @@ QString BuiltModule()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + kFile;
 }
 
+// A second of 352x240 at 5 pictures a second, one group, no sound.
+cardgen::Scenario OneSecond()
+{
+    cardgen::Scenario s;
+    s.durationSeconds = 1;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 5;
+    s.gop = 5;
+    s.audio = false;
+    s.eventCount = 0;
+    s.externalType = 0;
+    s.gpsRate = 1;
+    s.layout = cardgen::Layout::Flat;
+    return s;
+}
+
 void UseEnglish()
 {
     QString language;
@@ -50,17 +67,7 @@ TEST(CodecModule, FoundBesideTheBuildOrInTheInstalledLibraryFolder)
 TEST(CodecModule, TheBuiltModuleLoadsOnItsThreadAndDecodes)
 {
     testenv::ScratchDir dir;
-    cardgen::Scenario s;
-    s.durationSeconds = 1;
-    s.width = 352;
-    s.height = 240;
-    s.fps = 5;
-    s.gop = 5;
-    s.audio = false;
-    s.eventCount = 0;
-    s.externalType = 0;
-    s.gpsRate = 1;
-    s.layout = cardgen::Layout::Flat;
+    const cardgen::Scenario s = OneSecond();
     cardgen::CardManifest manifest;
     QString error;
     ASSERT_TRUE(cardgen::GenerateCard(s, dir.Path(), &error, &manifest)) << qPrintable(error);
@@ -101,15 +108,7 @@ TEST(CodecModule, TheBuiltModuleLoadsOnItsThreadAndDecodes)
 TEST(CodecModule, AWarmedDecoderShowsThePictureAFreshOneShows)
 {
     testenv::ScratchDir dir;
-    cardgen::Scenario s;
-    s.durationSeconds = 1;
-    s.width = 352;
-    s.height = 240;
-    s.fps = 5;
-    s.gop = 5;
-    s.audio = false;
-    s.eventCount = 0;
-    s.layout = cardgen::Layout::Flat;
+    cardgen::Scenario s = OneSecond();
     cardgen::CardManifest plain, locked;
     QString error;
     ASSERT_TRUE(cardgen::GenerateCard(s, dir.File(QStringLiteral("plain")), &error, &plain)) << qPrintable(error);
