@@ -27,8 +27,12 @@ int main(int argc, char** argv)
     // A recording named on the command line shows its first picture only once the codec is
     // there: its load starts now, beside the making of the window, which waits a little for the
     // loader's lock where it loads plugins. Without one, the window's first paint comes first.
-    if (!ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath.isEmpty())
+    // The first picture is decoded behind the load, on the load thread, by the decoder the pane
+    // then gets: what a first decode costs more than a later one is paid beside the making too.
+    if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty()) {
         CCodecModule::StartLoading();
+        CCodecModule::WarmUp(named);
+    }
     options.createMainFrame = &CMainFrame::Create;
     if (!app.InitInstance(options))
         return app.ExitInstance();

@@ -22,8 +22,10 @@ int main(int argc, char** argv)
     StartupOptions options;
     options.arguments = QApplication::arguments().mid(1);
     const bool recording = !options.arguments.isEmpty();
-    if (!ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath.isEmpty())
+    if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty()) {
         CCodecModule::StartLoading();
+        CCodecModule::WarmUp(named);
+    }
     options.createMainFrame = [recording](CRoadlensApp& a) {
         std::unique_ptr<IMainFrame> frame = CMainFrame::Create(a);
         if (recording)

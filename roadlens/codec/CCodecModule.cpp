@@ -1,5 +1,6 @@
 #include "CCodecModule.h"
 
+#include "FirstPictureWarmUp.h"
 #include "IPictureConverter.h"
 #include "ISequenceDecoder.h"
 #include "IMovieOutput.h"
@@ -85,6 +86,11 @@ struct Program {
     CodecTraceHook hook = nullptr;
     bool hookGiven = false; // to the loaded module
     bool traced = false;
+    bool warming = false;
+    bool warmRunning = false; // the warm-up decodes: a decoder asked for waits for it
+    bool warmTaken = false;   // asked for: a warm-up not yet begun does nothing
+    std::future<void> warmed;
+    std::unique_ptr<ISequenceDecoder> warm;
 };
 
 Program& TheProgram()
@@ -110,6 +116,28 @@ void CCodecModule::StartLoading()
     std::lock_guard lock(p.lock);
     if (!p.linked)
         LoaderLocked(p).Start();
+}
+
+void CCodecModule::WarmUp(const QString& path)
+{
+    Program& p = TheProgram();
+    std::lock_guard lock(p.lock);
+    if (p.warming)
+        return;
+    p.warming = true;
+    p.warmed = CLoadThread::Program().Post([&p, path] {
+        {
+            // A decoder asked for before the load ended is made fresh: no one waits for this.
+            std::lock_guard lock(p.lock);
+            if (p.warmTaken)
+                return;
+            p.warmRunning = true;
+        }
+        const ICodecModule* module = Get(nullptr);
+        std::unique_ptr<ISequenceDecoder> decoder = module ? WarmFirstPicture(*module, path, 0) : nullptr;
+        std::lock_guard lock(p.lock);
+        p.warm = std::move(decoder);
+    });
 }
 
 const ICodecModule* CCodecModule::Get(QString* error)
@@ -142,6 +170,18 @@ const ICodecModule* CCodecModule::Get(QString* error)
 
 std::unique_ptr<ISequenceDecoder> CCodecModule::CreateSequenceDecoder(int channel, QString* error)
 {
+    if (channel == 0) {
+        Program& p = TheProgram();
+        std::unique_lock lock(p.lock);
+        p.warmTaken = true;
+        if (std::future<void> warmed = std::move(p.warmed); warmed.valid() && p.warmRunning) {
+            lock.unlock();
+            warmed.wait();
+            lock.lock();
+        }
+        if (p.warm)
+            return std::move(p.warm);
+    }
     const ICodecModule* module = Get(error);
     return module ? module->CreateSequenceDecoder(channel) : nullptr;
 }

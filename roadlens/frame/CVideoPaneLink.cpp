@@ -26,8 +26,9 @@ void CVideoPaneLink::SeekFrame(const QV_FrameIdx& entry, QByteArrayView payload,
 
 void CVideoPaneLink::Reset()
 {
-    FollowIndex();
+    // The reset first: a decoder the index then brings keeps its codec open (warmed at start).
     m_pane.Reset();
+    FollowIndex();
 }
 
 void CVideoPaneLink::ShowNoPicture()

@@ -7,6 +7,7 @@
 #include "roadlens/codec/IPictureConverter.h"
 #include "roadlens/codec/ISequenceDecoder.h"
 #include "roadlens/codec/CMovieOverlay.h"
+#include "roadlens/codec/FirstPictureWarmUp.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "common/core/Language.h"
@@ -23,6 +24,23 @@ const QString kFile = QStringLiteral("libroadlens_codec.so");
 QString BuiltModule()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + kFile;
+}
+
+// A second of 352x240 at 5 pictures a second, one group, no sound.
+cardgen::Scenario OneSecond()
+{
+    cardgen::Scenario s;
+    s.durationSeconds = 1;
+    s.width = 352;
+    s.height = 240;
+    s.fps = 5;
+    s.gop = 5;
+    s.audio = false;
+    s.eventCount = 0;
+    s.externalType = 0;
+    s.gpsRate = 1;
+    s.layout = cardgen::Layout::Flat;
+    return s;
 }
 
 void UseEnglish()
@@ -49,17 +67,7 @@ TEST(CodecModule, FoundBesideTheBuildOrInTheInstalledLibraryFolder)
 TEST(CodecModule, TheBuiltModuleLoadsOnItsThreadAndDecodes)
 {
     testenv::ScratchDir dir;
-    cardgen::Scenario s;
-    s.durationSeconds = 1;
-    s.width = 352;
-    s.height = 240;
-    s.fps = 5;
-    s.gop = 5;
-    s.audio = false;
-    s.eventCount = 0;
-    s.externalType = 0;
-    s.gpsRate = 1;
-    s.layout = cardgen::Layout::Flat;
+    const cardgen::Scenario s = OneSecond();
     cardgen::CardManifest manifest;
     QString error;
     ASSERT_TRUE(cardgen::GenerateCard(s, dir.Path(), &error, &manifest)) << qPrintable(error);
@@ -93,6 +101,52 @@ TEST(CodecModule, TheBuiltModuleLoadsOnItsThreadAndDecodes)
     EXPECT_NE(module->CreateMovieWriter(MovieOverlaySettings{}), nullptr);
     // Asked again: the same module, loaded once.
     EXPECT_EQ(loader.Wait(nullptr), module);
+}
+
+// The decoder warmed on the first picture shows it as a new decoder does, byte for byte; a
+// recording with a password, or no recording, warms nothing.
+TEST(CodecModule, AWarmedDecoderShowsThePictureAFreshOneShows)
+{
+    testenv::ScratchDir dir;
+    cardgen::Scenario s = OneSecond();
+    cardgen::CardManifest plain, locked;
+    QString error;
+    ASSERT_TRUE(cardgen::GenerateCard(s, dir.File(QStringLiteral("plain")), &error, &plain)) << qPrintable(error);
+    s.password = 1234;
+    ASSERT_TRUE(cardgen::GenerateCard(s, dir.File(QStringLiteral("locked")), &error, &locked)) << qPrintable(error);
+    ASSERT_FALSE(plain.recordings.empty());
+    ASSERT_FALSE(locked.recordings.empty());
+    CCodecModuleLoader loader(BuiltModule());
+    const ICodecModule* module = loader.Wait(&error);
+    ASSERT_NE(module, nullptr) << qPrintable(error);
+
+    const QString path = plain.recordings.front().dataPath;
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(path, 1, 0, FrameIndexOptions{}), 1);
+    idx.ResetCursors(1);
+    const int first = idx.VideoCursor(0);
+    ASSERT_GE(first, 0);
+    const QByteArray payload = idx.ReadVideoFrame(first, 0).toByteArray();
+    std::unique_ptr<IPictureConverter> converter = module->CreatePictureConverter();
+    auto shown = [&](ISequenceDecoder& decoder) {
+        decoder.SetIndex(&idx); // as the pane does with a new decoder: no reset, the codec stays open
+        std::vector<std::uint8_t> bgr(size_t(352) * 240 * 3);
+        EXPECT_EQ(decoder.Seek(payload, idx.Entries()[size_t(first)]), ISequenceDecoder::Outcome::Shown);
+        EXPECT_TRUE(converter->ConvertKept(decoder.Picture(), decoder.CurrentConversion(0), bgr.data(), 352 * 3));
+        decoder.SetIndex(nullptr);
+        return bgr;
+    };
+    std::unique_ptr<ISequenceDecoder> warmed = WarmFirstPicture(*module, path, 0);
+    ASSERT_NE(warmed, nullptr);
+    EXPECT_EQ(warmed->Picture(), nullptr) << "nothing of the picture kept";
+    EXPECT_EQ(warmed->ShownPosition(), -1);
+    const std::vector<std::uint8_t> fromWarmed = shown(*warmed);
+    EXPECT_EQ(fromWarmed, shown(*module->CreateSequenceDecoder(0)));
+    EXPECT_NE(std::count(fromWarmed.begin(), fromWarmed.end(), 0), std::ptrdiff_t(fromWarmed.size()));
+
+    EXPECT_EQ(WarmFirstPicture(*module, locked.recordings.front().dataPath, 0), nullptr);
+    EXPECT_EQ(WarmFirstPicture(*module, dir.File(QStringLiteral("none.mdt")), 0), nullptr);
+    EXPECT_EQ(WarmFirstPicture(*module, path, 1), nullptr) << "no second camera";
 }
 
 TEST(CodecModule, MissingOrBrokenModuleIsSaidWithItsPath)

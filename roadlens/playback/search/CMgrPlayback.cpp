@@ -203,10 +203,15 @@ void CMgrPlayback::OnTimer(int id)
     // step with the sound whatever the device holds; it waits for the sound (at the start, for
     // the device's latency) and never steps back. Otherwise the ticks drive it.
     std::int64_t heard = 0;
-    if (m_mode == PLAY_FORWARD && m_speed == 1.0f && m_sound && m_sound->IsPlaying() && m_sound->HeardTime(heard)
-        && m_clock - heard < kSoundLagLimit) {
+    const bool withSound = m_mode == PLAY_FORWARD && m_speed == 1.0f && m_sound && m_sound->IsPlaying();
+    if (withSound && m_sound->HeardTime(heard) && m_clock - heard < kSoundLagLimit) {
         // Half a tick ahead: a picture then reaches the screen, on average, as its sound is heard.
         m_clock = std::max<qint64>(m_clock, heard + PeriodFor(m_mode, m_speed) / 2);
+        m_soundAnswered = true;
+    } else if (withSound && !m_soundAnswered && qint32(now - m_soundStartTick) < kSoundLagLimit) {
+        // The sound has started but its device cannot say yet what is heard (a sound server
+        // knows its latency only once the stream runs): the picture waits rather than run
+        // ahead of the sound, and the time the device took to open is not skipped either.
     } else {
         qint64 delta = qint64(float(elapsed) * m_speed);
         if (m_mode == PLAY_BACKWARD)
@@ -224,8 +229,11 @@ void CMgrPlayback::OnTimer(int id)
     if (ok && m_sound && m_speed == 1.0f && audioChannel >= 0 && m_mode == PLAY_FORWARD && !m_sound->IsPlaying() &&
         m_manager.Index().SeekAudio(audioChannel, m_position)) {
         StartSoundAtPosition(audioChannel);
-        if (m_sound->Start(&m_manager.Index(), audioChannel))
+        if (m_sound->Start(&m_manager.Index(), audioChannel)) {
             m_sound->Restart();
+            m_soundStartTick = m_ticks();
+            m_soundAnswered = false;
+        }
     }
 
     if (!ok) {

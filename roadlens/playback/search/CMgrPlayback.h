@@ -79,6 +79,9 @@ private:
     int m_timerId = 1;
     qint64 m_clock = 0;
     quint32 m_lastTick = 0;
+    // When the sound last started, and whether its device has said since what is heard.
+    quint32 m_soundStartTick = 0;
+    bool m_soundAnswered = true;
     int m_mode = PLAY_STOP;
     float m_speed = 0.0f;
     SYSTEMTIME m_position;

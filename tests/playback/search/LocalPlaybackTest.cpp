@@ -475,6 +475,37 @@ TEST_F(Playback, SoundStartsWithTheShownPictureAndTheClockFollowsWhatIsHeard)
     }
 }
 
+// A device that cannot yet say what is heard (a sound server before its stream runs) holds the
+// picture on the shown one, however long its open took; one that never says leaves the ticks in
+// charge after the lag the clock allows.
+TEST_F(Playback, UntilTheSoundIsHeardThePictureDoesNotRunAhead)
+{
+    r.settings.audioChannel = 0;
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers);
+        r.sound.heard.reset();
+        OpenAt(0);
+        const qint64 shown = Rel(r.PositionMs());
+        r.clock.PlayForward();
+        r.Tick(25);
+        ASSERT_TRUE(r.sound.playing);
+        const qint64 held = r.clock.Clock();
+        r.Tick(400); // the device's open held the interface thread
+        r.Run(1000);
+        EXPECT_EQ(r.clock.Clock(), held);
+        EXPECT_TRUE(r.pane.shown.empty());
+        if (answers) {
+            r.sound.heard = T(shown + 200);
+            r.Tick(25);
+            EXPECT_EQ(r.clock.Clock(), T(shown + 200 + r.clock.TimerPeriod() / 2));
+        } else {
+            r.Run(200);
+            EXPECT_GT(r.clock.Clock(), held);
+        }
+        r.clock.Stop();
+    }
+}
+
 TEST_F(Playback, HandOffThrottlesRunOnTheMonotonicClock)
 {
     for (float speed : {1.0f, 8.0f}) {
