@@ -155,11 +155,11 @@ CSequenceDecoder::Outcome CSequenceDecoder::Seek(QByteArrayView payload, const Q
         return Outcome::Failed;
     if (position < 0 && entry.header.pictureKind != FRAME_KIND_I)
         return Outcome::Waiting; // a P-frame alone is no true picture
-    return DecodeAt(payload, entry, position, true);
+    return DecodeAt(payload, entry, position, true, true);
 }
 
 CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, const QV_FrameIdx& entry, int position,
-                                                     bool outOfOrder)
+                                                     bool outOfOrder, bool jump)
 {
     const QV_FrameHeader& h = entry.header;
     const bool key = h.pictureKind == FRAME_KIND_I;
@@ -207,7 +207,7 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
     if (position > from && (position - from + 1) * each > m_options.syncDecodeMs) {
         m_pendingPosition = position;
         m_pendingForward = !outOfOrder;
-        Submit({first, position, true, 0});
+        Submit({first, position, true, 0, jump});
         return Outcome::Pending;
     }
     if (!DecodeRun(payload, from, position))
@@ -536,12 +536,14 @@ void CSequenceDecoder::WorkerLoop()
                 m_jobQueued = false;
             }
             const int target = job.target;
+            const bool jump = job.jump;
             lock.unlock();
             CCodecH264::DecodedPicture picture;
             int q = -1;
             const bool decoded = codec.Next(last, read, picture, q) == CCatchUpDecoder::Result::Picture;
             // Of the pictures passed, only those the cache would hold beside the target are kept.
-            const bool keep = decoded && std::size_t(target - q) < m_options.cacheBudget / KeptBytes(*picture);
+            const bool keep = decoded
+                && (q == target || (!jump && std::size_t(target - q) < m_options.cacheBudget / KeptBytes(*picture)));
             if (keep)
                 picture = Keep(picture);
             lock.lock();
