@@ -9,13 +9,29 @@
 // decoder: the time the interface thread spends in the step, and the time until the worker has
 // the true picture when the step lies past the kept pictures, against the forward decode of
 // the whole group in the same run.
+//
+// Last, jumps into a long group (120 s, a key picture every 3,000, at 1920x1080 and 1280x720)
+// through a video pane: the time from the jump until the pane holds the true picture, against
+// FFmpeg decoding the same pictures (from the key picture to the one jumped to) on frame
+// threading with one thread a core of the process's cores. That reference runs in the process
+// on libavcodec, reading the records as the pane does; when the ffmpeg program is installed,
+// `ffmpeg -threads N -i <group> -f null -` on the same pictures runs beside it (its time
+// includes its start and its probe of the stream).
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/codec/CSequenceDecoder.h"
+#include "bench/support/ResidentMemory.h"
+
+#include "roadlens/store/QV_RecorderBlock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +39,13 @@
 #include <mutex>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/cpu.h>
+}
 
 namespace {
 
@@ -227,6 +249,193 @@ void LongGroupBackwardStep()
                 longestCall, shown, kept + 3, forwardMs, forwardMs > 0 ? missReady / forwardMs : 0.0);
 }
 
+double CpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) / 1000;
+}
+
+// The channel-0 pictures of a loaded index, by position.
+std::vector<int> ChannelPictures(const CInfoFrameIdx& idx)
+{
+    std::vector<int> pics;
+    for (int i = 0; i < idx.Count(); ++i)
+        if (idx.Entries()[size_t(i)].header.type == 1 && idx.Entries()[size_t(i)].header.channel == 0)
+            pics.push_back(i);
+    return pics;
+}
+
+// The H.264 data of a record, without the recorder's block.
+QByteArray PictureData(const CInfoFrameIdx& idx, int entry)
+{
+    QByteArray payload;
+    if (!idx.ReadPayloadCopy(entry, payload))
+        return {};
+    return payload.mid(std::max(0, QV_RecorderBlock::PictureOffset(payload)));
+}
+
+// libavcodec on its own, as the ffmpeg program sets it up: pictures 0..last read from the index
+// and decoded on `threads` threads, every picture received and dropped. Milliseconds, -1 on
+// failure.
+double ReferenceDecodeMs(const CInfoFrameIdx& idx, const std::vector<int>& pics, int last, int threads)
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = threads;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int received = 0;
+    const auto t0 = Clock::now();
+    if (avcodec_open2(ctx, codec, nullptr) >= 0) {
+        auto drain = [&] {
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                ++received;
+                av_frame_unref(frame);
+            }
+        };
+        for (int p = 0; p <= last; ++p) {
+            QByteArray data = PictureData(idx, pics[size_t(p)]);
+            packet->data = reinterpret_cast<uint8_t*>(data.data());
+            packet->size = int(data.size());
+            avcodec_send_packet(ctx, packet);
+            drain();
+        }
+        avcodec_send_packet(ctx, nullptr);
+        drain();
+    }
+    const double ms = MsSince(t0);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    return received == last + 1 ? ms : -1;
+}
+
+// The ffmpeg program on pictures 0..last written out as a raw stream; -1 without the program.
+double ProgramDecodeMs(const QString& program, const QString& dir, const CInfoFrameIdx& idx,
+                       const std::vector<int>& pics, int last, int threads)
+{
+    if (program.isEmpty())
+        return -1;
+    const QString path = dir + QStringLiteral("/group-%1.h264").arg(last);
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return -1;
+        for (int p = 0; p <= last; ++p)
+            f.write(PictureData(idx, pics[size_t(p)]));
+    }
+    QProcess ffmpeg;
+    const QStringList args{"-hide_banner", "-nostdin", "-loglevel", "error", "-threads", QString::number(threads),
+                           "-i", path, "-f", "null", "-"};
+    const auto t0 = Clock::now();
+    ffmpeg.start(program, args);
+    const bool ok = ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    const double ms = MsSince(t0);
+    QFile::remove(path);
+    return ok ? ms : -1;
+}
+
+// Jumps into a long group through a pane, each against the references decoding the same pictures.
+void LongGroupJumps(int width, int height)
+{
+    QTemporaryDir dir;
+    cardgen::Scenario s;
+    s.durationSeconds = 120;
+    s.width = width;
+    s.height = height;
+    s.fps = kFps;
+    s.gop = 3000;
+    s.audio = false;
+    s.eventCount = 0;
+    s.externalType = 0;
+    s.gpsRate = 1;
+    s.layout = cardgen::Layout::Flat;
+    s.splitMinutes = 60;
+    cardgen::CardManifest manifest;
+    QString error;
+    CInfoFrameIdx idx;
+    if (!cardgen::GenerateCard(s, dir.path(), &error, &manifest) || manifest.recordings.empty()
+        || idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0, FrameIndexOptions{}) != 1) {
+        std::fprintf(stderr, "long-group jumps: generation failed %s\n", qPrintable(error));
+        return;
+    }
+    const std::vector<int> pics = ChannelPictures(idx);
+    if (pics.size() < 3000) {
+        std::fprintf(stderr, "long-group jumps: %zu pictures\n", pics.size());
+        return;
+    }
+    const int threads = av_cpu_count();
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    CPaneVideo pane(0);
+    pane.resize(1280, 720);
+    pane.show();
+    pane.SetIndex(&idx);
+    auto show = [&](int p, bool seek) {
+        const int entry = pics[size_t(p)];
+        const QByteArrayView payload = idx.ReadVideoFrame(entry, 0);
+        if (seek)
+            pane.SeekFrame(payload, &idx.Entries()[size_t(entry)]);
+        else
+            pane.ShowFrame(payload, &idx.Entries()[size_t(entry)]);
+    };
+    show(0, false);
+    pane.WaitRendered(2000);
+    std::printf("jumps in a %d-picture group at %dx%d, %d threads (the process's cores)%s:\n", 3000, width, height,
+                threads, program.isEmpty() ? "; no ffmpeg program installed" : "");
+    // From the key picture to the group's end, back to its middle, on ahead of it.
+    const struct {
+        int target;
+        const char* what;
+        bool fromKey;
+    } jumps[] = {{2999, "to the group's end", true}, {1500, "back to its middle", true}, {2500, "on ahead", false}};
+    // The jumps one after the other (a worker left idle lets its decoder go), then the references.
+    struct Figure {
+        double ms = 0, cpu = 0;
+        bool drawn = false;
+    } figures[std::size(jumps)];
+    for (size_t i = 0; i < std::size(jumps); ++i) {
+        const int target = jumps[i].target;
+        const double cpu0 = CpuMs();
+        const auto t0 = Clock::now();
+        show(target, true);
+        // The interface thread sleeps in its event loop until the worker's picture comes, as the
+        // program's does.
+        bool late = false;
+        QTimer::singleShot(120000, &pane, [&] { late = true; });
+        while (pane.ShownPosition() != target && !late)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        figures[i].ms = MsSince(t0);
+        figures[i].cpu = CpuMs() - cpu0;
+        pane.WaitRendered(2000);
+        figures[i].drawn = pane.ShownPosition() == target && pane.PictureDrawn();
+    }
+    for (size_t i = 0; i < std::size(jumps); ++i) {
+        const auto& j = jumps[i];
+        const Figure& f = figures[i];
+        const double refCpu0 = CpuMs();
+        const double reference = ReferenceDecodeMs(idx, pics, j.target, threads);
+        const double refCpu = CpuMs() - refCpu0;
+        std::printf("  jump %s (picture %d): true picture after %.0f ms (%.0f ms of CPU)%s; libavcodec on %d frame "
+                    "threads, pictures 0..%d: %.0f ms (%.0f ms of CPU)\n",
+                    j.what, j.target, f.ms, f.cpu, f.drawn ? "" : " (NOT SHOWN)", threads, j.target, reference, refCpu);
+        if (j.fromKey) {
+            std::printf("  ratio jump / libavcodec frame-threaded decode of the same pictures: %.2f (goal at most 1.10)\n",
+                        reference > 0 ? f.ms / reference : 0.0);
+            const double cli = ProgramDecodeMs(program, dir.path(), idx, pics, j.target, threads);
+            if (cli > 0)
+                std::printf("  ratio jump / ffmpeg -threads %d -f null (%.0f ms): %.2f (goal at most 1.10)\n", threads,
+                            cli, f.ms / cli);
+        } else {
+            std::printf("  ratio jump on ahead / decode from the key picture: %.2f (it goes on from the picture before)\n",
+                        reference > 0 ? f.ms / reference : 0.0);
+        }
+    }
+    pane.SetIndex(nullptr);
+    std::printf("  resident memory: %.0f MB, peak %.0f MB\n", ResidentMb("VmRSS:"), ResidentMb("VmHWM:"));
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -262,6 +471,8 @@ int main(int argc, char** argv)
     std::printf("longest interface-thread tick: backward x1 %.1f ms, forward x1 %.1f ms, backward/forward %.2f (target under 50 ms)\n",
                 bt, ft, ft > 0 ? bt / ft : 0.0);
     LongGroupBackwardStep();
+    LongGroupJumps(1920, 1080);
+    LongGroupJumps(1280, 720);
     benchmark::Shutdown();
     return 0;
 }

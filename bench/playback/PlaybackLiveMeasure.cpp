@@ -4,7 +4,10 @@
 // has run less than one picture interval past its time when it reaches the pane. Beside them:
 // the resident memory every few seconds, its peak and its final value, and, measured in the same
 // run after playing, the CPU that decoding and converting the same pictures costs without
-// showing them (the least any player must do), with the ratio of the two.
+// showing them (the least any player must do), with the ratio of the two. When the mpv player
+// is installed, the same pictures, written out as a raw stream, are played by
+// `mpv --no-config --vo=x11` in a window of the panes' size for the same time, and the CPU of
+// the two is set side by side.
 //
 //   playback_live_measure <recording.mdt> [seconds]
 #include "roadlens/playback/search/CMgrLocalSearch.h"
@@ -17,7 +20,12 @@
 #include "roadlens/codec/CCodecH264.h"
 #include "bench/support/ResidentMemory.h"
 
+#include "roadlens/store/QV_RecorderBlock.h"
+
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
@@ -27,10 +35,10 @@
 
 namespace {
 
-double CpuSeconds()
+double CpuSeconds(int who = RUSAGE_SELF)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
@@ -150,5 +158,39 @@ int main(int argc, char** argv)
     std::printf("bare decode+BGR24 of the same %d pictures (%d decoded): %.2f s of CPU; playing: %.2f s\n",
                 int(pictures.size()), decoded, bareCpu, cpu);
     std::printf("ratio cpu playing / bare decode+BGR24: %.2f\n", bareCpu > 0 ? cpu / bareCpu : 0.0);
+
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    QTemporaryDir dir;
+    if (mpv.isEmpty() || pictures.empty() || !dir.isValid()) {
+        std::printf("no mpv installed: no player reference\n");
+        return 0;
+    }
+    const QString stream = dir.filePath(QStringLiteral("played.h264"));
+    {
+        QFile f(stream);
+        if (!f.open(QIODevice::WriteOnly))
+            return 0;
+        for (int entry : pictures) {
+            QByteArray payload;
+            if (manager.Index().ReadPayloadCopy(entry, payload))
+                f.write(payload.mid(std::max(0, QV_RecorderBlock::PictureOffset(payload))));
+        }
+    }
+    QProcess player;
+    const QStringList args{"--no-config", "--vo=x11", "--no-terminal", "--no-audio",
+                           QStringLiteral("--geometry=%1x%2").arg(panes.width()).arg(panes.height()),
+                           QStringLiteral("--fps=%1").arg(fps > 0 ? fps : 30),
+                           QStringLiteral("--length=%1").arg(elapsed, 0, 'f', 1), stream};
+    const double child0 = CpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer mpvWall;
+    mpvWall.start();
+    player.start(mpv, args);
+    player.waitForFinished(int(elapsed * 1000) + 60000);
+    if (player.exitCode() != 0)
+        std::fprintf(stderr, "mpv: %s\n", player.readAllStandardError().constData());
+    const double mpvCpu = CpuSeconds(RUSAGE_CHILDREN) - child0;
+    std::printf("mpv --no-config --vo=x11 on the same %d pictures: %.1f s, %.2f s of CPU\n", int(pictures.size()),
+                mpvWall.elapsed() / 1000.0, mpvCpu);
+    std::printf("ratio cpu playing / mpv: %.2f (goal at most 0.60)\n", mpvCpu > 0 ? cpu / mpvCpu : 0.0);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "CMovieWriter.h"
 #include "CSequenceDecoder.h"
+#include "CShownScaler.h"
 #include "IPictureConverter.h"
 #include "ISequenceDecoder.h"
 
@@ -69,9 +70,15 @@ public:
     {
         return m_codec.ConvertKeptRgb32(picture, conversion, out, stride);
     }
+    bool ConvertShownRgb32(const CCodecH264::DecodedPicture& picture, const CCodecH264::Conversion& conversion,
+                           std::uint8_t* out, int stride, int width, int height, bool smooth) override
+    {
+        return m_shown.Convert(picture, conversion, out, stride, width, height, smooth);
+    }
 
 private:
     CCodecH264 m_codec;
+    CShownScaler m_shown;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CSequenceDecoder.h"
 
+#include "CCatchUpDecoder.h"
+
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/PictureGroup.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -19,6 +21,19 @@ namespace {
 double GuessMsPerPicture(int width, int height)
 {
     return double(width) * height / 500000.0;
+}
+
+// A run the worker holds is let go after this long without a job.
+constexpr std::chrono::seconds kIdleRun{2};
+
+// Kept copies are laid out in one buffer with rows aligned so.
+constexpr int kKeptAlign = 64;
+
+// Bytes a kept copy of the picture takes (at least one).
+std::size_t KeptBytes(const AVFrame& picture)
+{
+    const int bytes = av_image_get_buffer_size(AVPixelFormat(picture.format), picture.width, picture.height, kKeptAlign);
+    return bytes > 0 ? std::size_t(bytes) : 1;
 }
 
 } // namespace
@@ -140,11 +155,11 @@ CSequenceDecoder::Outcome CSequenceDecoder::Seek(QByteArrayView payload, const Q
         return Outcome::Failed;
     if (position < 0 && entry.header.pictureKind != FRAME_KIND_I)
         return Outcome::Waiting; // a P-frame alone is no true picture
-    return DecodeAt(payload, entry, position, true);
+    return DecodeAt(payload, entry, position, true, true);
 }
 
 CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, const QV_FrameIdx& entry, int position,
-                                                     bool outOfOrder)
+                                                     bool outOfOrder, bool jump)
 {
     const QV_FrameHeader& h = entry.header;
     const bool key = h.pictureKind == FRAME_KIND_I;
@@ -192,7 +207,7 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
     if (position > from && (position - from + 1) * each > m_options.syncDecodeMs) {
         m_pendingPosition = position;
         m_pendingForward = !outOfOrder;
-        Submit({first, position, true, 0});
+        Submit({first, position, true, 0, jump});
         return Outcome::Pending;
     }
     if (!DecodeRun(payload, from, position))
@@ -326,8 +341,7 @@ CCodecH264::DecodedPicture CSequenceDecoder::Keep(const CCodecH264::DecodedPictu
     if (!picture)
         return picture;
     const auto format = AVPixelFormat(picture->format);
-    constexpr int kAlign = 64;
-    const int bytes = av_image_get_buffer_size(format, picture->width, picture->height, kAlign);
+    const int bytes = av_image_get_buffer_size(format, picture->width, picture->height, kKeptAlign);
     if (bytes <= 0)
         return picture;
     AVBufferRef* buffer = nullptr;
@@ -349,7 +363,7 @@ CCodecH264::DecodedPicture CSequenceDecoder::Keep(const CCodecH264::DecodedPictu
     copy->width = picture->width;
     copy->height = picture->height;
     copy->buf[0] = buffer;
-    if (av_image_fill_arrays(copy->data, copy->linesize, buffer->data, format, picture->width, picture->height, kAlign) < 0
+    if (av_image_fill_arrays(copy->data, copy->linesize, buffer->data, format, picture->width, picture->height, kKeptAlign) < 0
         || av_frame_copy(copy, picture.get()) < 0 || av_frame_copy_props(copy, picture.get()) < 0) {
         av_frame_free(&copy);
         return picture;
@@ -476,52 +490,76 @@ bool CSequenceDecoder::WorkerRead(int position, QByteArray& out) const
     return ReadPicture(position, out);
 }
 
+int CSequenceDecoder::GroupLast(int first, int from) const
+{
+    int last = from;
+    while (last + 1 < int(m_pictures.size()) && m_pictures[size_t(last + 1)].groupFirst == first)
+        ++last;
+    return last;
+}
+
 void CSequenceDecoder::WorkerLoop()
 {
-    CCodecH264 codec;
-    int at = -1; // the picture the worker's codec references hold
-    QByteArray bytes;
+    CCatchUpDecoder codec(m_options.workerThreads);
+    const CCatchUpDecoder::ReadRecord read = [this](int position, QByteArray& out) { return WorkerRead(position, out); };
     std::unique_lock lock(m_lock);
+    const auto woken = [&] { return m_workerStop || m_jobQueued; };
     for (;;) {
-        m_wake.wait(lock, [&] { return m_workerStop || m_jobQueued; });
+        // A run left idle lets its threads and pictures go.
+        if (codec.Running() && !m_wake.wait_for(lock, kIdleRun, woken)) {
+            lock.unlock();
+            codec.Close();
+            lock.lock();
+        }
+        m_wake.wait(lock, woken);
         if (m_workerStop)
             break;
         Job job = m_job;
         m_jobQueued = false;
         m_workerBusy = true;
-        int q = at >= job.first && at < job.target && SameGroup(at, job.target) ? at + 1 : job.first;
-        bool gaveUp = false, ready = false;
-        while (q <= job.target && !m_workerStop && job.generation == m_generation) {
+        lock.unlock();
+        // The run in hand goes on when the target lies ahead of it in its group.
+        bool running = codec.Running() && codec.First() == job.first && codec.NextPosition() <= job.target;
+        if (!running) {
+            const PictureInfo& info = m_pictures[size_t(job.first)];
+            running = codec.Start(job.first, info.width, info.height);
+        }
+        const int last = GroupLast(job.first, job.target);
+        lock.lock();
+        bool gaveUp = !running && job.wanted, ready = false;
+        while (running && codec.NextPosition() <= job.target && !m_workerStop && job.generation == m_generation) {
             if (m_jobQueued) {
                 // A newer job: follow it when it goes on from here in the same group.
-                if (m_job.first != job.first || m_job.target < q || m_job.generation != job.generation)
+                if (m_job.first != job.first || m_job.target < codec.NextPosition() || m_job.generation != job.generation)
                     break;
                 job = m_job;
                 m_jobQueued = false;
             }
+            const int target = job.target;
+            const bool jump = job.jump;
             lock.unlock();
-            const PictureInfo& info = m_pictures[size_t(q)];
             CCodecH264::DecodedPicture picture;
-            if (WorkerRead(q, bytes)
-                && codec.Decode(m_channel, info.width, info.height, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                int(bytes.size())))
-                picture = Keep(codec.TakeDecodedPicture());
+            int q = -1;
+            const bool decoded = codec.Next(last, read, picture, q) == CCatchUpDecoder::Result::Picture;
+            // Of the pictures passed, only those the cache would hold beside the target are kept.
+            const bool keep = decoded
+                && (q == target || (!jump && std::size_t(target - q) < m_options.cacheBudget / KeptBytes(*picture)));
+            if (keep)
+                picture = Keep(picture);
             lock.lock();
-            if (!picture) {
-                at = -1;
+            if (!decoded) {
                 gaveUp = job.wanted;
                 break;
             }
-            at = q;
             if (job.generation != m_generation)
                 break;
-            AdmitLocked(q, picture);
+            if (keep)
+                AdmitLocked(q, picture);
             if (q == job.target && job.wanted) {
                 m_readyPosition = q;
                 m_readyPicture = std::move(picture);
                 ready = true;
             }
-            ++q;
         }
         m_workerBusy = false;
         m_wake.notify_all();

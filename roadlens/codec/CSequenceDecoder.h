@@ -13,7 +13,11 @@
 // decodes its group from the I-frame keeping the latest pictures before the one wanted; a worker
 // thread then decodes the previous group ahead. When decoding up to a wanted picture would hold
 // the caller longer than `syncDecodeMs`, the worker decodes it instead: the call answers
-// Pending, the ready callback follows, and TakeReady hands the picture over.
+// Pending, the ready callback follows, and TakeReady hands the picture over. The worker decodes
+// on every core (CCatchUpDecoder) and goes on from where it stands when the next picture wanted
+// lies further on in the same group. Of the pictures it passes to reach a backward step it keeps
+// those the cache would hold beside the one wanted; a seek keeps only the picture it lands on,
+// since fresh memory for the others would cost as much as decoding them.
 //
 // Nothing is allocated for a record whose size lies outside the decoder's limits
 // (CCodecH264::SizeAllowed): such a record is a picture that does not decode.
@@ -51,6 +55,7 @@ public:
     struct Options {
         std::size_t cacheBudget = kCacheBudget;
         int syncDecodeMs = kSyncDecodeMs; // 0: every decode out of order goes to the worker
+        int workerThreads = 0;            // the worker's frame threads (CCatchUpDecoder), 0: one a core
     };
 
     enum class Outcome {
@@ -134,10 +139,11 @@ private:
         int target = -1; // decode up to here
         bool wanted = false; // a Pending call waits for the target
         unsigned generation = 0;
+        bool jump = false; // of the pictures before the target none is kept
     };
 
     Outcome Accept(QByteArrayView payload, const QV_FrameIdx& entry, int& position);
-    Outcome DecodeAt(QByteArrayView payload, const QV_FrameIdx& entry, int position, bool outOfOrder);
+    Outcome DecodeAt(QByteArrayView payload, const QV_FrameIdx& entry, int position, bool outOfOrder, bool jump = false);
     CCodecH264::DecodedPicture DecodeTimed(QByteArrayView data, int width, int height);
     // Decodes the pictures from..position in order (payload is position's), keeping what fits.
     bool DecodeRun(QByteArrayView payload, int from, int position);
@@ -147,6 +153,8 @@ private:
     bool SameGroup(int a, int b) const;
     bool ReadPicture(int position, QByteArray& out) const;
     bool WorkerRead(int position, QByteArray& out) const;
+    // The last position of the group that starts at `first`.
+    int GroupLast(int first, int from) const;
 
     // A copy of a picture in the decoder's own pool (the picture itself when no copy can be
     // made). Any thread.

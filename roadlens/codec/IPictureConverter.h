@@ -15,4 +15,8 @@ public:
                              std::uint8_t* out, int stride) = 0;
     virtual bool ConvertKeptRgb32(const CCodecH264::DecodedPicture& picture,
                                   const CCodecH264::Conversion& conversion, std::uint8_t* out, int stride) = 0;
+    // The picture straight at the size it is shown (CShownScaler::Convert).
+    virtual bool ConvertShownRgb32(const CCodecH264::DecodedPicture& picture,
+                                   const CCodecH264::Conversion& conversion, std::uint8_t* out, int stride,
+                                   int width, int height, bool smooth) = 0;
 };

@@ -182,10 +182,13 @@ private:
     int m_readies = 0;
 };
 
+// Every decode out of order goes to the worker, which decodes on four frame threads whatever
+// the machine's cores.
 CSequenceDecoder::Options WorkerOnly()
 {
     CSequenceDecoder::Options o;
     o.syncDecodeMs = 0;
+    o.workerThreads = 4;
     return o;
 }
 
@@ -370,6 +373,47 @@ TEST(SequenceDecoder, OneKeyPictureAndFifteenTimesMorePFramesThanTheBudgetHolds)
         EXPECT_EQ(player.Shown(), forward[p]) << p;
     }
     EXPECT_LE(d.PeakCacheBytes(), d.CacheBudget());
+}
+
+TEST(SequenceDecoder, JumpsIntoALongGroupShowTheSingleThreadedDecodersPictures)
+{
+    const Recording& rec = LongGroup();
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0, FrameIndexOptions{}), 1);
+    const std::vector<int> pics = Pictures(idx);
+    const int n = int(pics.size());
+    ASSERT_GE(n, 630);
+    // Today's decode: one codec, one slice a picture, record after record from the key picture.
+    std::map<int, quint64> single;
+    {
+        CCodecH264 codec;
+        QByteArray payload;
+        for (int p = 0; p < n; ++p) {
+            const QV_FrameHeader& h = idx.Entries()[size_t(pics[size_t(p)])].header;
+            ASSERT_TRUE(idx.ReadPayloadCopy(pics[size_t(p)], payload));
+            ASSERT_EQ(codec.Decode(0, h.width, h.height, reinterpret_cast<const uint8_t*>(payload.constData()),
+                                   int(payload.size())), 1) << p;
+            single[p] = Hash(codec.TakeDecodedPicture());
+        }
+    }
+    Player player(idx, WorkerOnly());
+    int pending = 0;
+    auto show = [&](int p, bool seek) {
+        bool wasPending = false;
+        ASSERT_EQ(player.Show(pics[size_t(p)], seek, &wasPending), Outcome::Shown) << p;
+        EXPECT_EQ(player.Shown(), single[p]) << p;
+        pending += wasPending;
+    };
+    // A jump deep into the group, play on from there to the end, a jump back and one ahead of
+    // where the worker stands.
+    show(600, true);
+    for (int p = 601; p < n; ++p)
+        show(p, false);
+    show(300, true);
+    show(450, true);
+    show(451, false);
+    EXPECT_GE(pending, 4);
+    EXPECT_LE(player.Decoder().PeakCacheBytes(), player.Decoder().CacheBudget());
 }
 
 TEST(SequenceDecoder, OversizedRecordIsAPictureThatDoesNotDecode)

@@ -462,8 +462,7 @@ bool CPaneVideo::WaitPassHeld(int timeoutMs)
 
 void CPaneVideo::RenderLoop()
 {
-    QImage shown;
-    std::vector<uint8_t> masked;
+    CPaneSurface surfaces;
     std::unique_lock lock(m_lock);
     while (m_run) {
         m_wake.wait(lock, [&] { return !m_run || m_state == 2; });
@@ -484,7 +483,7 @@ void CPaneVideo::RenderLoop()
             m_passHeld = false;
         }
         lock.unlock();
-        QImage surface = Compose(in, converter, shown, masked);
+        QImage surface = Compose(in, converter, surfaces);
         const bool picture = in.frame && !in.noPicture && !surface.isNull();
         in.frame.reset(); // the record's last reference may go with the pass, outside the lock
         lock.lock();
@@ -497,15 +496,14 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, QImage& shown,
-                           std::vector<uint8_t>& masked) const
+QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, CPaneSurface& surfaces) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
     if (W <= 0 || H <= 0)
         return {};
-    QImage surface(W, H, QImage::Format_RGB32);
-    surface.fill(Qt::black);
+    QImage& surface = surfaces.Next(QSize(W, H));
     if (in.noPicture || !in.hasPicture) {
+        surface.fill(Qt::black);
         QPainter p(&surface);
         std::lock_guard lock(PlaceholderLock());
         const QImage& ph = Placeholder();
@@ -516,6 +514,7 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
         } else if (!ph.isNull()) {
             p.drawImage((W - ph.width()) / 2, (H - ph.height()) / 2, ph);
         }
+        p.end(); // a copy of an image still painted on would be a deep one
         return surface;
     }
     QRect dest;
@@ -528,29 +527,21 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
         const PaneRect lb = GetLetterboxRect(W, H, in.width, in.height, in.ratioMode);
         dest = QRect(lb.x, lb.y, lb.width, lb.height);
     }
-    QPainter p(&surface);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, in.soften);
-    // A picture of the size not decoded yet stays black. Without masks the picture is converted
-    // to the 32-bit pixels the painter scales fastest; masks go on a 24-bit conversion of the
-    // pass's own. The picture record stays clean either way.
-    bool drawn = !in.frame;
-    if (!drawn && !in.pcMask && !in.recordingMask) {
-        if (shown.width() != in.width || shown.height() != in.height)
-            shown = QImage(in.width, in.height, QImage::Format_RGB32);
-        drawn = converter->ConvertKeptRgb32(in.frame, in.conversion, shown.bits(), int(shown.bytesPerLine()));
-        if (drawn)
-            p.drawImage(dest, shown);
-    }
-    if (!drawn) {
-        masked.resize(size_t(in.width) * size_t(in.height) * 3);
-        if (converter->ConvertKept(in.frame, in.conversion, masked.data(), in.width * 3)) {
+    // A picture of the size not decoded yet stays black; the masks go on the pass's own copy of
+    // the picture, the picture record stays clean.
+    CPaneSurface::MaskPicture mask;
+    if (in.pcMask || in.recordingMask)
+        mask = [&in](uint8_t* bgr, int w, int h) {
             if (in.pcMask)
-                ApplyPrivacyMask(masked.data(), in.width, in.height, in.mask, in.mirrored);
+                ApplyPrivacyMask(bgr, w, h, in.mask, in.mirrored);
             if (in.recordingMask)
-                ApplyPrivacyMask(masked.data(), in.width, in.height, in.backupMask, in.mirrored);
-            p.drawImage(dest, QImage(masked.data(), in.width, in.height, in.width * 3, QImage::Format_BGR888));
-        }
-    }
+                ApplyPrivacyMask(bgr, w, h, in.backupMask, in.mirrored);
+        };
+    if (converter)
+        surfaces.DrawPicture(*converter, in.frame, QSize(in.width, in.height), in.conversion, dest, in.soften, mask);
+    else
+        surface.fill(Qt::black);
+    QPainter p(&surface);
     const QFont& fontA = m_fontA;
     const QFont& fontB = m_fontB;
     for (const OverlayItem& item : BuildOverlayItems(in.overlay, m_texts, W, H))
@@ -559,6 +550,7 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(0, 0, W - 1, H - 1);
+    p.end();
     return surface;
 }
 

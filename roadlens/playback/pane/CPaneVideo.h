@@ -2,16 +2,16 @@
 // One recorder channel on screen. The player hands it stored video records through ShowFrame;
 // the pane's sequence decoder decodes them (true pictures backward too, see CSequenceDecoder)
 // and the pane keeps the decoded picture with the conversion of that moment (the picture
-// record: clean, mirrored as shown). Its render thread converts the picture into a buffer of its
-// own (32-bit pixels, or 24-bit with the privacy masks applied), draws it scaled and the
-// on-screen text into a surface the window then shows. Picture() converts the record when a
-// still asks for it.
+// record: clean, mirrored as shown). Its render thread converts the picture straight into a
+// surface at the size it is shown (CPaneSurface), draws the on-screen text over it, and the
+// window then shows that surface. Picture() converts the record when a still asks for it.
 //
 // The decoder comes from the codec module (CCodecModule) when the pane first needs it: the first
 // record or index it is given waits for the module's load. Without a module the pane shows why
 // over black and takes no pictures.
 #include "roadlens/codec/IPictureConverter.h"
 #include "roadlens/codec/ISequenceDecoder.h"
+#include "CPaneSurface.h"
 #include "PaneGeometry.h"
 #include "PaneOverlay.h"
 #include "roadlens/store/QV_FrameIdx.h"
@@ -158,9 +158,8 @@ private:
     // The render thread starts with the first pass a shown pane needs: a thread started while
     // the codec module loads would wait for the load. Under m_lock.
     void StartRenderLocked();
-    // Draws one pass with the render thread's converter and buffers: `shown` for the picture as
-    // 32-bit pixels, `masked` for it as 24-bit pixels when masks go on it.
-    QImage Compose(const RenderInput& in, IPictureConverter* converter, QImage& shown, std::vector<uint8_t>& masked) const;
+    // Draws one pass with the render thread's converter into one of its surfaces.
+    QImage Compose(const RenderInput& in, IPictureConverter* converter, CPaneSurface& surfaces) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;
