@@ -3,10 +3,22 @@
 set(CPACK_PACKAGE_NAME roadlens)
 set(CPACK_PACKAGE_VENDOR "Roadlens")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Roadlens developers <roadlens@localhost>")
+# Whoever distributes the package names themselves here; the default names no person and an
+# address in a reserved domain that can never reach one.
+set(RL_PACKAGE_MAINTAINER "Roadlens developers <roadlens@roadlens.invalid>" CACHE STRING
+    "Maintainer field of the Debian package: \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${RL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dash camera player and card configuration tool")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Roadlens plays back and analyses what a vehicle video recorder wrote to its SD card: video with an overlay of time, speed, position and sensor values, the G-sensor graph, the map, searches, backups, exports and driving analysis. Riviruzozore edits the recorder's configuration on the card and prepares cards.")
+# Lines as the package's extended description shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Roadlens plays back and analyses what a vehicle video recorder (dash camera)"
+  "wrote to its SD card: video with an overlay of time, speed, position and"
+  "sensor values, the G-sensor graph, the map, searches, backups, exports and"
+  "driving analysis."
+  ""
+  "Riviruzozore edits the recorder's configuration on the card and prepares"
+  "cards.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "TGZ;DEB")
 
@@ -15,8 +27,25 @@ set(CPACK_PACKAGE_FILE_NAME "roadlens-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PR
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-# Libraries found by dpkg-shlibdeps, plus what the programs load by path or run.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Libraries found by dpkg-shlibdeps, plus what the programs load by path or run. CPack's own
+# dpkg-shlibdeps run would also add ldconfig calls in maintainer scripts for the modules under
+# usr/lib, although they are private to the programs: DebDepends.cmake runs it instead, and
+# the package has no maintainer scripts (the desktop, MIME and icon caches are refreshed by
+# their packages' triggers).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-leaflet")
+set(CPACK_RL_ELF_FILES)
+foreach(target roadlens configurator roadlens-trace roadlens_codec roadlens_map)
+  if(TARGET ${target})
+    get_target_property(_type ${target} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      list(APPEND CPACK_RL_ELF_FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target})
+    else()
+      get_target_property(_folder ${target} LIBRARY_OUTPUT_DIRECTORY)
+      list(APPEND CPACK_RL_ELF_FILES ${_folder}/lib${target}.so)
+    endif()
+  endif()
+endforeach()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/DebDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosfstools, udisks2, fonts-dejavu-core, fonts-nanum")
 include(CPack)

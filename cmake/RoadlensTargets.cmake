@@ -32,8 +32,8 @@ function(rl_test name)
   cmake_parse_arguments(A "QTTEST" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   # Test code itself is not worth optimising: the code under test keeps the build's level, and
-  # the test sources compile about three times faster.
-  target_compile_options(${name} PRIVATE -O0 -g1)
+  # the test sources compile about three times faster. Fortify needs optimisation.
+  target_compile_options(${name} PRIVATE -O0 -g1 -U_FORTIFY_SOURCE)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(A_QTTEST)
     target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Test rl_testsupport)
@@ -91,4 +91,24 @@ function(rl_fuzz_seeds_from name from pattern)
   add_custom_target(${name}_seeds ALL DEPENDS ${_seeds}/.done)
   add_dependencies(${name}_seeds recording_fuzz_seeds)
   add_dependencies(${name} ${name}_seeds)
+endfunction()
+
+# Both programs' icons as the skin builder renders them into the icon theme folder: a picture
+# at each size of AppIconSizes() and a scalable one.
+set(RL_PROGRAM_ICONS)
+foreach(_name roadlens riviruzozore)
+  foreach(_size 16 22 24 32 48 64 128 256)
+    list(APPEND RL_PROGRAM_ICONS ${RL_ICON_THEME_FOLDER}/${_size}x${_size}/apps/${_name}.png)
+  endforeach()
+  list(APPEND RL_PROGRAM_ICONS ${RL_ICON_THEME_FOLDER}/scalable/apps/${_name}.svg)
+endforeach()
+
+# rl_program_icon(target name): builds the pictures of the icon `name` into the program
+# (":/icons/<n>x<n>/apps/<name>.png"), for where no installed icon theme has it: the build
+# and the portable archive.
+function(rl_program_icon target name)
+  list(FILTER RL_PROGRAM_ICONS INCLUDE REGEX "/${name}\\.png$")
+  set_source_files_properties(${RL_PROGRAM_ICONS} PROPERTIES GENERATED TRUE)
+  qt_add_resources(${target} ${name}_icon PREFIX /icons BASE ${RL_ICON_THEME_FOLDER} FILES ${RL_PROGRAM_ICONS})
+  add_dependencies(${target} skin)
 endfunction()

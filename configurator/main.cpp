@@ -1,4 +1,5 @@
 #include "configurator/shell/CConfiguratorApp.h"
+#include "common/ProgramIcon.h"
 #include "common/core/MainWindowTrace.h"
 #include "platform/Folders.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Riviruzozore"));
     // The desktop entry, so the desktop shows the window with its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("riviruzozore"));
+    // Every window's icon, the main dialog's first.
+    QApplication::setWindowIcon(ProgramIcon(QStringLiteral("riviruzozore")));
     TraceWhenMainWindowShown("CConfiguratorDlg");
     CConfiguratorApp app(platform::ProgramFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return app.InitInstance();

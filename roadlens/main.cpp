@@ -1,5 +1,6 @@
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/CommandLine.h"
+#include "common/ProgramIcon.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/codec/CCodecModule.h"
 #include "common/core/MainWindowTrace.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Roadlens"));
     // The desktop entry, so the desktop shows the window with its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("roadlens"));
+    // Every window's icon, the main frame's first.
+    QApplication::setWindowIcon(ProgramIcon(QStringLiteral("roadlens")));
     TraceWhenMainWindowShown("CMainFrame");
 
     CCodecModule::SetTraceHook([](const char* line) { TraceLog(LogLocation(__LINE__, "CCodecH264"), "%s", line); });

@@ -13,6 +13,7 @@ case "$flavour" in
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 # Configured on every run: folders picked up by their CMakeLists appear without a manual step.
-cmake -S "$top" -B "$dir" -G Ninja "${opts[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+# With the tests, also where scripts/package.sh made the folder without them.
+cmake -S "$top" -B "$dir" -G Ninja -DRL_TESTS=ON "${opts[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 jobs=${RL_JOBS:-$(nproc)}
 cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}

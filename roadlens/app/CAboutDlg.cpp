@@ -23,7 +23,7 @@ constexpr int kImeiCharacters = 256;
 
 // Fixed lines: the rights line, the edition lines by vendor number, and the two notices that
 // the language files do not carry.
-const char* const kRightsLine = "Copyright (C) the Roadlens developers. All rights reserved.";
+const char* const kRightsLine = "Copyright (C) the Roadlens developers. Licensed under GPL-3.0-or-later.";
 const char* const kDecoderLicenceLine =
     "The licence texts of FFmpeg and libx264 are installed under /usr/share/doc/libavcodec59 and "
     "/usr/share/doc/libx264-164 (copyright).";

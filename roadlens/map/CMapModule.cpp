@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 
 // Qt's own calls, which the web engine makes when it is linked into a program.
@@ -49,6 +50,15 @@ void DeleteShareContext()
     g_shareContext = nullptr;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+void DropLateAttributeWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("AA_ShareOpenGLContexts")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
 void ShareOpenGLContexts()
 {
     if (qt_gl_global_share_context())
@@ -57,7 +67,20 @@ void ShareOpenGLContexts()
     g_shareContext->create();
     qt_gl_set_global_share_context(g_shareContext);
     qAddPostRoutine(DeleteShareContext);
+    // The views' widgets share the context through the attribute. Qt warns that it belongs
+    // before the application object, but only windows made after this point read it: the
+    // warning is held back for this one call.
+    g_previousHandler = qInstallMessageHandler(DropLateAttributeWarning);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(g_previousHandler);
+}
+
+// The web engine lists its OpenGL set-up and switches on standard error (at the info level of
+// its own category) whenever it starts. Off unless QT_LOGGING_RULES, which Qt applies after
+// these rules, asks for it.
+void QuietEngineStart()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 } // namespace
@@ -88,6 +111,7 @@ const IMapModule* CMapModule::Get(QString* error)
         s.missing = !QFileInfo(path).isFile();
         if (!s.missing) {
             ShareOpenGLContexts();
+            QuietEngineStart();
             // Never unloaded: its views and the web engine stay until the program ends.
             auto* library = new QLibrary(path);
             library->setLoadHints(QLibrary::PreventUnloadHint);

@@ -1,5 +1,7 @@
 // The skin package the build renders into the program folder: its byte layout, the sizes
-// and frame counts the windows expect, and a sample sheet for people to look at.
+// and frame counts the windows expect, and a sample sheet for people to look at; the
+// programs' scalable icons.
+#include "tools/skinbuilder/AppIconArt.h"
 #include "tools/skinbuilder/SkinArt.h"
 #include "roadlens/app/CSkinFile.h"
 #include "roadlens/app/DrawOutlineText.h"
@@ -9,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -380,4 +384,39 @@ TEST(SkinBuild, SampleSheet)
     p.end();
     sheet = sheet.copy(0, 0, width, y + 10);
     EXPECT_TRUE(sheet.save(QDir(testenv::ArtifactsFolder()).filePath(QStringLiteral("skin-images.png"))));
+}
+
+// The scalable icons are the same drawings as the pictures: a shape the SVG writer dropped or
+// drew uncut (a clip it ignores) would show as a patch of different pixels.
+TEST(AppIcons, ScalableIconsDrawThePictures)
+{
+    const struct {
+        const char* name;
+        QByteArray svg;
+        QImage picture;
+    } icons[] = {{"roadlens", RoadlensIconSvg(), RenderRoadlensIcon(256)},
+                 {"riviruzozore", RiviruzozoreIconSvg(), RenderRiviruzozoreIcon(256)}};
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.name);
+        QSvgRenderer renderer(icon.svg);
+        ASSERT_TRUE(renderer.isValid());
+        EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 256, 256));
+        QImage drawn(256, 256, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter p(&drawn);
+        renderer.render(&p);
+        p.end();
+        const QImage picture = icon.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        int differing = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const QRgb a = drawn.pixel(x, y), b = picture.pixel(x, y);
+                const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                differing += most > 48;
+            }
+        }
+        // Edges may round differently; a missing or uncut shape covers far more.
+        EXPECT_LT(differing, 256 * 256 / 200) << differing << " pixels differ";
+    }
 }

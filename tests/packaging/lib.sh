@@ -54,3 +54,18 @@ start_until_shown() {
 snapshot() {
   find "$1" -printf '%p %s %T@\n' | sort
 }
+
+# start_display <folder>: starts a virtual X server on a free display for the programs started
+# after it (DISPLAY exported); display_pid names it for stop.
+start_display() {
+  local number="$1/display-number"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$number" 2> "$1/xvfb.log" &
+  display_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$number" ] && break
+    kill -0 "$display_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start:"; cat "$1/xvfb.log"; return 1; }
+    sleep 0.1
+  done
+  [ -s "$number" ] || { echo "FAIL: Xvfb named no display"; return 1; }
+  export DISPLAY=":$(head -n 1 "$number")"
+}

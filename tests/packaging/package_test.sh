@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # package_test.sh <source folder> <build folder>: makes the portable archive and the Debian
 # package with scripts/package.sh from the finished build, checks the package's fields and
-# contents, unpacks it into a scratch root and starts each installed program there until its
-# main window shows.
+# contents, that no file names the source or build folder, and that lintian reports no error
+# or warning; unpacks it into a scratch root and starts each installed program there until
+# its main window shows.
 set -euo pipefail
 top=$1 build=$2
 . "$top/tests/packaging/lib.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/rl-package-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-RL_PACKAGE_NO_BUILD=1 "$top/scripts/package.sh" "$scratch/out" > "$scratch/package.log" 2>&1 \
+RL_PACKAGE_NO_BUILD=1 "$top/scripts/package.sh" "$build" "$scratch/out" > "$scratch/package.log" 2>&1 \
   || { tail -n 60 "$scratch/package.log"; exit 1; }
 deb=$(ls "$scratch/out"/*.deb)
 archive=$(ls "$scratch/out"/*.tar.gz)
@@ -44,6 +45,31 @@ done
 if grep -q card-programs <<< "$listing"; then echo "FAIL: the archive carries card programs"; exit 1; fi
 # Installed stripped.
 file -b "$root/usr/bin/roadlens" | grep -q ', stripped' || { echo "FAIL: $(file -b "$root/usr/bin/roadlens")"; exit 1; }
+
+# No file of the package or of the archive it carries names the source or the build folder.
+tar xzf "$archive" -C "$scratch"
+while IFS= read -r -d '' f; do
+  if strings -a "$f" | grep -qF -e "$top/" -e "$build/"; then
+    echo "FAIL: $f carries a build path: $(strings -a "$f" | grep -F -e "$top/" -e "$build/" | head -n 3)"; exit 1
+  fi
+done < <(find "$root" "$scratch/$top_folder" -type f -print0)
+echo "ok: no build path in the package"
+
+# The maintainer the build was configured with; no maintainer scripts (the modules in
+# usr/lib/roadlens are private: no ldconfig); the changelog's entry is this version's.
+maintainer=$(sed -n 's/^RL_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ "$(field Maintainer)" = "$maintainer" ] || { echo "FAIL: Maintainer $(field Maintainer), configured $maintainer"; exit 1; }
+control=$(dpkg-deb -I "$deb")
+if grep -qE '\b(pre|post)(inst|rm)\b' <<< "$control"; then echo "FAIL: maintainer scripts:"; echo "$control"; exit 1; fi
+head -n 1 <(gzip -dc "$root/usr/share/doc/roadlens/changelog.gz") | grep -qF "roadlens ($version)" \
+  || { echo "FAIL: the changelog's first entry is not $version"; exit 1; }
+
+# lintian: no error and no warning (information and pedantic tags are listed, not counted).
+status=0
+lintian -I --pedantic --no-cfg --fail-on error,warning "$deb" > "$scratch/lintian.log" 2>&1 || status=$?
+cat "$scratch/lintian.log"
+[ "$status" -eq 0 ] || { echo "FAIL: lintian ended with status $status"; exit 1; }
+echo "ok: lintian reports no error or warning"
 
 new_session "$scratch/session"
 start_until_shown "$root/usr/bin/roadlens" CMainFrame "$scratch/roadlens.log"

@@ -2,26 +2,62 @@
 
 #include "SkinPainter.h"
 
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <cmath>
 
 namespace {
 
 // Drawn on a 256-unit canvas; small sizes get bolder lines so the shapes survive at 16 px.
-QImage Canvas(int size)
+// Shapes are cut with path operations rather than a clip, which the SVG writer drops.
+constexpr int kCanvas = 256;
+
+using Painting = void (*)(QPainter&, int size);
+
+QImage Render(Painting paint, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / double(kCanvas), size / double(kCanvas));
+    paint(p, size);
+    p.end();
     return image;
 }
 
-void BeginPainting(QPainter& p, int size)
+QByteArray RenderSvg(Painting paint, const QString& title)
 {
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(kCanvas, kCanvas));
+    svg.setViewBox(QRect(0, 0, kCanvas, kCanvas));
+    svg.setTitle(title);
+    QPainter p(&svg);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 256.0, size / 256.0);
+    paint(p, kCanvas);
+    p.end();
+    return buffer.data();
+}
+
+// `line` drawn with `pen`, only where it lies inside `area`.
+void StrokeInside(QPainter& p, const QPainterPath& line, const QPen& pen, const QPainterPath& area)
+{
+    QPainterPathStroker stroker(pen);
+    p.fillPath(stroker.createStroke(line).intersected(area), pen.brush());
+}
+
+QPainterPath Line(QPointF from, QPointF to)
+{
+    QPainterPath path(from);
+    path.lineTo(to);
+    return path;
 }
 
 // Stroke width in canvas units that stays at least `minPixels` wide at this size.
@@ -41,19 +77,8 @@ void DrawTile(QPainter& p)
     p.drawRoundedRect(QRectF(10, 10, 236, 236), 44, 44);
 }
 
-} // namespace
-
-const std::vector<int>& AppIconSizes()
+void PaintRoadlensIcon(QPainter& p, int size)
 {
-    static const std::vector<int> sizes{16, 22, 24, 32, 48, 64, 128, 256};
-    return sizes;
-}
-
-QImage RenderRoadlensIcon(int size)
-{
-    QImage image = Canvas(size);
-    QPainter p(&image);
-    BeginPainting(p, size);
     DrawTile(p);
 
     // The lens: a dark glass with the accent ring.
@@ -66,44 +91,34 @@ QImage RenderRoadlensIcon(int size)
     p.drawEllipse(centre, 92, 92);
 
     // The road inside the lens: two edges meeting at the horizon and the centre line.
-    p.save();
     QPainterPath lens;
     lens.addEllipse(centre, 85, 85);
-    p.setClipPath(lens);
     QPainterPath road;
     road.moveTo(120, 112);
     road.lineTo(136, 112);
     road.lineTo(214, 230);
     road.lineTo(42, 230);
     road.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(88, 92, 104));
-    p.drawPath(road);
-    p.setPen(QPen(QColor(236, 238, 242), Stroke(size, 6, 1.0)));
-    p.drawLine(QPointF(120, 112), QPointF(42, 230));
-    p.drawLine(QPointF(136, 112), QPointF(214, 230));
+    p.fillPath(road.intersected(lens), QColor(88, 92, 104));
+    const QPen edge(QColor(236, 238, 242), Stroke(size, 6, 1.0));
+    StrokeInside(p, Line(QPointF(120, 112), QPointF(42, 230)), edge, lens);
+    StrokeInside(p, Line(QPointF(136, 112), QPointF(214, 230)), edge, lens);
     if (size >= 32) {
-        p.setPen(QPen(skin::kAmber, 7, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(128, 128), QPointF(128, 146));
-        p.setPen(QPen(skin::kAmber, 10, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(128, 166), QPointF(128, 194));
-        p.drawLine(QPointF(128, 214), QPointF(128, 240));
+        StrokeInside(p, Line(QPointF(128, 128), QPointF(128, 146)), QPen(skin::kAmber, 7, Qt::SolidLine, Qt::FlatCap),
+                     lens);
+        const QPen dash(skin::kAmber, 10, Qt::SolidLine, Qt::FlatCap);
+        StrokeInside(p, Line(QPointF(128, 166), QPointF(128, 194)), dash, lens);
+        StrokeInside(p, Line(QPointF(128, 214), QPointF(128, 240)), dash, lens);
     }
-    p.restore();
 
     // The recording light.
     p.setPen(QPen(QColor(18, 19, 24), Stroke(size, 4, 0.8)));
     p.setBrush(skin::kRecord);
     p.drawEllipse(QPointF(206, 50), 20, 20);
-    p.end();
-    return image;
 }
 
-QImage RenderRiviruzozoreIcon(int size)
+void PaintRiviruzozoreIcon(QPainter& p, int size)
 {
-    QImage image = Canvas(size);
-    QPainter p(&image);
-    BeginPainting(p, size);
     DrawTile(p);
 
     // A memory card with a cut corner and its contacts.
@@ -146,8 +161,34 @@ QImage RenderRiviruzozoreIcon(int size)
     p.setPen(QPen(QColor(18, 19, 24), Stroke(size, 4, 0.8)));
     p.setBrush(QColor(226, 228, 234));
     p.drawPath(gear.subtracted(hole));
-    p.end();
-    return image;
+}
+
+} // namespace
+
+const std::vector<int>& AppIconSizes()
+{
+    static const std::vector<int> sizes{16, 22, 24, 32, 48, 64, 128, 256};
+    return sizes;
+}
+
+QImage RenderRoadlensIcon(int size)
+{
+    return Render(PaintRoadlensIcon, size);
+}
+
+QImage RenderRiviruzozoreIcon(int size)
+{
+    return Render(PaintRiviruzozoreIcon, size);
+}
+
+QByteArray RoadlensIconSvg()
+{
+    return RenderSvg(PaintRoadlensIcon, QStringLiteral("Roadlens"));
+}
+
+QByteArray RiviruzozoreIconSvg()
+{
+    return RenderSvg(PaintRiviruzozoreIcon, QStringLiteral("Riviruzozore"));
 }
 
 std::vector<AppIconArt> AppIcons()
@@ -159,4 +200,10 @@ std::vector<AppIconArt> AppIcons()
         icons.push_back({folder + QStringLiteral("riviruzozore.png"), RenderRiviruzozoreIcon(size)});
     }
     return icons;
+}
+
+std::vector<ScalableIconArt> ScalableAppIcons()
+{
+    return {{QStringLiteral("scalable/apps/roadlens.svg"), RoadlensIconSvg()},
+            {QStringLiteral("scalable/apps/riviruzozore.svg"), RiviruzozoreIconSvg()}};
 }

@@ -3,7 +3,7 @@
 // page's marker images into map/, and the configuration tool's pictures into
 // configurator_res/. Runs headless.
 // skinbuilder <program folder> <icon theme folder>: also renders both programs' icons into
-// <n>x<n>/apps/ of the icon theme folder (installed as the hicolor theme).
+// <n>x<n>/apps/ and scalable/apps/ of the icon theme folder (installed as the hicolor theme).
 
 #include "AppIconArt.h"
 #include "ConfiguratorArt.h"
@@ -18,6 +18,27 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdlib>
+#include <functional>
+
+namespace {
+
+// Writes a file whole or not at all, making its folder; says which file failed.
+bool WriteOut(const QString& path, QTextStream& err, const std::function<bool(QIODevice&)>& write)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && write(out) && out.commit())
+        return true;
+    err << "skinbuilder: cannot write " << path << "\n";
+    return false;
+}
+
+bool WritePng(const QString& path, const QImage& image, QTextStream& err)
+{
+    return WriteOut(path, err, [&](QIODevice& out) { return image.save(&out, "PNG"); });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,51 +62,31 @@ int main(int argc, char** argv)
     }
 
     for (const ResourceBitmapArt& art : ResourceBitmaps()) {
-        const QString path = folder.filePath(ResourceBitmapName(art.id));
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || !RenderResourceBitmap(art).save(&out, "PNG") || !out.commit()) {
-            err << "skinbuilder: cannot write " << path << "\n";
+        if (!WritePng(folder.filePath(ResourceBitmapName(art.id)), RenderResourceBitmap(art), err))
             return 1;
-        }
     }
     for (const ResourceCursorArt& art : ResourceCursors()) {
-        const QString path = folder.filePath(ResourceCursorName(art.id));
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || !RenderResourceCursor(art).save(&out, "PNG") || !out.commit()) {
-            err << "skinbuilder: cannot write " << path << "\n";
+        if (!WritePng(folder.filePath(ResourceCursorName(art.id)), RenderResourceCursor(art), err))
             return 1;
-        }
     }
     for (const MapMarkerArt& art : MapMarkers()) {
-        const QString path = folder.filePath(art.fileName);
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || !art.image.save(&out, "PNG") || !out.commit()) {
-            err << "skinbuilder: cannot write " << path << "\n";
+        if (!WritePng(folder.filePath(art.fileName), art.image, err))
             return 1;
-        }
     }
     for (const ConfiguratorPicture& picture : ConfiguratorPictures()) {
-        const QString path = folder.filePath(QString::fromLatin1(picture.fileName));
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || !picture.image.save(&out, "PNG") || !out.commit()) {
-            err << "skinbuilder: cannot write " << path << "\n";
+        if (!WritePng(folder.filePath(QString::fromLatin1(picture.fileName)), picture.image, err))
             return 1;
-        }
     }
     if (argc == 3) {
         const QDir icons(QString::fromLocal8Bit(argv[2]));
         for (const AppIconArt& icon : AppIcons()) {
-            const QString path = icons.filePath(icon.fileName);
-            QDir().mkpath(QFileInfo(path).path());
-            QSaveFile out(path);
-            if (!out.open(QIODevice::WriteOnly) || !icon.image.save(&out, "PNG") || !out.commit()) {
-                err << "skinbuilder: cannot write " << path << "\n";
+            if (!WritePng(icons.filePath(icon.fileName), icon.image, err))
                 return 1;
-            }
+        }
+        for (const ScalableIconArt& icon : ScalableAppIcons()) {
+            if (!WriteOut(icons.filePath(icon.fileName), err,
+                          [&](QIODevice& out) { return out.write(icon.document) == icon.document.size(); }))
+                return 1;
         }
     }
     return 0;
