@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 // How long the refill thread waits for a finished buffer before it looks at its flags again.
 constexpr int kWaitMs = 1000;
 // After the last record the queued sound plays out before the device is held.
 constexpr auto kPlayOut = std::chrono::milliseconds(1000);
+// Reports this far apart show whether the heard sound moves at real-time speed.
+constexpr std::int64_t kSettleSpanMs = 15;
 } // namespace
 
 CAudioWaveOut::CAudioWaveOut(const CG711Codec& codec, std::unique_ptr<IPcmDevice> device)
@@ -49,6 +52,8 @@ bool CAudioWaveOut::Start(IAudioFrameSource* source, int sourceChannel, int samp
     std::lock_guard lock(m_mutex);
     m_queued.clear();
     m_written = 0;
+    m_settled = false;
+    m_lastReport.reset();
     if (!m_device->Open(sampleRate, channels, frames, kBuffers))
         return false;
     for (int i = 0; i < kBuffers; ++i) {
@@ -223,22 +228,65 @@ bool CAudioWaveOut::WriteSlot(int slot, long frames)
 bool CAudioWaveOut::HeardTime(std::int64_t& ms) const
 {
     std::lock_guard lock(m_mutex);
+    std::int64_t frame = 0;
+    return HeardFrameLocked(frame) && TimeOfFrameLocked(frame, ms);
+}
+
+bool CAudioWaveOut::SettledHeardTime(std::int64_t& ms, std::int64_t nowMs) const
+{
+    std::lock_guard lock(m_mutex);
+    std::int64_t frame = 0;
+    if (!HeardFrameLocked(frame)) {
+        m_lastReport.reset();
+        return false;
+    }
+    if (!m_settled && !ReportSettledLocked(frame, nowMs))
+        return false;
+    m_settled = true;
+    return TimeOfFrameLocked(frame, ms);
+}
+
+bool CAudioWaveOut::ReportSettledLocked(std::int64_t frame, std::int64_t nowMs) const
+{
+    if (!m_lastReport) {
+        m_lastReport = Report { nowMs, frame };
+        return false;
+    }
+    const std::int64_t span = nowMs - m_lastReport->atMs;
+    if (span < kSettleSpanMs)
+        return false;
+    const std::int64_t moved = (frame - m_lastReport->frame) * 1000 / m_sampleRate;
+    m_lastReport = Report { nowMs, frame };
+    const std::int64_t period = m_bufferBytes / 2 / m_channels;
+    // The device has asked for more than the primed periods, so its stream runs; all but the
+    // periods it still holds have been taken (a quarter period of slack for a late refill).
+    const bool took = m_written > kBuffers * period;
+    const bool within = frame <= m_written - (kBuffers - 1) * period + period / 4;
+    const bool realTime = std::abs(moved - span) <= span / 4 + 2;
+    return took && within && realTime;
+}
+
+bool CAudioWaveOut::HeardFrameLocked(std::int64_t& frame) const
+{
     if (m_stopped || m_paused || !m_playing.load() || m_queued.empty())
         return false;
     const long delay = m_device->Delay();
     if (delay < 0)
         return false;
-    const std::int64_t heard = m_written - delay; // the frame being heard now
-    if (heard >= m_written)
-        return false; // nothing queued is playing: the sound ran dry
-    // The newest queued block that begins at or before the heard frame; before the first
-    // block nothing is heard yet, and the time counts up to that block's.
+    frame = m_written - delay; // the frame being heard now
+    return frame < m_written; // else nothing queued is playing: the sound ran dry
+}
+
+bool CAudioWaveOut::TimeOfFrameLocked(std::int64_t frame, std::int64_t& ms) const
+{
+    // The newest queued block that begins at or before the frame; before the first block
+    // nothing is heard yet, and the time counts up to that block's.
     auto it = m_queued.end();
     do
         --it;
-    while (it != m_queued.begin() && it->firstFrame > heard);
+    while (it != m_queued.begin() && it->firstFrame > frame);
     if (!it->time)
         return false;
-    ms = *it->time + (heard - it->firstFrame) * 1000 / m_sampleRate;
+    ms = *it->time + (frame - it->firstFrame) * 1000 / m_sampleRate;
     return true;
 }

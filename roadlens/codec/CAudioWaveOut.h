@@ -48,6 +48,13 @@ public:
     // while not playing, when the device or the source cannot say, or when what is heard is
     // no record (the queue ran dry).
     bool HeardTime(std::int64_t& ms) const;
+    // HeardTime once the device's reports are believable, for a clock to follow. Just after a
+    // start a sound server may say sound is heard that is not (its clock runs from the request,
+    // then stands until the sound catches up); a report is believed, and every one after it
+    // until the next Start, once the device has taken a period, what it says is heard lies
+    // within what it took, and it moved at real-time speed since an earlier report. `nowMs`:
+    // a monotonic clock.
+    bool SettledHeardTime(std::int64_t& ms, std::int64_t nowMs) const;
 
 protected:
     // Called on the refill thread after each pass over a buffer slot (0..2).
@@ -60,6 +67,10 @@ private:
     bool RefillNext();
     bool FillSlot(int slot); // false: the source has no more sound
     bool WriteSlot(int slot, long frames); // under m_mutex; notes what the slot holds
+    // Under m_mutex: the frame heard now (false as HeardTime), and the record time of one.
+    bool HeardFrameLocked(std::int64_t& frame) const;
+    bool TimeOfFrameLocked(std::int64_t frame, std::int64_t& ms) const;
+    bool ReportSettledLocked(std::int64_t frame, std::int64_t nowMs) const;
 
     const CG711Codec& m_codec;
     std::unique_ptr<IPcmDevice> m_device;
@@ -88,4 +99,12 @@ private:
     };
     std::deque<Queued> m_queued; // guarded by m_mutex
     std::int64_t m_written = 0;  // frames written since Start; guarded by m_mutex
+    // Whether the device's reports are believed since Start, and the report that a next one
+    // is held against; guarded by m_mutex.
+    struct Report {
+        std::int64_t atMs;
+        std::int64_t frame;
+    };
+    mutable bool m_settled = false;
+    mutable std::optional<Report> m_lastReport;
 };

@@ -45,6 +45,11 @@ struct Rig {
     {
         return device->WaitUntil([&] { return device->refilled.size() >= n; });
     }
+    bool HeardTimeIs(std::int64_t expected, std::int64_t nowMs)
+    {
+        std::int64_t t = 0;
+        return player.SettledHeardTime(t, nowMs) && t == expected;
+    }
 };
 
 TEST(CAudioWaveOut, PrimesThreeBuffersThenRefillsEachAsItPlaysOut)
@@ -117,6 +122,53 @@ TEST(CAudioWaveOut, HeardTimeIsTheRecordsWrittenLessWhatTheDeviceStillHolds)
     EXPECT_FALSE(rig.player.HeardTime(t));
     rig.player.Pause();
     EXPECT_FALSE(rig.player.HeardTime(t));
+}
+
+// A sound server's first reports after a start can run ahead of the sound: its clock runs from
+// the request while it has taken nothing, then stands until the sound catches up. A report is
+// believed once the device took a period, it lies within what was taken and it moved at
+// real-time speed; from then on every one is, until the next start.
+TEST(CAudioWaveOut, SettledHeardTimeWaitsForBelievableReports)
+{
+    FakeAudioSource source({ Full(0x80), Full(0x90), Full(0xA0), Full(0xB0), Full(0xC0), Full(0xD0) },
+                           { 5000, 5100, 5200, 5300, 5400, 5500 });
+    Rig rig;
+    ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
+    rig.player.Restart();
+    // The device says `frame` (counted from the start) is heard now.
+    auto reports = [&](long frame) {
+        std::lock_guard lock(rig.device->mutex);
+        const long written = long(rig.device->blocks.size()) * 800;
+        rig.device->serverHeld = written - frame - rig.device->queued;
+    };
+    std::int64_t t = 0;
+    for (int ms = 0; ms <= 100; ms += 25) { // nothing taken, the clock at real-time speed
+        reports(ms * 8);
+        EXPECT_FALSE(rig.player.SettledHeardTime(t, 1000 + ms)) << ms;
+    }
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(4));
+    for (int ms = 125; ms <= 150; ms += 25) { // past what was taken
+        reports(ms * 8 + 1000);
+        EXPECT_FALSE(rig.player.SettledHeardTime(t, 1000 + ms)) << ms;
+    }
+    rig.device->PlayPeriod();
+    ASSERT_TRUE(rig.WaitBlocks(5));
+    for (int ms = 175; ms <= 200; ms += 25) { // standing while the sound catches up
+        reports(800);
+        EXPECT_FALSE(rig.player.SettledHeardTime(t, 1000 + ms)) << ms;
+    }
+    reports(1000);
+    EXPECT_TRUE(rig.HeardTimeIs(5125, 1225));
+    reports(1000); // believed from now on, standing too
+    EXPECT_TRUE(rig.HeardTimeIs(5125, 1250));
+    reports(1200);
+    EXPECT_TRUE(rig.HeardTimeIs(5150, 1260));
+
+    ASSERT_TRUE(rig.player.Start(&source, 0, 8000, 1600, 1));
+    rig.player.Restart();
+    reports(0);
+    EXPECT_FALSE(rig.player.SettledHeardTime(t, 2000));
 }
 
 TEST(CAudioWaveOut, ShortRecordLeavesSilenceAndLongRecordIsCut)

@@ -25,6 +25,8 @@ quint32 SteadyTicks()
 // The heard sound may lag the clock this far (a device's latency at the start); beyond it the
 // device's report is not believed and the ticks drive the clock.
 constexpr qint64 kSoundLagLimit = 1500;
+// At most this many pictures that the heard sound has left behind are shown in one tick.
+constexpr int kCatchUpPictures = 60;
 
 SYSTEMTIME LocalNow()
 {
@@ -204,7 +206,8 @@ void CMgrPlayback::OnTimer(int id)
     // the device's latency) and never steps back. Otherwise the ticks drive it.
     std::int64_t heard = 0;
     const bool withSound = m_mode == PLAY_FORWARD && m_speed == 1.0f && m_sound && m_sound->IsPlaying();
-    if (withSound && m_sound->HeardTime(heard) && m_clock - heard < kSoundLagLimit) {
+    const bool followsSound = withSound && m_sound->HeardTime(heard) && m_clock - heard < kSoundLagLimit;
+    if (followsSound) {
         // Half a tick ahead: a picture then reaches the screen, on average, as its sound is heard.
         m_clock = std::max<qint64>(m_clock, heard + PeriodFor(m_mode, m_speed) / 2);
         m_soundAnswered = true;
@@ -220,9 +223,18 @@ void CMgrPlayback::OnTimer(int id)
     }
 
     bool ok = true;
-    if (m_mode == PLAY_FORWARD)
+    if (m_mode == PLAY_FORWARD) {
         ok = m_manager.NextVideoByTimer(m_clock, m_speed, m_position);
-    else if (m_mode == PLAY_BACKWARD)
+        // Pictures the heard sound has left behind (the clock moved on to it after the start's
+        // hold, or the thread was held up) are all shown now, not one a tick, so that the
+        // picture is back in step at once.
+        for (int more = 0; ok && followsSound && more < kCatchUpPictures; ++more) {
+            const auto before = SystemTimeToMs(m_position);
+            ok = m_manager.NextVideoByTimer(m_clock, m_speed, m_position);
+            if (SystemTimeToMs(m_position) == before)
+                break;
+        }
+    } else if (m_mode == PLAY_BACKWARD)
         ok = m_manager.PrevVideoByTimer(m_clock, m_speed, m_position);
 
     const int audioChannel = AudioChannel();

@@ -1,5 +1,7 @@
 #include "CWaveOutSound.h"
 
+#include <chrono>
+
 namespace {
 constexpr int kSampleRate = 8000;
 constexpr int kBufferBytes = 1600; // 100 ms of 16-bit mono
@@ -14,4 +16,10 @@ CWaveOutSound::CWaveOutSound(const CG711Codec& codec, std::unique_ptr<IPcmDevice
 bool CWaveOutSound::Start(IAudioFrameSource* source, int channel)
 {
     return m_out.Start(source, channel, kSampleRate, kBufferBytes, kChannels);
+}
+
+bool CWaveOutSound::HeardTime(std::int64_t& ms) const
+{
+    using namespace std::chrono;
+    return m_out.SettledHeardTime(ms, duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -13,7 +13,7 @@ public:
     void Stop() override { m_out.Stop(); }
     bool IsPlaying() const override { return m_out.IsPlaying(); }
     bool IsStopped() const override { return m_out.IsStopped(); }
-    bool HeardTime(std::int64_t& ms) const override { return m_out.HeardTime(ms); }
+    bool HeardTime(std::int64_t& ms) const override;
 
 private:
     CAudioWaveOut m_out;

@@ -476,8 +476,8 @@ TEST_F(Playback, SoundStartsWithTheShownPictureAndTheClockFollowsWhatIsHeard)
 }
 
 // A device that cannot yet say what is heard (a sound server before its stream runs) holds the
-// picture on the shown one, however long its open took; one that never says leaves the ticks in
-// charge after the lag the clock allows.
+// picture on the shown one, however long its open took, and the picture catches up at once when
+// it says; one that never says leaves the ticks in charge after the lag the clock allows.
 TEST_F(Playback, UntilTheSoundIsHeardThePictureDoesNotRunAhead)
 {
     r.settings.audioChannel = 0;
@@ -495,9 +495,12 @@ TEST_F(Playback, UntilTheSoundIsHeardThePictureDoesNotRunAhead)
         EXPECT_EQ(r.clock.Clock(), held);
         EXPECT_TRUE(r.pane.shown.empty());
         if (answers) {
-            r.sound.heard = T(shown + 200);
+            r.sound.heard = T(shown + 500);
             r.Tick(25);
-            EXPECT_EQ(r.clock.Clock(), T(shown + 200 + r.clock.TimerPeriod() / 2));
+            EXPECT_EQ(r.clock.Clock(), T(shown + 500 + r.clock.TimerPeriod() / 2));
+            // The pictures the sound has left behind are all shown in that tick.
+            ASSERT_EQ(r.pane.shown.size(), 5u);
+            EXPECT_EQ(Rel(r.pane.shown.back().time), shown + 500);
         } else {
             r.Run(200);
             EXPECT_GT(r.clock.Clock(), held);
