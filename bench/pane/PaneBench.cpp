@@ -164,16 +164,18 @@ double MsSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-void LongGroupBackwardStep()
+// One recording of a single long group (no sound, events or external data) in `dir`, indexed
+// into `idx`; false, with the failure printed under `what`, when it cannot be made.
+bool MakeLongGroup(const QString& dir, int seconds, int width, int height, int gop,
+                   cardgen::PictureSource picture, CInfoFrameIdx& idx, const char* what)
 {
-    QTemporaryDir dir;
     cardgen::Scenario s;
-    s.durationSeconds = 101;
-    s.width = 1280;
-    s.height = 720;
+    s.durationSeconds = seconds;
+    s.width = width;
+    s.height = height;
     s.fps = kFps;
-    s.gop = 36000;
-    s.picture = cardgen::PictureSource::Plain;
+    s.gop = gop;
+    s.picture = picture;
     s.audio = false;
     s.eventCount = 0;
     s.externalType = 0;
@@ -182,12 +184,20 @@ void LongGroupBackwardStep()
     s.splitMinutes = 60;
     cardgen::CardManifest manifest;
     QString error;
-    CInfoFrameIdx idx;
-    if (!cardgen::GenerateCard(s, dir.path(), &error, &manifest) || manifest.recordings.empty()
+    if (!cardgen::GenerateCard(s, dir, &error, &manifest) || manifest.recordings.empty()
         || idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0, FrameIndexOptions{}) != 1) {
-        std::fprintf(stderr, "long group: generation failed %s\n", qPrintable(error));
-        return;
+        std::fprintf(stderr, "%s: generation failed %s\n", what, qPrintable(error));
+        return false;
     }
+    return true;
+}
+
+void LongGroupBackwardStep()
+{
+    QTemporaryDir dir;
+    CInfoFrameIdx idx;
+    if (!MakeLongGroup(dir.path(), 101, 1280, 720, 36000, cardgen::PictureSource::Plain, idx, "long group"))
+        return;
     std::vector<int> pics;
     for (int i = 0; i < idx.Count(); ++i)
         if (idx.Entries()[size_t(i)].header.type == 1 && idx.Entries()[size_t(i)].header.channel == 0)
@@ -341,26 +351,9 @@ double ProgramDecodeMs(const QString& program, const QString& dir, const CInfoFr
 void LongGroupJumps(int width, int height)
 {
     QTemporaryDir dir;
-    cardgen::Scenario s;
-    s.durationSeconds = 120;
-    s.width = width;
-    s.height = height;
-    s.fps = kFps;
-    s.gop = 3000;
-    s.audio = false;
-    s.eventCount = 0;
-    s.externalType = 0;
-    s.gpsRate = 1;
-    s.layout = cardgen::Layout::Flat;
-    s.splitMinutes = 60;
-    cardgen::CardManifest manifest;
-    QString error;
     CInfoFrameIdx idx;
-    if (!cardgen::GenerateCard(s, dir.path(), &error, &manifest) || manifest.recordings.empty()
-        || idx.LoadIndex(manifest.recordings.front().dataPath, 1, 0, FrameIndexOptions{}) != 1) {
-        std::fprintf(stderr, "long-group jumps: generation failed %s\n", qPrintable(error));
+    if (!MakeLongGroup(dir.path(), 120, width, height, 3000, cardgen::Scenario{}.picture, idx, "long-group jumps"))
         return;
-    }
     const std::vector<int> pics = ChannelPictures(idx);
     if (pics.size() < 3000) {
         std::fprintf(stderr, "long-group jumps: %zu pictures\n", pics.size());
