@@ -1,6 +1,7 @@
 #include "OutputFiles.h"
 
 #include "Folders.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,8 +171,16 @@ int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* 
     return fd;
 }
 
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    const std::optional<QByteArray> present = ReadRegularFile(path, bytes.size());
+    return present && *present == bytes;
+}
+
 bool ReplaceFileWhole(const QString& path, const QByteArray& bytes)
 {
+    if (FileHolds(path, bytes))
+        return true;
     QString temporary;
     const int fd = WriteLockedTemporary(path, bytes, &temporary);
     if (fd < 0)

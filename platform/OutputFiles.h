@@ -43,8 +43,12 @@ int RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(co
 // left, when it could not be written.
 int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* temporary);
 
-// Replaces `path` whole with `bytes`: a locked temporary renamed over it. On failure the old
-// file is left as it was, with errno set.
+// True when `path` is a regular file holding exactly `bytes`.
+bool FileHolds(const QString& path, const QByteArray& bytes);
+
+// Replaces `path` whole with `bytes`: a locked temporary renamed over it. A file that holds
+// these bytes already is left as it is (no rewrite, no sync). On failure the old file is left
+// as it was, with errno set.
 bool ReplaceFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace platform

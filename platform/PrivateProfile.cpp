@@ -120,33 +120,12 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     return entry.doc;
 }
 
-// True when the file at `path` is a regular file holding exactly `bytes`. Caller holds g_mutex.
-bool FileHolds(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) {
-        ::close(fd);
-        return false;
-    }
-    QByteArray present;
-    present.resize(bytes.size());
-    const qsizetype got = ReadAllFd(fd, present);
-    ::close(fd);
-    return got == bytes.size() && present == bytes;
-}
-
 // Writes the document beside the file under a temporary name and renames it over the file,
 // so a failure at any point leaves the old file whole. A file that holds these bytes already
 // is left as it is: the rewrite and its sync would change nothing. Caller holds g_mutex.
 bool SaveLocked(const QString& path, const CIniDocument& doc)
 {
-    const QByteArray bytes = doc.ToBytes();
-    if (FileHolds(path, bytes))
-        return true;
-    const bool replaced = ReplaceFileWhole(path, bytes);
+    const bool replaced = ReplaceFileWhole(path, doc.ToBytes());
     g_cache.remove(path); // the next read sees the new identity and reparses
     return replaced;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/OutputFiles.h"
 #include "platform/PrivateProfile.h"
-#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +33,6 @@ bool IsFolder(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Holds(const QString& path, const QByteArray& bytes)
-{
-    const std::optional<QByteArray> present = platform::ReadRegularFile(path, bytes.size());
-    return present && *present == bytes;
 }
 
 void SyncFolder(const QString& folder)
@@ -84,7 +77,7 @@ struct CConfigSaveSet::Impl {
 
     bool Write(const QString& path, const QByteArray& bytes)
     {
-        if (Holds(path, bytes))
+        if (platform::FileHolds(path, bytes))
             return true; // unchanged: the file keeps its bytes and its name
         if (IsFolder(path))
             return false;
@@ -230,7 +223,7 @@ bool WriteCompanionFile(const QString& path, const QByteArray& bytes)
         set->Hold(path, bytes);
         return true;
     }
-    return Holds(path, bytes) || platform::ReplaceFileWhole(path, bytes);
+    return platform::ReplaceFileWhole(path, bytes);
 }
 
 bool RemoveCompanionFile(const QString& path)

@@ -14,10 +14,6 @@
 #include <memory>
 #include <optional>
 
-bool WriteCompanionFile(const QString& path, const QByteArray& bytes);
-bool RemoveCompanionFile(const QString& path);
-bool WriteCompanionProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
-
 class CConfigSaveSet {
 public:
     enum class Step { TemporariesWritten, SettingRenamed };
