@@ -36,13 +36,13 @@ Bound BindAll()
     }
     AvFormatCalls& c = b.calls;
     b.ok = Bind(library, "avformat_alloc_output_context2", c.allocOutputContext2, b.error)
-        & Bind(library, "avformat_free_context", c.freeContext, b.error)
-        & Bind(library, "avformat_new_stream", c.newStream, b.error)
-        & Bind(library, "avformat_write_header", c.writeHeader, b.error)
-        & Bind(library, "av_interleaved_write_frame", c.interleavedWriteFrame, b.error)
-        & Bind(library, "av_write_trailer", c.writeTrailer, b.error)
-        & Bind(library, "avio_open", c.ioOpen, b.error)
-        & Bind(library, "avio_closep", c.ioClosep, b.error);
+        && Bind(library, "avformat_free_context", c.freeContext, b.error)
+        && Bind(library, "avformat_new_stream", c.newStream, b.error)
+        && Bind(library, "avformat_write_header", c.writeHeader, b.error)
+        && Bind(library, "av_interleaved_write_frame", c.interleavedWriteFrame, b.error)
+        && Bind(library, "av_write_trailer", c.writeTrailer, b.error)
+        && Bind(library, "avio_open", c.ioOpen, b.error)
+        && Bind(library, "avio_closep", c.ioClosep, b.error);
     return b;
 }
 

@@ -411,8 +411,9 @@ TEST(DayGraphPlot, GapsStartANewCurvePiece)
     EXPECT_EQ(SegmentsFrom(p, kRed, 0).size(), 1u);
     EXPECT_EQ(SegmentsFrom(p, kRed, 1).size(), 0u);
     for (const GraphItem& i : p.items) {
-        if (i.kind == GraphItem::Line && i.rgb == kRed && i.a.x() < 100 && i.a.y() < kHourH - 30)
+        if (i.kind == GraphItem::Line && i.rgb == kRed && i.a.x() < 100 && i.a.y() < kHourH - 30) {
             EXPECT_EQ(i.b.x() - i.a.x(), 1);
+        }
     }
     EXPECT_EQ(SegmentsFrom(p, kRed, 5).size(), 1u);
 }

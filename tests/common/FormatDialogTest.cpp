@@ -114,7 +114,8 @@ public:
         dlg.m_quick->setChecked(true);
         dlg.show();
         dlg.OnStart();
-        QTest::qWaitFor([&] { return !dlg.isVisible(); }, 120000);
+        if (!QTest::qWaitFor([&] { return !dlg.isVisible(); }, 120000))
+            dialogMessages << QStringLiteral("still open");
         return dlg.Report();
     }
     std::unique_ptr<sdcard::ICardAccess> OpenCard(const QString& mountPoint) override

@@ -196,8 +196,9 @@ TEST_F(Folders, ProgramFolderFollowsTheLayoutBesideTheExecutable)
         const QString root = dir.File(QString::fromLatin1(c.name));
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/bin")));
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/share/roadlens")));
-        if (c.languageFileAt)
+        if (c.languageFileAt) {
             ASSERT_TRUE(testenv::WriteAll(root + QLatin1Char('/') + QString::fromLatin1(c.languageFileAt), "[x]\n"));
+        }
         EXPECT_EQ(ProgramFolderFor(root + QStringLiteral("/bin")), root + QLatin1Char('/') + QString::fromLatin1(c.wanted))
             << c.name;
     }

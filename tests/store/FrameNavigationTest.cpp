@@ -792,8 +792,9 @@ TEST(NavigationThreads, ReadersOnAnotherThreadSurviveReloadsAndResets)
         QV_FrameIdx entry;
         for (int i = 0; !stop; i = (i + 37) % 400) {
             // Entries beyond the loaded recording's end are simply not there.
-            if (idx.EntryAt(i, entry))
+            if (idx.EntryAt(i, entry)) {
                 EXPECT_EQ(entry.header.type, FRAME_VIDEO);
+            }
             idx.ReadPayloadCopy(i, payload);
         }
     });

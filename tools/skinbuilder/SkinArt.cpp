@@ -271,17 +271,6 @@ void EventListGlyph(QPainter& p, QPointF c, Face f)
     skin::FillPath(p, Polygon(c, {{-10.5, -7}, {-5, -4.5}, {-10.5, -2}}), f == Face::Disabled ? col : skin::kAccent);
 }
 
-// Small close button of the tool windows: a cross.
-void CloseGlyph(QPainter& p, QPointF c, Face f)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(skin::GlyphColour(f), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
-    p.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));
-    p.restore();
-}
-
 // Window button "default layout": the main window above, the two side windows below.
 void DefaultLayoutButton(QPainter& p, const QRect& r, int index)
 {

@@ -196,8 +196,8 @@ public:
         const FormatOutcome out = CCardFormatter(system).Format(
             {card.device, card.mountPoint, volumes->DeviceBytes(card.device), 512}, true, progress);
         if (out.state != FormatState::Success)
-            return {out.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}};
-        return {FormatEnd::Done, options, out.mountPoint};
+            return {out.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}, {}};
+        return {FormatEnd::Done, options, out.mountPoint, {}};
     }
     std::unique_ptr<ICardAccess> OpenCard(const QString&) override { return std::make_unique<CMtoolsCardAccess>(image); }
 };
@@ -353,8 +353,8 @@ public:
         outcome = CCardFormatter(m_system).Format({card.device, card.mountPoint, m_volumes.DeviceBytes(card.device), 512},
                                                   true, progress);
         if (outcome.state != FormatState::Success)
-            return {outcome.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}};
-        return {FormatEnd::Done, options, outcome.mountPoint};
+            return {outcome.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}, {}};
+        return {FormatEnd::Done, options, outcome.mountPoint, {}};
     }
     std::unique_ptr<ICardAccess> OpenCard(const QString&) override { return std::make_unique<CMtoolsCardAccess>(m_image); }
 

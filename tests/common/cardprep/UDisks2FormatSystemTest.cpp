@@ -100,8 +100,9 @@ TEST_F(UDisks2FormatSystemTest, FailedCancelledAndQuickFormats)
         EXPECT_TRUE(out.began);
         EXPECT_TRUE(out.error.contains(QLatin1String(c.reason))) << out.error.toStdString();
         EXPECT_EQ(Log().toStdString(), c.calls);
-        if (c.quick)
+        if (c.quick) {
             EXPECT_EQ(progress.seen, QList<int>{100});
+        }
         ::kill(pid_t(service.processId()), SIGTERM);
         service.waitForFinished(10000);
     }

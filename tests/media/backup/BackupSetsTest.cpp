@@ -113,8 +113,9 @@ TEST(BackupSets, MemoFilesAsFound)
     testenv::ScratchDir dir;
     const QString data = b.Set(3).dataPath;
     const auto backup = [&](const QString& memoName, const QByteArray& memo, const QString& dataName) {
-        if (!dataName.isEmpty())
+        if (!dataName.isEmpty()) {
             EXPECT_TRUE(QFile::copy(data, dir.File(dataName)));
+        }
         EXPECT_TRUE(testenv::WriteAll(dir.File(memoName), memo));
     };
     backup("0000000001_20240101_000001_001@a@b.txt", {}, "0000000001_20240101_000001_001.mdt");

@@ -441,8 +441,9 @@ TEST(ConfiguratorCore, UnchangedSaveOfASpacedOrLfFileIsByteIdenticalAndAnEditCha
                 changed << now[i];
         }
         EXPECT_EQ(changed, QStringList{QStringLiteral("CH0_TITLE=") + EscapeUnicode(QStringLiteral("Rear"))});
-        if (name == std::string("LF only"))
+        if (name == std::string("LF only")) {
             EXPECT_FALSE(saved.contains(u'\r'));
+        }
     }
 }
 
