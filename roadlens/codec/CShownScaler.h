@@ -1,9 +1,12 @@
 #pragma once
 // CShownScaler converts a kept picture straight to 32-bit pixels (QImage::Format_RGB32 words)
-// at the size it is shown, in one scaler call into the caller's memory: the render pass of a
-// video pane draws the picture with it instead of converting the whole picture and scaling that.
-// The adjustments and the mirror are those of the picture's conversion, as CCodecH264 applies
-// them; the scaler is made again only when the sizes, the format or the filter change.
+// at the size it is shown, into the caller's memory: the render pass of a video pane draws the
+// picture with it instead of converting the whole picture and scaling that. A 4:2:0 picture is
+// scaled in its own planes first (into a buffer kept here) and then turned into pixels by the
+// scaler's unscaled converter: the scaled path's per-pixel output costs more than the two
+// together. The adjustments and the mirror are those of the picture's conversion, as
+// CCodecH264 applies them; the scalers are made again only when the sizes, the format or the
+// filter change.
 //
 // Safe from any thread (one lock).
 
@@ -16,6 +19,11 @@ struct SwsContext;
 
 class CShownScaler {
 public:
+    // Bytes a conversion may write past the last pixel of a row (the unscaled converter works
+    // in runs of up to 16 pixels where the stride leaves room; twice that is kept): rows with
+    // this much room after them are never written past it.
+    static constexpr int kRowSlack = 128;
+
     CShownScaler() = default;
     ~CShownScaler();
     CShownScaler(const CShownScaler&) = delete;
@@ -34,7 +42,13 @@ private:
         bool operator==(const Key&) const = default;
     };
 
+    bool Prepare(const Key& key);
+    void Free();
+
     std::mutex m_lock;
-    SwsContext* m_scaler = nullptr;
+    SwsContext* m_scaler = nullptr; // the picture to the shown size: in its planes, or to pixels
+    SwsContext* m_toPixels = nullptr; // the scaled planes to pixels; none for a one-call format
+    std::uint8_t* m_planes[4] = {};
+    int m_planeStrides[4] = {};
     Key m_key;
 };
