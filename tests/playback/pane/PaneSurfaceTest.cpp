@@ -94,6 +94,7 @@ TEST(PaneSurface, ShowsThePictureOfBeforeAtTheSameSizeAndPlace)
         {"adjusted", {640, 480}, {0, 0, 640, 480}, {0, 20, 30, 0}},
         // A width off the converter's runs of 8, in the last rows and up to the right edge.
         {"to the bottom right corner", {400, 300}, {94, 60, 306, 240}, {}},
+        {"odd width and height", {400, 300}, {11, 7, 333, 221}, {}},
     };
     CPaneSurface surfaces;
     for (const auto& c : cases) {
