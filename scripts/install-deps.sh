@@ -2,7 +2,7 @@
 # Installs every package the build, the tests and the demo need. Does nothing when all are present.
 set -euo pipefail
 PACKAGES=(cmake g++ pkg-config ninja-build qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libasound2-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libzimg-dev libasound2-dev
   libturbojpeg0-dev libjs-leaflet libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool dosfstools mtools
   pulseaudio pulseaudio-utils libasound2-plugins clang libclang-rt-14-dev fonts-dejavu-core fonts-nanum
   libblkid-dev dbus-daemon dpkg-dev file desktop-file-utils lintian appstream)

@@ -1,16 +1,181 @@
 #include "CShownScaler.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <zimg.h>
 
 extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
 
+namespace {
+
+// What zimg asks of its buffers' addresses and strides.
+constexpr std::size_t kZimgAlignment = 32;
+
+std::uint8_t* Aligned(std::vector<std::uint8_t>& v)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(v.data());
+    return v.data() + (kZimgAlignment - at % kZimgAlignment) % kZimgAlignment;
+}
+
+SwsContext* MakeScaler(int sourceWidth, int sourceHeight, int sourceFormat, int width, int height, int format,
+                       int flags)
+{
+    SwsContext* scaler = sws_alloc_context();
+    if (!scaler)
+        return nullptr;
+    av_opt_set_int(scaler, "srcw", sourceWidth, 0);
+    av_opt_set_int(scaler, "srch", sourceHeight, 0);
+    av_opt_set_int(scaler, "src_format", sourceFormat, 0);
+    av_opt_set_int(scaler, "dstw", width, 0);
+    av_opt_set_int(scaler, "dsth", height, 0);
+    av_opt_set_int(scaler, "dst_format", format, 0);
+    av_opt_set_int(scaler, "sws_flags", flags, 0);
+    // One thread: the pane's pass has a whole picture interval, and bands cost more in all.
+    av_opt_set_int(scaler, "threads", 1, 0);
+    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(scaler);
+        return nullptr;
+    }
+    return scaler;
+}
+
+// The adjustments in the scaler's 16.16 units, set only when they changed.
+void SetAdjustments(SwsContext* scaler, const CCodecH264::Conversion& c)
+{
+    int *inverse = nullptr, *table = nullptr;
+    int sourceRange = 0, range = 0, brightness = 0, contrast = 0, saturation = 0;
+    if (sws_getColorspaceDetails(scaler, &inverse, &sourceRange, &table, &range, &brightness, &contrast,
+                                 &saturation) < 0)
+        return;
+    const int b = (c.brightness * 65536 + 50) / 100;
+    const int k = ((c.contrast + 100) * 65536 + 50) / 100;
+    if (b != brightness || k != contrast)
+        sws_setColorspaceDetails(scaler, inverse, sourceRange, table, range, b, k, saturation);
+}
+
+bool ScaledInPlanes(int format)
+{
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+// zimg's bilinear resize of 8-bit 4:2:0 planes, chroma sited as H.264 sites it, to the shown
+// size rounded up to whole chroma samples: the source is stretched past its edge by as much,
+// so the shown width x height cover it exactly. None when zimg refuses the sizes; `temp` is
+// sized for its work.
+zimg_filter_graph* MakeResize(int sourceWidth, int sourceHeight, int width, int height,
+                              std::vector<std::uint8_t>& temp)
+{
+    zimg_image_format from, to;
+    zimg_image_format_default(&from, ZIMG_API_VERSION);
+    zimg_image_format_default(&to, ZIMG_API_VERSION);
+    for (zimg_image_format* f : {&from, &to}) {
+        f->pixel_type = ZIMG_PIXEL_BYTE;
+        f->subsample_w = 1;
+        f->subsample_h = 1;
+        f->color_family = ZIMG_COLOR_YUV;
+        f->chroma_location = ZIMG_CHROMA_LEFT;
+    }
+    from.width = unsigned(sourceWidth);
+    from.height = unsigned(sourceHeight);
+    to.width = unsigned(width + (width & 1));
+    to.height = unsigned(height + (height & 1));
+    from.active_region.left = 0;
+    from.active_region.top = 0;
+    from.active_region.width = double(sourceWidth) * to.width / width;
+    from.active_region.height = double(sourceHeight) * to.height / height;
+    zimg_graph_builder_params params;
+    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    params.resample_filter = ZIMG_RESIZE_BILINEAR;
+    params.resample_filter_uv = ZIMG_RESIZE_BILINEAR;
+    zimg_filter_graph* graph = zimg_filter_graph_build(&from, &to, &params);
+    size_t bytes = 0;
+    if (graph && zimg_filter_graph_get_tmp_size(graph, &bytes) != ZIMG_ERROR_SUCCESS) {
+        zimg_filter_graph_free(graph);
+        return nullptr;
+    }
+    temp.resize(bytes + kZimgAlignment);
+    return graph;
+}
+
+} // namespace
+
 CShownScaler::~CShownScaler()
 {
+    Free();
+}
+
+void CShownScaler::Free()
+{
     sws_freeContext(m_scaler);
+    sws_freeContext(m_toPixels);
+    zimg_filter_graph_free(m_resize);
+    av_freep(&m_planes[0]);
+    m_scaler = m_toPixels = nullptr;
+    m_resize = nullptr;
+    std::fill(std::begin(m_planes), std::end(m_planes), nullptr);
+    m_key = {};
+}
+
+bool CShownScaler::Prepare(const Key& key)
+{
+    if (m_scaler && key == m_key)
+        return true;
+    Free();
+    if (!ScaledInPlanes(key.sourceFormat)) {
+        m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
+                              AV_PIX_FMT_RGB32, key.flags);
+    } else {
+        // The FFmpeg scaler stays ready for pictures zimg cannot take.
+        m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
+                              key.sourceFormat, key.flags);
+        m_resize = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, m_resizeTemp);
+        m_toPixels = MakeScaler(key.width, key.height, key.sourceFormat, key.width, key.height, AV_PIX_FMT_RGB32,
+                                key.flags);
+        // Planes of whole chroma samples, as zimg writes them.
+        if (av_image_alloc(m_planes, m_planeStrides, key.width + (key.width & 1), key.height + (key.height & 1),
+                           AVPixelFormat(key.sourceFormat),
+                           int(kZimgAlignment))
+            < 0)
+            m_planes[0] = nullptr;
+        if (!m_toPixels || !m_planes[0]) {
+            Free();
+            return false;
+        }
+    }
+    if (!m_scaler) {
+        Free();
+        return false;
+    }
+    m_key = key;
+    return true;
+}
+
+bool CShownScaler::Resize(const CCodecH264::DecodedPicture& picture)
+{
+    bool aligned = m_resize != nullptr;
+    for (int p = 0; p < 3 && aligned; ++p)
+        aligned = (reinterpret_cast<std::uintptr_t>(picture->data[p]) | std::uintptr_t(picture->linesize[p]))
+                % kZimgAlignment == 0;
+    if (aligned) {
+        zimg_image_buffer_const from{ZIMG_API_VERSION, {}};
+        zimg_image_buffer to{ZIMG_API_VERSION, {}};
+        for (int p = 0; p < 3; ++p) {
+            from.plane[p] = {picture->data[p], picture->linesize[p], ZIMG_BUFFER_MAX};
+            to.plane[p] = {m_planes[p], m_planeStrides[p], ZIMG_BUFFER_MAX};
+        }
+        if (zimg_filter_graph_process(m_resize, &from, &to, Aligned(m_resizeTemp), nullptr, nullptr, nullptr,
+                                      nullptr)
+            == ZIMG_ERROR_SUCCESS)
+            return true;
+    }
+    return sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, m_planes, m_planeStrides)
+        == m_key.height;
 }
 
 bool CShownScaler::Convert(const CCodecH264::DecodedPicture& picture, const CCodecH264::Conversion& c,
@@ -22,44 +187,25 @@ bool CShownScaler::Convert(const CCodecH264::DecodedPicture& picture, const CCod
     if (picture->width == 720 && picture->height >= 480 && c.deinterlace != 0)
         return false;
     std::lock_guard lock(m_lock);
-    const Key key{picture->width, picture->height, picture->format, width, height,
-                  smooth ? SWS_BILINEAR : SWS_FAST_BILINEAR};
-    if (!m_scaler || !(key == m_key)) {
-        sws_freeContext(m_scaler);
-        m_key = {};
-        m_scaler = sws_alloc_context();
-        if (!m_scaler)
-            return false;
-        av_opt_set_int(m_scaler, "srcw", key.sourceWidth, 0);
-        av_opt_set_int(m_scaler, "srch", key.sourceHeight, 0);
-        av_opt_set_int(m_scaler, "src_format", key.sourceFormat, 0);
-        av_opt_set_int(m_scaler, "dstw", width, 0);
-        av_opt_set_int(m_scaler, "dsth", height, 0);
-        av_opt_set_int(m_scaler, "dst_format", AV_PIX_FMT_RGB32, 0);
-        av_opt_set_int(m_scaler, "sws_flags", key.flags, 0);
-        // One thread: the pane's pass has a whole picture interval, and bands cost more in all.
-        av_opt_set_int(m_scaler, "threads", 1, 0);
-        if (sws_init_context(m_scaler, nullptr, nullptr) < 0) {
-            sws_freeContext(m_scaler);
-            m_scaler = nullptr;
-            return false;
-        }
-        m_key = key;
-    }
-    // The adjustments in the scaler's 16.16 units, set only when they changed.
-    int *inverse = nullptr, *table = nullptr;
-    int sourceRange = 0, range = 0, brightness = 0, contrast = 0, saturation = 0;
-    if (sws_getColorspaceDetails(m_scaler, &inverse, &sourceRange, &table, &range, &brightness, &contrast,
-                                 &saturation) >= 0) {
-        const int b = (c.brightness * 65536 + 50) / 100;
-        const int k = ((c.contrast + 100) * 65536 + 50) / 100;
-        if (b != brightness || k != contrast)
-            sws_setColorspaceDetails(m_scaler, inverse, sourceRange, table, range, b, k, saturation);
-    }
+    if (!Prepare({picture->width, picture->height, picture->format, width, height,
+                  smooth ? SWS_BILINEAR : SWS_FAST_BILINEAR}))
+        return false;
     std::uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    if (sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, planes, strides) != height)
-        return false;
+    if (m_toPixels) {
+        SetAdjustments(m_toPixels, c);
+        // A picture shown at its own size needs no planes of its own.
+        const bool own = picture->width == width && picture->height == height;
+        if ((!own && !Resize(picture))
+            || sws_scale(m_toPixels, own ? picture->data : m_planes, own ? picture->linesize : m_planeStrides, 0,
+                         height, planes, strides)
+                != height)
+            return false;
+    } else {
+        SetAdjustments(m_scaler, c);
+        if (sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, planes, strides) != height)
+            return false;
+    }
     if (c.mirror == 1)
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t(y) * stride);

@@ -1,7 +1,10 @@
 #include "CPaneSurface.h"
 
+#include "roadlens/codec/CShownScaler.h"
+
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -15,6 +18,18 @@ void FillRows(QImage& image, int top, int bottom, int left, int right)
     }
 }
 
+// A surface with room after each row for the converter's runs past a row's end.
+QImage NewSurface(const QSize& size)
+{
+    const qsizetype stride = qsizetype(size.width()) * 4 + CShownScaler::kRowSlack;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(size.height());
+    auto* memory = static_cast<uchar*>(std::malloc(bytes));
+    if (!memory)
+        return {};
+    return QImage(memory, size.width(), size.height(), stride, QImage::Format_RGB32, [](void* p) { std::free(p); },
+                  memory);
+}
+
 } // namespace
 
 QImage& CPaneSurface::Next(const QSize& size)
@@ -23,7 +38,7 @@ QImage& CPaneSurface::Next(const QSize& size)
     QImage& surface = m_surfaces[m_current];
     // A surface the window still paints from is left to it.
     if (surface.size() != size || !surface.isDetached())
-        surface = QImage(size, QImage::Format_RGB32);
+        surface = NewSurface(size);
     return surface;
 }
 

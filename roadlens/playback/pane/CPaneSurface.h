@@ -1,11 +1,11 @@
 #pragma once
 // CPaneSurface holds the surfaces a video pane's render thread draws into and puts a kept
-// picture on them. A picture is converted once, straight to the place and size it is shown (one
-// scaler call of the codec module writing into the surface's own rows, black around it); a
-// picture that cannot go that way (privacy masks on it, a zoom reaching past the surface, a
-// deinterlaced size) is converted whole and scaled by the painter as before. Two surfaces take
-// turns, so a pass never writes into the one the window may still be painting; one still held
-// elsewhere is replaced, never written. Render thread only.
+// picture on them. A picture is converted once, straight to the place and size it is shown (the
+// codec module's shown scaler writing into the surface's own rows, which keep room after them
+// for its runs, black around it); a picture that cannot go that way (privacy masks on it, a zoom
+// reaching past the surface, a deinterlaced size) is converted whole and scaled by the painter
+// as before. Two surfaces take turns, so a pass never writes into the one the window may still
+// be painting; one still held elsewhere is replaced, never written. Render thread only.
 
 #include "roadlens/codec/IPictureConverter.h"
 

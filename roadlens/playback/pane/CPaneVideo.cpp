@@ -5,7 +5,6 @@
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/DateTimeText.h"
-#include "roadlens/app/DrawOutlineText.h"
 #include "DroppedFiles.h"
 #include "roadlens/app/QV_PrivacyMask.h"
 #include "roadlens/codec/CCodecModule.h"
@@ -463,6 +462,7 @@ bool CPaneVideo::WaitPassHeld(int timeoutMs)
 void CPaneVideo::RenderLoop()
 {
     CPaneSurface surfaces;
+    CPaneTextCache texts(m_fontA, m_fontB, kOverlayColour);
     std::unique_lock lock(m_lock);
     while (m_run) {
         m_wake.wait(lock, [&] { return !m_run || m_state == 2; });
@@ -483,7 +483,7 @@ void CPaneVideo::RenderLoop()
             m_passHeld = false;
         }
         lock.unlock();
-        QImage surface = Compose(in, converter, surfaces);
+        QImage surface = Compose(in, converter, surfaces, texts);
         const bool picture = in.frame && !in.noPicture && !surface.isNull();
         in.frame.reset(); // the record's last reference may go with the pass, outside the lock
         lock.lock();
@@ -496,7 +496,8 @@ void CPaneVideo::RenderLoop()
     }
 }
 
-QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, CPaneSurface& surfaces) const
+QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, CPaneSurface& surfaces,
+                           CPaneTextCache& texts) const
 {
     const int W = in.clientWidth, H = in.clientHeight;
     if (W <= 0 || H <= 0)
@@ -542,11 +543,8 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
     else
         surface.fill(Qt::black);
     QPainter p(&surface);
-    const QFont& fontA = m_fontA;
-    const QFont& fontB = m_fontB;
     for (const OverlayItem& item : BuildOverlayItems(in.overlay, m_texts, W, H))
-        DrawOutlineText(p, item.x, item.y, (item.right ? TA_RIGHT : TA_LEFT) | TA_BASELINE,
-                        item.font == OverlayItem::A ? fontA : fontB, kOverlayColour, item.text, 1);
+        texts.Draw(p, item);
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(0, 0, W - 1, H - 1);

@@ -12,6 +12,7 @@
 #include "roadlens/codec/IPictureConverter.h"
 #include "roadlens/codec/ISequenceDecoder.h"
 #include "CPaneSurface.h"
+#include "CPaneTextCache.h"
 #include "PaneGeometry.h"
 #include "PaneOverlay.h"
 #include "roadlens/store/QV_FrameIdx.h"
@@ -159,7 +160,8 @@ private:
     // the codec module loads would wait for the load. Under m_lock.
     void StartRenderLocked();
     // Draws one pass with the render thread's converter into one of its surfaces.
-    QImage Compose(const RenderInput& in, IPictureConverter* converter, CPaneSurface& surfaces) const;
+    QImage Compose(const RenderInput& in, IPictureConverter* converter, CPaneSurface& surfaces,
+                   CPaneTextCache& texts) const;
     void Trace(const QV_FrameIdx& entry) const;
 
     const int m_channel;

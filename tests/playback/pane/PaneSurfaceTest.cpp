@@ -92,6 +92,9 @@ TEST(PaneSurface, ShowsThePictureOfBeforeAtTheSameSizeAndPlace)
         {"letterboxed, smaller", {400, 300}, {20, 40, 300, 204}, {}},
         {"larger, mirrored", {800, 560}, {0, 8, 800, 545}, {1, 0, 0, 0}},
         {"adjusted", {640, 480}, {0, 0, 640, 480}, {0, 20, 30, 0}},
+        // A width off the converter's runs of 8, in the last rows and up to the right edge.
+        {"to the bottom right corner", {400, 300}, {94, 60, 306, 240}, {}},
+        {"odd width and height", {400, 300}, {11, 7, 333, 221}, {}},
     };
     CPaneSurface surfaces;
     for (const auto& c : cases) {

@@ -5,12 +5,16 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/pane/CPaneTextCache.h"
+#include "roadlens/app/DrawOutlineText.h"
 #include "roadlens/playback/pane/PaneGeometry.h"
 #include "roadlens/app/QV_PrivacyMask.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdlib>
 #include <QDir>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -293,6 +297,40 @@ private slots:
                 pane->OnMirror();
             }
         }
+    }
+
+    void cachedTextsLookAsDrawnDirectly()
+    {
+        // Left and right aligned, twice each (the second from the cache), against the outlined
+        // text drawn straight onto the surface.
+        const QFont a(QStringLiteral("DejaVu Sans"), 16, QFont::Bold), b(QStringLiteral("DejaVu Sans"), 12);
+        const QColor colour(105, 210, 255);
+        CPaneTextCache cache(a, b, colour);
+        const OverlayItem items[] = {{QStringLiteral("CAM1 2024/05/14 08:57:30"), 10, 30, false, OverlayItem::A},
+                                     {QStringLiteral("X : -0.125 Wy"), 390, 80, true, OverlayItem::B}};
+        for (int pass = 0; pass < 2; ++pass)
+            for (const OverlayItem& item : items) {
+                QImage cached(400, 100, QImage::Format_RGB32), direct(400, 100, QImage::Format_RGB32);
+                cached.fill(Qt::darkGray);
+                direct.fill(Qt::darkGray);
+                QPainter pc(&cached);
+                cache.Draw(pc, item);
+                pc.end();
+                QPainter pd(&direct);
+                DrawOutlineText(pd, item.x, item.y, (item.right ? TA_RIGHT : TA_LEFT) | TA_BASELINE,
+                                item.font == OverlayItem::A ? a : b, colour, item.text, 1);
+                pd.end();
+                int worst = 0, inked = 0;
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 400; ++x) {
+                        const QRgb p = cached.pixel(x, y), q = direct.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                          std::abs(qBlue(p) - qBlue(q))});
+                        inked += q != QColor(Qt::darkGray).rgb();
+                    }
+                QVERIFY(inked > 50);
+                QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1: largest difference %2").arg(item.text).arg(worst)));
+            }
     }
 
     void mirrorIsSavedAndMasksStayOffTheRecord()
