@@ -27,8 +27,11 @@ struct Pages {
     bool Save(const QString& path)
     {
         platform::CProfileBatch batch(path);
-        const bool pages = device.SaveConfig(path) & record.SaveConfig(path) & event.SaveConfig(path);
-        return batch.Commit() && pages;
+        // Every page saves, whichever fails.
+        const bool devicePage = device.SaveConfig(path);
+        const bool recordPage = record.SaveConfig(path);
+        const bool eventPage = event.SaveConfig(path);
+        return batch.Commit() && devicePage && recordPage && eventPage;
     }
     CDevicePageModel device;
     CRecordPageModel record;
