@@ -166,8 +166,8 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
     const bool inOrder = position > 0 && m_decodedPosition >= 0 && position == m_decodedPosition + 1
         && SameGroup(position - 1, position);
     if (key || position < 0 || (!outOfOrder && inOrder)) {
-        bool kept = false;
-        CCodecH264::DecodedPicture picture = DecodeOrTakeAhead(payload, h.width, h.height, kept);
+        bool ahead = false;
+        CCodecH264::DecodedPicture picture = DecodeOrTakeAhead(payload, h.width, h.height, ahead);
         if (!picture) {
             m_decodedPosition = -1;
             return Outcome::Failed;
@@ -178,7 +178,9 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
             if (key && !outOfOrder)
                 DropCache();
             SetFocus(position);
-            if (outOfOrder && !kept)
+            // The picture decoded ahead stays in the codec's pool: a copy would cost its first
+            // showing the time it saved.
+            if (outOfOrder && !ahead)
                 picture = Keep(picture);
             Store(position, picture);
         }
@@ -232,9 +234,8 @@ bool CSequenceDecoder::DecodeAhead(QByteArrayView payload, const QV_FrameIdx& en
     const QV_FrameHeader& h = entry.header;
     if (h.pictureKind != FRAME_KIND_I || !CCodecH264::SizeAllowed(h.width, h.height))
         return false;
-    bool kept = false;
-    // Kept as a seek keeps it, here rather than on the thread that shows it.
-    CCodecH264::DecodedPicture picture = Keep(DecodeOrTakeAhead(payload, h.width, h.height, kept));
+    bool ahead = false;
+    CCodecH264::DecodedPicture picture = DecodeOrTakeAhead(payload, h.width, h.height, ahead);
     if (!picture)
         return false;
     m_aheadPayload = payload.toByteArray();
@@ -242,14 +243,13 @@ bool CSequenceDecoder::DecodeAhead(QByteArrayView payload, const QV_FrameIdx& en
     return true;
 }
 
-CCodecH264::DecodedPicture CSequenceDecoder::DecodeOrTakeAhead(QByteArrayView data, int width, int height, bool& kept)
+CCodecH264::DecodedPicture CSequenceDecoder::DecodeOrTakeAhead(QByteArrayView data, int width, int height, bool& ahead)
 {
-    CCodecH264::DecodedPicture ahead = std::move(m_ahead);
+    CCodecH264::DecodedPicture picture = std::move(m_ahead);
     m_ahead.reset();
-    const bool same = ahead && data == QByteArrayView(m_aheadPayload) && CCodecH264::HasSize(ahead, width, height);
+    ahead = picture && data == QByteArrayView(m_aheadPayload) && CCodecH264::HasSize(picture, width, height);
     m_aheadPayload.clear();
-    kept = same;
-    return same ? ahead : DecodeTimed(data, width, height);
+    return ahead ? picture : DecodeTimed(data, width, height);
 }
 
 bool CSequenceDecoder::ReadPicture(int position, QByteArray& out) const
@@ -268,15 +268,15 @@ bool CSequenceDecoder::DecodeRun(QByteArrayView payload, int from, int position)
             return false;
         }
         const PictureInfo& info = m_pictures[size_t(q)];
-        bool kept = false;
+        bool ahead = false;
         CCodecH264::DecodedPicture picture =
-            DecodeOrTakeAhead(last ? payload : QByteArrayView(bytes), info.width, info.height, kept);
+            DecodeOrTakeAhead(last ? payload : QByteArrayView(bytes), info.width, info.height, ahead);
         if (!picture) {
             m_decodedPosition = -1;
             return false;
         }
         m_decodedPosition = q;
-        if (!kept)
+        if (!ahead)
             picture = Keep(picture);
         Store(q, picture);
         if (last)

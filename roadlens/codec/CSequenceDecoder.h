@@ -151,8 +151,8 @@ private:
     Outcome Accept(QByteArrayView payload, const QV_FrameIdx& entry, int& position);
     Outcome DecodeAt(QByteArrayView payload, const QV_FrameIdx& entry, int position, bool outOfOrder, bool jump = false);
     CCodecH264::DecodedPicture DecodeTimed(QByteArrayView data, int width, int height);
-    // The picture decoded ahead of these bytes (a kept copy already: `kept`), else DecodeTimed.
-    CCodecH264::DecodedPicture DecodeOrTakeAhead(QByteArrayView data, int width, int height, bool& kept);
+    // The picture decoded ahead of these bytes (`ahead`), else DecodeTimed.
+    CCodecH264::DecodedPicture DecodeOrTakeAhead(QByteArrayView data, int width, int height, bool& ahead);
     // Decodes the pictures from..position in order (payload is position's), keeping what fits.
     bool DecodeRun(QByteArrayView payload, int from, int position);
     void Show(int position, bool outOfOrder, bool prefetch = true);
@@ -195,7 +195,7 @@ private:
     bool m_lastPhase = false;
     int m_width = 0, m_height = 0;
     double m_msPerPicture = 0; // running mean of this thread's decodes
-    QByteArray m_aheadPayload; // DecodeAhead's record and its kept picture
+    QByteArray m_aheadPayload; // DecodeAhead's record and its picture
     CCodecH264::DecodedPicture m_ahead;
 
     // Shared with the worker.
