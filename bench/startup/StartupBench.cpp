@@ -3,7 +3,8 @@
 // run offscreen in a private home (the main frame's settings are made by its first run and
 // read by the later ones). Prints the medians, their ratio, the frame's own share and each
 // program's peak resident memory; then, with a generated 1280x720 recording on the command
-// line, the time from process start to the first paint of its first picture.
+// line, the time from process start to the first paint of its first picture, against the bare
+// window started alternately with it.
 //
 //   bench_startup [runs]      (default 15)
 #include "tools/cardgen/CCardGenerator.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     std::printf("start to first paint, median of %d runs, offscreen\n", runs);
     std::printf("  bare Qt window   %8.1f ms   peak %6ld KiB\n", b, barePeak);
     std::printf("  main frame       %8.1f ms   peak %6ld KiB\n", f, framePeak);
-    std::printf("  ratio %.2f, the frame's own share %.1f ms\n", f / b, f - b);
+    std::printf("  ratio %.2f (goal: at most 2.5), the frame's own share %.1f ms\n", f / b, f - b);
 
     // A recording given on the command line, as a file manager opens one.
     av_log_set_level(AV_LOG_ERROR);
@@ -116,19 +117,29 @@ int main(int argc, char** argv)
     }
     const QStringList recording{manifest.recordings.front().dataPath};
     StartOnce(QStringLiteral(MAIN_FRAME), env, recording, "picture ");
-    std::vector<double> picture;
+    // Against the bare window started alternately with these runs: a machine whose load
+    // changes between the two parts moves both figures alike.
+    std::vector<double> picture, pictureBare;
     long picturePeak = 0;
     for (int i = 0; i < runs; ++i) {
+        const Sample b = StartOnce(QStringLiteral(BARE_WINDOW), env);
         const Sample p = StartOnce(QStringLiteral(MAIN_FRAME), env, recording, "picture ");
         if (p.ms < 0) {
             std::fprintf(stderr, "the recording's picture did not show (run %d)\n", i + 1);
             return 1;
         }
+        if (b.ms < 0) {
+            std::fprintf(stderr, "a program did not paint (run %d)\n", i + 1);
+            return 1;
+        }
+        pictureBare.push_back(b.ms);
         picture.push_back(p.ms);
         picturePeak = std::max(picturePeak, p.peakKiB);
     }
+    const double pb = Median(pictureBare), pp = Median(picture);
     std::printf("start to the first picture of a 1280x720 recording on the command line, median of %d runs\n", runs);
-    std::printf("  main frame       %8.1f ms   peak %6ld KiB   (%.2f x the bare window)\n", Median(picture),
-                picturePeak, Median(picture) / b);
+    std::printf("  bare Qt window   %8.1f ms\n", pb);
+    std::printf("  main frame       %8.1f ms   peak %6ld KiB   (%.2f x the bare window; goal: at most 3)\n", pp,
+                picturePeak, pp / pb);
     return 0;
 }

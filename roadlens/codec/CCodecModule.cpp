@@ -87,9 +87,7 @@ struct Program {
     bool hookGiven = false; // to the loaded module
     bool traced = false;
     bool warming = false;
-    bool warmRunning = false; // the warm-up decodes: a decoder asked for waits for it
-    bool warmTaken = false;   // asked for: a warm-up not yet begun does nothing
-    std::future<void> warmed;
+    std::future<void> warmed; // the first decoder of channel 0 waits for it
     std::unique_ptr<ISequenceDecoder> warm;
 };
 
@@ -125,14 +123,9 @@ void CCodecModule::WarmUp(const QString& path)
     if (p.warming)
         return;
     p.warming = true;
+    // Right behind the load: a decoder asked for meanwhile would wait for the load as long, then
+    // pay the first decode itself, beside whatever the load thread does next.
     p.warmed = CLoadThread::Program().Post([&p, path] {
-        {
-            // A decoder asked for before the load ended is made fresh: no one waits for this.
-            std::lock_guard lock(p.lock);
-            if (p.warmTaken)
-                return;
-            p.warmRunning = true;
-        }
         const ICodecModule* module = Get(nullptr);
         std::unique_ptr<ISequenceDecoder> decoder = module ? WarmFirstPicture(*module, path, 0) : nullptr;
         std::lock_guard lock(p.lock);
@@ -173,8 +166,7 @@ std::unique_ptr<ISequenceDecoder> CCodecModule::CreateSequenceDecoder(int channe
     if (channel == 0) {
         Program& p = TheProgram();
         std::unique_lock lock(p.lock);
-        p.warmTaken = true;
-        if (std::future<void> warmed = std::move(p.warmed); warmed.valid() && p.warmRunning) {
+        if (std::future<void> warmed = std::move(p.warmed); warmed.valid()) {
             lock.unlock();
             warmed.wait();
             lock.lock();

@@ -55,15 +55,16 @@ public:
     // Starts loading the module beside the program (or the file UseModuleFile named).
     static void StartLoading();
     // Behind the load, on the load thread: decodes the first picture of the recording at `path`
-    // (WarmFirstPicture), and the first decoder of channel 0 handed out is that one. Any thread;
-    // later calls do nothing.
+    // (WarmFirstPicture), and the first decoder of channel 0 handed out is that one. Called right
+    // after StartLoading, before anything else goes to the load thread (that decoder waits for
+    // it). Any thread; later calls do nothing.
     static void WarmUp(const QString& path);
 
     // The factory: one linked into the program (UseLinked), else the module, waiting for its
     // load. Null when the module is missing or does not load; `error` says why, in the
     // language of the moment. The first failure is traced.
     static const ICodecModule* Get(QString* error);
-    // Channel 0's first one is the warmed decoder when WarmUp made one (waiting for it).
+    // Channel 0's first one waits for a warm-up asked for and is its decoder when it made one.
     static std::unique_ptr<ISequenceDecoder> CreateSequenceDecoder(int channel, QString* error);
     static std::unique_ptr<IPictureConverter> CreatePictureConverter(QString* error);
     static std::unique_ptr<IMovieOutput> CreateMovieWriter(const MovieOverlaySettings& overlay, QString* error);

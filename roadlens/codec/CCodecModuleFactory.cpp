@@ -32,6 +32,10 @@ public:
         return Outcome(m_decoder.Seek(payload, entry));
     }
     Outcome TakeReady() override { return Outcome(m_decoder.TakeReady()); }
+    bool DecodeAhead(QByteArrayView payload, const QV_FrameIdx& entry) override
+    {
+        return m_decoder.DecodeAhead(payload, entry);
+    }
     const CCodecH264::DecodedPicture& Picture() const override { return m_decoder.Picture(); }
     void ReleasePicture() override { m_decoder.ReleasePicture(); }
     void Reset() override { m_decoder.Reset(); }

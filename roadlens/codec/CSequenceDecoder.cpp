@@ -166,7 +166,8 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
     const bool inOrder = position > 0 && m_decodedPosition >= 0 && position == m_decodedPosition + 1
         && SameGroup(position - 1, position);
     if (key || position < 0 || (!outOfOrder && inOrder)) {
-        CCodecH264::DecodedPicture picture = DecodeTimed(payload, h.width, h.height);
+        bool ahead = false;
+        CCodecH264::DecodedPicture picture = DecodeOrTakeAhead(payload, h.width, h.height, ahead);
         if (!picture) {
             m_decodedPosition = -1;
             return Outcome::Failed;
@@ -177,7 +178,9 @@ CSequenceDecoder::Outcome CSequenceDecoder::DecodeAt(QByteArrayView payload, con
             if (key && !outOfOrder)
                 DropCache();
             SetFocus(position);
-            if (outOfOrder)
+            // The picture decoded ahead stays in the codec's pool: a copy would cost its first
+            // showing the time it saved.
+            if (outOfOrder && !ahead)
                 picture = Keep(picture);
             Store(position, picture);
         }
@@ -226,6 +229,29 @@ CCodecH264::DecodedPicture CSequenceDecoder::DecodeTimed(QByteArrayView data, in
     return m_codec.TakeDecodedPicture();
 }
 
+bool CSequenceDecoder::DecodeAhead(QByteArrayView payload, const QV_FrameIdx& entry)
+{
+    const QV_FrameHeader& h = entry.header;
+    if (h.pictureKind != FRAME_KIND_I || !CCodecH264::SizeAllowed(h.width, h.height))
+        return false;
+    bool ahead = false;
+    CCodecH264::DecodedPicture picture = DecodeOrTakeAhead(payload, h.width, h.height, ahead);
+    if (!picture)
+        return false;
+    m_aheadPayload = payload.toByteArray();
+    m_ahead = std::move(picture);
+    return true;
+}
+
+CCodecH264::DecodedPicture CSequenceDecoder::DecodeOrTakeAhead(QByteArrayView data, int width, int height, bool& ahead)
+{
+    CCodecH264::DecodedPicture picture = std::move(m_ahead);
+    m_ahead.reset();
+    ahead = picture && data == QByteArrayView(m_aheadPayload) && CCodecH264::HasSize(picture, width, height);
+    m_aheadPayload.clear();
+    return ahead ? picture : DecodeTimed(data, width, height);
+}
+
 bool CSequenceDecoder::ReadPicture(int position, QByteArray& out) const
 {
     const PictureInfo& info = m_pictures[size_t(position)];
@@ -242,13 +268,16 @@ bool CSequenceDecoder::DecodeRun(QByteArrayView payload, int from, int position)
             return false;
         }
         const PictureInfo& info = m_pictures[size_t(q)];
-        CCodecH264::DecodedPicture picture = DecodeTimed(last ? payload : QByteArrayView(bytes), info.width, info.height);
+        bool ahead = false;
+        CCodecH264::DecodedPicture picture =
+            DecodeOrTakeAhead(last ? payload : QByteArrayView(bytes), info.width, info.height, ahead);
         if (!picture) {
             m_decodedPosition = -1;
             return false;
         }
         m_decodedPosition = q;
-        picture = Keep(picture);
+        if (!ahead)
+            picture = Keep(picture);
         Store(q, picture);
         if (last)
             m_current = std::move(picture);
@@ -296,6 +325,8 @@ void CSequenceDecoder::Reset()
     DropCache();
     m_codec.Close();
     m_current.reset();
+    m_ahead.reset();
+    m_aheadPayload.clear();
     m_decodedPosition = m_shown = m_pendingPosition = -1;
     m_waitKey = true;
     m_lastPhase = false;

@@ -96,6 +96,12 @@ public:
     // Pending, is ready (it is then Picture()); Pending while the worker still decodes it;
     // Waiting when a later call superseded it or the worker gave it up.
     Outcome TakeReady();
+    // Decodes the I-frame record `payload` (of `entry`'s size) ahead, before anything asks for
+    // it, and keeps its picture: the next decode of a record with the same bytes hands that
+    // picture over instead of decoding them again, the codec standing where that decode would
+    // leave it. Any other decode and Reset let it go. False when the record is no I-frame or
+    // does not decode.
+    bool DecodeAhead(QByteArrayView payload, const QV_FrameIdx& entry);
 
     // The picture of the last Shown outcome; null when there is none or after ReleasePicture.
     const CCodecH264::DecodedPicture& Picture() const { return m_current; }
@@ -145,6 +151,8 @@ private:
     Outcome Accept(QByteArrayView payload, const QV_FrameIdx& entry, int& position);
     Outcome DecodeAt(QByteArrayView payload, const QV_FrameIdx& entry, int position, bool outOfOrder, bool jump = false);
     CCodecH264::DecodedPicture DecodeTimed(QByteArrayView data, int width, int height);
+    // The picture decoded ahead of these bytes (`ahead`), else DecodeTimed.
+    CCodecH264::DecodedPicture DecodeOrTakeAhead(QByteArrayView data, int width, int height, bool& ahead);
     // Decodes the pictures from..position in order (payload is position's), keeping what fits.
     bool DecodeRun(QByteArrayView payload, int from, int position);
     void Show(int position, bool outOfOrder, bool prefetch = true);
@@ -187,6 +195,8 @@ private:
     bool m_lastPhase = false;
     int m_width = 0, m_height = 0;
     double m_msPerPicture = 0; // running mean of this thread's decodes
+    QByteArray m_aheadPayload; // DecodeAhead's record and its picture
+    CCodecH264::DecodedPicture m_ahead;
 
     // Shared with the worker.
     mutable std::mutex m_lock;

@@ -25,11 +25,8 @@ std::unique_ptr<ISequenceDecoder> WarmFirstPicture(const ICodecModule& module, c
         if (!reader.ReadPayload(payload))
             return nullptr;
         std::unique_ptr<ISequenceDecoder> decoder = module.CreateSequenceDecoder(channel);
-        if (!decoder)
+        if (!decoder || !decoder->DecodeAhead(payload, entry))
             return nullptr;
-        decoder->Seek(payload, entry);
-        decoder->ReleasePicture();
-        decoder->Clear(); // the codec stays open
         return decoder;
     }
     return nullptr;

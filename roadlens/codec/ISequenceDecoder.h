@@ -31,6 +31,7 @@ public:
     virtual Outcome Decode(QByteArrayView payload, const QV_FrameIdx& entry) = 0;
     virtual Outcome Seek(QByteArrayView payload, const QV_FrameIdx& entry) = 0;
     virtual Outcome TakeReady() = 0;
+    virtual bool DecodeAhead(QByteArrayView payload, const QV_FrameIdx& entry) = 0;
     virtual const CCodecH264::DecodedPicture& Picture() const = 0;
     virtual void ReleasePicture() = 0;
 

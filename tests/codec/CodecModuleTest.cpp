@@ -103,8 +103,8 @@ TEST(CodecModule, TheBuiltModuleLoadsOnItsThreadAndDecodes)
     EXPECT_EQ(loader.Wait(nullptr), module);
 }
 
-// The decoder warmed on the first picture shows it as a new decoder does, byte for byte; a
-// recording with a password, or no recording, warms nothing.
+// The decoder warmed on the first picture hands it to its first seek as a new decoder shows it,
+// byte for byte; a recording with a password, or no recording, warms nothing.
 TEST(CodecModule, AWarmedDecoderShowsThePictureAFreshOneShows)
 {
     testenv::ScratchDir dir;
@@ -138,7 +138,7 @@ TEST(CodecModule, AWarmedDecoderShowsThePictureAFreshOneShows)
     };
     std::unique_ptr<ISequenceDecoder> warmed = WarmFirstPicture(*module, path, 0);
     ASSERT_NE(warmed, nullptr);
-    EXPECT_EQ(warmed->Picture(), nullptr) << "nothing of the picture kept";
+    EXPECT_EQ(warmed->Picture(), nullptr) << "nothing shown";
     EXPECT_EQ(warmed->ShownPosition(), -1);
     const std::vector<std::uint8_t> fromWarmed = shown(*warmed);
     EXPECT_EQ(fromWarmed, shown(*module->CreateSequenceDecoder(0)));

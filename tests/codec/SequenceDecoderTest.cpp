@@ -29,6 +29,7 @@ extern "C" {
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -414,6 +415,54 @@ TEST(SequenceDecoder, JumpsIntoALongGroupShowTheSingleThreadedDecodersPictures)
     show(451, false);
     EXPECT_GE(pending, 4);
     EXPECT_LE(player.Decoder().PeakCacheBytes(), player.Decoder().CacheBudget());
+}
+
+// An I-frame decoded ahead (the first picture of a recording named at start) is handed to the
+// seek that asks for the same record, and the pictures after it are those of a decoder that
+// decoded nothing ahead; after a reset, or once another record was decoded, it is decoded again.
+TEST(SequenceDecoder, APictureDecodedAheadIsTheOneTheSeekShows)
+{
+    CInfoFrameIdx idx;
+    ASSERT_EQ(idx.LoadIndex(Small().dataPath, 1, 0, FrameIndexOptions{}), 1);
+    const std::vector<int> pics = Pictures(idx);
+    std::vector<quint64> fresh;
+    {
+        Player ref(idx);
+        for (int p = 0; p < 6; ++p) {
+            ASSERT_EQ(ref.Show(pics[size_t(p)], p == 0), Outcome::Shown) << p;
+            fresh.push_back(ref.Shown());
+        }
+    }
+    QByteArray first, other, second;
+    ASSERT_TRUE(idx.ReadPayloadCopy(pics[0], first));
+    ASSERT_TRUE(idx.ReadPayloadCopy(pics[10], other));
+    ASSERT_TRUE(idx.ReadPayloadCopy(pics[1], second));
+    const auto entry = [&](int p) { return idx.Entries()[size_t(pics[size_t(p)])]; };
+    const struct {
+        const char* name;
+        std::function<void(CSequenceDecoder&)> between;
+    } cases[] = {
+        {"handed over", [](CSequenceDecoder&) {}},
+        {"after a reset", [](CSequenceDecoder& d) { d.Reset(); }},
+        {"after another record", [&](CSequenceDecoder& d) { EXPECT_EQ(d.Seek(other, entry(10)), Outcome::Shown); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player(idx);
+        CSequenceDecoder& d = player.Decoder();
+        ASSERT_TRUE(d.DecodeAhead(first, entry(0)));
+        EXPECT_EQ(d.Picture(), nullptr) << "nothing shown";
+        EXPECT_EQ(d.ShownPosition(), -1);
+        d.SetIndex(&idx); // as the pane gives a new decoder its index
+        c.between(d);
+        for (int p = 0; p < 6; ++p) {
+            ASSERT_EQ(player.Show(pics[size_t(p)], p == 0), Outcome::Shown) << p;
+            EXPECT_EQ(player.Shown(), fresh[size_t(p)]) << p;
+            EXPECT_EQ(d.ShownPosition(), p);
+        }
+    }
+    CSequenceDecoder d(0);
+    EXPECT_FALSE(d.DecodeAhead(second, entry(1))) << "only an I-frame";
 }
 
 TEST(SequenceDecoder, OversizedRecordIsAPictureThatDoesNotDecode)

@@ -284,9 +284,8 @@ void CPaneVideo::Reset()
     if (m_sequence)
         m_sequence->Reset();
     {
+        // A pass in flight is left to end: the redraw below follows it.
         std::lock_guard lock(m_lock);
-        m_state = 0;
-        m_redrawAfterPass = false;
         m_width = m_height = 0;
         m_frame.reset();
         m_noPicture = true;
@@ -302,7 +301,6 @@ void CPaneVideo::ClearPicture()
         m_sequence->Clear();
     {
         std::lock_guard lock(m_lock);
-        m_state = 0;
         m_frame.reset();
         m_noPicture = true;
     }

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #define TRACE(...) TraceLog(LogLocation(__LINE__, "MgrLocalSearch"), __VA_ARGS__)
 
@@ -195,7 +194,6 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         IVideoPaneSink* pane = m_panes[size_t(ch)];
         if (pane)
             pane->Reset();
-        std::this_thread::yield();
         const int cursor = m_index.VideoCursor(ch);
         if (cursor < 0) {
             if (pane)

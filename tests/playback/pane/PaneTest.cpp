@@ -195,6 +195,31 @@ private slots:
         QCOMPARE(pane->RenderedSurface().copy(middle), reference->RenderedSurface().copy(middle));
     }
 
+    // A reset or a clear while a pass draws (a recording opening under a slow first pass) leaves
+    // the picture that follows to the next pass: it is drawn, not lost until the next picture.
+    void pictureAfterAResetDuringAPassIsDrawn()
+    {
+        for (const bool clear : {false, true}) {
+            auto pane = MakePane();
+            QVERIFY(pane->WaitRendered(2000));
+            pane->HoldRenderPass(true);
+            pane->RequestRedraw();
+            QVERIFY(pane->WaitPassHeld(2000));
+            if (clear)
+                pane->ClearPicture();
+            else
+                pane->Reset();
+            pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[0], 0), &m_idx.Entries()[size_t(m_pics[0])]);
+            pane->HoldRenderPass(false);
+            QVERIFY2(QTest::qWaitFor([&] { return pane->PictureDrawn(); }, 5000), clear ? "clear" : "reset");
+            QVERIFY(pane->WaitRendered(2000));
+            auto reference = MakePane();
+            Show(*reference, m_idx, m_pics[0]);
+            QVERIFY(reference->WaitRendered(2000));
+            QCOMPARE(pane->RenderedSurface(), reference->RenderedSurface());
+        }
+    }
+
     void backwardStepsMatchForwardDecode()
     {
         CInfoFrameIdx idx(m_idx);
