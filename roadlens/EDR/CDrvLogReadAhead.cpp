@@ -19,7 +19,7 @@ CDrvLogReadAhead::~CDrvLogReadAhead()
         const std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_workerTurn.notify_all();
     for (std::thread& t : m_workers)
         t.join();
 }
@@ -29,37 +29,32 @@ int CDrvLogReadAhead::WorkersForThisProcess()
     cpu_set_t set;
     CPU_ZERO(&set);
     const int cores = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-    // One core: no workers, the logs are read in turn. Else as many workers as cores: the
-    // taking thread mostly judges and waits, and the workers stop when far enough ahead.
-    return cores < 2 ? 0 : std::min(cores, kMaxWorkers);
-}
-
-std::optional<size_t> CDrvLogReadAhead::ClaimLocked()
-{
-    if (m_stop || m_claimed >= m_read.size() || m_claimed >= m_taken + m_window)
-        return std::nullopt;
-    return m_claimed++;
-}
-
-void CDrvLogReadAhead::ReadClaimed(std::unique_lock<std::mutex>& lock, size_t index)
-{
-    lock.unlock();
-    // Decoded here, off the taking thread. Each log alone within the day's bound: the load
-    // checks the logs together as it takes them.
-    DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, true, m_group);
-    lock.lock();
-    m_read[index] = std::move(log);
-    m_changed.notify_all();
+    // The loading thread reads too when the workers fall behind; a worker more than the cores
+    // beside it only takes turns with it.
+    return std::clamp(cores - 1, 0, kMaxWorkers);
 }
 
 void CDrvLogReadAhead::Work()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stop && m_claimed < m_read.size()) {
-        if (const std::optional<size_t> index = ClaimLocked())
-            ReadClaimed(lock, *index);
-        else
-            m_changed.wait(lock);
+        if (m_claimed >= m_taken + m_window) {
+            ++m_workersWaiting;
+            m_workerTurn.wait(lock);
+            --m_workersWaiting;
+            continue;
+        }
+        const size_t index = m_claimed++;
+        lock.unlock();
+        // Decoded here, off the taking thread. Each log alone within the day's bound: the load
+        // checks the logs together as it takes them.
+        DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, true, m_group);
+        lock.lock();
+        if (index >= m_taken) {
+            m_read[index] = std::move(log);
+            if (index == m_taken)
+                m_logRead.notify_one();
+        }
     }
 }
 
@@ -67,24 +62,26 @@ DrvLogRead CDrvLogReadAhead::Next()
 {
     std::unique_lock lock(m_mutex);
     const size_t index = m_taken;
-    if (!m_read[index] && m_claimed == index) {
-        // No worker has begun it: read here, and leave the decoding to the load, which decodes
-        // in place.
-        ++m_claimed;
+    // A worker that has begun it gets a short while; a worker the system does not run for
+    // longer (the cores busy elsewhere) is not waited for: the log is read here, and the
+    // worker's copy is dropped when it comes.
+    if (!m_read[index] && m_claimed > index)
+        m_logRead.wait_for(lock, kWorkerWait, [&] { return m_read[index].has_value(); });
+    ++m_taken;
+    // Each wake-up costs a switch of threads: only a worker that waits for room is woken.
+    const bool wake = m_workersWaiting > 0;
+    if (m_read[index]) {
+        DrvLogRead log = std::move(*m_read[index]);
+        m_read[index].reset();
         lock.unlock();
-        m_changed.notify_all();
-        DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, false, m_group);
-        lock.lock();
-        ++m_taken;
-        lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_workerTurn.notify_one();
         return log;
     }
-    m_changed.wait(lock, [&] { return m_read[index].has_value(); });
-    DrvLogRead log = std::move(*m_read[index]);
-    m_read[index].reset();
-    ++m_taken;
+    m_claimed = std::max(m_claimed, index + 1);
     lock.unlock();
-    m_changed.notify_all();
-    return log;
+    if (wake)
+        m_workerTurn.notify_one();
+    // Not decoded here: the load decodes it in place.
+    return CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, false, m_group);
 }
