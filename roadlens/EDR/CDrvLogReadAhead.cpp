@@ -62,14 +62,18 @@ DrvLogRead CDrvLogReadAhead::Next()
 {
     std::unique_lock lock(m_mutex);
     const size_t index = m_taken;
-    // A worker that has begun it gets a short while; a worker the system does not run for
-    // longer (the cores busy elsewhere) is not waited for: the log is read here, and the
-    // worker's copy is dropped when it comes.
-    if (!m_read[index] && m_claimed > index)
-        m_logRead.wait_for(lock, kWorkerWait, [&] { return m_read[index].has_value(); });
+    // A worker that has begun it gets a short while. One the system does not run for longer
+    // (the cores are busy elsewhere) is not waited for: the workers stop, the log is read here
+    // and so are the rest, and a worker's copy is dropped when it comes.
+    bool wake = false;
+    if (!m_read[index] && m_claimed > index && !m_stop &&
+        !m_logRead.wait_for(lock, kWorkerWait, [&] { return m_read[index].has_value(); })) {
+        m_stop = true;
+        wake = true;
+    }
     ++m_taken;
     // Each wake-up costs a switch of threads: only a worker that waits for room is woken.
-    const bool wake = m_workersWaiting > 0;
+    wake = wake || m_workersWaiting > 0;
     if (m_read[index]) {
         DrvLogRead log = std::move(*m_read[index]);
         m_read[index].reset();
@@ -81,7 +85,7 @@ DrvLogRead CDrvLogReadAhead::Next()
     m_claimed = std::max(m_claimed, index + 1);
     lock.unlock();
     if (wake)
-        m_workerTurn.notify_one();
+        m_workerTurn.notify_all();
     // Not decoded here: the load decodes it in place.
     return CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, false, m_group);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The logs of a load read and decoded on worker threads ahead of the thread that takes them in
 // list order, so that reading the later logs overlaps judging the earlier ones. The taking
-// thread reads a log itself when no worker has begun it, or when the worker that has is not done
-// within a short while (the cores may be busy elsewhere). At most a few logs wait read. The
-// workers stop on a flag and are joined when the object goes; nothing else is shared with them.
+// thread reads a log itself when no worker has begun it; when the worker that has is not done
+// within a short while (the cores are busy elsewhere), the workers stop and the taking thread
+// reads the rest itself. At most a few logs wait read. The workers stop on a flag and are joined
+// when the object goes; nothing else is shared with them.
 
 #include "DrvLogRead.h"
 
@@ -18,8 +19,9 @@
 class CDrvLogReadAhead {
 public:
     static constexpr int kMaxWorkers = 3;
-    // How long the taking thread waits for a log a worker has begun before it reads it itself.
-    static constexpr std::chrono::microseconds kWorkerWait{200};
+    // How long the taking thread waits for a log a worker has begun (a log takes about 50 us)
+    // before it reads it and the rest itself.
+    static constexpr std::chrono::microseconds kWorkerWait{150};
 
     // `group`: the check group of the load the records go to. `workers` threads (0 .. kMaxWorkers)
     // beside the taking one.
