@@ -1,9 +1,12 @@
 // The analysis load of a generated day of driving logs (24 files, 86,160 records: read,
-// acceleration, route and judgement) against reading the same files raw, in the same run. The
-// day is generated into a temporary folder at start (RL_BENCH_DIR chooses another parent). At
-// the end the measured load is checked against the step-by-step load of the same day.
+// acceleration and judgement, as the loading thread runs it, with the workers the process's
+// cores allow) against reading the same files raw, in the same run. The day is generated into a
+// temporary folder at start (RL_BENCH_DIR chooses another parent). At the end the measured load
+// is checked against the step-by-step load of the same day.
 #include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/EDR/CDrvLogReadAhead.h"
 #include "roadlens/EDR/CEDAData.h"
+#include "roadlens/EDR/DriveLogLoad.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,6 +42,14 @@ const QStringList& DayFiles()
     return files;
 }
 
+std::vector<DriveLogLoadRow> DayRows()
+{
+    std::vector<DriveLogLoadRow> rows;
+    for (const QString& f : DayFiles())
+        rows.push_back({true, f});
+    return rows;
+}
+
 void BM_DrvRawRead(benchmark::State& state)
 {
     const QStringList& files = DayFiles();
@@ -58,15 +69,11 @@ void BM_DrvRawRead(benchmark::State& state)
 
 void BM_DrvLoadAndJudge(benchmark::State& state)
 {
-    const QStringList& files = DayFiles();
+    const std::vector<DriveLogLoadRow> rows = DayRows();
     CEDAData data;
     const EdrSettings settings;
     for (auto _ : state) {
-        data.Reset(0);
-        data.SetSlotIndex(0);
-        for (const QString& f : files)
-            data.LoadDrvFile(f);
-        data.CompleteLoad(settings, 0, nullptr);
+        LoadDriveLogDay(data, rows, settings, 0, {});
         benchmark::DoNotOptimize(data.Summary().Seconds);
     }
     state.counters["records"] = double(data.Summary().Seconds);
@@ -111,16 +118,16 @@ struct LoadedDay {
     DB_DRV_Summary summary;
 };
 
-LoadedDay LoadDay(int speedDisplay, bool singlePass)
+LoadedDay LoadDay(int speedDisplay, bool measured)
 {
     CEDAData data;
-    data.Reset(0);
-    data.SetSlotIndex(0);
-    for (const QString& f : DayFiles())
-        data.LoadDrvFile(f);
-    if (singlePass) {
-        data.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
+    if (measured) {
+        LoadDriveLogDay(data, DayRows(), EdrSettings{}, speedDisplay, {});
     } else {
+        data.Reset(0);
+        data.SetSlotIndex(0);
+        for (const QString& f : DayFiles())
+            data.LoadDrvFile(f);
         data.ComputeAccelFromSpeed(speedDisplay);
         data.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
     }
@@ -180,6 +187,7 @@ int main(int argc, char** argv)
     if (t.count("BM_DrvDecodeOnly") && t.count("BM_DrvJudgeOnly") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
         std::printf("shares / raw read: read and decode %.2f, judgement pass %.2f\n",
                     t.at("BM_DrvDecodeOnly") / t.at("BM_DrvRawRead"), t.at("BM_DrvJudgeOnly") / t.at("BM_DrvRawRead"));
+    std::printf("workers reading logs beside the loading thread: %d\n", CDrvLogReadAhead::WorkersForThisProcess());
     const bool same = SameAsStepByStep();
     std::printf("check: the measured load %s the step-by-step load of the day\n", same ? "equals" : "DIFFERS FROM");
     rusage usage{};

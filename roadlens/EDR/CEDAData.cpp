@@ -23,6 +23,25 @@ constexpr int kSlotIdUnits = 12;
 
 SYSTEMTIME LocalTime(qint32 seconds) { return MsToSystemTime(qint64(seconds) * 1000); }
 
+// 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
+qint32 LocalSeconds(const DB_DRV_FrameInfo& r) { return qint32(qint64(r.Time) + qint64(r.ZoneMinutes) * 60); }
+
+qint64 RecordsOfSize(qint64 size)
+{
+    return std::max<qint64>(size - DB_DRV_FileHeader::kSize, 0) / DB_DRV_FrameInfo::kSize;
+}
+
+// Each record of a log decoded in place, with local times and the load's check group.
+void DecodeRecords(const uchar* at, DB_DRV_FrameInfo* out, size_t count, quint8 group)
+{
+    for (DB_DRV_FrameInfo* r = out; r != out + count; ++r) {
+        DB_DRV_FrameInfo::ReadInto(at, *r);
+        r->CheckGroup = group;
+        r->Time = LocalSeconds(*r);
+        at += DB_DRV_FrameInfo::kSize;
+    }
+}
+
 using derivedaccel::Clamped;
 
 // Shared by all objects: a load is made in its own object and moved into the windows' one.
@@ -53,6 +72,7 @@ int CEDAData::Reset(int)
     SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
     m_keptHeader.fill(0);
     m_records.clear();
+    m_ahead.reset();
     m_oneGroup = -1;
     m_hoursShown = 24;
     m_cursorTime = SYSTEMTIME{};
@@ -69,40 +89,89 @@ int CEDAData::LoadDrvFile(const QString& path, QString* error)
 
 CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
 {
+    return AppendDrvLog(ReadDrvLog(path, kMaxDayRecords - qint64(m_records.size()), false, quint8(m_currentGroup)),
+                        error);
+}
+
+DrvLogRead CEDAData::ReadDrvLog(const QString& path, qint64 room, bool decode, quint8 group)
+{
+    DrvLogRead log;
+    log.path = path;
+    log.group = group;
     // By descriptor: one open and one positional read, no file object around them (a day is a
     // log for each drive, and each call more is felt against the read itself).
-    QString why;
-    qint64 size = 0;
-    const int fd = platform::OpenRegularFile(path, &why, &size);
+    const int fd = platform::OpenRegularFile(path, &log.why, &log.size);
     if (fd < 0) {
-        if (error)
-            *error = why;
-        return FileLoad::Failed;
+        log.state = DrvLogRead::State::CannotOpen;
+        return log;
     }
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
-    if (size > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(size);
-        return FileLoad::Failed;
+    if (log.size > kMaxFileSize) {
+        log.state = DrvLogRead::State::TooLarge;
+        return log;
     }
-    const qint64 records = std::max<qint64>(size - DB_DRV_FileHeader::kSize, 0) / DB_DRV_FrameInfo::kSize;
-    if (qint64(m_records.size()) + records > kMaxDayRecords) {
-        if (error)
-            *error = QStringLiteral("The driving log %1 takes the load past %2 records").arg(path).arg(kMaxDayRecords);
-        return FileLoad::OverLimit;
+    if (RecordsOfSize(log.size) > room) {
+        log.state = DrvLogRead::State::PastBound;
+        return log;
     }
     // Only the size measured above: a file that grows meanwhile is read as it was.
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (!platform::ReadFully(fd, 0, bytes.data(), size)) {
-        const int e = errno;
-        if (error)
-            *error = QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, platform::ReadFailureText(e));
-        return FileLoad::Failed;
+    log.bytes = QByteArray(log.size, Qt::Uninitialized);
+    if (!platform::ReadFully(fd, 0, log.bytes.data(), log.size)) {
+        log.why = platform::ReadFailureText(errno);
+        log.state = DrvLogRead::State::CannotRead;
+        log.bytes.clear();
+        return log;
     }
-    const int ok = LoadDrvBytes(bytes, &why);
-    if (!ok && error)
-        *error = QStringLiteral("The driving log %1: %2").arg(path, why);
-    return ok ? FileLoad::Loaded : FileLoad::Failed;
+    // Shorter than its header: left to the load, which refuses it.
+    if (decode && log.size >= DB_DRV_FileHeader::kSize) {
+        const qint64 count = RecordsOfSize(log.size);
+        log.records.resize(size_t(count));
+        DecodeRecords(reinterpret_cast<const uchar*>(log.bytes.constData()) + DB_DRV_FileHeader::kSize,
+                      log.records.data(), size_t(count), group);
+        log.bytes.truncate(DB_DRV_FileHeader::kSize);
+        log.decoded = true;
+    }
+    return log;
+}
+
+CEDAData::FileLoad CEDAData::AppendDrvLog(DrvLogRead&& log, QString* error)
+{
+    const QString& path = log.path;
+    const auto fail = [&](const QString& why, FileLoad result = FileLoad::Failed) {
+        if (error)
+            *error = why;
+        return result;
+    };
+    switch (log.state) {
+    case DrvLogRead::State::CannotOpen:
+        return fail(log.why);
+    case DrvLogRead::State::TooLarge:
+        return fail(QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(log.size));
+    default:
+        break;
+    }
+    if (qint64(m_records.size()) + RecordsOfSize(log.size) > kMaxDayRecords)
+        return fail(QStringLiteral("The driving log %1 takes the load past %2 records").arg(path).arg(kMaxDayRecords),
+                    FileLoad::OverLimit);
+    if (log.state != DrvLogRead::State::Read)
+        return fail(QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, log.why));
+    if (!log.decoded) {
+        QString why;
+        if (!LoadDrvBytes(log.bytes, &why))
+            return fail(QStringLiteral("The driving log %1: %2").arg(path, why));
+        return FileLoad::Loaded;
+    }
+    const qsizetype count = qsizetype(log.records.size());
+    const bool opened = TakeLogHeader(reinterpret_cast<const uchar*>(log.bytes.constData()), count,
+                                      count > 0 ? log.records.front().Time : 0);
+    ReserveRecords(count);
+    const size_t base = m_records.size();
+    m_records.insert(m_records.end(), log.records.begin(), log.records.end());
+    if (log.group != quint8(m_currentGroup))
+        for (size_t i = base; i < m_records.size(); ++i)
+            m_records[i].CheckGroup = quint8(m_currentGroup);
+    LogAppended(count, opened);
+    return FileLoad::Loaded;
 }
 
 int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
@@ -114,10 +183,28 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
                          .arg(DB_DRV_FileHeader::kSize);
         return 0;
     }
-    Changed();
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    std::memcpy(m_keptHeader.data(), p + 36, m_keptHeader.size());
     const qsizetype count = (bytes.size() - DB_DRV_FileHeader::kSize) / DB_DRV_FrameInfo::kSize;
+    qint32 firstTime = 0;
+    if (count > 0) {
+        const DB_DRV_FrameInfo first = DB_DRV_FrameInfo::Read(p + DB_DRV_FileHeader::kSize);
+        firstTime = LocalSeconds(first);
+    }
+    const bool opened = TakeLogHeader(p, count, firstTime);
+    // The new room is zero-filled while it is in the cache, then each record decoded into it in
+    // place.
+    ReserveRecords(count);
+    const size_t base = m_records.size();
+    m_records.resize(base + size_t(count));
+    DecodeRecords(p + DB_DRV_FileHeader::kSize, m_records.data() + base, size_t(count), quint8(m_currentGroup));
+    LogAppended(count, opened);
+    return 1;
+}
+
+bool CEDAData::TakeLogHeader(const uchar* p, qsizetype count, qint32 firstTime)
+{
+    Changed();
+    std::memcpy(m_keptHeader.data(), p + 36, m_keptHeader.size());
     const DB_DRV_FileHeader header = DB_DRV_FileHeader::Read(p);
 
     const QString id = IdFieldText(header.vehicleId.data(), kSlotIdUnits);
@@ -129,36 +216,50 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
         slot = &m_slots[size_t(m_slotIndex)];
         *slot = DB_DRV_Slot{};
         SetIdField(slot->VehicleId.data(), 30, id, kSlotIdUnits);
-        if (count > 0) {
-            const DB_DRV_FrameInfo first = DB_DRV_FrameInfo::Read(p + DB_DRV_FileHeader::kSize);
-            slot->FirstTime = LocalTime(qint32(qint64(first.Time) + qint64(first.ZoneMinutes) * 60));
-        }
+        if (count > 0)
+            slot->FirstTime = LocalTime(firstTime);
     }
     if (m_summary.DriverId[0] == 0 && m_summary.DriverId[1] == 0)
         SetIdField(m_summary.DriverId.data(), 30, IdFieldText(header.driverId.data(), kSlotIdUnits), kSlotIdUnits);
+    return opensSlot;
+}
 
-    // Grown geometrically: a day comes in several files. The new room is zero-filled while it is in
-    // the cache, then each record decoded into it in place.
-    const size_t base = m_records.size();
-    const size_t needed = base + size_t(count);
+void CEDAData::ReserveRecords(qsizetype count)
+{
+    const size_t needed = m_records.size() + size_t(count);
     if (needed > m_records.capacity())
         m_records.reserve(std::max(needed, m_records.capacity() * 2));
-    m_records.resize(needed);
-    const uchar* at = p + DB_DRV_FileHeader::kSize;
-    const quint8 group = quint8(m_currentGroup);
-    for (DB_DRV_FrameInfo* r = m_records.data() + base; r != m_records.data() + needed; ++r) {
-        DB_DRV_FrameInfo::ReadInto(at, *r);
-        r->CheckGroup = group;
-        // 32-bit local seconds, as the file holds them; the sum is formed in 64 bits.
-        r->Time = qint32(qint64(r->Time) + qint64(r->ZoneMinutes) * 60);
-        at += DB_DRV_FrameInfo::kSize;
-    }
+}
+
+void CEDAData::LogAppended(qsizetype count, bool openedSlot)
+{
+    const int group = quint8(m_currentGroup);
     if (count > 0)
         m_oneGroup = m_oneGroup == -1 || m_oneGroup == group ? group : -2;
     // A slot opened by a file without records has no times of its own.
-    if (!m_records.empty() && (count > 0 || !opensSlot))
-        slot->LastTime = LocalTime(m_records.back().Time);
-    return 1;
+    if (!m_records.empty() && (count > 0 || !openedSlot))
+        m_slots[size_t(m_slotIndex)].LastTime = LocalTime(m_records.back().Time);
+}
+
+void CEDAData::JudgeWhileLoading(const EdrSettings& settings, int speedDisplay)
+{
+    // As CompleteLoad, nothing is derived for fewer records; a day has more once it has these.
+    if (m_records.size() < size_t(kMinDerivedRecords))
+        return;
+    Changed();
+    if (!m_ahead)
+        m_ahead.emplace(settings.checkGroups, m_oneGroup, speedDisplay != 0, true, m_summary);
+    m_ahead->Advance(m_records.data(), m_records.size());
+}
+
+void CEDAData::DropJudgeAhead()
+{
+    if (!m_ahead)
+        return;
+    const size_t derived = std::min(m_ahead->DerivedRecords(), m_records.size());
+    for (size_t i = 0; i < derived; ++i)
+        m_records[i].AccelX = m_records[i].DeviceAccelX;
+    m_ahead.reset();
 }
 
 void CEDAData::FillSlotTable()
@@ -172,6 +273,7 @@ void CEDAData::FillSlotTable()
 
 void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
 {
+    DropJudgeAhead();
     FillSlotTable();
     const size_t n = m_records.size();
     if (n < size_t(kMinDerivedRecords))

@@ -5,18 +5,23 @@
 //
 // A load runs Reset, then LoadDrvFile for each chosen log in list order, then CompleteLoad, or
 // step by step ComputeAccelFromSpeed and FinishLoad (which sends the route and judges). The
-// settings come in as values.
+// settings come in as values. The logs may also be read apart (ReadDrvLog, on any thread) and
+// taken in list order with AppendDrvLog; JudgeWhileLoading between them judges what the logs so
+// far settle, and CompleteLoad then judges only the rest.
 
 #include "DB_DRV_FileHeader.h"
 #include "DB_DRV_FrameInfo.h"
 #include "DB_DRV_JudgeResult.h"
 #include "DB_DRV_Summary.h"
+#include "CDayJudgement.h"
+#include "DrvLogRead.h"
 #include "roadlens/app/EdrSettings.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 class IEdaNotifier;
@@ -54,6 +59,16 @@ public:
     FileLoad LoadDrvFileWithinDay(const QString& path, QString* error = nullptr);
     // The same for the bytes of a log.
     int LoadDrvBytes(QByteArrayView bytes, QString* error = nullptr);
+    // Reads the log at `path` as LoadDrvFileWithinDay does, without a load: not read when it has
+    // more than `room` records. With `decode`, its records are decoded with check group `group`
+    // (a load's CurrentGroup). Touches nothing shared: any thread may call it.
+    static DrvLogRead ReadDrvLog(const QString& path, qint64 room, bool decode, quint8 group);
+    // Appends a log read so; the same result and error as LoadDrvFileWithinDay of its path.
+    FileLoad AppendDrvLog(DrvLogRead&& log, QString* error = nullptr);
+    // Between the logs of a load: judges (deriving the acceleration) the seconds loaded so far
+    // that later logs cannot change. The load ends with CompleteLoad; given the same settings and
+    // speed source it judges only the rest, else it starts over, with the same result.
+    void JudgeWhileLoading(const EdrSettings& settings, int speedDisplay);
     // Slot table, distance and the acceleration from the speed (speedDisplay 0: car-pulse speed,
     // else GPS speed).
     void ComputeAccelFromSpeed(int speedDisplay);
@@ -108,6 +123,16 @@ private:
     // The judgement; with `derive`, the pass first gives each record its acceleration from the
     // speed and sums the distance, as ComputeAccelFromSpeed does.
     void Judge(const EdrSettings& settings, int speedDisplay, bool derive);
+    // The header part of appending a log of `count` records: kept header, slot, driver id.
+    // `firstTime`: the local time of its first record. Returns whether it opened a slot.
+    bool TakeLogHeader(const uchar* header, qsizetype count, qint32 firstTime);
+    // Capacity for `count` more records, grown geometrically: a day comes in several files.
+    void ReserveRecords(qsizetype count);
+    // After the records of a log were appended.
+    void LogAppended(qsizetype count, bool openedSlot);
+    // Forgets the judgement made while loading, giving the records it derived their recorded
+    // acceleration back.
+    void DropJudgeAhead();
 
     IEdaNotifier* m_notifier = nullptr;
     qint32 m_loaded = 0;
@@ -123,5 +148,7 @@ private:
     qint32 m_currentGroup = 0;
     // The check group every loaded record carries: -1 before the first record, -2 when they differ.
     qint32 m_oneGroup = -1;
+    // The judgement of the seconds loaded so far (JudgeWhileLoading), until CompleteLoad.
+    std::optional<CDayJudgement> m_ahead;
     quint64 m_revision = 0;
 };

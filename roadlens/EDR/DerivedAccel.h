@@ -39,10 +39,17 @@ inline qint32 Distance(double speedSum) { return Clamped<qint32>(qint64(speedSum
 // speed; one after a gap takes its successor's (so a run of them the value of the first record
 // after the run); the last record, after a gap, keeps its recorded value. Record 0 takes
 // record 1's value (the caller's part). Each run after gaps is walked once.
+//
+// A pass may stop and go on with a new Derived over more records, handing over RunEnd and
+// RunValue: with `count` the records there are so far, the values are those of the whole day as
+// long as no record is asked for beyond the last one that follows its predecessor by one second.
 template <bool gps>
 class Derived {
 public:
-    Derived(const DB_DRV_FrameInfo* records, size_t count) : m_r(records), m_n(count) {}
+    Derived(const DB_DRV_FrameInfo* records, size_t count, size_t runEnd = 0, qint16 runValue = 0)
+        : m_r(records), m_n(count), m_runEnd(runEnd), m_runValue(runValue)
+    {
+    }
 
     // 1 <= i < count; `dt` is the record's time less its predecessor's.
     qint16 At(size_t i, qint64 dt)
@@ -59,14 +66,16 @@ public:
         return m_runValue;
     }
     qint16 At(size_t i) { return At(i, Step(i)); }
+    size_t RunEnd() const { return m_runEnd; }
+    qint16 RunValue() const { return m_runValue; }
 
 private:
     qint64 Step(size_t i) const { return qint64(m_r[i].Time) - m_r[i - 1].Time; }
 
     const DB_DRV_FrameInfo* m_r;
     size_t m_n;
-    size_t m_runEnd = 0; // records before it, from the last run's start, take m_runValue
-    qint16 m_runValue = 0;
+    size_t m_runEnd; // records before it, from the last run's start, take m_runValue
+    qint16 m_runValue;
 };
 
 } // namespace derivedaccel

@@ -1,18 +1,30 @@
 #include "DriveLogLoad.h"
 
+#include "CDrvLogReadAhead.h"
 #include "CEDAData.h"
 #include "common/core/TraceLog.h"
 
 #include <QFileInfo>
+#include <optional>
 
 DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoadRow>& rows,
                                    const EdrSettings& settings, int speedDisplay,
-                                   const std::function<void(int row)>& step)
+                                   const std::function<void(int row)>& step, int workers)
 {
     DriveLogLoadReport report;
     data.Reset(0);
     data.SetSlotIndex(0);
     const int n = int(rows.size());
+    // With more than one core, the logs are read ahead on workers while this thread judges.
+    QStringList ticked;
+    for (const DriveLogLoadRow& row : rows)
+        if (row.ticked)
+            ticked << row.path;
+    if (workers < 0)
+        workers = CDrvLogReadAhead::WorkersForThisProcess();
+    std::optional<CDrvLogReadAhead> ahead;
+    if (workers > 0 && ticked.size() > 1)
+        ahead.emplace(ticked, quint8(data.CurrentGroup()), workers);
     for (int i = 0; i < n && report.overLimitFolder.isEmpty(); ++i) {
         if (i % 5 == 0 && step)
             step(i);
@@ -20,8 +32,9 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
         if (!row.ticked)
             continue;
         QString error;
-        switch (data.LoadDrvFileWithinDay(row.path, &error)) {
+        switch (ahead ? data.AppendDrvLog(ahead->Next(), &error) : data.LoadDrvFileWithinDay(row.path, &error)) {
         case CEDAData::FileLoad::Loaded:
+            data.JudgeWhileLoading(settings, speedDisplay);
             break;
         case CEDAData::FileLoad::Failed:
             TraceLog(LogLocation(__LINE__, "DriveLogLoad"), "%s", qUtf8Printable(error));
@@ -33,6 +46,7 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
             break;
         }
     }
+    ahead.reset();
     if (!report.overLimitFolder.isEmpty()) {
         data.Reset(0);
     } else {

@@ -5,7 +5,9 @@
 // runs on the calling thread. A log that cannot be read (missing, damaged, not a regular file)
 // is left out and named in the trace log. Logs that would take the load past
 // CEDAData::kMaxDayRecords stop it: the data are reset, nothing of it is kept. The route is not
-// sent: the caller hands it to the map on its own thread.
+// sent: the caller hands it to the map on its own thread. `workers`: threads that read logs
+// ahead beside the calling one (negative: as the process's cores allow); the result is the same
+// with any number.
 
 #include "roadlens/app/EdrSettings.h"
 
@@ -29,4 +31,4 @@ struct DriveLogLoadReport {
 
 DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoadRow>& rows,
                                    const EdrSettings& settings, int speedDisplay,
-                                   const std::function<void(int row)>& step);
+                                   const std::function<void(int row)>& step, int workers = -1);

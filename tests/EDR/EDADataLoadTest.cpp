@@ -2,6 +2,7 @@
 // distance, the acceleration derived from the speed, the route and the time search.
 #include "EdaTestKit.h"
 #include "SameLoad.h"
+#include "roadlens/EDR/DriveLogLoad.h"
 #include "support/SystemTimes.h"
 #include "support/TestEnv.h"
 
@@ -170,16 +171,17 @@ TEST(EdaLoad, AccelerationFromTheSpeed)
     EXPECT_EQ(d.Records()[1].AccelX, 101);
 }
 
-// The single pass that derives the acceleration while it judges, against the two passes one
-// after the other, over the time steps where the derivation has its cases: seconds after gaps,
-// runs of them up to the last record, time going back, too few records to derive.
-TEST(EdaLoad, SinglePassEqualsTheStepByStepLoad)
+// The time steps (from each record to the next; 1: the next second) where the derivation has its
+// cases: seconds after gaps, runs of them up to the last record, time going back, too few
+// records to derive.
+struct GapCase {
+    const char* name;
+    std::vector<int> steps;
+};
+
+const std::vector<GapCase>& GapCases()
 {
-    // Time steps from each record to the next (1: the next second).
-    const struct {
-        const char* name;
-        std::vector<int> steps;
-    } cases[] = {
+    static const std::vector<GapCase> cases = {
         {"no gap", Repeat({{1, 29}})},
         {"gap after the first record", Repeat({{2, 1}, {1, 28}})},
         {"a run of records after gaps", Repeat({{1, 3}, {2, 1}, {3, 1}, {2, 1}, {1, 23}})},
@@ -190,28 +192,47 @@ TEST(EdaLoad, SinglePassEqualsTheStepByStepLoad)
         {"ten records, the last after a gap", Repeat({{1, 8}, {3, 1}})},
         {"a gap before the last record", Repeat({{1, 8}, {2, 1}, {1, 1}})},
     };
-    for (const auto& c : cases) {
-        const std::vector<int>& steps = c.steps;
-        std::vector<DB_DRV_FrameInfo> recs;
-        qint32 t = kT0;
-        for (size_t i = 0; i <= steps.size(); ++i) {
-            // Speeds that change by small and large steps; some seconds without a fix, one
-            // implausible.
-            const int speed = i == 12 ? 1200 : int((i * 37) % 90);
-            recs.push_back(Record({t, speed, speed + int(i % 3), i % 5 ? 1500 : 0, 100 + int(i), i % 7 == 3 ? 0 : 1}));
-            if (i < steps.size())
-                t += steps[i];
-        }
+    return cases;
+}
+
+// Records from `start` with these steps: speeds that change by small and large steps, some
+// seconds without a fix, one implausible.
+std::vector<DB_DRV_FrameInfo> GapRecords(const std::vector<int>& steps, qint32 start = kT0)
+{
+    std::vector<DB_DRV_FrameInfo> recs;
+    qint32 t = start;
+    for (size_t i = 0; i <= steps.size(); ++i) {
+        const int speed = i == 12 ? 1200 : int((i * 37) % 90);
+        recs.push_back(Record({t, speed, speed + int(i % 3), i % 5 ? 1500 : 0, 100 + int(i), i % 7 == 3 ? 0 : 1}));
+        if (i < steps.size())
+            t += steps[i];
+    }
+    return recs;
+}
+
+void LoadStepByStep(CEDAData& d, const std::vector<QByteArray>& logs, int speedDisplay)
+{
+    d.Reset(0);
+    d.SetSlotIndex(0);
+    for (const QByteArray& b : logs)
+        d.LoadDrvBytes(b);
+    d.ComputeAccelFromSpeed(speedDisplay);
+    d.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+}
+
+// The single pass that derives the acceleration while it judges, against the two passes one
+// after the other.
+TEST(EdaLoad, SinglePassEqualsTheStepByStepLoad)
+{
+    for (const GapCase& c : GapCases()) {
+        const std::vector<DB_DRV_FrameInfo> recs = GapRecords(c.steps);
         for (int speedDisplay : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + ", speed source " + std::to_string(speedDisplay));
             CEDAData stepwise, single;
-            for (CEDAData* d : {&stepwise, &single}) {
-                d->Reset(0);
-                d->SetSlotIndex(0);
-                ASSERT_EQ(d->LoadDrvBytes(Log(recs)), 1);
-            }
-            stepwise.ComputeAccelFromSpeed(speedDisplay);
-            stepwise.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+            LoadStepByStep(stepwise, {Log(recs)}, speedDisplay);
+            single.Reset(0);
+            single.SetSlotIndex(0);
+            ASSERT_EQ(single.LoadDrvBytes(Log(recs)), 1);
             single.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
             ExpectSameLoad(stepwise, single);
         }
@@ -228,6 +249,54 @@ TEST(EdaLoad, SinglePassEqualsTheStepByStepLoad)
     for (size_t i = 0; i < spread.size(); ++i) {
         EXPECT_EQ(d.Records()[i].AccelX, 111) << i;
         EXPECT_EQ(d.Records()[i].DeviceAccelX, 100 + int(i)) << i;
+    }
+}
+
+// The day cut into logs of a few records each, crossing midnight: judged log by log while the
+// later logs are read (by the loading thread alone and with workers), it leaves what the
+// step-by-step load leaves. So does a load judged while loading with the other speed source, or
+// derived step by step after all.
+TEST(EdaLoad, JudgedWhileLoadingEqualsTheStepByStepLoad)
+{
+    testenv::ScratchDir dir;
+    for (const GapCase& c : GapCases()) {
+        const std::vector<DB_DRV_FrameInfo> recs = GapRecords(c.steps, kT0 - 12);
+        for (size_t part : {size_t(1), size_t(3), size_t(7)}) {
+            std::vector<QByteArray> logs;
+            std::vector<DriveLogLoadRow> rows;
+            for (size_t i = 0; i < recs.size(); i += part) {
+                logs.push_back(Log({recs.begin() + qsizetype(i), recs.begin() + qsizetype(std::min(i + part, recs.size()))}));
+                rows.push_back({true, dir.File(QStringLiteral("%1.drv").arg(rows.size()))});
+                ASSERT_TRUE(testenv::WriteAll(rows.back().path, logs.back()));
+            }
+            for (int speedDisplay : {0, 1}) {
+                SCOPED_TRACE(std::string(c.name) + ", logs of " + std::to_string(part) + ", speed source " +
+                             std::to_string(speedDisplay));
+                CEDAData stepwise;
+                LoadStepByStep(stepwise, logs, speedDisplay);
+                for (int workers : {0, 2}) {
+                    CEDAData parts;
+                    const DriveLogLoadReport report =
+                        LoadDriveLogDay(parts, rows, EdrSettings{}, speedDisplay, {}, workers);
+                    EXPECT_TRUE(report.skipped.isEmpty());
+                    ExpectSameLoad(stepwise, parts);
+                }
+                CEDAData otherSource, derivedAfter;
+                for (CEDAData* d : {&otherSource, &derivedAfter}) {
+                    d->Reset(0);
+                    d->SetSlotIndex(0);
+                    for (const QByteArray& b : logs) {
+                        d->LoadDrvBytes(b);
+                        d->JudgeWhileLoading(EdrSettings{}, 1 - speedDisplay);
+                    }
+                }
+                otherSource.CompleteLoad(EdrSettings{}, speedDisplay, nullptr);
+                ExpectSameLoad(stepwise, otherSource);
+                derivedAfter.ComputeAccelFromSpeed(speedDisplay);
+                derivedAfter.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+                ExpectSameLoad(stepwise, derivedAfter);
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "EdaTestKit.h"
 #include "SameLoad.h"
+#include "roadlens/EDR/DriveLogLoad.h"
 #include "roadlens/store/QV_TachoRecordA.h"
 #include "roadlens/store/QV_TachoRecordB.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -236,6 +237,60 @@ TEST(GeneratedDay, SinglePassLoadsTheSameDayAsTheStepByStepLoad)
             stepwise.ComputeAccelFromSpeed(speedDisplay);
             stepwise.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
             edakit::ExpectSameLoad(single, stepwise);
+        }
+    }
+}
+
+// The generated day and its damaged variants, with a missing log, one cut inside its header and
+// one cut inside a record among them: read ahead on workers while the loading thread judges, the
+// load leaves what the step-by-step load of the same logs leaves and names the same logs left
+// out, whatever the number of workers.
+TEST(GeneratedDay, ReadAheadLoadsTheSameDayAsTheStepByStepLoad)
+{
+    for (const QStringList& variants :
+         {QStringList{}, QStringList{QStringLiteral("drv-implausible-speeds"), QStringLiteral("drv-partial-record")},
+          QStringList{QStringLiteral("drv-short-file"), QStringLiteral("drv-header-only"), QStringLiteral("drv-long-id")},
+          QStringList{QStringLiteral("drv-around-the-clock")}}) {
+        SCOPED_TRACE(qPrintable(variants.join(QLatin1Char(' '))));
+        Day day;
+        MakeDay(day, variants);
+        std::vector<QString> paths = day.manifest.driveLogs.files;
+        ASSERT_GE(paths.size(), 3u);
+        QFile whole(paths[1]);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const QString cutHeader = day.dir.File(QStringLiteral("cut-header.drv"));
+        const QString cutRecord = day.dir.File(QStringLiteral("cut-record.drv"));
+        ASSERT_TRUE(testenv::WriteAll(cutHeader, bytes.left(DB_DRV_FileHeader::kSize - 1)));
+        ASSERT_TRUE(testenv::WriteAll(cutRecord, bytes.left(bytes.size() / 2)));
+        paths.insert(paths.begin() + 2, {day.dir.File(QStringLiteral("missing.drv")), cutRecord});
+        paths.insert(paths.begin() + 1, cutHeader);
+        std::vector<DriveLogLoadRow> rows;
+        for (const QString& p : paths)
+            rows.push_back({true, p});
+        rows.push_back({false, paths[0]}); // not ticked: not loaded
+
+        for (int speedDisplay : {0, 1}) {
+            SCOPED_TRACE(speedDisplay);
+            CEDAData stepwise;
+            QStringList errors;
+            stepwise.Reset(0);
+            stepwise.SetSlotIndex(0);
+            for (const QString& p : paths) {
+                QString error;
+                if (!stepwise.LoadDrvFile(p, &error))
+                    errors << error;
+            }
+            stepwise.ComputeAccelFromSpeed(speedDisplay);
+            stepwise.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+            ASSERT_GE(errors.size(), 2);
+            for (int workers : {0, 1, 3}) {
+                SCOPED_TRACE(workers);
+                CEDAData ahead;
+                const DriveLogLoadReport report = LoadDriveLogDay(ahead, rows, EdrSettings{}, speedDisplay, {}, workers);
+                EXPECT_EQ(report.skipped, errors);
+                edakit::ExpectSameLoad(stepwise, ahead);
+            }
         }
     }
 }

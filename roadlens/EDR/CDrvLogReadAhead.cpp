@@ -1,0 +1,91 @@
+#include "CDrvLogReadAhead.h"
+
+#include "CEDAData.h"
+
+#include <algorithm>
+#include <sched.h>
+
+CDrvLogReadAhead::CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers)
+    : m_paths(paths), m_group(group), m_window(size_t(std::clamp(workers, 0, kMaxWorkers)) + 2),
+      m_read(size_t(paths.size()))
+{
+    for (int i = 0; i < std::clamp(workers, 0, kMaxWorkers); ++i)
+        m_workers.emplace_back([this] { Work(); });
+}
+
+CDrvLogReadAhead::~CDrvLogReadAhead()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_workerTurn.notify_all();
+    for (std::thread& t : m_workers)
+        t.join();
+}
+
+int CDrvLogReadAhead::WorkersForThisProcess()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+    // The loading thread reads too when the workers fall behind; a worker more than the cores
+    // beside it only takes turns with it.
+    return std::clamp(cores - 1, 0, kMaxWorkers);
+}
+
+void CDrvLogReadAhead::Work()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop && m_claimed < m_read.size()) {
+        if (m_claimed >= m_taken + m_window) {
+            ++m_workersWaiting;
+            m_workerTurn.wait(lock);
+            --m_workersWaiting;
+            continue;
+        }
+        const size_t index = m_claimed++;
+        lock.unlock();
+        // Decoded here, off the taking thread. Each log alone within the day's bound: the load
+        // checks the logs together as it takes them.
+        DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, true, m_group);
+        lock.lock();
+        if (index >= m_taken) {
+            m_read[index] = std::move(log);
+            if (index == m_taken)
+                m_logRead.notify_one();
+        }
+    }
+}
+
+DrvLogRead CDrvLogReadAhead::Next()
+{
+    std::unique_lock lock(m_mutex);
+    const size_t index = m_taken;
+    // A worker that has begun it gets a short while. One the system does not run for longer
+    // (the cores are busy elsewhere) is not waited for: the workers stop, the log is read here
+    // and so are the rest, and a worker's copy is dropped when it comes.
+    bool wake = false;
+    if (!m_read[index] && m_claimed > index && !m_stop &&
+        !m_logRead.wait_for(lock, kWorkerWait, [&] { return m_read[index].has_value(); })) {
+        m_stop = true;
+        wake = true;
+    }
+    ++m_taken;
+    // Each wake-up costs a switch of threads: only a worker that waits for room is woken.
+    wake = wake || m_workersWaiting > 0;
+    if (m_read[index]) {
+        DrvLogRead log = std::move(*m_read[index]);
+        m_read[index].reset();
+        lock.unlock();
+        if (wake)
+            m_workerTurn.notify_one();
+        return log;
+    }
+    m_claimed = std::max(m_claimed, index + 1);
+    lock.unlock();
+    if (wake)
+        m_workerTurn.notify_all();
+    // Not decoded here: the load decodes it in place.
+    return CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, false, m_group);
+}

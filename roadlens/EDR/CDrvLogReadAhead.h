@@ -1,0 +1,56 @@
+#pragma once
+// The logs of a load read and decoded on worker threads ahead of the thread that takes them in
+// list order, so that reading the later logs overlaps judging the earlier ones. The taking
+// thread reads a log itself when no worker has begun it; when the worker that has is not done
+// within a short while (the cores are busy elsewhere), the workers stop and the taking thread
+// reads the rest itself. At most a few logs wait read. The workers stop on a flag and are joined
+// when the object goes; nothing else is shared with them.
+
+#include "DrvLogRead.h"
+
+#include <QStringList>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class CDrvLogReadAhead {
+public:
+    static constexpr int kMaxWorkers = 3;
+    // How long the taking thread waits for a log a worker has begun (a log takes about 50 us)
+    // before it reads it and the rest itself.
+    static constexpr std::chrono::microseconds kWorkerWait{150};
+
+    // `group`: the check group of the load the records go to. `workers` threads (0 .. kMaxWorkers)
+    // beside the taking one.
+    CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers);
+    ~CDrvLogReadAhead();
+    CDrvLogReadAhead(const CDrvLogReadAhead&) = delete;
+    CDrvLogReadAhead& operator=(const CDrvLogReadAhead&) = delete;
+
+    // The next log in list order, as CEDAData::ReadDrvLog reads it (decoded when a worker read
+    // it); the calling thread only. Called at most once for each path.
+    DrvLogRead Next();
+
+    // The workers worth starting beside the taking thread on the cores this process may run on.
+    static int WorkersForThisProcess();
+
+private:
+    void Work();
+
+    const QStringList m_paths;
+    const quint8 m_group;
+    const size_t m_window; // logs begun but not taken, at most
+
+    std::mutex m_mutex;
+    std::condition_variable m_logRead;    // the log taken next is read
+    std::condition_variable m_workerTurn; // room to read one more, or stop
+    std::vector<std::optional<DrvLogRead>> m_read; // guarded by m_mutex
+    size_t m_claimed = 0;                          // logs before it are begun
+    size_t m_taken = 0;                            // logs before it are handed out
+    int m_workersWaiting = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_workers;
+};
