@@ -22,7 +22,8 @@ namespace {
 // A record's size comes from the file: refuse what no recorder writes before allocating for it.
 
 // Slice threading keeps one picture per packet (frame threading would hold pictures back) and
-// speeds up streams that carry several slices a picture; one-slice streams decode as before.
+// speeds up streams that carry several slices a picture; a one-slice stream gets one thread,
+// since idle slice threads only cost their wake-ups.
 constexpr int kMaxDecodeThreads = 4;
 // The conversion is split into bands once a picture is big enough to pay for the hand-off.
 constexpr int kPixelsPerConvertThread = 250000;
@@ -72,6 +73,27 @@ int CCodecH264::DecodeThreadCount()
     return std::min(CpuCount(), kMaxDecodeThreads);
 }
 
+int CCodecH264::SliceCount(const std::uint8_t* data, int length)
+{
+    int slices = 0;
+    // Emulation prevention keeps 00 00 01 out of a unit's payload, so every one starts a unit.
+    for (int i = 0; data && i + 3 < length; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const int type = data[i + 3] & 0x1f;
+        if (type == 1 || type == 5)
+            ++slices;
+        i += 3;
+    }
+    return slices;
+}
+
+int CCodecH264::DecodeThreads() const
+{
+    std::lock_guard lock(m_lock);
+    return m_context ? m_context->thread_count : 0;
+}
+
 int CCodecH264::ConvertThreadCount(int width, int height)
 {
     return std::clamp(width * height / kPixelsPerConvertThread, 1, std::min(CpuCount(), kMaxConvertThreads));
@@ -87,7 +109,7 @@ bool CCodecH264::IsOpenLocked() const
     return m_context || m_decoded || m_received || m_output || m_packet || m_scaler || m_picture || m_deinterlaced;
 }
 
-int CCodecH264::Open(int width, int height, int format)
+int CCodecH264::Open(int width, int height, int format, const std::uint8_t* first, int length)
 {
     CloseLocked();
     if (format != kFormatBgr24 || !SizeAllowed(width, height))
@@ -106,7 +128,7 @@ int CCodecH264::Open(int width, int height, int format)
         return 0;
     }
     m_context->thread_type = FF_THREAD_SLICE;
-    m_context->thread_count = DecodeThreadCount();
+    m_context->thread_count = SliceCount(first, length) > 1 ? DecodeThreadCount() : 1;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         CloseLocked();
@@ -274,7 +296,7 @@ int CCodecH264::Decode(int channel, int width, int height, const std::uint8_t* p
     m_channel = channel;
     m_pictureValid = false;
     if (!m_context || !m_scaler || m_width != width || m_height != height || m_format != format) {
-        if (!Open(width, height, format))
+        if (!Open(width, height, format, data, length))
             return 0;
     }
     if (length <= 0)
@@ -283,7 +305,7 @@ int CCodecH264::Decode(int channel, int width, int height, const std::uint8_t* p
     DecodeResult result = DecodePacket(data, length);
     if (result == DecodeResult::NoPicture) {
         // A decoder that swallowed a whole picture is started afresh and given it once more.
-        if (!Open(width, height, format))
+        if (!Open(width, height, format, data, length))
             return 0;
         result = DecodePacket(data, length);
     }

@@ -110,6 +110,11 @@ public:
     static void Prepare();
     // Threads the decoder gives FFmpeg's slice threading (the same for every decoder).
     static int DecodeThreadCount();
+    // Coded slices in one Annex B access unit (NAL units of types 1 and 5).
+    static int SliceCount(const std::uint8_t* data, int length);
+    // Threads the open decoder was given: one for a stream whose first picture is one slice,
+    // where slice threads have nothing to share, else DecodeThreadCount(); 0 when closed.
+    int DecodeThreads() const;
     // Threads the conversion to BGR24 uses for a picture of that size.
     static int ConvertThreadCount(int width, int height);
 
@@ -122,7 +127,8 @@ public:
 private:
     struct ColourDetails;
 
-    int Open(int width, int height, int format);
+    // `first` is the access unit the decoder opens for; its slices decide the threads.
+    int Open(int width, int height, int format, const std::uint8_t* first, int length);
     void CloseLocked();
     bool IsOpenLocked() const;
     bool CreateScaler(int sourceFormat);

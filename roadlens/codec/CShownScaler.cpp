@@ -14,13 +14,15 @@ extern "C" {
 
 namespace {
 
-// What zimg asks of its buffers' addresses and strides.
+// What zimg asks of its buffers' addresses and strides: 32 bytes, 64 for its 512-bit kernels,
+// which take half the time where the processor has them and give the same bytes.
 constexpr std::size_t kZimgAlignment = 32;
+constexpr std::size_t kZimgWideAlignment = 64;
 
 std::uint8_t* Aligned(std::vector<std::uint8_t>& v)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(v.data());
-    return v.data() + (kZimgAlignment - at % kZimgAlignment) % kZimgAlignment;
+    return v.data() + (kZimgWideAlignment - at % kZimgWideAlignment) % kZimgWideAlignment;
 }
 
 SwsContext* MakeScaler(int sourceWidth, int sourceHeight, int sourceFormat, int width, int height, int format,
@@ -67,8 +69,8 @@ bool ScaledInPlanes(int format)
 // zimg's bilinear resize of 8-bit 4:2:0 planes, chroma sited as H.264 sites it, to the shown
 // size rounded up to whole chroma samples: the source is stretched past its edge by as much,
 // so the shown width x height cover it exactly. None when zimg refuses the sizes; `temp` is
-// sized for its work.
-zimg_filter_graph* MakeResize(int sourceWidth, int sourceHeight, int width, int height,
+// grown for its work.
+zimg_filter_graph* MakeResize(int sourceWidth, int sourceHeight, int width, int height, zimg_cpu_type_e cpu,
                               std::vector<std::uint8_t>& temp)
 {
     zimg_image_format from, to;
@@ -93,13 +95,14 @@ zimg_filter_graph* MakeResize(int sourceWidth, int sourceHeight, int width, int 
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
     params.resample_filter = ZIMG_RESIZE_BILINEAR;
     params.resample_filter_uv = ZIMG_RESIZE_BILINEAR;
+    params.cpu_type = cpu;
     zimg_filter_graph* graph = zimg_filter_graph_build(&from, &to, &params);
     size_t bytes = 0;
     if (graph && zimg_filter_graph_get_tmp_size(graph, &bytes) != ZIMG_ERROR_SUCCESS) {
         zimg_filter_graph_free(graph);
         return nullptr;
     }
-    temp.resize(bytes + kZimgAlignment);
+    temp.resize(std::max(temp.size(), bytes + kZimgWideAlignment));
     return graph;
 }
 
@@ -115,9 +118,10 @@ void CShownScaler::Free()
     sws_freeContext(m_scaler);
     sws_freeContext(m_toPixels);
     zimg_filter_graph_free(m_resize);
+    zimg_filter_graph_free(m_resizeWide);
     av_freep(&m_planes[0]);
     m_scaler = m_toPixels = nullptr;
-    m_resize = nullptr;
+    m_resize = m_resizeWide = nullptr;
     std::fill(std::begin(m_planes), std::end(m_planes), nullptr);
     m_key = {};
 }
@@ -134,13 +138,16 @@ bool CShownScaler::Prepare(const Key& key)
         // The FFmpeg scaler stays ready for pictures zimg cannot take.
         m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
                               key.sourceFormat, key.flags);
-        m_resize = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, m_resizeTemp);
+        m_resize = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, ZIMG_CPU_AUTO, m_resizeTemp);
+        if (m_resize)
+            m_resizeWide = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, ZIMG_CPU_AUTO_64B,
+                                      m_resizeTemp);
         m_toPixels = MakeScaler(key.width, key.height, key.sourceFormat, key.width, key.height, AV_PIX_FMT_RGB32,
                                 key.flags);
         // Planes of whole chroma samples, as zimg writes them.
         if (av_image_alloc(m_planes, m_planeStrides, key.width + (key.width & 1), key.height + (key.height & 1),
                            AVPixelFormat(key.sourceFormat),
-                           int(kZimgAlignment))
+                           int(kZimgWideAlignment))
             < 0)
             m_planes[0] = nullptr;
         if (!m_toPixels || !m_planes[0]) {
@@ -158,18 +165,21 @@ bool CShownScaler::Prepare(const Key& key)
 
 bool CShownScaler::Resize(const CCodecH264::DecodedPicture& picture)
 {
-    bool aligned = m_resize != nullptr;
-    for (int p = 0; p < 3 && aligned; ++p)
-        aligned = (reinterpret_cast<std::uintptr_t>(picture->data[p]) | std::uintptr_t(picture->linesize[p]))
-                % kZimgAlignment == 0;
-    if (aligned) {
+    // Our planes and work space meet either graph's alignment; the picture's decide.
+    std::uintptr_t bits = 0;
+    for (int p = 0; p < 3; ++p)
+        bits |= reinterpret_cast<std::uintptr_t>(picture->data[p]) | std::uintptr_t(picture->linesize[p]);
+    zimg_filter_graph* graph = m_resizeWide && bits % kZimgWideAlignment == 0 ? m_resizeWide
+        : bits % kZimgAlignment == 0                                         ? m_resize
+                                                                             : nullptr;
+    if (graph) {
         zimg_image_buffer_const from{ZIMG_API_VERSION, {}};
         zimg_image_buffer to{ZIMG_API_VERSION, {}};
         for (int p = 0; p < 3; ++p) {
             from.plane[p] = {picture->data[p], picture->linesize[p], ZIMG_BUFFER_MAX};
             to.plane[p] = {m_planes[p], m_planeStrides[p], ZIMG_BUFFER_MAX};
         }
-        if (zimg_filter_graph_process(m_resize, &from, &to, Aligned(m_resizeTemp), nullptr, nullptr, nullptr,
+        if (zimg_filter_graph_process(graph, &from, &to, Aligned(m_resizeTemp), nullptr, nullptr, nullptr,
                                       nullptr)
             == ZIMG_ERROR_SUCCESS)
             return true;

@@ -53,6 +53,8 @@ private:
     std::mutex m_lock;
     SwsContext* m_scaler = nullptr; // the picture to pixels in one call, or to the shown planes
     SwsContext* m_toPixels = nullptr; // the shown planes to pixels; none for a one-call format
+    // The resize with 512-bit kernels, for planes that meet their alignment, and the one for all.
+    zimg_filter_graph* m_resizeWide = nullptr;
     zimg_filter_graph* m_resize = nullptr;
     std::vector<std::uint8_t> m_resizeTemp;
     std::uint8_t* m_planes[4] = {};

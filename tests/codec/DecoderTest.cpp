@@ -382,14 +382,16 @@ TEST(CodecH264, ClosedDecoderHasNothingToShowOrAdjust)
 TEST_F(Streams, DecodesEveryRecordToItsPictureAtOnce)
 {
     // One picture per record, right away, for one and for four slices a picture, and for
-    // records that carry the recorder's block.
+    // records that carry the recorder's block. Slice threads only where there are slices to share.
     const struct {
         const char* name;
         TestStream stream;
+        int slices;
+        int threads;
     } recordings[] = {
-        {"one slice", Small()},
-        {"four slices", MakeStream(352, 240, 6, 4)},
-        {"recorder blocks", WithBlocks(cardgen::RecorderBlock::Valid)},
+        {"one slice", Small(), 1, 1},
+        {"four slices", MakeStream(352, 240, 6, 4), 4, CCodecH264::DecodeThreadCount()},
+        {"recorder blocks", WithBlocks(cardgen::RecorderBlock::Valid), 1, 1},
     };
     for (const auto& r : recordings) {
         SCOPED_TRACE(r.name);
@@ -397,9 +399,15 @@ TEST_F(Streams, DecodesEveryRecordToItsPictureAtOnce)
         ASSERT_FALSE(s.packets.empty());
         const std::vector<Bytes> expected = ReferencePictures(s);
         ASSERT_EQ(expected.size(), s.packets.size());
+        const Bytes& first = s.packets[0];
+        const int offset = QV_RecorderBlock::PictureOffset(QByteArrayView(first.data(), qsizetype(first.size())));
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(CCodecH264::SliceCount(first.data() + offset, int(first.size()) - offset), r.slices);
         CCodecH264 codec;
+        EXPECT_EQ(codec.DecodeThreads(), 0);
         for (std::size_t i = 0; i < s.packets.size(); ++i) {
             ASSERT_EQ(Decode(codec, s, s.packets[i], 2), 1) << "record " << i;
+            EXPECT_EQ(codec.DecodeThreads(), r.threads);
             EXPECT_EQ(codec.Channel(), 2);
             ASSERT_EQ(Converted(codec), expected[i]) << "record " << i;
         }

@@ -3,6 +3,7 @@
 // fast bilinear filter against the painter's smooth one), black around it, masks, and surfaces
 // never written while held.
 #include "roadlens/codec/CCodecModuleFactory.h"
+#include "roadlens/codec/CShownScaler.h"
 #include "roadlens/playback/pane/CPaneSurface.h"
 
 #include <QPainter>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,36 @@ CCodecH264::DecodedPicture Gradient(int width, int height)
             f->data[1][y * f->linesize[1] + x] = uint8_t(60 + 120 * y / height);
             f->data[2][y * f->linesize[2] + x] = uint8_t(200 - 100 * (x + y) / (width / 2 + height / 2));
         }
+    return CCodecH264::DecodedPicture(f, [](const AVFrame* p) {
+        AVFrame* q = const_cast<AVFrame*>(p);
+        av_frame_free(&q);
+    });
+}
+
+// A picture of fine texture (where filters differ) with its planes and rows placed `shift` bytes
+// off a 64-byte boundary.
+CCodecH264::DecodedPicture Textured(int w, int h, int shift)
+{
+    const int strides[3] = {(w + 63) / 64 * 64 + shift, (w / 2 + 63) / 64 * 64 + shift,
+                            (w / 2 + 63) / 64 * 64 + shift};
+    const int rows[3] = {h, h / 2, h / 2};
+    std::size_t bytes = 64;
+    for (int p = 0; p < 3; ++p)
+        bytes += std::size_t(strides[p]) * rows[p] + 64;
+    AVFrame* f = av_frame_alloc();
+    f->format = 0; // AV_PIX_FMT_YUV420P
+    f->width = w;
+    f->height = h;
+    f->buf[0] = av_buffer_alloc(bytes);
+    auto at = (reinterpret_cast<std::uintptr_t>(f->buf[0]->data) + 63) / 64 * 64;
+    for (int p = 0; p < 3; ++p) {
+        f->data[p] = reinterpret_cast<uint8_t*>(at) + shift;
+        f->linesize[p] = strides[p];
+        for (int y = 0; y < rows[p]; ++y)
+            for (int x = 0; x < (p ? w / 2 : w); ++x)
+                f->data[p][std::ptrdiff_t(y) * strides[p] + x] = uint8_t((x * 37 + y * 101 + p * 53) ^ (x * y));
+        at += (std::size_t(strides[p]) * rows[p] + 64) / 64 * 64;
+    }
     return CCodecH264::DecodedPicture(f, [](const AVFrame* p) {
         AVFrame* q = const_cast<AVFrame*>(p);
         av_frame_free(&q);
@@ -140,4 +172,20 @@ TEST(PaneSurface, MasksZoomsAndHeldSurfaces)
     EXPECT_FALSE(surfaces.DrawPicture(*converter, nullptr, {352, 240}, {}, {0, 0, 352, 240}, false, {}));
     EXPECT_TRUE(BlackOutside(again, {}));
     EXPECT_EQ(held, before);
+}
+
+TEST(PaneSurface, PicturesGiveTheSameBytesWhateverTheirAlignment)
+{
+    // Planes on 64-byte boundaries take the resize's widest kernels, planes on 32 its others.
+    auto converter = CCodecModuleFactory::Instance().CreatePictureConverter();
+    for (const QSize shown : {QSize(400, 226), QSize(1000, 562), QSize(333, 187)}) {
+        SCOPED_TRACE(shown.width());
+        const int stride = shown.width() * 4 + CShownScaler::kRowSlack;
+        std::vector<uint8_t> wide(std::size_t(stride) * shown.height()), narrow(wide.size());
+        ASSERT_TRUE(converter->ConvertShownRgb32(Textured(640, 360, 0), {}, wide.data(), stride, shown.width(),
+                                                 shown.height(), false));
+        ASSERT_TRUE(converter->ConvertShownRgb32(Textured(640, 360, 32), {}, narrow.data(), stride, shown.width(),
+                                                 shown.height(), false));
+        EXPECT_EQ(wide, narrow);
+    }
 }
