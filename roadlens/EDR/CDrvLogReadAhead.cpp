@@ -62,6 +62,16 @@ DrvLogRead CDrvLogReadAhead::Next()
 {
     std::unique_lock lock(m_mutex);
     const size_t index = m_taken;
+    // While a worker still reads this log, this thread reads the next one nobody has begun
+    // rather than wait for it: both cores stay busy when the workers fall behind the judging.
+    while (!m_read[index] && m_claimed > index && !m_stop && m_claimed < m_read.size() &&
+           m_claimed < m_taken + m_window) {
+        const size_t later = m_claimed++;
+        lock.unlock();
+        DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(later)], CEDAData::kMaxDayRecords, true, m_group);
+        lock.lock();
+        m_read[later] = std::move(log);
+    }
     // A worker that has begun it gets a short while. One the system does not run for longer
     // (the cores are busy elsewhere) is not waited for: the workers stop, the log is read here
     // and so are the rest, and a worker's copy is dropped when it comes.

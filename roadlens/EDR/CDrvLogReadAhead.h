@@ -1,9 +1,10 @@
 #pragma once
 // The logs of a load read and decoded on worker threads ahead of the thread that takes them in
 // list order, so that reading the later logs overlaps judging the earlier ones. The taking
-// thread reads a log itself when no worker has begun it; when the worker that has is not done
-// within a short while (the cores are busy elsewhere), the workers stop and the taking thread
-// reads the rest itself. At most a few logs wait read. The workers stop on a flag and are joined
+// thread reads a log itself when no worker has begun it, and, while a worker still reads the log
+// it takes next, the next one nobody has begun; when that worker is not done within a short
+// while (the cores are busy elsewhere), the workers stop and the taking thread reads the rest
+// itself. At most a few logs wait read. The workers stop on a flag and are joined
 // when the object goes; nothing else is shared with them.
 
 #include "DrvLogRead.h"
