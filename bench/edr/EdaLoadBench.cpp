@@ -79,6 +79,18 @@ void BM_DrvLoadAndJudge(benchmark::State& state)
     state.counters["records"] = double(data.Summary().Seconds);
 }
 
+// The same load into a new object each time, as the program does: the day's room is taken anew.
+void BM_DrvLoadAndJudgeFresh(benchmark::State& state)
+{
+    const std::vector<DriveLogLoadRow> rows = DayRows();
+    const EdrSettings settings;
+    for (auto _ : state) {
+        CEDAData data;
+        LoadDriveLogDay(data, rows, settings, 0, {});
+        benchmark::DoNotOptimize(data.Summary().Seconds);
+    }
+}
+
 // The two parts of that load apart, for the shares line: the logs read and decoded without the
 // judgement, and the judgement's single pass (acceleration, route aside, counts and points) over
 // the decoded day.
@@ -155,6 +167,7 @@ bool SameAsStepByStep()
 
 BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DrvLoadAndJudge)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DrvLoadAndJudgeFresh)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DrvDecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DrvJudgeOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 
@@ -184,6 +197,9 @@ int main(int argc, char** argv)
     if (t.count("BM_DrvLoadAndJudge") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
         std::printf("ratio load and judgement of a day / raw read of its logs: %.2f (target: at most 2)\n",
                     t.at("BM_DrvLoadAndJudge") / t.at("BM_DrvRawRead"));
+    if (t.count("BM_DrvLoadAndJudgeFresh") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
+        std::printf("ratio the same into a new object, as the program loads / raw read: %.2f\n",
+                    t.at("BM_DrvLoadAndJudgeFresh") / t.at("BM_DrvRawRead"));
     if (t.count("BM_DrvDecodeOnly") && t.count("BM_DrvJudgeOnly") && t.count("BM_DrvRawRead") && t.at("BM_DrvRawRead") > 0)
         std::printf("shares / raw read: read and decode %.2f, judgement pass %.2f\n",
                     t.at("BM_DrvDecodeOnly") / t.at("BM_DrvRawRead"), t.at("BM_DrvJudgeOnly") / t.at("BM_DrvRawRead"));

@@ -8,6 +8,7 @@
 #include "roadlens/store/IRouteSink.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
@@ -222,6 +223,14 @@ bool CEDAData::TakeLogHeader(const uchar* p, qsizetype count, qint32 firstTime)
     if (m_summary.DriverId[0] == 0 && m_summary.DriverId[1] == 0)
         SetIdField(m_summary.DriverId.data(), 30, IdFieldText(header.driverId.data(), kSlotIdUnits), kSlotIdUnits);
     return opensSlot;
+}
+
+void CEDAData::ReserveForLogs(const QStringList& paths)
+{
+    qint64 count = 0;
+    for (const QString& path : paths)
+        count += RecordsOfSize(QFileInfo(path).size());
+    m_records.reserve(m_records.size() + size_t(std::min(count, kMaxDayRecords)));
 }
 
 void CEDAData::ReserveRecords(qsizetype count)

@@ -57,6 +57,9 @@ public:
     // The same, with OverLimit (nothing changed) when its records would take the load past
     // kMaxDayRecords.
     FileLoad LoadDrvFileWithinDay(const QString& path, QString* error = nullptr);
+    // Room, at once, for the records of the logs at `paths` (by their sizes, at most the day's
+    // bound), so that appending them one by one never moves the records loaded before.
+    void ReserveForLogs(const QStringList& paths);
     // The same for the bytes of a log.
     int LoadDrvBytes(QByteArrayView bytes, QString* error = nullptr);
     // Reads the log at `path` as LoadDrvFileWithinDay does, without a load: not read when it has

@@ -20,6 +20,7 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
     for (const DriveLogLoadRow& row : rows)
         if (row.ticked)
             ticked << row.path;
+    data.ReserveForLogs(ticked);
     if (workers < 0)
         workers = CDrvLogReadAhead::WorkersForThisProcess();
     std::optional<CDrvLogReadAhead> ahead;
