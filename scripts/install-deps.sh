@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(cmake g++ pkg-config ninja-build qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libzimg-dev libasound2-dev
   libturbojpeg0-dev libjs-leaflet libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool dosfstools mtools
-  pulseaudio pulseaudio-utils libasound2-plugins clang libclang-rt-14-dev fonts-dejavu-core fonts-nanum
+  pulseaudio pulseaudio-utils libasound2-plugins clang lld libclang-rt-14-dev fonts-dejavu-core fonts-nanum
   libblkid-dev dbus-daemon dpkg-dev file desktop-file-utils lintian appstream)
 
 missing=()
