@@ -2,6 +2,7 @@
 
 #include "CodecLogCallback.h"
 #include "PictureFilters.h"
+#include "ScalerSetup.h"
 #include "roadlens/store/QV_RecorderBlock.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -177,23 +177,10 @@ bool CCodecH264::CreateScaler(int sourceFormat)
 
     sws_freeContext(m_scaler);
     m_scalerSourceFormat = -1;
-    m_scaler = sws_alloc_context();
+    m_scaler = MakeScaler(m_width, m_height, sourceFormat, m_width, m_height, AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR,
+                          ConvertThreadCount(m_width, m_height));
     if (!m_scaler)
         return false;
-    const int threads = ConvertThreadCount(m_width, m_height);
-    av_opt_set_int(m_scaler, "srcw", m_width, 0);
-    av_opt_set_int(m_scaler, "srch", m_height, 0);
-    av_opt_set_int(m_scaler, "src_format", sourceFormat, 0);
-    av_opt_set_int(m_scaler, "dstw", m_width, 0);
-    av_opt_set_int(m_scaler, "dsth", m_height, 0);
-    av_opt_set_int(m_scaler, "dst_format", AV_PIX_FMT_BGR24, 0);
-    av_opt_set_int(m_scaler, "sws_flags", SWS_FAST_BILINEAR, 0);
-    av_opt_set_int(m_scaler, "threads", threads, 0);
-    if (sws_init_context(m_scaler, nullptr, nullptr) < 0) {
-        sws_freeContext(m_scaler);
-        m_scaler = nullptr;
-        return false;
-    }
     m_scalerSourceFormat = sourceFormat;
 
     // A stream that changes its pixel layout keeps the user's adjustments.
@@ -413,22 +400,10 @@ SwsContext* CCodecH264::KeptScaler(const AVFrame& picture, int format, const Con
         sws_freeContext(m_keptScaler);
         m_keptKey = {};
         // Made as the decoder's own scaler is, so the bytes are the same.
-        m_keptScaler = sws_alloc_context();
+        m_keptScaler = MakeScaler(picture.width, picture.height, picture.format, picture.width, picture.height,
+                                  format, SWS_FAST_BILINEAR, ConvertThreadCount(picture.width, picture.height));
         if (!m_keptScaler)
             return nullptr;
-        av_opt_set_int(m_keptScaler, "srcw", picture.width, 0);
-        av_opt_set_int(m_keptScaler, "srch", picture.height, 0);
-        av_opt_set_int(m_keptScaler, "src_format", picture.format, 0);
-        av_opt_set_int(m_keptScaler, "dstw", picture.width, 0);
-        av_opt_set_int(m_keptScaler, "dsth", picture.height, 0);
-        av_opt_set_int(m_keptScaler, "dst_format", format, 0);
-        av_opt_set_int(m_keptScaler, "sws_flags", SWS_FAST_BILINEAR, 0);
-        av_opt_set_int(m_keptScaler, "threads", ConvertThreadCount(picture.width, picture.height), 0);
-        if (sws_init_context(m_keptScaler, nullptr, nullptr) < 0) {
-            sws_freeContext(m_keptScaler);
-            m_keptScaler = nullptr;
-            return nullptr;
-        }
         m_keptKey = key;
     }
     // The adjustments of this conversion, set only when they changed.

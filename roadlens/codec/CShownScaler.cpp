@@ -1,5 +1,7 @@
 #include "CShownScaler.h"
 
+#include "ScalerSetup.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <zimg.h>
@@ -7,7 +9,6 @@
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
-#include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -18,33 +19,13 @@ namespace {
 // which take half the time where the processor has them and give the same bytes.
 constexpr std::size_t kZimgAlignment = 32;
 constexpr std::size_t kZimgWideAlignment = 64;
+// One scaler thread: the pane's pass has a whole picture interval, and bands cost more in all.
+constexpr int kThreads = 1;
 
 std::uint8_t* Aligned(std::vector<std::uint8_t>& v)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(v.data());
     return v.data() + (kZimgWideAlignment - at % kZimgWideAlignment) % kZimgWideAlignment;
-}
-
-SwsContext* MakeScaler(int sourceWidth, int sourceHeight, int sourceFormat, int width, int height, int format,
-                       int flags)
-{
-    SwsContext* scaler = sws_alloc_context();
-    if (!scaler)
-        return nullptr;
-    av_opt_set_int(scaler, "srcw", sourceWidth, 0);
-    av_opt_set_int(scaler, "srch", sourceHeight, 0);
-    av_opt_set_int(scaler, "src_format", sourceFormat, 0);
-    av_opt_set_int(scaler, "dstw", width, 0);
-    av_opt_set_int(scaler, "dsth", height, 0);
-    av_opt_set_int(scaler, "dst_format", format, 0);
-    av_opt_set_int(scaler, "sws_flags", flags, 0);
-    // One thread: the pane's pass has a whole picture interval, and bands cost more in all.
-    av_opt_set_int(scaler, "threads", 1, 0);
-    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
-        sws_freeContext(scaler);
-        return nullptr;
-    }
-    return scaler;
 }
 
 // The adjustments in the scaler's 16.16 units, set only when they changed.
@@ -133,17 +114,17 @@ bool CShownScaler::Prepare(const Key& key)
     Free();
     if (!ScaledInPlanes(key.sourceFormat)) {
         m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
-                              AV_PIX_FMT_RGB32, key.flags);
+                              AV_PIX_FMT_RGB32, key.flags, kThreads);
     } else {
         // The FFmpeg scaler stays ready for pictures zimg cannot take.
         m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
-                              key.sourceFormat, key.flags);
+                              key.sourceFormat, key.flags, kThreads);
         m_resize = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, ZIMG_CPU_AUTO, m_resizeTemp);
         if (m_resize)
             m_resizeWide = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, ZIMG_CPU_AUTO_64B,
                                       m_resizeTemp);
         m_toPixels = MakeScaler(key.width, key.height, key.sourceFormat, key.width, key.height, AV_PIX_FMT_RGB32,
-                                key.flags);
+                                key.flags, kThreads);
         // Planes of whole chroma samples, as zimg writes them.
         if (av_image_alloc(m_planes, m_planeStrides, key.width + (key.width & 1), key.height + (key.height & 1),
                            AVPixelFormat(key.sourceFormat),
