@@ -23,6 +23,8 @@ jobs=$(nproc)
 (cd "$top/build/fuzz" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest -j "$jobs" --output-on-failure -LE 'webengine|package')
 
-"$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-15}"
+# Ten seconds a target: a check that each still runs clean on its seeds and a little beyond, in
+# time for two cores with a fresh install; RL_FUZZ_SECONDS runs them longer.
+"$top/scripts/fuzz.sh" "${RL_FUZZ_SECONDS:-10}"
 
 echo "All tests passed in $(( $(date +%s) - start )) s."
