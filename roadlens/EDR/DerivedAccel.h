@@ -23,11 +23,12 @@ inline qint16 FromSpeed(const DB_DRV_FrameInfo& p, const DB_DRV_FrameInfo& c)
 {
     const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
     const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
-    if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
-        return 0;
-    if (sc > sp)
-        return Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
-    return Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
+    // One expression for a rise, a fall and no change (a product's rounding and the truncation
+    // are the same for either sign): the sign of the change is no branch to guess.
+    const qint16 a = Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
+    if constexpr (gps)
+        return p.GpsValid == 0 || c.GpsValid == 0 ? 0 : a;
+    return a;
 }
 
 // Metres from the sum of the speed (km/h) over the seconds. The sum is exact in a double, so
