@@ -1,9 +1,12 @@
 #include "CDrvLogReadAhead.h"
 
+#include "CDrvLogWorkers.h"
 #include "CEDAData.h"
 
 #include <algorithm>
 #include <sched.h>
+
+static_assert(CDrvLogReadAhead::kMaxWorkers <= CDrvLogWorkers::kMaxThreads);
 
 CDrvLogReadAhead::CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers, DB_DRV_FrameInfo* room,
                                    std::vector<qint64> starts)
@@ -11,7 +14,10 @@ CDrvLogReadAhead::CDrvLogReadAhead(const QStringList& paths, quint8 group, int w
       m_room(starts.size() == size_t(paths.size()) + 1 ? room : nullptr), m_starts(std::move(starts)),
       m_read(size_t(paths.size()))
 {
-    for (int i = 0; i < std::clamp(workers, 0, kMaxWorkers); ++i)
+    const int count = std::clamp(workers, 0, kMaxWorkers);
+    // The process's kept threads; threads of its own when another load has them.
+    m_pooled = count > 0 && CDrvLogWorkers::Shared().Start([this] { Work(); }, count);
+    for (int i = 0; i < count && !m_pooled; ++i)
         m_workers.emplace_back([this] { Work(); });
 }
 
@@ -22,6 +28,8 @@ CDrvLogReadAhead::~CDrvLogReadAhead()
         m_stop = true;
     }
     m_workerTurn.notify_all();
+    if (m_pooled)
+        CDrvLogWorkers::Shared().Finish();
     for (std::thread& t : m_workers)
         t.join();
 }

@@ -4,8 +4,8 @@
 // thread reads a log itself when no worker has begun it, and, while a worker still reads the log
 // it takes next, the next one nobody has begun; when that worker is not done within a short
 // while (the cores are busy elsewhere), the workers stop and the taking thread reads the rest
-// itself. At most a few logs wait read. The workers stop on a flag and are joined
-// when the object goes; nothing else is shared with them but the room the load may share with
+// itself. At most a few logs wait read. The workers stop on a flag and are joined (or handed
+// back to the threads the process keeps for loads, CDrvLogWorkers) when the object goes; nothing else is shared with them but the room the load may share with
 // them (CEDAData::ShareRoomForLogs), into which each log is decoded that fits its own room.
 
 #include "DrvLogRead.h"
@@ -61,5 +61,6 @@ private:
     size_t m_taken = 0;                            // logs before it are handed out
     int m_workersWaiting = 0;
     bool m_stop = false;
+    bool m_pooled = false; // the workers are CDrvLogWorkers::Shared()'s
     std::vector<std::thread> m_workers;
 };
