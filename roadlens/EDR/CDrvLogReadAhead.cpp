@@ -1,15 +1,23 @@
 #include "CDrvLogReadAhead.h"
 
+#include "CDrvLogWorkers.h"
 #include "CEDAData.h"
 
 #include <algorithm>
 #include <sched.h>
 
-CDrvLogReadAhead::CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers)
+static_assert(CDrvLogReadAhead::kMaxWorkers <= CDrvLogWorkers::kMaxThreads);
+
+CDrvLogReadAhead::CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers, DB_DRV_FrameInfo* room,
+                                   std::vector<qint64> starts)
     : m_paths(paths), m_group(group), m_window(size_t(std::clamp(workers, 0, kMaxWorkers)) + 2),
+      m_room(starts.size() == size_t(paths.size()) + 1 ? room : nullptr), m_starts(std::move(starts)),
       m_read(size_t(paths.size()))
 {
-    for (int i = 0; i < std::clamp(workers, 0, kMaxWorkers); ++i)
+    const int count = std::clamp(workers, 0, kMaxWorkers);
+    // The process's kept threads; threads of its own when another load has them.
+    m_pooled = count > 0 && CDrvLogWorkers::Shared().Start([this] { Work(); }, count);
+    for (int i = 0; i < count && !m_pooled; ++i)
         m_workers.emplace_back([this] { Work(); });
 }
 
@@ -20,6 +28,8 @@ CDrvLogReadAhead::~CDrvLogReadAhead()
         m_stop = true;
     }
     m_workerTurn.notify_all();
+    if (m_pooled)
+        CDrvLogWorkers::Shared().Finish();
     for (std::thread& t : m_workers)
         t.join();
 }
@@ -48,7 +58,7 @@ void CDrvLogReadAhead::Work()
         lock.unlock();
         // Decoded here, off the taking thread. Each log alone within the day's bound: the load
         // checks the logs together as it takes them.
-        DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, true, m_group);
+        DrvLogRead log = Read(index, true);
         lock.lock();
         if (index >= m_taken) {
             m_read[index] = std::move(log);
@@ -68,7 +78,7 @@ DrvLogRead CDrvLogReadAhead::Next()
            m_claimed < m_taken + m_window) {
         const size_t later = m_claimed++;
         lock.unlock();
-        DrvLogRead log = CEDAData::ReadDrvLog(m_paths[qsizetype(later)], CEDAData::kMaxDayRecords, true, m_group);
+        DrvLogRead log = Read(later, true);
         lock.lock();
         m_read[later] = std::move(log);
     }
@@ -92,10 +102,26 @@ DrvLogRead CDrvLogReadAhead::Next()
             m_workerTurn.notify_one();
         return log;
     }
+    // A worker that began it may still write into its room.
+    const bool begun = m_claimed > index;
     m_claimed = std::max(m_claimed, index + 1);
     lock.unlock();
     if (wake)
         m_workerTurn.notify_all();
     // Not decoded here: the load decodes it in place.
-    return CEDAData::ReadDrvLog(m_paths[qsizetype(index)], CEDAData::kMaxDayRecords, false, m_group);
+    DrvLogRead log = Read(index, false);
+    if (begun)
+        log.roomEnd = -1;
+    return log;
+}
+
+DrvLogRead CDrvLogReadAhead::Read(size_t index, bool decode) const
+{
+    const QString& path = m_paths[qsizetype(index)];
+    if (!m_room)
+        return CEDAData::ReadDrvLog(path, CEDAData::kMaxDayRecords, decode, m_group);
+    DrvLogRead log = CEDAData::ReadDrvLog(path, CEDAData::kMaxDayRecords, decode, m_group, m_room + m_starts[index],
+                                          m_starts[index + 1] - m_starts[index]);
+    log.roomEnd = m_starts[index + 1];
+    return log;
 }

@@ -4,8 +4,9 @@
 // thread reads a log itself when no worker has begun it, and, while a worker still reads the log
 // it takes next, the next one nobody has begun; when that worker is not done within a short
 // while (the cores are busy elsewhere), the workers stop and the taking thread reads the rest
-// itself. At most a few logs wait read. The workers stop on a flag and are joined
-// when the object goes; nothing else is shared with them.
+// itself. At most a few logs wait read. The workers stop on a flag and are joined (or handed
+// back to the threads the process keeps for loads, CDrvLogWorkers) when the object goes; nothing else is shared with them but the room the load may share with
+// them (CEDAData::ShareRoomForLogs), into which each log is decoded that fits its own room.
 
 #include "DrvLogRead.h"
 
@@ -25,14 +26,17 @@ public:
     static constexpr std::chrono::microseconds kWorkerWait{150};
 
     // `group`: the check group of the load the records go to. `workers` threads (0 .. kMaxWorkers)
-    // beside the taking one.
-    CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers);
+    // beside the taking one. `room` and `starts`: the load's shared room, as
+    // CEDAData::ShareRoomForLogs gives them; null when there is none.
+    CDrvLogReadAhead(const QStringList& paths, quint8 group, int workers, DB_DRV_FrameInfo* room = nullptr,
+                     std::vector<qint64> starts = {});
     ~CDrvLogReadAhead();
     CDrvLogReadAhead(const CDrvLogReadAhead&) = delete;
     CDrvLogReadAhead& operator=(const CDrvLogReadAhead&) = delete;
 
     // The next log in list order, as CEDAData::ReadDrvLog reads it (decoded when a worker read
-    // it); the calling thread only. Called at most once for each path.
+    // it, then into its room when it fits), with the end of its room when no worker may still
+    // write into that room; the calling thread only. Called at most once for each path.
     DrvLogRead Next();
 
     // The workers worth starting beside the taking thread on the cores this process may run on.
@@ -40,10 +44,14 @@ public:
 
 private:
     void Work();
+    // Reads log `index` (the calling thread owns it): decoded into its room when it fits.
+    DrvLogRead Read(size_t index, bool decode) const;
 
     const QStringList m_paths;
     const quint8 m_group;
     const size_t m_window; // logs begun but not taken, at most
+    DB_DRV_FrameInfo* const m_room;
+    const std::vector<qint64> m_starts;
 
     std::mutex m_mutex;
     std::condition_variable m_logRead;    // the log taken next is read
@@ -53,5 +61,6 @@ private:
     size_t m_taken = 0;                            // logs before it are handed out
     int m_workersWaiting = 0;
     bool m_stop = false;
+    bool m_pooled = false; // the workers are CDrvLogWorkers::Shared()'s
     std::vector<std::thread> m_workers;
 };

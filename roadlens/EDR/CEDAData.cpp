@@ -8,13 +8,13 @@
 #include "roadlens/store/IRouteSink.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +30,14 @@ qint32 LocalSeconds(const DB_DRV_FrameInfo& r) { return qint32(qint64(r.Time) + 
 qint64 RecordsOfSize(qint64 size)
 {
     return std::max<qint64>(size - DB_DRV_FileHeader::kSize, 0) / DB_DRV_FrameInfo::kSize;
+}
+
+// The records a log at `path` holds by its size now; none when it cannot be looked at. A plain
+// stat: a load looks at every log of the day before it reads them.
+qint64 RecordsOfFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? RecordsOfSize(qint64(st.st_size)) : 0;
 }
 
 // Each record of a log decoded in place, with local times and the load's check group.
@@ -73,6 +81,9 @@ int CEDAData::Reset(int)
     SetIdField(m_slots[0].VehicleId.data(), 30, QLatin1String(kUnusedId), kSlotIdUnits);
     m_keptHeader.fill(0);
     m_records.clear();
+    m_count = 0;
+    m_roomShared = false;
+    RecordStore().swap(m_oldRoom);
     m_ahead.reset();
     m_oneGroup = -1;
     m_hoursShown = 24;
@@ -90,11 +101,12 @@ int CEDAData::LoadDrvFile(const QString& path, QString* error)
 
 CEDAData::FileLoad CEDAData::LoadDrvFileWithinDay(const QString& path, QString* error)
 {
-    return AppendDrvLog(ReadDrvLog(path, kMaxDayRecords - qint64(m_records.size()), false, quint8(m_currentGroup)),
+    return AppendDrvLog(ReadDrvLog(path, kMaxDayRecords - qint64(m_count), false, quint8(m_currentGroup)),
                         error);
 }
 
-DrvLogRead CEDAData::ReadDrvLog(const QString& path, qint64 room, bool decode, quint8 group)
+DrvLogRead CEDAData::ReadDrvLog(const QString& path, qint64 room, bool decode, quint8 group,
+                                DB_DRV_FrameInfo* place, qint64 placeRoom)
 {
     DrvLogRead log;
     log.path = path;
@@ -126,9 +138,16 @@ DrvLogRead CEDAData::ReadDrvLog(const QString& path, qint64 room, bool decode, q
     // Shorter than its header: left to the load, which refuses it.
     if (decode && log.size >= DB_DRV_FileHeader::kSize) {
         const qint64 count = RecordsOfSize(log.size);
-        log.records.resize(size_t(count));
-        DecodeRecords(reinterpret_cast<const uchar*>(log.bytes.constData()) + DB_DRV_FileHeader::kSize,
-                      log.records.data(), size_t(count), group);
+        DB_DRV_FrameInfo* out = place;
+        if (place && count <= placeRoom) {
+            log.placed = place;
+            log.placedCount = count;
+        } else {
+            log.records.resize(size_t(count));
+            out = log.records.data();
+        }
+        DecodeRecords(reinterpret_cast<const uchar*>(log.bytes.constData()) + DB_DRV_FileHeader::kSize, out,
+                      size_t(count), group);
         log.bytes.truncate(DB_DRV_FileHeader::kSize);
         log.decoded = true;
     }
@@ -151,31 +170,36 @@ CEDAData::FileLoad CEDAData::AppendDrvLog(DrvLogRead&& log, QString* error)
     default:
         break;
     }
-    if (qint64(m_records.size()) + RecordsOfSize(log.size) > kMaxDayRecords)
+    if (qint64(m_count) + RecordsOfSize(log.size) > kMaxDayRecords)
         return fail(QStringLiteral("The driving log %1 takes the load past %2 records").arg(path).arg(kMaxDayRecords),
                     FileLoad::OverLimit);
     if (log.state != DrvLogRead::State::Read)
         return fail(QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, log.why));
     if (!log.decoded) {
         QString why;
-        if (!LoadDrvBytes(log.bytes, &why))
+        if (!LoadBytes(log.bytes, log.roomEnd, &why))
             return fail(QStringLiteral("The driving log %1: %2").arg(path, why));
         return FileLoad::Loaded;
     }
-    const qsizetype count = qsizetype(log.records.size());
+    const qsizetype count = qsizetype(log.DecodedCount());
+    const DB_DRV_FrameInfo* from = log.DecodedRecords();
     const bool opened = TakeLogHeader(reinterpret_cast<const uchar*>(log.bytes.constData()), count,
-                                      count > 0 ? log.records.front().Time : 0);
-    ReserveRecords(count);
-    const size_t base = m_records.size();
-    m_records.insert(m_records.end(), log.records.begin(), log.records.end());
+                                      count > 0 ? from->Time : 0);
+    // Decoded into its room in place, it only moves up past the room of logs left out.
+    DB_DRV_FrameInfo* to = RoomFor(count, log.roomEnd);
+    if (to != from)
+        std::memmove(static_cast<void*>(to), from, size_t(count) * sizeof(DB_DRV_FrameInfo));
+    m_count += size_t(count);
     if (log.group != quint8(m_currentGroup))
-        for (size_t i = base; i < m_records.size(); ++i)
-            m_records[i].CheckGroup = quint8(m_currentGroup);
+        for (DB_DRV_FrameInfo* r = to; r != to + count; ++r)
+            r->CheckGroup = quint8(m_currentGroup);
     LogAppended(count, opened);
     return FileLoad::Loaded;
 }
 
-int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
+int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error) { return LoadBytes(bytes, -1, error); }
+
+int CEDAData::LoadBytes(QByteArrayView bytes, qint64 roomEnd, QString* error)
 {
     if (bytes.size() < DB_DRV_FileHeader::kSize) {
         if (error)
@@ -192,12 +216,9 @@ int CEDAData::LoadDrvBytes(QByteArrayView bytes, QString* error)
         firstTime = LocalSeconds(first);
     }
     const bool opened = TakeLogHeader(p, count, firstTime);
-    // The new room is zero-filled while it is in the cache, then each record decoded into it in
-    // place.
-    ReserveRecords(count);
-    const size_t base = m_records.size();
-    m_records.resize(base + size_t(count));
-    DecodeRecords(p + DB_DRV_FileHeader::kSize, m_records.data() + base, size_t(count), quint8(m_currentGroup));
+    // Each record decoded in place.
+    DecodeRecords(p + DB_DRV_FileHeader::kSize, RoomFor(count, roomEnd), size_t(count), quint8(m_currentGroup));
+    m_count += size_t(count);
     LogAppended(count, opened);
     return 1;
 }
@@ -229,15 +250,51 @@ void CEDAData::ReserveForLogs(const QStringList& paths)
 {
     qint64 count = 0;
     for (const QString& path : paths)
-        count += RecordsOfSize(QFileInfo(path).size());
-    m_records.reserve(m_records.size() + size_t(std::min(count, kMaxDayRecords)));
+        count += RecordsOfFile(path);
+    m_records.reserve(m_count + size_t(std::min(count, kMaxDayRecords)));
 }
 
-void CEDAData::ReserveRecords(qsizetype count)
+DB_DRV_FrameInfo* CEDAData::ShareRoomForLogs(const QStringList& paths, std::vector<qint64>* starts)
 {
-    const size_t needed = m_records.size() + size_t(count);
-    if (needed > m_records.capacity())
-        m_records.reserve(std::max(needed, m_records.capacity() * 2));
+    starts->assign(1, qint64(m_count));
+    for (const QString& path : paths)
+        starts->push_back(starts->back() + RecordsOfFile(path));
+    if (starts->back() > kMaxDayRecords) {
+        starts->clear();
+        return nullptr;
+    }
+    RoomFor(qsizetype(starts->back() - qint64(m_count)), -1);
+    m_roomShared = true;
+    return m_records.data();
+}
+
+void CEDAData::EndSharedRoom()
+{
+    m_roomShared = false;
+    RecordStore().swap(m_oldRoom);
+}
+
+DB_DRV_FrameInfo* CEDAData::RoomFor(qsizetype count, qint64 roomEnd)
+{
+    const size_t needed = m_count + size_t(count);
+    // Past its own room, a log would write where a thread may be decoding a later one: the
+    // records so far move to new room, the shared one stays with those threads.
+    if (m_roomShared && (roomEnd < 0 || qint64(needed) > roomEnd)) {
+        m_oldRoom = std::move(m_records);
+        m_records = RecordStore();
+        m_records.reserve(std::max(needed, m_oldRoom.size()));
+        m_records.assign(m_oldRoom.begin(), m_oldRoom.begin() + qsizetype(m_count));
+        m_roomShared = false;
+    }
+    if (needed > m_records.size()) {
+        if (needed > m_records.capacity()) {
+            // Only the loaded records move.
+            m_records.resize(m_count);
+            m_records.reserve(std::max(needed, m_records.capacity() * 2));
+        }
+        m_records.resize(needed);
+    }
+    return m_records.data() + m_count;
 }
 
 void CEDAData::LogAppended(qsizetype count, bool openedSlot)
@@ -246,26 +303,26 @@ void CEDAData::LogAppended(qsizetype count, bool openedSlot)
     if (count > 0)
         m_oneGroup = m_oneGroup == -1 || m_oneGroup == group ? group : -2;
     // A slot opened by a file without records has no times of its own.
-    if (!m_records.empty() && (count > 0 || !openedSlot))
-        m_slots[size_t(m_slotIndex)].LastTime = LocalTime(m_records.back().Time);
+    if (m_count > 0 && (count > 0 || !openedSlot))
+        m_slots[size_t(m_slotIndex)].LastTime = LocalTime(m_records[m_count - 1].Time);
 }
 
 void CEDAData::JudgeWhileLoading(const EdrSettings& settings, int speedDisplay)
 {
     // As CompleteLoad, nothing is derived for fewer records; a day has more once it has these.
-    if (m_records.size() < size_t(kMinDerivedRecords))
+    if (m_count < size_t(kMinDerivedRecords))
         return;
     Changed();
     if (!m_ahead)
         m_ahead.emplace(settings.checkGroups, m_oneGroup, speedDisplay != 0, true, m_summary);
-    m_ahead->Advance(m_records.data(), m_records.size());
+    m_ahead->Advance(m_records.data(), m_count);
 }
 
 void CEDAData::DropJudgeAhead()
 {
     if (!m_ahead)
         return;
-    const size_t derived = std::min(m_ahead->DerivedRecords(), m_records.size());
+    const size_t derived = std::min(m_ahead->DerivedRecords(), m_count);
     for (size_t i = 0; i < derived; ++i)
         m_records[i].AccelX = m_records[i].DeviceAccelX;
     m_ahead.reset();
@@ -284,7 +341,7 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
 {
     DropJudgeAhead();
     FillSlotTable();
-    const size_t n = m_records.size();
+    const size_t n = m_count;
     if (n < size_t(kMinDerivedRecords))
         return;
     // One forward pass: the recorded value kept, the distance, and the acceleration of each
@@ -325,13 +382,13 @@ void CEDAData::ComputeAccelFromSpeed(int speedDisplay)
 bool CEDAData::FinishTimes()
 {
     Changed();
-    m_summary.Seconds = quint32(m_records.size());
-    if (m_records.empty()) {
+    m_summary.Seconds = quint32(m_count);
+    if (m_count == 0) {
         Reset(0);
         return false;
     }
-    const qint64 first = m_records.front().Time;
-    const qint64 last = m_records.back().Time;
+    const qint64 first = m_records[0].Time;
+    const qint64 last = m_records[m_count - 1].Time;
     m_summary.FirstTime = LocalTime(qint32(first));
     m_summary.LastTime = LocalTime(qint32(last));
     m_hoursShown = Clamped<qint32>(last / 3600 - first / 3600 + 1);
@@ -361,7 +418,7 @@ void CEDAData::SendRouteToMap(IRouteSink* route) const
     if (!route)
         return;
     route->ClearRoute();
-    const size_t seconds = std::min<size_t>(m_summary.Seconds, m_records.size());
+    const size_t seconds = std::min<size_t>(m_summary.Seconds, m_count);
     const size_t step = seconds >= 100 ? seconds / 100 : 1;
     for (size_t i = 0; i < seconds; i += step) {
         const DB_DRV_FrameInfo& r = m_records[i];
@@ -377,7 +434,7 @@ void CEDAData::SendRouteToMap(IRouteSink* route) const
 
 const DB_DRV_FrameInfo* CEDAData::FindFrameByTime(qint64 t) const
 {
-    for (const DB_DRV_FrameInfo& r : m_records)
+    for (const DB_DRV_FrameInfo& r : Records())
         if (qint64(quint32(r.Time)) == t)
             return &r;
     return nullptr;

@@ -7,7 +7,8 @@
 // step by step ComputeAccelFromSpeed and FinishLoad (which sends the route and judges). The
 // settings come in as values. The logs may also be read apart (ReadDrvLog, on any thread) and
 // taken in list order with AppendDrvLog; JudgeWhileLoading between them judges what the logs so
-// far settle, and CompleteLoad then judges only the rest.
+// far settle, and CompleteLoad then judges only the rest. Threads that read ahead may decode
+// straight into room the load shares with them (ShareRoomForLogs) until EndSharedRoom.
 
 #include "DB_DRV_FileHeader.h"
 #include "DB_DRV_FrameInfo.h"
@@ -15,6 +16,7 @@
 #include "DB_DRV_Summary.h"
 #include "CDayJudgement.h"
 #include "DrvLogRead.h"
+#include "UninitializedAllocator.h"
 #include "roadlens/app/EdrSettings.h"
 
 #include <QByteArrayView>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 class IEdaNotifier;
@@ -60,12 +63,24 @@ public:
     // Room, at once, for the records of the logs at `paths` (by their sizes, at most the day's
     // bound), so that appending them one by one never moves the records loaded before.
     void ReserveForLogs(const QStringList& paths);
+    // Room, at once, for the records of the logs at `paths`, shared with threads that decode them
+    // straight into it: log i's room runs from index (*starts)[i] to (*starts)[i + 1] of the
+    // records, its place once the logs before it are whole. Returns the records' start, or null
+    // (nothing shared) when the logs' sizes take the load past kMaxDayRecords. Until
+    // EndSharedRoom, the records are never moved while a thread may write into that room: a log
+    // appended that does not fit its room (it grew since), or has none, first moves the records
+    // so far to new room and keeps the shared one.
+    DB_DRV_FrameInfo* ShareRoomForLogs(const QStringList& paths, std::vector<qint64>* starts);
+    // Once no thread writes into the shared room any more.
+    void EndSharedRoom();
     // The same for the bytes of a log.
     int LoadDrvBytes(QByteArrayView bytes, QString* error = nullptr);
     // Reads the log at `path` as LoadDrvFileWithinDay does, without a load: not read when it has
     // more than `room` records. With `decode`, its records are decoded with check group `group`
-    // (a load's CurrentGroup). Touches nothing shared: any thread may call it.
-    static DrvLogRead ReadDrvLog(const QString& path, qint64 room, bool decode, quint8 group);
+    // (a load's CurrentGroup), into `place` when it is given and they are at most `placeRoom`.
+    // Touches nothing shared but `place`: any thread may call it.
+    static DrvLogRead ReadDrvLog(const QString& path, qint64 room, bool decode, quint8 group,
+                                 DB_DRV_FrameInfo* place = nullptr, qint64 placeRoom = 0);
     // Appends a log read so; the same result and error as LoadDrvFileWithinDay of its path.
     FileLoad AppendDrvLog(DrvLogRead&& log, QString* error = nullptr);
     // Between the logs of a load: judges (deriving the acceleration) the seconds loaded so far
@@ -91,7 +106,7 @@ public:
     // The first record whose local Time, taken as unsigned 32 bits, equals `t`; null when none.
     const DB_DRV_FrameInfo* FindFrameByTime(qint64 t) const;
 
-    bool IsEmpty() const { return m_records.empty(); }
+    bool IsEmpty() const { return m_count == 0; }
     bool IsLoaded() const { return m_loaded != 0; }
     int HoursShown() const { return m_hoursShown; }
     const SYSTEMTIME& CursorTime() const { return m_cursorTime; }
@@ -99,7 +114,7 @@ public:
     qint64 CursorOffset() const { return m_cursorOffset; }
     void SetCursorOffset(qint64 seconds) { m_cursorOffset = seconds; }
     const std::array<quint8, kKeptHeaderSize>& KeptHeader() const { return m_keptHeader; }
-    const std::vector<DB_DRV_FrameInfo>& Records() const { return m_records; }
+    std::span<const DB_DRV_FrameInfo> Records() const { return {m_records.data(), m_count}; }
     const std::array<DB_DRV_Slot, kSlotCount>& Slots() const { return m_slots; }
     int SlotIndex() const { return m_slotIndex; }
     void SetSlotIndex(int index) { m_slotIndex = std::clamp(index, 0, kSlotCount - 1); }
@@ -129,8 +144,11 @@ private:
     // The header part of appending a log of `count` records: kept header, slot, driver id.
     // `firstTime`: the local time of its first record. Returns whether it opened a slot.
     bool TakeLogHeader(const uchar* header, qsizetype count, qint32 firstTime);
-    // Capacity for `count` more records, grown geometrically: a day comes in several files.
-    void ReserveRecords(qsizetype count);
+    // Where `count` more records go, at the end of the loaded ones; grown geometrically (a day
+    // comes in several files). `roomEnd`: as DrvLogRead's.
+    DB_DRV_FrameInfo* RoomFor(qsizetype count, qint64 roomEnd);
+    // LoadDrvBytes with a room end as DrvLogRead's.
+    int LoadBytes(QByteArrayView bytes, qint64 roomEnd, QString* error);
     // After the records of a log were appended.
     void LogAppended(qsizetype count, bool openedSlot);
     // Forgets the judgement made while loading, giving the records it derived their recorded
@@ -143,7 +161,14 @@ private:
     SYSTEMTIME m_cursorTime{};
     qint64 m_cursorOffset = 0;
     std::array<quint8, kKeptHeaderSize> m_keptHeader{};
-    std::vector<DB_DRV_FrameInfo> m_records;
+    // The loaded records are the first m_count; the rest is room not written yet.
+    using RecordStore = std::vector<DB_DRV_FrameInfo, UninitializedAllocator<DB_DRV_FrameInfo>>;
+    RecordStore m_records;
+    size_t m_count = 0;
+    // Threads may write into m_records past m_count (ShareRoomForLogs).
+    bool m_roomShared = false;
+    // Room once shared, left to the threads that may still write into it.
+    RecordStore m_oldRoom;
     std::array<DB_DRV_Slot, kSlotCount> m_slots{};
     qint32 m_slotIndex = 0;
     std::array<DB_DRV_CheckGroup, 10> m_groups{};

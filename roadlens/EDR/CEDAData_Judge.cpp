@@ -34,12 +34,12 @@ void CEDAData::Judge(const EdrSettings& settings, int speedDisplay, bool derive)
 {
     Changed();
     m_groups = settings.checkGroups;
-    const size_t n = std::min<size_t>(m_summary.Seconds, m_records.size());
+    const size_t n = std::min<size_t>(m_summary.Seconds, m_count);
     // As ComputeAccelFromSpeed, nothing is derived for fewer records.
     derive = derive && n >= size_t(kMinDerivedRecords);
     const bool gps = speedDisplay != 0;
     // What was judged while loading goes on when it was judged the same way.
-    if (m_ahead && !(n == m_records.size() && m_ahead->Matches(m_groups, m_oneGroup, gps, derive)))
+    if (m_ahead && !(n == m_count && m_ahead->Matches(m_groups, m_oneGroup, gps, derive)))
         DropJudgeAhead();
     CDayJudgement pass = m_ahead ? *m_ahead : CDayJudgement(m_groups, m_oneGroup, gps, derive, m_summary);
     m_ahead.reset();

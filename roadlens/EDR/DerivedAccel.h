@@ -5,29 +5,44 @@
 #include "DB_DRV_FrameInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 
 namespace derivedaccel {
 
 template <typename T>
-T Clamped(qint64 v)
+constexpr T Clamped(qint64 v)
 {
     return T(std::clamp<qint64>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
-// Milli-G of a second that follows `p` by one second (1 G is 35.28 km/h per second); 0 when
-// the GPS speed is chosen and either second has no fix.
+// Milli-G of a change of speed (km/h) in one second: 1 G is 35.28 km/h per second, truncated
+// toward zero and held within 16 bits. Changes of kMaxChange and more in either direction are at
+// the limit.
+constexpr qint16 AccelOfChange(int change) { return Clamped<qint16>(qint64(change * 1000 * (1 / 35.28))); }
+inline constexpr int kMaxChange = 1200;
+static_assert(AccelOfChange(kMaxChange) == 32767 && AccelOfChange(-kMaxChange) == -32768);
+// The same for every change up to that, worked out when the program is built: the conversions to
+// and from floating point cost a load more than a look-up for each second.
+inline constexpr std::array<qint16, 2 * kMaxChange + 1> kAccelOfChange = [] {
+    std::array<qint16, 2 * kMaxChange + 1> table{};
+    for (int change = -kMaxChange; change <= kMaxChange; ++change)
+        table[size_t(change + kMaxChange)] = AccelOfChange(change);
+    return table;
+}();
+
+// Milli-G of a second that follows `p` by one second; 0 when the GPS speed is chosen and either
+// second has no fix.
 template <bool gps>
 inline qint16 FromSpeed(const DB_DRV_FrameInfo& p, const DB_DRV_FrameInfo& c)
 {
     const int sp = gps ? p.GpsSpeed : p.PulseSpeed;
     const int sc = gps ? c.GpsSpeed : c.PulseSpeed;
-    if ((gps && (p.GpsValid == 0 || c.GpsValid == 0)) || sp == sc)
-        return 0;
-    if (sc > sp)
-        return Clamped<qint16>(qint64((sc - sp) * 1000 * (1 / 35.28)));
-    return Clamped<qint16>(-qint64((sp - sc) * 1000 * (1 / 35.28)));
+    const qint16 a = kAccelOfChange[size_t(std::clamp(sc - sp, -kMaxChange, kMaxChange) + kMaxChange)];
+    if constexpr (gps)
+        return p.GpsValid == 0 || c.GpsValid == 0 ? 0 : a;
+    return a;
 }
 
 // Metres from the sum of the speed (km/h) over the seconds. The sum is exact in a double, so

@@ -20,12 +20,19 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
     for (const DriveLogLoadRow& row : rows)
         if (row.ticked)
             ticked << row.path;
-    data.ReserveForLogs(ticked);
     if (workers < 0)
         workers = CDrvLogReadAhead::WorkersForThisProcess();
     std::optional<CDrvLogReadAhead> ahead;
-    if (workers > 0 && ticked.size() > 1)
-        ahead.emplace(ticked, quint8(data.CurrentGroup()), workers);
+    if (workers > 0 && ticked.size() > 1) {
+        // The workers decode each log straight into its place in the day's records.
+        std::vector<qint64> starts;
+        DB_DRV_FrameInfo* room = data.ShareRoomForLogs(ticked, &starts);
+        if (!room)
+            data.ReserveForLogs(ticked);
+        ahead.emplace(ticked, quint8(data.CurrentGroup()), workers, room, std::move(starts));
+    } else {
+        data.ReserveForLogs(ticked);
+    }
     for (int i = 0; i < n && report.overLimitFolder.isEmpty(); ++i) {
         if (i % 5 == 0 && step)
             step(i);
@@ -48,6 +55,7 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
         }
     }
     ahead.reset();
+    data.EndSharedRoom();
     if (!report.overLimitFolder.isEmpty()) {
         data.Reset(0);
     } else {

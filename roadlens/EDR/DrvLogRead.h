@@ -1,6 +1,7 @@
 #pragma once
 // One driving log as read from its file apart from any load (CEDAData::ReadDrvLog): its bytes,
-// or, decoded, its header bytes and its records. CEDAData::AppendDrvLog takes it into a load.
+// or, decoded, its header bytes and its records, which may have been decoded straight into the
+// room a load set aside for them. CEDAData::AppendDrvLog takes it into a load.
 
 #include "DB_DRV_FrameInfo.h"
 
@@ -24,7 +25,17 @@ struct DrvLogRead {
     // Read: the whole file; once decoded, only its header.
     QByteArray bytes;
     bool decoded = false;
-    // Decoded: the records with local times and the check group `group`.
+    // Decoded: the records with local times and the check group `group`; in `records`, or, when
+    // `placed` is set, `placedCount` of them there.
     std::vector<DB_DRV_FrameInfo> records;
+    const DB_DRV_FrameInfo* placed = nullptr;
+    qint64 placedCount = 0;
     quint8 group = 0;
+    // Where the room the load shares with the threads reading ahead ends for this log (an index
+    // into its records): the loading thread writes this log's records nowhere past it. -1: the
+    // log has no room there.
+    qint64 roomEnd = -1;
+
+    qint64 DecodedCount() const { return placed ? placedCount : qint64(records.size()); }
+    const DB_DRV_FrameInfo* DecodedRecords() const { return placed ? placed : records.data(); }
 };

@@ -1,15 +1,22 @@
 // The driving-log rows of a root: names to numbers, texts and keys, the month marks, the day
 // ticks, the one-day rule of a load, and the loading thread's body with its progress steps, the
 // logs it leaves out and the bound on a day's records.
+#include "roadlens/EDR/CDrvLogWorkers.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/DriveLogList.h"
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "EdaTestKit.h"
+#include "SameLoad.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,5 +218,76 @@ TEST(DriveLogLoad, ADayPastTheTotalBoundStopsAndKeepsNothing)
             EXPECT_TRUE(data.IsEmpty());
             EXPECT_FALSE(data.IsLoaded());
         }
+    }
+}
+
+// The threads kept for loads serve one load at a time; a load's Finish returns once no thread
+// runs its job any more, and the threads then serve the next one.
+TEST(DriveLogLoad, KeptThreadsServeOneLoadAtATime)
+{
+    CDrvLogWorkers workers;
+    std::atomic<int> began{0};
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    ASSERT_TRUE(workers.Start(
+        [&] {
+            ++began;
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+        },
+        2));
+    EXPECT_FALSE(workers.Start([] {}, 1));
+    while (began < 2)
+        std::this_thread::yield();
+    std::atomic<bool> finished{false};
+    std::thread finishing([&] {
+        workers.Finish();
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(finished); // both threads are still in the job
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    finishing.join();
+    EXPECT_EQ(began, 2);
+
+    std::atomic<int> ran{0};
+    ASSERT_TRUE(workers.Start([&] { ++ran; }, 3));
+    workers.Finish();
+    EXPECT_LE(ran, 3);
+    const int before = ran;
+    ASSERT_TRUE(workers.Start([&] { ++ran; }, 1));
+    workers.Finish();
+    EXPECT_LE(ran, before + 1);
+}
+
+// Two loads at once (the second finds the kept threads busy and starts its own) each leave what
+// a load without workers leaves.
+TEST(DriveLogLoad, TwoLoadsAtOnceLoadTheSameDay)
+{
+    testenv::ScratchDir dir;
+    std::vector<DriveLogLoadRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = dir.File(QStringLiteral("%1_20240514_0%2000.drv").arg(i + 1).arg(i + 1));
+        std::vector<DB_DRV_FrameInfo> records = edakit::Speeds(edakit::Repeat({{0, 5}, {40 + 10 * i, 300}, {20, 30}}));
+        for (DB_DRV_FrameInfo& r : records)
+            r.Time += 3600 * (i + 1);
+        ASSERT_TRUE(testenv::WriteAll(path, edakit::Log(records)));
+        rows.push_back({true, path});
+    }
+    CEDAData alone;
+    LoadDriveLogDay(alone, rows, EdrSettings{}, 0, {}, 0);
+    ASSERT_EQ(alone.Records().size(), 6u * 335u);
+    for (int round = 0; round < 5; ++round) {
+        CEDAData a, b;
+        std::thread other([&] { LoadDriveLogDay(b, rows, EdrSettings{}, 0, {}, 2); });
+        LoadDriveLogDay(a, rows, EdrSettings{}, 0, {}, 2);
+        other.join();
+        edakit::ExpectSameLoad(alone, a);
+        edakit::ExpectSameLoad(alone, b);
     }
 }

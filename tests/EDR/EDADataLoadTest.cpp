@@ -2,10 +2,12 @@
 // distance, the acceleration derived from the speed, the route and the time search.
 #include "EdaTestKit.h"
 #include "SameLoad.h"
+#include "roadlens/EDR/DerivedAccel.h"
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "support/SystemTimes.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,30 @@ TEST(EdaLoad, AccelerationFromTheSpeed)
     Load(d, {Log(recs)});
     EXPECT_EQ(d.Summary().Distance, 0);
     EXPECT_EQ(d.Records()[1].AccelX, 101);
+}
+
+// Every change of speed a log can hold, for both speed sources: the acceleration the load looks
+// up is the one the formula gives at run time (milli-G, 35.28 km/h per second being 1 G,
+// truncated, held within 16 bits).
+TEST(EdaLoad, AccelerationOfEveryChangeOfSpeed)
+{
+    volatile double perKmh = 1 / 35.28; // worked out at run time, not when built
+    DB_DRV_FrameInfo p, c;
+    p.GpsValid = c.GpsValid = 1;
+    for (int from : {0, 1, 80, 1000, 65535}) {
+        for (int to = 0; to <= 65535; ++to) {
+            const qint64 product = qint64((to - from) * 1000 * perKmh);
+            const int expected = int(std::clamp<qint64>(product, -32768, 32767));
+            p.PulseSpeed = p.GpsSpeed = quint16(from);
+            c.PulseSpeed = c.GpsSpeed = quint16(to);
+            ASSERT_EQ(derivedaccel::FromSpeed<false>(p, c), expected) << from << " -> " << to;
+            ASSERT_EQ(derivedaccel::FromSpeed<true>(p, c), expected) << from << " -> " << to;
+        }
+    }
+    p.PulseSpeed = p.GpsSpeed = 0;
+    c.GpsValid = 0;
+    EXPECT_EQ(derivedaccel::FromSpeed<true>(p, c), 0);
+    EXPECT_EQ(derivedaccel::FromSpeed<false>(p, c), 32767);
 }
 
 // The time steps (from each record to the next; 1: the next second) where the derivation has its

@@ -4,6 +4,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "EdaTestKit.h"
 #include "SameLoad.h"
+#include "roadlens/EDR/CDrvLogReadAhead.h"
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "roadlens/store/QV_TachoRecordA.h"
 #include "roadlens/store/QV_TachoRecordB.h"
@@ -14,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -143,7 +146,7 @@ TEST(GeneratedDay, DrivingTimeIsTheTimeTheCarWasOn)
         CEDAData one;
         one.Reset(0);
         ASSERT_EQ(one.LoadDrvFile(d.file), 1);
-        const std::vector<DB_DRV_FrameInfo>& r = one.Records();
+        const auto r = one.Records();
         ASSERT_EQ(r.size(), size_t(d.end - d.start));
         EXPECT_EQ(r.front().Time, edakit::kT0 + d.start);
         for (size_t k = 1; k < r.size(); ++k)
@@ -291,6 +294,86 @@ TEST(GeneratedDay, ReadAheadLoadsTheSameDayAsTheStepByStepLoad)
                 EXPECT_EQ(report.skipped, errors);
                 edakit::ExpectSameLoad(stepwise, ahead);
             }
+        }
+    }
+}
+
+// Logs that changed between the load's look at their sizes and their read: the workers decode
+// each into the room planned for it when it still fits, a log that grew past its room is
+// appended after the records so far are moved to new room, and the rooms of logs that shrank
+// or went are closed up. The day is the one the step-by-step load of the changed logs leaves,
+// whatever the number of workers.
+TEST(GeneratedDay, LogsThatChangedSinceTheLoadPlannedThemLoadAsRead)
+{
+    constexpr int kRec = DB_DRV_FrameInfo::kSize;
+    constexpr int kRemoved = INT_MIN;
+    // Each edit: a log (counted from the end when negative) and the records added to it (copies
+    // of its records at its end), cut from it (inside the record before the first one
+    // dropped) or kRemoved.
+    struct Change {
+        const char* name;
+        std::vector<std::pair<int, int>> edits;
+    };
+    const Change changes[] = {
+        {"the second log grew", {{1, 40}}},
+        {"the second shrank, the third grew within the room the second left", {{1, -60}, {2, 30}}},
+        {"the second went, the third shrank, the fourth grew past the room both left", {{1, kRemoved}, {2, -20}, {3, 8000}}},
+        {"the last but one grew", {{-2, 25}}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        for (int workers : {0, 1, 3}) {
+            SCOPED_TRACE(workers);
+            Day day;
+            MakeDay(day);
+            QStringList paths;
+            for (const QString& f : day.manifest.driveLogs.files)
+                paths << f;
+            ASSERT_GE(paths.size(), 4);
+            CEDAData ahead;
+            ahead.Reset(0);
+            ahead.SetSlotIndex(0);
+            std::vector<qint64> starts;
+            DB_DRV_FrameInfo* room = ahead.ShareRoomForLogs(paths, &starts);
+            ASSERT_NE(room, nullptr);
+            for (const auto& [log, records] : change.edits) {
+                const QString path = paths[log >= 0 ? log : paths.size() + log];
+                if (records == kRemoved) {
+                    ASSERT_TRUE(QFile::remove(path));
+                    continue;
+                }
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                QByteArray bytes = f.readAll();
+                f.close();
+                if (records > 0) {
+                    const QByteArray own = bytes.mid(DB_DRV_FileHeader::kSize);
+                    QByteArray added;
+                    while (added.size() < qsizetype(records) * kRec)
+                        added += own;
+                    bytes += added.left(qsizetype(records) * kRec);
+                } else
+                    bytes.chop(qsizetype(-records) * kRec + kRec / 2);
+                ASSERT_TRUE(testenv::WriteAll(path, bytes));
+            }
+
+            std::optional<CDrvLogReadAhead> reader;
+            reader.emplace(paths, quint8(ahead.CurrentGroup()), workers, room, starts);
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                if (ahead.AppendDrvLog(reader->Next()) == CEDAData::FileLoad::Loaded)
+                    ahead.JudgeWhileLoading(EdrSettings{}, 0);
+            reader.reset();
+            ahead.EndSharedRoom();
+            ahead.CompleteLoad(EdrSettings{}, 0, nullptr);
+
+            CEDAData stepwise;
+            stepwise.Reset(0);
+            stepwise.SetSlotIndex(0);
+            for (const QString& p : paths)
+                stepwise.LoadDrvFile(p);
+            stepwise.ComputeAccelFromSpeed(0);
+            stepwise.FinishLoad(EdrSettings{}, 0, nullptr);
+            edakit::ExpectSameLoad(stepwise, ahead);
         }
     }
 }

@@ -87,7 +87,7 @@ private slots:
         QTRY_VERIFY(map->isVisible());
         QVERIFY(map->IsViewCreated());
 
-        const std::vector<DB_DRV_FrameInfo>& records = frame->Analysis().Data().Records();
+        const auto records = frame->Analysis().Data().Records();
         const DB_DRV_FrameInfo* fastest = nullptr;
         for (const DB_DRV_FrameInfo& r : records)
             if (r.GpsValid == 1 && (!fastest || r.GpsSpeed > fastest->GpsSpeed))
