@@ -5,8 +5,9 @@
 // it takes next, the next one nobody has begun; when that worker is not done within a short
 // while (the cores are busy elsewhere), the workers stop and the taking thread reads the rest
 // itself. At most a few logs wait read. The workers stop on a flag and are joined (or handed
-// back to the threads the process keeps for loads, CDrvLogWorkers) when the object goes; nothing else is shared with them but the room the load may share with
-// them (CEDAData::ShareRoomForLogs), into which each log is decoded that fits its own room.
+// back to the threads the process keeps for loads, CDrvLogWorkers) when the object goes.
+// Nothing else is shared with them but the room the load may share with them
+// (CEDAData::ShareRoomForLogs), into which each log that fits its own room is decoded.
 
 #include "DrvLogRead.h"
 
