@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace edakit {
@@ -20,6 +21,22 @@ inline int LoadDay(CEDAData& day, const std::vector<QString>& files, IRouteSink*
         loaded += day.LoadDrvFile(f);
     day.CompleteLoad(EdrSettings{}, 0, route);
     return loaded;
+}
+
+// The files of a day loaded step by step, the acceleration and the judgement in two passes: what
+// every faster load is checked against. The error of each file left out goes to `errors`.
+template <typename Files>
+void LoadFilesStepByStep(CEDAData& day, const Files& files, int speedDisplay, QStringList* errors = nullptr)
+{
+    day.Reset(0);
+    day.SetSlotIndex(0);
+    for (const QString& f : files) {
+        QString error;
+        if (!day.LoadDrvFile(f, &error) && errors)
+            *errors << error;
+    }
+    day.ComputeAccelFromSpeed(speedDisplay);
+    day.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
 }
 
 constexpr qint32 kT0 = 1715644800; // 2024-05-14 00:00:00 UTC

@@ -277,15 +277,7 @@ TEST(GeneratedDay, ReadAheadLoadsTheSameDayAsTheStepByStepLoad)
             SCOPED_TRACE(speedDisplay);
             CEDAData stepwise;
             QStringList errors;
-            stepwise.Reset(0);
-            stepwise.SetSlotIndex(0);
-            for (const QString& p : paths) {
-                QString error;
-                if (!stepwise.LoadDrvFile(p, &error))
-                    errors << error;
-            }
-            stepwise.ComputeAccelFromSpeed(speedDisplay);
-            stepwise.FinishLoad(EdrSettings{}, speedDisplay, nullptr);
+            edakit::LoadFilesStepByStep(stepwise, paths, speedDisplay, &errors);
             ASSERT_GE(errors.size(), 2);
             for (int workers : {0, 1, 3}) {
                 SCOPED_TRACE(workers);
@@ -367,12 +359,7 @@ TEST(GeneratedDay, LogsThatChangedSinceTheLoadPlannedThemLoadAsRead)
             ahead.CompleteLoad(EdrSettings{}, 0, nullptr);
 
             CEDAData stepwise;
-            stepwise.Reset(0);
-            stepwise.SetSlotIndex(0);
-            for (const QString& p : paths)
-                stepwise.LoadDrvFile(p);
-            stepwise.ComputeAccelFromSpeed(0);
-            stepwise.FinishLoad(EdrSettings{}, 0, nullptr);
+            edakit::LoadFilesStepByStep(stepwise, paths, 0);
             edakit::ExpectSameLoad(stepwise, ahead);
         }
     }
