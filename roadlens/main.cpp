@@ -33,7 +33,6 @@ int main(int argc, char** argv)
     // The first picture is decoded behind the load, on the load thread, by the decoder the pane
     // then gets: what a first decode costs more than a later one is paid beside the making too.
     if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty()) {
-        CCodecModule::StartLoading();
         CCodecModule::WarmUp(named);
     }
     options.createMainFrame = &CMainFrame::Create;

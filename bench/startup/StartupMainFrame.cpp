@@ -23,7 +23,6 @@ int main(int argc, char** argv)
     options.arguments = QApplication::arguments().mid(1);
     const bool recording = !options.arguments.isEmpty();
     if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty()) {
-        CCodecModule::StartLoading();
         CCodecModule::WarmUp(named);
     }
     options.createMainFrame = [recording](CRoadlensApp& a) {

@@ -20,15 +20,15 @@ CCodecModuleLoader::~CCodecModuleLoader()
         m_job.wait();
 }
 
-void CCodecModuleLoader::Start()
+void CCodecModuleLoader::Start(bool prime)
 {
     std::lock_guard lock(m_lock);
     if (m_state != State::Idle)
         return;
     m_state = State::Loading;
-    m_job = CLoadThread::Program().Post([this] {
+    m_job = CLoadThread::Program().Post([this, prime] {
         Load();
-        if (m_module)
+        if (m_module && prime)
             m_module->Prepare();
     });
 }
@@ -123,6 +123,8 @@ void CCodecModule::WarmUp(const QString& path)
     if (p.warming)
         return;
     p.warming = true;
+    if (!p.linked)
+        LoaderLocked(p).Start(false);
     // Right behind the load: a decoder asked for meanwhile would wait for the load as long, then
     // pay the first decode itself, beside whatever the load thread does next.
     p.warmed = CLoadThread::Program().Post([&p, path] {

@@ -28,8 +28,10 @@ public:
     CCodecModuleLoader(const CCodecModuleLoader&) = delete;
     CCodecModuleLoader& operator=(const CCodecModuleLoader&) = delete;
 
-    // Queues the load on the load thread; later calls do nothing.
-    void Start();
+    // Queues the load on the load thread; later calls do nothing. `prime`: then a first decoder
+    // and scaler are made and dropped, so the first real ones cost no more than later ones; not
+    // worth it when a real first decode follows at once.
+    void Start(bool prime = true);
     // The factory, once loaded (the caller loads it when no load was started). Null when the
     // file is missing or does not load; `error` then holds the text to show. Any thread.
     const ICodecModule* Wait(QString* error);
@@ -55,9 +57,10 @@ public:
     // Starts loading the module beside the program (or the file UseModuleFile named).
     static void StartLoading();
     // Behind the load, on the load thread: decodes the first picture of the recording at `path`
-    // (WarmFirstPicture), and the first decoder of channel 0 handed out is that one. Called right
-    // after StartLoading, before anything else goes to the load thread (that decoder waits for
-    // it). Any thread; later calls do nothing.
+    // (WarmFirstPicture), and the first decoder of channel 0 handed out is that one. Starts the
+    // load when none was started, without its priming: that decode primes the codec. Called
+    // before anything else goes to the load thread (that decoder waits for it). Any thread;
+    // later calls do nothing.
     static void WarmUp(const QString& path);
 
     // The factory: one linked into the program (UseLinked), else the module, waiting for its

@@ -103,26 +103,24 @@ void CShownScaler::Free()
     av_freep(&m_planes[0]);
     m_scaler = m_toPixels = nullptr;
     m_resize = m_resizeWide = nullptr;
+    m_resizeTried = m_resizeWideTried = false;
     std::fill(std::begin(m_planes), std::end(m_planes), nullptr);
     m_key = {};
 }
 
 bool CShownScaler::Prepare(const Key& key)
 {
-    if (m_scaler && key == m_key)
+    if ((m_scaler || m_toPixels) && key == m_key)
         return true;
     Free();
     if (!ScaledInPlanes(key.sourceFormat)) {
         m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
                               AV_PIX_FMT_RGB32, key.flags, kThreads);
+        if (!m_scaler) {
+            Free();
+            return false;
+        }
     } else {
-        // The FFmpeg scaler stays ready for pictures zimg cannot take.
-        m_scaler = MakeScaler(key.sourceWidth, key.sourceHeight, key.sourceFormat, key.width, key.height,
-                              key.sourceFormat, key.flags, kThreads);
-        m_resize = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, ZIMG_CPU_AUTO, m_resizeTemp);
-        if (m_resize)
-            m_resizeWide = MakeResize(key.sourceWidth, key.sourceHeight, key.width, key.height, ZIMG_CPU_AUTO_64B,
-                                      m_resizeTemp);
         m_toPixels = MakeScaler(key.width, key.height, key.sourceFormat, key.width, key.height, AV_PIX_FMT_RGB32,
                                 key.flags, kThreads);
         // Planes of whole chroma samples, as zimg writes them.
@@ -136,12 +134,20 @@ bool CShownScaler::Prepare(const Key& key)
             return false;
         }
     }
-    if (!m_scaler) {
-        Free();
-        return false;
-    }
     m_key = key;
     return true;
+}
+
+zimg_filter_graph* CShownScaler::ResizeGraph(bool wide)
+{
+    zimg_filter_graph*& graph = wide ? m_resizeWide : m_resize;
+    bool& tried = wide ? m_resizeWideTried : m_resizeTried;
+    if (!tried) {
+        tried = true;
+        graph = MakeResize(m_key.sourceWidth, m_key.sourceHeight, m_key.width, m_key.height,
+                           wide ? ZIMG_CPU_AUTO_64B : ZIMG_CPU_AUTO, m_resizeTemp);
+    }
+    return graph;
 }
 
 bool CShownScaler::Resize(const CCodecH264::DecodedPicture& picture)
@@ -150,9 +156,11 @@ bool CShownScaler::Resize(const CCodecH264::DecodedPicture& picture)
     std::uintptr_t bits = 0;
     for (int p = 0; p < 3; ++p)
         bits |= reinterpret_cast<std::uintptr_t>(picture->data[p]) | std::uintptr_t(picture->linesize[p]);
-    zimg_filter_graph* graph = m_resizeWide && bits % kZimgWideAlignment == 0 ? m_resizeWide
-        : bits % kZimgAlignment == 0                                         ? m_resize
-                                                                             : nullptr;
+    zimg_filter_graph* graph = nullptr;
+    if (bits % kZimgWideAlignment == 0)
+        graph = ResizeGraph(true);
+    if (!graph && bits % kZimgAlignment == 0)
+        graph = ResizeGraph(false);
     if (graph) {
         zimg_image_buffer_const from{ZIMG_API_VERSION, {}};
         zimg_image_buffer to{ZIMG_API_VERSION, {}};
@@ -165,7 +173,11 @@ bool CShownScaler::Resize(const CCodecH264::DecodedPicture& picture)
             == ZIMG_ERROR_SUCCESS)
             return true;
     }
-    return sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, m_planes, m_planeStrides)
+    if (!m_scaler)
+        m_scaler = MakeScaler(m_key.sourceWidth, m_key.sourceHeight, m_key.sourceFormat, m_key.width, m_key.height,
+                              m_key.sourceFormat, m_key.flags, kThreads);
+    return m_scaler
+        && sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, m_planes, m_planeStrides)
         == m_key.height;
 }
 

@@ -48,14 +48,21 @@ private:
     bool Prepare(const Key& key);
     // The picture into m_planes at the shown size; false when it could not be done.
     bool Resize(const CCodecH264::DecodedPicture& picture);
+    // The resize for pictures of that alignment, made on first use: a pane's pictures all come
+    // from one decoder, so one of the two is ever made. None when zimg refuses the sizes.
+    zimg_filter_graph* ResizeGraph(bool wide);
     void Free();
 
     std::mutex m_lock;
-    SwsContext* m_scaler = nullptr; // the picture to pixels in one call, or to the shown planes
+    // The picture to pixels in one call, or to the shown planes where zimg cannot take a
+    // picture (made then).
+    SwsContext* m_scaler = nullptr;
     SwsContext* m_toPixels = nullptr; // the shown planes to pixels; none for a one-call format
     // The resize with 512-bit kernels, for planes that meet their alignment, and the one for all.
     zimg_filter_graph* m_resizeWide = nullptr;
     zimg_filter_graph* m_resize = nullptr;
+    bool m_resizeWideTried = false;
+    bool m_resizeTried = false;
     std::vector<std::uint8_t> m_resizeTemp;
     std::uint8_t* m_planes[4] = {};
     int m_planeStrides[4] = {};

@@ -176,16 +176,28 @@ TEST(PaneSurface, MasksZoomsAndHeldSurfaces)
 
 TEST(PaneSurface, PicturesGiveTheSameBytesWhateverTheirAlignment)
 {
-    // Planes on 64-byte boundaries take the resize's widest kernels, planes on 32 its others.
+    // Planes on 64-byte boundaries take the resize's widest kernels, planes on 32 its others;
+    // planes on 16, which zimg cannot take, the FFmpeg scaler, made for the first such picture.
     auto converter = CCodecModuleFactory::Instance().CreatePictureConverter();
     for (const QSize shown : {QSize(400, 226), QSize(1000, 562), QSize(333, 187)}) {
         SCOPED_TRACE(shown.width());
         const int stride = shown.width() * 4 + CShownScaler::kRowSlack;
-        std::vector<uint8_t> wide(std::size_t(stride) * shown.height()), narrow(wide.size());
+        std::vector<uint8_t> wide(std::size_t(stride) * shown.height()), narrow(wide.size()), odd(wide.size());
         ASSERT_TRUE(converter->ConvertShownRgb32(Textured(640, 360, 0), {}, wide.data(), stride, shown.width(),
                                                  shown.height(), false));
         ASSERT_TRUE(converter->ConvertShownRgb32(Textured(640, 360, 32), {}, narrow.data(), stride, shown.width(),
                                                  shown.height(), false));
         EXPECT_EQ(wide, narrow);
+        ASSERT_TRUE(converter->ConvertShownRgb32(Textured(640, 360, 16), {}, odd.data(), stride, shown.width(),
+                                                 shown.height(), false));
+        const auto image = [&](std::vector<uint8_t>& v) {
+            return QImage(v.data(), shown.width(), shown.height(), stride, QImage::Format_RGB32);
+        };
+        // Its filter differs on this texture; the picture is there all the same.
+        EXPECT_FALSE(BlackOutside(image(odd), {}));
+        // And back (the rows' slack aside): the graph made before serves again.
+        ASSERT_TRUE(converter->ConvertShownRgb32(Textured(640, 360, 0), {}, odd.data(), stride, shown.width(),
+                                                 shown.height(), false));
+        EXPECT_TRUE(image(odd) == image(wide));
     }
 }
