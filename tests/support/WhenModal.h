@@ -2,6 +2,7 @@
 // Answering a modal window from a widget test: call before what opens the window.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -9,21 +10,25 @@
 namespace testenv {
 
 // Once a modal window of type T is active, `act` works on it; whatever `act` leaves open is
-// cancelled.
+// cancelled. The window is looked for from a timer rather than a wait: a long step that lets
+// posted events through before its window opens must not find the test waiting inside it.
 template <class T>
 void WhenModal(std::function<void(T&)> act)
 {
-    QTimer::singleShot(0, [act = std::move(act)] {
-        T* window = nullptr;
-        for (int i = 0; i < 500 && !window; ++i) {
-            window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window)
-                QTest::qWait(10);
-        }
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    const QDeadlineTimer deadline(30000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, act = std::move(act)] {
+        T* window = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!window) {
-            qWarning("no %s showed", T::staticMetaObject.className());
+            if (deadline.hasExpired()) {
+                qWarning("no %s showed", T::staticMetaObject.className());
+                poll->stop();
+                poll->deleteLater();
+            }
             return;
         }
+        poll->stop();
         // The offscreen platform does not always tell a window shown over others that it is
         // active; the choosers build their contents then, once.
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 500);
@@ -32,7 +37,9 @@ void WhenModal(std::function<void(T&)> act)
         act(*window);
         if (window->isVisible())
             window->reject();
+        poll->deleteLater();
     });
+    poll->start();
 }
 
 } // namespace testenv

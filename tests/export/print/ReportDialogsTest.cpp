@@ -7,6 +7,7 @@
 #include "roadlens/app/CProgramPrinter.h"
 #include "common/core/Language.h"
 #include "support/TestEnv.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 
 using Step = CProgramPrinter::Step;
 using Job = CProgramPrinter::Job;
+using testenv::WhenModal;
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Job)
 
@@ -33,22 +35,6 @@ namespace {
 QString Text(const char* section, const char* key)
 {
     return GetLangString(QLatin1String(section), QLatin1String(key), QString());
-}
-
-// Answers the next modal dialog of type T once it shows.
-template <class T>
-void WhenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
 }
 
 // Counts a widget's paints and keeps the last painted region.
@@ -292,9 +278,9 @@ private slots:
         preview.ReportComment = QStringLiteral("Braked hard at the crossing.\r\nNo damage.");
         preview.CameraMask = 1;
         QString asked;
-        WhenModal<CDlgPrintPage>([&](CDlgPrintPage* d) {
-            asked = d->CountLabel()->text();
-            d->accept();
+        WhenModal<CDlgPrintPage>([&](CDlgPrintPage& d) {
+            asked = d.CountLabel()->text();
+            d.accept();
         });
         preview.PrintReport();
         QCOMPARE(asked, Text("Message", "PRINTPAGENUM").replace(QStringLiteral("$$$"), QStringLiteral("1")));
@@ -315,7 +301,7 @@ private slots:
         QWidget mainWindow;
         PdfPrinter pdf;
         CDlgPrintPreview preview(pdf.printer, Camera(), &mainWindow);
-        WhenModal<CDlgPrintPage>([](CDlgPrintPage* d) { d->reject(); });
+        WhenModal<CDlgPrintPage>([](CDlgPrintPage& d) { d.reject(); });
         preview.PrintReport();
         QVERIFY(pdf.messages.isEmpty());
         QVERIFY(!QFile::exists(pdf.path));
@@ -339,7 +325,7 @@ private slots:
         PdfPrinter pdf;
         pdf.fails = [step](Step s) { return s == step; };
         CDlgPrintPreview preview(pdf.printer, Camera(), &mainWindow);
-        WhenModal<CDlgPrintPage>([](CDlgPrintPage* d) { d->accept(); });
+        WhenModal<CDlgPrintPage>([](CDlgPrintPage& d) { d.accept(); });
         preview.PrintReport();
         QCOMPARE(pdf.messages, QStringList{Text("Message", "PRINTERROR")});
         QCOMPARE(pdf.captions, QStringList{Text("ToolTip", "PRINTIMAGE")});

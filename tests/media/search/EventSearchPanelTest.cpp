@@ -16,6 +16,7 @@
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/RecordingPassword.h"
 #include "support/TestEnv.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +36,7 @@ extern "C" {
 using namespace platform;
 using L = IRecordingLists;
 using P = CDlgSearchEvent;
+using testenv::WhenModal;
 
 namespace {
 
@@ -96,22 +98,6 @@ std::vector<EventHit> Expected(const Card& card, const QStringList& paths, const
     std::vector<EventHit> hits;
     ScanEventHits(spans, from, to, c, {}, [&](const EventHit& h) { hits.push_back(h); });
     return hits;
-}
-
-// Calls `act` on the modal window of type T once it is up (polled), once.
-template <typename T>
-void WhenModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
 }
 
 } // namespace
@@ -345,14 +331,14 @@ void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
     // The first load waits on the password prompt: Cancel is pressed then, and the prompt
     // answered; the worker stops after that file.
     int prompts = 0;
-    WhenModal<CDlgPassword>([&](CDlgPassword* prompt) {
+    WhenModal<CDlgPassword>([&](CDlgPassword& prompt) {
         ++prompts;
         auto* progress = m_panel->findChild<CDlgProgressSearchEvent*>();
         QVERIFY(progress && progress->CancelButton()->isEnabled());
         QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
         QVERIFY(progress->isVisible());
-        QTest::keyClicks(prompt->Field(), QStringLiteral("4821"));
-        QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+        QTest::keyClicks(prompt.Field(), QStringLiteral("4821"));
+        QTest::mouseClick(prompt.OkButton(), Qt::LeftButton);
     });
     m_panel->OnSearch();
     QCOMPARE(prompts, 1);
@@ -372,10 +358,10 @@ void EventSearchPanelTest::aProtectedCardAsksOnce()
     LoadCard(m_locked);
     Check({P::ID_BRAKE, P::ID_ACCEL});
     int prompts = 0;
-    WhenModal<CDlgPassword>([&](CDlgPassword* prompt) {
+    WhenModal<CDlgPassword>([&](CDlgPassword& prompt) {
         ++prompts;
-        QTest::keyClicks(prompt->Field(), QStringLiteral("4821"));
-        QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+        QTest::keyClicks(prompt.Field(), QStringLiteral("4821"));
+        QTest::mouseClick(prompt.OkButton(), Qt::LeftButton);
     });
     m_panel->OnSearch();
     QCOMPARE(prompts, 1);
@@ -521,7 +507,7 @@ void EventSearchPanelTest::closingTheProgramWhileLoadingEndsCleanly()
     LoadCard(m_locked);
     Check({P::ID_BRAKE});
     int prompts = 0;
-    WhenModal<CDlgPassword>([&](CDlgPassword*) {
+    WhenModal<CDlgPassword>([&](CDlgPassword&) {
         ++prompts;
         m_frame->close();
         QCoreApplication::exit(0);
