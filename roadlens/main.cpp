@@ -32,9 +32,8 @@ int main(int argc, char** argv)
     // loader's lock where it loads plugins. Without one, the window's first paint comes first.
     // The first picture is decoded behind the load, on the load thread, by the decoder the pane
     // then gets: what a first decode costs more than a later one is paid beside the making too.
-    if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty()) {
+    if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty())
         CCodecModule::WarmUp(named);
-    }
     options.createMainFrame = &CMainFrame::Create;
     if (!app.InitInstance(options))
         return app.ExitInstance();

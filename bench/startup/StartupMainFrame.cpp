@@ -22,9 +22,8 @@ int main(int argc, char** argv)
     StartupOptions options;
     options.arguments = QApplication::arguments().mid(1);
     const bool recording = !options.arguments.isEmpty();
-    if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty()) {
+    if (const QString named = ParseCommandLine(options.arguments, QDir::currentPath()).recordingPath; !named.isEmpty())
         CCodecModule::WarmUp(named);
-    }
     options.createMainFrame = [recording](CRoadlensApp& a) {
         std::unique_ptr<IMainFrame> frame = CMainFrame::Create(a);
         if (recording)

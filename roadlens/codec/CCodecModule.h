@@ -1,10 +1,10 @@
 #pragma once
 // Finds the codec: decoding, conversion and the MP4 writer need FFmpeg, whose libraries (and the
 // codec libraries they pull in) take longer to load than the rest of the program's start, so
-// they live in a module of their own (libroadlens_codec.so). The program starts loading it on
-// the load thread at the very start (StartLoading) and the first decoder waits for it. Where
-// the module is missing or does not load, the panes and the export say why and the rest of the
-// program goes on.
+// they live in a module of their own (libroadlens_codec.so). The program loads it on the load
+// thread (WarmUp at the very start for a named recording, else StartLoading once the window is
+// there) and the first decoder waits for it. Where the module is missing or does not load, the
+// panes and the export say why and the rest of the program goes on.
 
 #include "ICodecModule.h"
 

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QTreeWidget>
 
 extern "C" {
