@@ -374,6 +374,11 @@ void CConfiguratorDlg::ShowMessage(const LangKey& key)
     ShowText(GetLangString(key));
 }
 
+void CConfiguratorDlg::ShowMessage(const LangKey& key, const QString& detail)
+{
+    ShowText(detail.isEmpty() ? GetLangString(key) : GetLangString(key) + QLatin1Char('\n') + detail);
+}
+
 void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)
 {
     // The current page stays, even when its tab goes, until the user picks another tab.
