@@ -119,6 +119,7 @@ void CDlgFormatSD::OnInitDialog()
 
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+    m_progress->setTextVisible(false);  // the percent field beside it tells the number
     m_backup->setChecked(true);
     if (!older) {
         // Vendors 3 and 4 ship without the programs; 5 with the player.
@@ -239,18 +240,21 @@ void CDlgFormatSD::OnFormatResult(int result)
     if (result == 0)
         return;
     m_formatting = false;
-    if (outcome.formatted) {
-        // The card is empty and not mounted: nothing here can go on. The card flow says what
-        // was done, what failed and where the card's configuration is kept, in one box.
-        m_failureDetail = FailureText(outcome);
-        m_formattedNotMounted = true;
+    if (outcome.erased || outcome.formatted) {
+        // The card lost its files: nothing here can go on. The card flow says what was done,
+        // what failed and where the card's configuration is kept, in one box.
+        m_failureDetail = outcome.step == sdcard::FormatStep::None ? QString() : FailureText(outcome);
+        m_ended = !outcome.erased       ? sdcard::FormatEnd::FormattedNotMounted
+                  : outcome.formatted ? sdcard::FormatEnd::CancelledErased
+                                      : sdcard::FormatEnd::CancelledUnusable;
         done(QDialog::Rejected);
         return;
     }
     SetIdle(true);
     m_progress->setValue(0);
     m_percent->clear();
-    m_failureDetail = result == 2 ? QString() : FailureText(outcome);
+    // A cancel has a detail only when the card could not be mounted again.
+    m_failureDetail = result == 2 && outcome.step == sdcard::FormatStep::None ? QString() : FailureText(outcome);
     Message(result == 2 ? QStringLiteral("FORMATCANCEL") : QStringLiteral("FORMATFAIL"));
 }
 
@@ -337,7 +341,7 @@ void CDlgFormatSD::Message(const QString& key)
         text = GetLangString(QStringLiteral("Message"), key, key);
     const QString caption = older ? GetLangString(QStringLiteral("GUI"), QStringLiteral("Setting"), QStringLiteral("Setting"))
                                   : QCoreApplication::applicationName();
-    if (key == QLatin1String("FORMATFAIL") && !m_failureDetail.isEmpty())
+    if (!m_failureDetail.isEmpty())
         text += QLatin1Char('\n') + m_failureDetail;
     // An OK-only box: no icon.
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
@@ -348,13 +352,13 @@ void CDlgFormatSD::Message(const QString& key)
 sdcard::FormatReport CDlgFormatSD::Report() const
 {
     sdcard::FormatReport report;
-    report.end = m_done                  ? sdcard::FormatEnd::Done
-                 : m_formattedNotMounted ? sdcard::FormatEnd::FormattedNotMounted
-                 : m_began               ? sdcard::FormatEnd::FailedAfterStart
-                                         : sdcard::FormatEnd::Closed;
+    report.end = m_done    ? sdcard::FormatEnd::Done
+                 : m_ended ? *m_ended
+                 : m_began ? sdcard::FormatEnd::FailedAfterStart
+                           : sdcard::FormatEnd::Closed;
     report.options = m_options;
     report.mountPoint = m_mountPoint;
-    if (m_formattedNotMounted)
+    if (m_ended)
         report.failure = m_failureDetail;
     return report;
 }

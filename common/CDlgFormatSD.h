@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -43,8 +44,10 @@ public:
 
     // A message box of the Message section; tests replace it. A failure's box adds
     // FailureDetail(): the step that failed, the system's reason, and "nothing was deleted"
-    // where the card was left whole. A format that went through and failed after it (the
-    // remount) shows no box here: the dialog ends and the card flow reports it.
+    // where the card was left whole; a cancel's box adds it when the card could not be mounted
+    // again. A format that went through and failed after it (the remount), and a cancel that
+    // came once the erasing had begun, show no box here: the dialog ends and the card flow
+    // reports it.
     std::function<void(const QString& key)> showMessage;
     const QString& FailureDetail() const { return m_failureDetail; }
     static QString FailureText(const sdcard::FormatOutcome& outcome);
@@ -98,7 +101,9 @@ private:
     bool m_began = false;         // a format began on the card in this dialog
     bool m_waitEnded = false;     // the emptying ended, whether or not the wait box showed yet
     bool m_done = false;
-    bool m_formattedNotMounted = false; // formatted, then the remount failed: the dialog ended
+    // How the format ended the dialog itself: formatted and not mounted again, or cancelled
+    // after the erasing had begun.
+    std::optional<sdcard::FormatEnd> m_ended;
     bool m_quickRun = false;
     std::mutex m_outcomeMutex;
     sdcard::FormatOutcome m_outcome;  // the worker's last result, read when it reports

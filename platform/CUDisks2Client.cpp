@@ -232,7 +232,7 @@ VolumeResult CUDisks2Client::UnmountAndEject(const QString& mountPoint) const
 {
     const QString unavailable = Unavailable();
     if (!unavailable.isEmpty())
-        return {false, unavailable};
+        return {false, unavailable, true};
     const Objects objects = ManagedObjects(m_bus);
     if (!objects.error.isEmpty())
         return {false, QStringLiteral("udisks2 cannot list the drives: %1").arg(objects.error)};

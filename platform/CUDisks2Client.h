@@ -27,7 +27,8 @@ public:
     // Unmounts each mounted file system of the drive that holds the file system mounted at
     // `mountPoint`, then ejects the drive, or powers it off when it offers no eject (a card
     // in a built-in reader offers neither: unmounting is all). Stops at the first failure. A
-    // drive udisks2 does not call removable, or that holds "/", is refused untouched.
+    // drive udisks2 does not call removable, or that holds "/", is refused untouched. Without
+    // udisks2 on the bus the result says so (serviceMissing).
     VolumeResult UnmountAndEject(const QString& mountPoint) const;
 
     // The file system on the block device `device` (/dev/sdb1). Unmount passes when it is not

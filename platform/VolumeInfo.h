@@ -28,6 +28,7 @@ struct VolumeSpace {
 struct VolumeResult {
     bool ok = false;
     QString error; // why not, when not ok
+    bool serviceMissing = false; // udisks2 could not be reached: nothing was tried
 };
 
 class IVolumeInfo {

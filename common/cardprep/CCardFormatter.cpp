@@ -66,12 +66,21 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         if (!unmounted.ok)
             return Failed(outcome, FormatStep::Unmount, unmounted.error);
     }
-    outcome.began = true;
+    if (m_cancel) {
+        // Nothing was written yet: the card goes back as it was.
+        outcome.state = FormatState::Cancelled;
+        outcome.error = QStringLiteral("cancelled");
+        return Remount(outcome, target.device);
+    }
     const bool full = plan.way == CardWay::FullFormat;
     if (m_system.CanWriteDevice(target.device)) {
         bool cancelled = false;
+        bool touched = false;
         QString error;
-        if (full && !EraseDevice(target.device, progress, cancelled, &error)) {
+        if (full && !EraseDevice(target.device, progress, cancelled, touched, &error)) {
+            outcome.began = touched;
+            if (cancelled && touched)
+                return AfterErasingCancelled(outcome, target, plan);
             if (cancelled) {
                 outcome.state = FormatState::Cancelled;
                 outcome.error = QStringLiteral("cancelled");
@@ -79,10 +88,12 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
             }
             return Remount(Failed(outcome, FormatStep::Erase, error), target.device);
         }
+        outcome.began = true;
         const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
         if (!run.started || run.crashed || run.exitCode != 0)
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, run.error), target.device);
     } else {
+        outcome.began = true;
         const platform::VolumeResult formatted = m_system.FormatVfat(
             target.device, QLatin1String(kCardLabel), full, [this, &progress](int percent) {
                 if (m_cancel)
@@ -91,17 +102,46 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
                 return true;
             });
         if (!formatted.ok) {
-            if (m_cancel) {
-                outcome.state = FormatState::Cancelled;
-                outcome.error = formatted.error;
-                return Remount(outcome, target.device);
-            }
+            // udisks2 wipes the card's signatures before its job tells any progress, so a
+            // cancelled job has touched the card.
+            if (m_cancel)
+                return AfterErasingCancelled(outcome, target, plan);
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, formatted.error), target.device);
         }
     }
     outcome.state = FormatState::Success;
     outcome.formatted = true;
     progress.Percent(100);
+    return Remount(outcome, target.device);
+}
+
+FormatOutcome CCardFormatter::AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target,
+                                                    const CardFormatPlan& plan)
+{
+    // The card's old file system is gone already: a cancel here ends with the quick format's
+    // empty one, so that the card can still be used. This step takes no cancel.
+    outcome.state = FormatState::Cancelled;
+    outcome.began = true;
+    outcome.erased = true;
+    outcome.error = QStringLiteral("cancelled");
+    if (m_system.CanWriteDevice(target.device)) {
+        const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")),
+                                                         MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
+        if (!run.started || run.crashed || run.exitCode != 0) {
+            outcome.step = FormatStep::MakeFileSystem;
+            outcome.error = run.error;
+            return Remount(outcome, target.device);
+        }
+    } else {
+        const platform::VolumeResult formatted =
+            m_system.FormatVfat(target.device, QLatin1String(kCardLabel), false, [](int) { return true; });
+        if (!formatted.ok) {
+            outcome.step = FormatStep::MakeFileSystem;
+            outcome.error = formatted.error;
+            return Remount(outcome, target.device);
+        }
+    }
+    outcome.formatted = true;
     return Remount(outcome, target.device);
 }
 
@@ -164,10 +204,11 @@ FormatOutcome CCardFormatter::Remount(FormatOutcome outcome, const QString& devi
     if (error.isEmpty())
         error = QStringLiteral("no mount point was given");
     if (outcome.state == FormatState::Success || outcome.step == FormatStep::None) {
-        // A finished format stays formatted: the mount is the step that failed after it.
-        outcome.state = outcome.state == FormatState::Cancelled ? FormatState::Cancelled : FormatState::Failed;
-        if (outcome.state == FormatState::Failed)
-            outcome.step = FormatStep::Mount;
+        // A finished format stays formatted: the mount is the step that failed after it. A
+        // cancel stays a cancel.
+        if (outcome.state != FormatState::Cancelled)
+            outcome.state = FormatState::Failed;
+        outcome.step = FormatStep::Mount;
         outcome.error = error;
     } else {
         outcome.remountError = error;
@@ -175,9 +216,11 @@ FormatOutcome CCardFormatter::Remount(FormatOutcome outcome, const QString& devi
     return outcome;
 }
 
-bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, QString* error)
+bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, bool& touched,
+                                 QString* error)
 {
     cancelled = false;
+    touched = false;
     QFile file(device);
     const auto fail = [&](const QString& why) {
         if (error)
@@ -198,6 +241,7 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
             return false;
         }
         const qint64 n = std::min<qint64>(zeros.size(), size - done);
+        touched = true;
         if (file.write(zeros.constData(), n) != n)
             return fail(file.errorString());
         done += n;

@@ -2,6 +2,8 @@
 // Formats one removable card (the format dialog's worker): unmount, then mkfs.fat on the
 // device where this user may write to it, else udisks2's Block.Format; cards above the big
 // size are relabelled, then emptied through the file system. Mounted again at the end.
+// A full format cancelled once its erasing has touched the card still ends with the quick
+// format's empty file system: the card stays usable.
 //
 // Format() runs on the worker thread and blocks; Cancel() may come from any thread.
 
@@ -58,8 +60,9 @@ struct FormatTarget {
 
 struct FormatOutcome {
     FormatState state = FormatState::Failed;
-    bool began = false;   // the card's contents may be gone
+    bool began = false;   // something was written to the card: its contents may be gone
     bool formatted = false; // the format itself went through: the card is empty now
+    bool erased = false;  // cancelled after the erasing had begun: the old contents are gone
     QString mountPoint;   // after a success
     FormatStep step = FormatStep::None; // where it failed
     QString error;        // why not: the reason the system gave
@@ -84,14 +87,18 @@ public:
     void Cancel() { m_cancel = true; }
 
     // Writes zeros over the whole device with percent and cancel; false on a write failure
-    // (with the reason in `error`) or a cancel (then `cancelled` is set).
-    bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, QString* error = nullptr);
+    // (with the reason in `error`) or a cancel (then `cancelled` is set). `touched` tells
+    // whether any write reached the device.
+    bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, bool& touched,
+                     QString* error = nullptr);
 
 private:
     FormatOutcome FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress);
     FormatOutcome EmptyBigCard(const FormatTarget& target, IFormatProgress& progress);
     FormatOutcome EmptyBigCardSteps(const FormatTarget& target, IFormatProgress& progress);
     FormatOutcome Remount(FormatOutcome outcome, const QString& device);
+    // The quick format's steps after a cancel that came once the erasing had begun.
+    FormatOutcome AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target, const CardFormatPlan& plan);
 
     IFormatSystem& m_system;
     std::atomic<bool> m_cancel{false};

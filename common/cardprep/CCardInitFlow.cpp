@@ -130,10 +130,17 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         RemoveBackups();
         return CardInitResult::NotFormatted;
     }
-    if (format.end == FormatEnd::FormattedNotMounted) {
+    if (format.end == FormatEnd::FormattedNotMounted || format.end == FormatEnd::CancelledErased
+        || format.end == FormatEnd::CancelledUnusable) {
         // What was done, what failed and where the configuration waits, in one message.
-        m_host.ShowMessage(QStringLiteral("INITSDFORMATTEDNOTMOUNTED"),
-                           format.failure + QLatin1Char('\n') + QDir::toNativeSeparators(m_backupFolder));
+        const QString key = format.end == FormatEnd::FormattedNotMounted ? QStringLiteral("INITSDFORMATTEDNOTMOUNTED")
+                            : format.end == FormatEnd::CancelledErased   ? QStringLiteral("INITSDCANCELERASED")
+                                                                         : QStringLiteral("INITSDCANCELUNUSABLE");
+        QStringList detail;
+        if (!format.failure.isEmpty())
+            detail << format.failure;
+        detail << QDir::toNativeSeparators(m_backupFolder);
+        m_host.ShowMessage(key, detail.join(QLatin1Char('\n')));
         return CardInitResult::FormatFailed;
     }
     if (format.end == FormatEnd::FailedAfterStart) {

@@ -33,14 +33,16 @@ enum class FormatEnd {
     Done,            // formatted; the options are valid
     Closed,          // closed before any format began: the card is untouched
     FailedAfterStart, // a format began and failed or was cancelled: the card may be emptied
-    FormattedNotMounted // formatted, then a later step failed: the card is empty and not mounted
+    FormattedNotMounted, // formatted, then a later step failed: the card is empty and not mounted
+    CancelledErased,   // cancelled after the erasing had begun: the card holds an empty file system
+    CancelledUnusable  // cancelled after the erasing had begun, and no new file system could be written
 };
 
 struct FormatReport {
     FormatEnd end = FormatEnd::Closed;
     CardInitOptions options;
     QString mountPoint;  // where the card is mounted after a format
-    QString failure;     // FormattedNotMounted: the step that failed and the system's words
+    QString failure;     // the format's own ends: the step that failed and the system's words
 };
 
 // The window side of the flow; every call comes on the flow's thread.

@@ -331,15 +331,19 @@ QString CConfiguratorDlg::AskCardFolder(const QString& title)
 
 void CConfiguratorDlg::EjectMedia(const QString& root)
 {
-    bool ok = false;
+    platform::VolumeResult result;
     if (!root.isEmpty()) {
         // Only a removable drive is asked; a fixed disk or a folder on one fails untouched.
         const auto mount = m_volumes.MountOf(root);
         if (mount && mount->removable && !mount->systemDisk)
-            ok = m_volumes.Eject(mount->mountPoint).ok;
+            result = m_volumes.Eject(mount->mountPoint);
     }
-    const QString text = ok ? GetLangString(LangKey{"Message", "REMOVEOK"}) : GetLangString(LangKey{"Message", "REMOVEFAIL"});
-    ShowText(QStringLiteral("%1 %2 ").arg(root, text));
+    // Without udisks2 no program's use of the card is to blame: the box names the service.
+    const char* key = result.ok ? "REMOVEOK" : result.serviceMissing ? "EJECTNEEDSUDISKS" : "REMOVEFAIL";
+    QString text = QStringLiteral("%1 %2 ").arg(root, GetLangString(LangKey{"Message", key}));
+    if (result.serviceMissing)
+        text += QLatin1Char('\n') + result.error;
+    ShowText(text);
 }
 
 void CConfiguratorDlg::OnTabSelChange(int tab)
@@ -372,6 +376,11 @@ bool CConfiguratorDlg::AskOverwrite()
 void CConfiguratorDlg::ShowMessage(const LangKey& key)
 {
     ShowText(GetLangString(key));
+}
+
+void CConfiguratorDlg::ShowMessage(const LangKey& key, const QString& detail)
+{
+    ShowText(detail.isEmpty() ? GetLangString(key) : GetLangString(key) + QLatin1Char('\n') + detail);
 }
 
 void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)

@@ -62,6 +62,7 @@ public:
     bool AskPassword(int expected) override;
     bool AskOverwrite() override;
     void ShowMessage(const LangKey& key) override;
+    void ShowMessage(const LangKey& key, const QString& detail) override;
     void SetServiceTabs(const QList<LangKey>& tabs) override;
 
     // IPageHost

@@ -126,8 +126,14 @@ QString CMediaChoosers::EjectText(const QString& mount)
                                                      : m_volumes.Eject(mount);
     if (!r.ok)
         m_trace(QStringLiteral("Eject %1: %2").arg(mount, r.error));
-    const QString key = r.ok ? QStringLiteral("REMOVEOK") : QStringLiteral("REMOVEFAIL");
-    return QStringLiteral("%1 %2 ").arg(mount, GetLangString(QStringLiteral("Message"), key, key));
+    // Without udisks2 no program's use of the card is to blame: the text names the service.
+    const QString key = r.ok ? QStringLiteral("REMOVEOK")
+                        : r.serviceMissing ? QStringLiteral("EJECTNEEDSUDISKS")
+                                           : QStringLiteral("REMOVEFAIL");
+    QString text = QStringLiteral("%1 %2 ").arg(mount, GetLangString(QStringLiteral("Message"), key, key));
+    if (r.serviceMissing)
+        text += QLatin1Char('\n') + r.error;
+    return text;
 }
 
 void CMediaChoosers::FollowSource()

@@ -85,7 +85,8 @@ public:
     int RunEjectChooser();
     // Unmounts the card's file systems, which writes what is still cached, and ejects it:
     // "<mount point> <REMOVEOK> " or "<mount point> <REMOVEFAIL> " for the user (the reason of
-    // a failure goes to the trace).
+    // a failure goes to the trace); without udisks2, "<mount point> <EJECTNEEDSUDISKS> " and
+    // the reason on a line of its own.
     QString EjectText(const QString& mountPoint);
 
     CDlgOpenSD* CardChooser() const { return m_cardChooser; }

@@ -18,6 +18,7 @@ public:
     mutable QStringList ejected;                 // mount points asked to eject, in order
     QMap<QString, quint64> deviceBytes;          // by device; none: the size cannot be read
     QSet<QString> busy;                          // mount points whose file system is in use
+    bool noUDisks = false;                       // ejecting finds no udisks2 on the bus
 
     platform::MountInfo& Add(const QString& mountPoint)
     {
@@ -62,6 +63,8 @@ public:
     platform::VolumeResult Eject(const QString& mountPoint) const override
     {
         ejected << mountPoint;
+        if (noUDisks)
+            return {false, QStringLiteral("udisks2 is not available on the system bus"), true};
         if (busy.contains(mountPoint))
             return {false, QStringLiteral("target is busy")};
         return {true, QString()};

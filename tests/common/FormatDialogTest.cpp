@@ -38,8 +38,14 @@ public:
     QString mountAt = "/media/user/VUDAR";
     QString mountError;
     platform::VolumeResult labelResult{true, {}};
+    std::function<void()> atUnmount;  // runs on the worker thread
     bool CanWriteDevice(const QString&) const override { return false; }
-    platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
+    platform::VolumeResult Unmount(const QString&) override
+    {
+        if (atUnmount)
+            atUnmount();
+        return {true, {}};
+    }
     QString Mount(const QString&, QString* error) override
     {
         if (error)
@@ -96,12 +102,30 @@ public:
     }
 };
 
+// udisks2's job on an image file: the erasing job waits at each step for the test; the quick
+// format's job writes a real file system with mkfs.fat.
+class ImageJobSystem : public SteppedSystem {
+public:
+    QString image;
+    platform::VolumeResult FormatVfat(const QString& device, const QString& label, bool erase,
+                                      const std::function<bool(int)>& progress) override
+    {
+        if (erase)
+            return SteppedSystem::FormatVfat(device, label, erase, progress);
+        const platform::ProcessResult r = platform::RunProcessAndWait(
+            sdcard::SystemProgram("mkfs.fat"), sdcard::MkfsFatArguments(sdcard::CardFs::Fat32, image));
+        return {r.started && !r.crashed && r.exitCode == 0, r.error};
+    }
+};
+
 // The card flow's windows: the real format dialog, started as the user would, and the
 // messages it leaves for the flow.
 class DialogHost : public sdcard::ICardInitHost {
 public:
     sdcard::IFormatSystem* system = nullptr;
     QString image;
+    bool quick = true;
+    std::function<void(CDlgFormatSD&)> whileFormatting;  // the test's hand once Start was pressed
     QStringList messages;       // the flow's: "KEY: detail"
     QStringList dialogMessages; // the format dialog's own boxes
     void ShowMessage(const QString& key, const QString& detail) override { messages << key + ": " + detail; }
@@ -111,9 +135,11 @@ public:
         s.target = {image, card.mountPoint, quint64(3200) << 20, 512};
         CDlgFormatSD dlg(s, *system);
         dlg.showMessage = [this](const QString& key) { dialogMessages << key; };
-        dlg.m_quick->setChecked(true);
+        dlg.m_quick->setChecked(quick);
         dlg.show();
         dlg.OnStart();
+        if (whileFormatting)
+            whileFormatting(dlg);
         if (!QTest::qWaitFor([&] { return !dlg.isVisible(); }, 120000))
             dialogMessages << QStringLiteral("still open");
         return dlg.Report();
@@ -244,33 +270,99 @@ private slots:
         QCOMPARE(r.mountPoint, QString("/media/user/VUDAR"));
     }
 
-    void CancelGivesFormatCancelAndStartWorksAgain()
+    // A cancel that comes before anything was written: the card is as it was, so the flow
+    // drops its backups as after a plain Close.
+    void CancelBeforeTheCardIsTouchedGivesFormatCancelAndStartWorksAgain()
     {
         SteppedSystem system;
         CDlgFormatSD dlg(Card(CardFlowVariant::Configurator), system);
         QStringList messages;
         dlg.showMessage = [&](const QString& key) { messages << key; };
+        system.atUnmount = [&] { dlg.OnCancelFormat(); };
         dlg.show();
         dlg.OnStart();
-        system.Allow(1);
-        QTRY_COMPARE(dlg.m_percent->text(), QString("40"));
-        dlg.OnCancelFormat();
-        system.Allow(1);
         QTRY_COMPARE(messages, QStringList{"FORMATCANCEL"});
+        QVERIFY(dlg.FailureDetail().isEmpty());
         QVERIFY(dlg.m_start->isEnabled());
         QVERIFY(dlg.m_close->isEnabled());
         QVERIFY(!dlg.m_cancel->isEnabled());
         QCOMPARE(dlg.m_progress->value(), 0);
         QVERIFY(dlg.m_percent->text().isEmpty());
-        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::FailedAfterStart);
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
 
+        // Not mounted again after the cancel: the box says why, and that nothing was deleted.
+        system.mountAt.clear();
+        system.mountError = "No such device";
+        dlg.OnStart();
+        QTRY_COMPARE(messages, (QStringList{"FORMATCANCEL", "FORMATCANCEL"}));
+        QCOMPARE(dlg.FailureDetail(), QString("FORMATSTEPMOUNT: No such device\nFORMATNOTHINGDELETED"));
+
+        system.atUnmount = nullptr;
+        system.mountAt = "/media/user/VUDAR";
         system.fail = true;
         dlg.OnStart();
         system.Allow(3);
-        QTRY_COMPARE(messages, (QStringList{"FORMATCANCEL", "FORMATFAIL"}));
+        QTRY_COMPARE(messages, (QStringList{"FORMATCANCEL", "FORMATCANCEL", "FORMATFAIL"}));
         QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::FailedAfterStart);
         dlg.reject();
         QVERIFY(!dlg.isVisible());
+    }
+
+    // The card holds a configuration; Cancel comes while the full format's erasing runs. The
+    // card still gets an empty file system for the recorder, the dialog ends without a box of
+    // its own, and the flow says in one box that the card was erased and where its
+    // configuration is kept.
+    void CancelAfterTheErasingBeganLeavesAnEmptyCardAndSaysSo()
+    {
+        const QString mkfs = sdcard::SystemProgram("mkfs.fat");
+        const QString fsck = sdcard::SystemProgram("fsck.fat");
+        if (!QFileInfo(mkfs).isAbsolute() || !QFileInfo(fsck).isAbsolute())
+            QSKIP("dosfstools missing");
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("media/CARD");
+        QVERIFY(QDir().mkpath(card + "/config"));
+        QFile setting(card + "/config/setting.ini");
+        QVERIFY(setting.open(QIODevice::WriteOnly));
+        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n");
+        setting.close();
+        const QString image = tmp.filePath("card.img");
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(3200) << 20));
+        f.close();
+
+        FakeVolumes volumes;
+        platform::MountInfo& m = volumes.AddCard(card, "CARD");
+        volumes.deviceBytes[m.device] = quint64(3200) << 20;
+        ImageJobSystem system;
+        system.image = image;
+        system.mountAt = card;
+        DialogHost host;
+        host.system = &system;
+        host.image = image;
+        host.quick = false;
+        host.whileFormatting = [&](CDlgFormatSD& dlg) {
+            system.Allow(1);
+            QTRY_COMPARE(dlg.m_percent->text(), QString("40"));
+            QTest::mouseClick(dlg.m_cancel, Qt::LeftButton);
+            system.Allow(1);
+        };
+        sdcard::CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}},
+                                   volumes, host);
+        QCOMPARE(flow.Run(card), sdcard::CardInitResult::FormatFailed);
+        QVERIFY(host.dialogMessages.isEmpty());
+        QVERIFY(!flow.BackupFolder().isEmpty());
+        QCOMPARE(host.messages, QStringList{"INITSDCANCELERASED: " + QDir::toNativeSeparators(flow.BackupFolder())});
+        QFile kept(flow.BackupFolder() + "/setting.ini");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
+        const platform::ProcessResult checked = platform::RunProcessAndWait(fsck, {"-n", image});
+        QCOMPARE(checked.exitCode, 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray boot = f.read(512);
+        QCOMPARE(boot.mid(71, 5), QByteArray("VUDAR"));
+        QCOMPARE(boot.mid(82, 5), QByteArray("FAT32"));
     }
 
     void QuickFormatOffersNoCancel()

@@ -545,6 +545,15 @@ private slots:
         dlg.OnEjectSD();
         QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/ REMOVEFAIL "));
         QCOMPARE(m_volumes.ejected.size(), 1);
+
+        // No udisks2: the box names the missing service, not a program that holds the card.
+        m_volumes.noUDisks = true;
+        dlg.modal = Choose(0);
+        dlg.SaveButton()->click();
+        dlg.OnEjectSD();
+        m_volumes.noUDisks = false;
+        QCOMPARE(dlg.texts.last(),
+                 card + QStringLiteral("/ EJECTNEEDSUDISKS \nudisks2 is not available on the system bus"));
     }
 
     void tabsFollowTheService()

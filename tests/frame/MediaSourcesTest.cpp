@@ -531,11 +531,15 @@ void MediaSourcesTest::eject()
     struct Case {
         const char* what;
         bool busy;
+        bool noUDisks;
         QString text;
     };
     const Case cases[] = {
-        {"ejected", false, kRemoved},
-        {"busy", true, QStringLiteral("could not be ejected. Close the programs that use it and try again.")},
+        {"ejected", false, false, kRemoved + QLatin1Char(' ')},
+        {"busy", true, false, QStringLiteral("could not be ejected. Close the programs that use it and try again. ")},
+        {"no udisks2", false, true,
+         QStringLiteral("could not be ejected: ejecting needs the udisks2 service, which is not running. The card is "
+                        "still mounted. \nudisks2 is not available on the system bus")},
     };
     for (const Case& c : cases) {
         Media m;
@@ -544,6 +548,7 @@ void MediaSourcesTest::eject()
         QCOMPARE(m.SourceMode(), 2);
         if (c.busy)
             m.volumes.busy << m_card;
+        m.volumes.noUDisks = c.noUDisks;
         bool closedBefore = false;
         WhenModal<CDlgDisconnect>([&](CDlgDisconnect& chooser) {
             closedBefore = m.Open().chosenRoot.isEmpty() && m.SourceMode() == 0;
@@ -552,7 +557,7 @@ void MediaSourcesTest::eject()
         Command(m.Frame(), CCommandHandler::ID_REMOVEDRIVE);
         QVERIFY2(closedBefore, c.what);
         QCOMPARE(m.volumes.ejected, QStringList{m_card});
-        QCOMPARE(m.shell.messages, QStringList{m_card + QLatin1Char(' ') + c.text + QLatin1Char(' ')});
+        QCOMPARE(m.shell.messages, QStringList{m_card + QLatin1Char(' ') + c.text});
         QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Eject SD card")});
         QCOMPARE(m.SourceMode(), 0);
     }

@@ -29,6 +29,7 @@ TEST_F(PrivateBus, UnmountsEachFileSystemOfTheDriveThenEjects)
         EXPECT_TRUE(client.Unavailable().isEmpty()) << c.what;
         const platform::VolumeResult r = client.UnmountAndEject(QStringLiteral("/media/u/VUDAR"));
         EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.error.toStdString();
+        EXPECT_FALSE(r.serviceMissing) << c.what;
         EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << c.what << ": " << r.error.toStdString();
         EXPECT_EQ(Log().toStdString(), c.calls) << c.what;
         ::kill(pid_t(service.processId()), SIGTERM);
@@ -59,6 +60,7 @@ TEST_F(PrivateBus, WithoutUDisks2TheClientSaysSo)
     const platform::VolumeResult r = client.UnmountAndEject(QStringLiteral("/media/u/VUDAR"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, client.Unavailable());
+    EXPECT_TRUE(r.serviceMissing);
     EXPECT_FALSE(client.Label(QStringLiteral("/dev/sdb1")).has_value());
 }
 

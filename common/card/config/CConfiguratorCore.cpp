@@ -2,12 +2,16 @@
 
 #include "CConfigSaveSet.h"
 #include "IConfiguratorHost.h"
+#include "common/core/TraceLog.h"
+#include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +28,32 @@ bool SameFile(const QString& a, const QString& b)
 QString WithSeparator(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A file the INI engine reads as missing and never rewrites for its size.
+bool TooLargeToRead(const QString& settingPath)
+{
+    const QFileInfo info(settingPath);
+    return info.isFile() && info.size() > platform::kMaxProfileFileSize;
+}
+
+// The system's words for a save that failed with `error`. The save set keeps no reason of its
+// own, so errno after it is read; only codes that a failed write alone leaves are taken, never
+// one that a read on the way (a missing companion, a locked temporary) may have left behind.
+QString WriteFailureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QString::fromLocal8Bit(std::strerror(error));
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -80,6 +110,14 @@ bool CConfiguratorCore::Start()
     return LoadConfig(false);
 }
 
+void CConfiguratorCore::Trace(const QString& line) const
+{
+    if (m_setup.trace)
+        m_setup.trace(line);
+    else
+        TraceLog(LogLocation(__LINE__, "CConfiguratorCore.cpp"), "%s", qUtf8Printable(line));
+}
+
 void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& home)
 {
     m_host.SetServiceTabs({});
@@ -92,6 +130,13 @@ void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& hom
     dms4.LoadConfig(settingPath);
     system.LoadConfig(settingPath);
     m_loadedFile = home;
+    if (TooLargeToRead(settingPath)) {
+        // Read as missing: the pages hold their defaults, and the user must know why.
+        Trace(QStringLiteral("%1 is too large to be read (%2 bytes): the defaults are shown")
+                  .arg(settingPath)
+                  .arg(QFileInfo(settingPath).size()));
+        m_host.ShowMessage(LangKey{"Message", "CONFIGTOOLARGE"}, QDir::toNativeSeparators(settingPath));
+    }
 }
 
 bool CConfiguratorCore::LoadConfig(bool opened)
@@ -171,8 +216,14 @@ bool CConfiguratorCore::SaveConfig()
         }
         fresh = true;
     }
+    if (!fresh && TooLargeToRead(settingFile)) {
+        // Its lines cannot be kept, so it is not replaced: the save stops before any write.
+        SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}));
+        return false;
+    }
+    errno = 0;
     if (!QDir().mkpath(target + QStringLiteral("config")) || !WriteAll(settingFile, fresh)) {
-        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGFAIL"});
+        SaveFailed(settingFile, WriteFailureReason(errno));
         return false;
     }
     if (fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile)) {
@@ -181,6 +232,12 @@ bool CConfiguratorCore::SaveConfig()
     }
     m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"});
     return true;
+}
+
+void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& reason)
+{
+    Trace(QStringLiteral("Saving %1 failed: %2").arg(settingFile, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
+    m_host.ShowMessage(LangKey{"Message", "SAVECONFIGFAIL"}, reason);
 }
 
 bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)

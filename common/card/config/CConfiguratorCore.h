@@ -33,6 +33,7 @@ struct ConfiguratorSetup {
     QString defaultsFolder;  // per-user folder of the default configuration (holds config/)
     QString installedConfig; // the folder of the copy installed with the program (setting.ini, selfadj.ini)
     std::function<QDateTime()> now; // local time; empty: the computer's clock
+    std::function<void(const QString&)> trace; // developer trace; empty: the trace log
 };
 
 class CConfiguratorCore {
@@ -47,15 +48,17 @@ public:
     // Start-up: loads the default configuration. False when its password prompt was cancelled.
     bool Start();
     // Loads the opened file (`opened`) or the loaded source's config/setting.ini into every page;
-    // a missing file gives the defaults. False when the password prompt was cancelled: the
-    // default configuration is then loaded again.
+    // a missing file gives the defaults, and so does one too large to be read, which the user
+    // is told. False when the password prompt was cancelled: the default configuration is then
+    // loaded again.
     bool LoadConfig(bool opened);
     // The user chose `settingPath` in the open dialog.
     bool Open(const QString& settingPath);
     // The Save button: the password rules, then SaveConfig.
     bool OnSave();
     // Chooses the target, checks it and writes every page into its config/setting.ini. Reports
-    // the outcome through the host; true only for a complete save.
+    // the outcome through the host, a failure with its reason where one is known (and traced
+    // with the file); true only for a complete save.
     bool SaveConfig();
     // Writes every page into `settingPath` (replacing its lines when `fresh`) and its companion
     // files in one step (CConfigSaveSet): nothing changes unless every page was written and
@@ -94,6 +97,9 @@ private:
     // Reads `settingPath`; `home` is the file a save back to the same place replaces.
     void LoadPages(const QString& settingPath, const QString& home);
     QString DefaultSettingFile() const;
+    // A save refused: the message, the reason beside it when known, and a trace line.
+    void SaveFailed(const QString& settingFile, const QString& reason);
+    void Trace(const QString& line) const;
 
     ConfiguratorSetup m_setup;
     const platform::IVolumeInfo& m_volumes;

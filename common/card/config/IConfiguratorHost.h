@@ -19,4 +19,10 @@ public:
     virtual bool AskOverwrite() = 0;
     // A message box with the text of `key` in section Message.
     virtual void ShowMessage(const LangKey& key) = 0;
+    // The same with `detail` (the reason, a file) on the lines below the text.
+    virtual void ShowMessage(const LangKey& key, const QString& detail)
+    {
+        (void)detail;
+        ShowMessage(key);
+    }
 };

@@ -27,12 +27,15 @@ public:
     QString mountError;
     std::vector<int> jobPercents{10, 40, 70, 100};
     std::function<void(int)> atPercent;  // the test's hand on the job
+    std::function<void()> atUnmount;     // and on the unmount
     QStringList log;
 
     bool CanWriteDevice(const QString&) const override { return writable; }
     platform::VolumeResult Unmount(const QString& device) override
     {
         log << "unmount " + device;
+        if (atUnmount)
+            atUnmount();
         return unmountResult;
     }
     QString Mount(const QString& device, QString* error) override
@@ -225,6 +228,12 @@ TEST(CardFormatter, FailuresAndCancelSayWhetherTheFormatBegan)
         EXPECT_EQ(out.state, FormatState::Cancelled);
         EXPECT_TRUE(out.began);
         EXPECT_EQ(progress.log, QStringList{"10"});
+        // udisks2's job had begun on the card: the quick format's job gives it an empty file
+        // system, and takes no cancel.
+        EXPECT_TRUE(out.erased);
+        EXPECT_TRUE(out.formatted);
+        EXPECT_EQ(system.log, (QStringList{"unmount /dev/sdz1", "format /dev/sdz1 VUDAR erase=1",
+                                           "format /dev/sdz1 VUDAR erase=0", "mount /dev/sdz1"}));
         // A new start clears the cancel.
         system.atPercent = nullptr;
         EXPECT_EQ(formatter.Format({"/dev/sdz1", "/m", 32 * 1024 * kMiBytes}, false, progress).state, FormatState::Success);
@@ -256,13 +265,122 @@ TEST(CardFormatter, FullFormatOfAWritableDeviceZeroesItWithProgressAndCancel)
             if (p == 50)
                 formatter->Cancel();
         }
-    } cancelling;
-    cancelling.formatter = &formatter;
-    system.log.clear();
-    const FormatOutcome out = formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, cancelling);
+    };
+    // Cancelled once the zeros began: the card's start is gone, so it gets the quick format's
+    // file system all the same; where even that fails it is told as erased and unusable.
+    for (const int mkfsExit : {0, 1}) {
+        SCOPED_TRACE(mkfsExit ? "mkfs.fat fails" : "mkfs.fat works");
+        CancelAt cancelling;
+        cancelling.formatter = &formatter;
+        system.log.clear();
+        system.exitCode = mkfsExit;
+        const FormatOutcome out = formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, cancelling);
+        EXPECT_EQ(out.state, FormatState::Cancelled);
+        EXPECT_TRUE(out.began);
+        EXPECT_TRUE(out.erased);
+        EXPECT_EQ(out.formatted, mkfsExit == 0);
+        EXPECT_EQ(out.step, mkfsExit ? FormatStep::MakeFileSystem : FormatStep::None);
+        EXPECT_EQ(cancelling.log, (QStringList{"25", "50"}));
+        EXPECT_EQ(system.log, (QStringList{"unmount " + image, "mkfs.fat -F 32 -s 64 -n VUDAR " + image, "mount " + image}));
+    }
+}
+
+// A cancel while the card was being unmounted: nothing was written, and the card goes back as
+// it was, whichever way it would have been formatted.
+TEST(CardFormatter, CancelBeforeAnythingWasWrittenLeavesTheCardAsItWas)
+{
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "mkfs.fat" : "udisks2");
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        const QByteArray card(4 << 20, 'x');
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(card);
+        f.close();
+        FakeFormatSystem system;
+        system.writable = writable;
+        CCardFormatter formatter(system);
+        system.atUnmount = [&] { formatter.Cancel(); };
+        ProgressLog progress;
+        FormatOutcome out = formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, progress);
+        EXPECT_EQ(out.state, FormatState::Cancelled);
+        EXPECT_FALSE(out.began);
+        EXPECT_FALSE(out.erased);
+        EXPECT_EQ(out.mountPoint, "/media/user/VUDAR");
+        EXPECT_EQ(system.log, (QStringList{"unmount " + image, "mount " + image}));
+        EXPECT_TRUE(progress.log.isEmpty());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), card);
+        f.close();
+
+        // Mounted again it could not be: still a cancel, with the mount's reason.
+        system.mountAt.clear();
+        system.mountError = "No such device";
+        out = formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, progress);
+        EXPECT_EQ(out.state, FormatState::Cancelled);
+        EXPECT_FALSE(out.began);
+        EXPECT_EQ(out.step, FormatStep::Mount);
+        EXPECT_EQ(out.error, "No such device");
+    }
+}
+
+// The card holds a configuration; the user cancels a full format soon after its erasing began.
+// The real mkfs.fat leaves an empty file system for the recorder on the image.
+TEST(CardFormatter, CancelAfterTheErasingBeganLeavesAnEmptyRecorderFileSystem)
+{
+    if (Tool("mkfs.fat").isEmpty() || Tool("fsck.fat").isEmpty() || Tool("blkid").isEmpty() || Tool("mcopy").isEmpty()
+        || Tool("mmd").isEmpty() || Tool("mdir").isEmpty())
+        GTEST_SKIP() << "dosfstools, mtools or blkid missing";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    const quint64 bytes = 3200 * kMiBytes;
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(bytes)));
+    f.close();
+    int exitCode = -1;
+    Output(Tool("mkfs.fat"), {"-F", "32", "-n", "OLDCARD", image}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QFile setting(tmp.filePath("setting.ini"));
+    ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+    setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n");
+    setting.close();
+    Output(Tool("mmd"), {"-i", image, "::config"}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    Output(Tool("mcopy"), {"-i", image, setting.fileName(), "::config/setting.ini"}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+
+    FakeFormatSystem system;
+    system.runForReal = true;
+    CCardFormatter formatter(system);
+    struct CancelAtOnePercent : ProgressLog {
+        CCardFormatter* formatter = nullptr;
+        void Percent(int p) override
+        {
+            ProgressLog::Percent(p);
+            if (p == 1)
+                formatter->Cancel();
+        }
+    } progress;
+    progress.formatter = &formatter;
+    const FormatOutcome out = formatter.Format({image, "/media/user/OLDCARD", bytes, 512}, false, progress);
     EXPECT_EQ(out.state, FormatState::Cancelled);
-    EXPECT_EQ(cancelling.log, (QStringList{"25", "50"}));
-    EXPECT_FALSE(system.log.join(' ').contains("mkfs.fat"));
+    EXPECT_TRUE(out.began);
+    EXPECT_TRUE(out.erased);
+    EXPECT_TRUE(out.formatted);
+    EXPECT_EQ(out.step, FormatStep::None) << out.error.toStdString();
+    EXPECT_EQ(out.mountPoint, "/media/user/VUDAR");
+    EXPECT_EQ(progress.log, (QStringList{"0", "1"}));
+
+    int fsck = -1;
+    const QString report = Output(Tool("fsck.fat"), {"-n", image}, &fsck);
+    EXPECT_EQ(fsck, 0) << report.toStdString();
+    const QString blkid = Output(Tool("blkid"), {"-p", "-o", "export", image});
+    EXPECT_TRUE(blkid.contains("LABEL=VUDAR\n")) << blkid.toStdString();
+    EXPECT_TRUE(blkid.contains("VERSION=FAT32\n")) << blkid.toStdString();
+    const QString listing = Output(Tool("mdir"), {"-i", image, "-b", "::"});
+    EXPECT_TRUE(listing.trimmed().isEmpty()) << listing.toStdString();
 }
 
 TEST(CardFormatter, BigCardIsEmptiedAndRelabelledUnderThePleaseWaitDialog)

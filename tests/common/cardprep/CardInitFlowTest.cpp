@@ -229,17 +229,37 @@ TEST_F(CardInitFlowTest, FailedRestoreKeepsAndNamesTheBackups)
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
 }
 
-TEST_F(CardInitFlowTest, FormattedCardThatWasNotMountedAgainIsToldInOneMessage)
+// The card lost its files in the format dialog and the flow cannot go on: one message says
+// what was done, what failed, and names the folder that keeps the configuration last.
+TEST_F(CardInitFlowTest, CardEmptiedByTheFormatIsToldInOneMessage)
 {
-    FillCard();
-    host.report.end = FormatEnd::FormattedNotMounted;
-    host.report.failure = "Mounting the card again: No such device";
-    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
-    ASSERT_FALSE(backupFolder.isEmpty());
-    EXPECT_EQ(host.messages, QStringList{"INITSDFORMATTEDNOTMOUNTED: Mounting the card again: No such device\n"
-                                         + QDir::toNativeSeparators(backupFolder)});
-    EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "card config/setting.ini");
-    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
+    const struct {
+        FormatEnd end;
+        const char* failure;
+        const char* message;
+    } cases[] = {
+        {FormatEnd::FormattedNotMounted, "Mounting the card again: No such device",
+         "INITSDFORMATTEDNOTMOUNTED: Mounting the card again: No such device\n"},
+        {FormatEnd::CancelledErased, "", "INITSDCANCELERASED: "},
+        {FormatEnd::CancelledErased, "Mounting the card again: No such device",
+         "INITSDCANCELERASED: Mounting the card again: No such device\n"},
+        {FormatEnd::CancelledUnusable, "Writing the new file system: mkfs.fat ended with code 1.",
+         "INITSDCANCELUNUSABLE: Writing the new file system: mkfs.fat ended with code 1.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FillCard();
+        host.messages.clear();
+        host.report.end = c.end;
+        host.report.failure = c.failure;
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
+        ASSERT_FALSE(backupFolder.isEmpty());
+        EXPECT_EQ(host.messages, QStringList{c.message + QDir::toNativeSeparators(backupFolder)});
+        EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "card config/setting.ini");
+        EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
+        // Nothing was put back on the card.
+        EXPECT_FALSE(QFile::exists(card + "/config"));
+    }
 }
 
 TEST_F(CardInitFlowTest, FormatThatBeganAndFailedKeepsTheBackupsAPlainCloseDropsThem)

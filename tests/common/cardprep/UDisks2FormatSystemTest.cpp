@@ -72,8 +72,10 @@ TEST_F(UDisks2FormatSystemTest, FailedCancelledAndQuickFormats)
     } const cases[] = {
         {"job fails", {QStringLiteral("format-fail")}, false, 0, FormatState::Failed, "Input/output error",
          "Unmount sdb1\nFormat sdb1 vfat label=VUDAR erase=zero\nJob failed\nMount sdb1\n"},
+        // The job had begun on the card: the quick format's job leaves it an empty file system.
         {"cancel at 50 %", {}, false, 50, FormatState::Cancelled, "cancelled",
-         "Unmount sdb1\nFormat sdb1 vfat label=VUDAR erase=zero\nCancel 1\nMount sdb1\n"},
+         "Unmount sdb1\nFormat sdb1 vfat label=VUDAR erase=zero\nCancel 1\nFormat sdb1 vfat label=VUDAR erase=\nJob done\n"
+         "Mount sdb1\n"},
         {"quick format", {}, true, 0, FormatState::Success, "",
          "Unmount sdb1\nFormat sdb1 vfat label=VUDAR erase=\nJob done\nMount sdb1\n"},
     };

@@ -19,7 +19,12 @@
 #include <QStringDecoder>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <QScopeGuard>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +55,10 @@ public:
         return !overwriteYes.isEmpty() && overwriteYes.takeFirst();
     }
     void ShowMessage(const LangKey& key) override { messages << QString::fromLatin1(key.key); }
+    void ShowMessage(const LangKey& key, const QString& detail) override
+    {
+        messages << (detail.isEmpty() ? QString::fromLatin1(key.key) : QString::fromLatin1(key.key) + ": " + detail);
+    }
     void SetServiceTabs(const QList<LangKey>& keys) override
     {
         tabs.clear();
@@ -61,7 +70,8 @@ public:
 class Tool {
 public:
     explicit Tool(int vendor = 0)
-        : core({vendor, 0, Path("defaults"), Path("program") + QStringLiteral("/config"), [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }},
+        : core({vendor, 0, Path("defaults"), Path("program") + QStringLiteral("/config"),
+                [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); }, [this](const QString& line) { traces << line; }},
                volumes, zones, host)
     {
         for (const char* card : {"card", "other"})
@@ -98,6 +108,7 @@ public:
     FakeVolumes volumes;
     pagetest::FakeZones zones;
     FakeHost host;
+    QStringList traces;
     CConfiguratorCore core;
 };
 
@@ -383,6 +394,65 @@ TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
     EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList({"setting.ini*"}, QDir::Files),
               QStringList{"setting.ini"});
+}
+
+// A setting.ini above the INI engine's 1 MB reads as missing: the pages show their defaults,
+// the user is told so at Open, and a save back refuses to replace the file, saying why.
+TEST(ConfiguratorCore, ConfigurationTooLargeToReadIsToldAndKeptByteForByte)
+{
+    Tool t;
+    t.WriteSetting("card", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1", ";" + QString(2 << 20, QLatin1Char('x'))});
+    const QByteArray before = testenv::ReadAll(t.Setting("card"));
+    ASSERT_GT(before.size(), 2 << 20);
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_TRUE(t.host.messages.isEmpty());
+
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGTOOLARGE: " + QDir::toNativeSeparators(t.Setting("card"))});
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+    ASSERT_EQ(t.traces.size(), 1);
+    EXPECT_TRUE(t.traces[0].startsWith(t.Setting("card") + " is too large")) << t.traces[0].toStdString();
+
+    t.traces.clear();
+    EXPECT_FALSE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGTOOLARGETOSAVE"});
+    EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
+    EXPECT_EQ(QDir(t.Path("card") + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
+    EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("card") + " failed: CONFIGTOOLARGETOSAVE"});
+}
+
+// A card without room for the new file: the box and the trace give the system's words, and
+// the card keeps its file. Needs a small tmpfs, which only root may mount.
+TEST(ConfiguratorCore, SaveOnAFullCardGivesTheSystemsReason)
+{
+    Tool t;
+    const QString card = t.Path("full");
+    ASSERT_TRUE(QDir().mkpath(card));
+    if (::mount("tmpfs", QFile::encodeName(card).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(card).constData(), MNT_DETACH); });
+    t.volumes.AddCard(card, QStringLiteral("VUDAR"));
+    t.WriteSetting("full", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
+    const QByteArray before = testenv::ReadAll(t.Setting("full"));
+    {
+        // Every free block taken.
+        const int fd = ::open(QFile::encodeName(card + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(4096, 'f');
+        while (::write(fd, block.constData(), block.size()) == block.size()) {
+        }
+        ::close(fd);
+    }
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("full")));
+    SelectComboItemByData(t.core.system.speedUnit, 0);
+    t.traces.clear();
+    EXPECT_FALSE(t.SaveInto("full"));
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + reason});
+    EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("full") + " failed: " + reason});
+    EXPECT_EQ(testenv::ReadAll(t.Setting("full")), before);
+    EXPECT_EQ(QDir(card + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
 }
 
 namespace {
