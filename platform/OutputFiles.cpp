@@ -18,6 +18,11 @@ namespace platform {
 
 namespace {
 
+// The temporaries' form: ".<final name>" kMarker, kRandomLength letters or digits, kEnd.
+constexpr char kMarker[] = ".~rltmp-";
+constexpr char kEnd[] = ".tmp";
+constexpr qsizetype kRandomLength = 6;
+
 // Locks a file just created as `name`. A clean-up of another run may have taken the name between
 // the create and the lock: then the file is no longer ours and -1 comes back with EBUSY.
 int LockCreated(int fd, const QByteArray& name)
@@ -76,53 +81,75 @@ bool RenameNoReplace(const QString& from, const QString& to)
     return ::rename(a.constData(), b.constData()) == 0;
 }
 
-QString PartPath(const QString& finalPath)
+QString TemporaryPattern(const QString& finalPath)
 {
     const QFileInfo info(finalPath);
-    return JoinPath(info.path(), QLatin1Char('.') + info.fileName() + QStringLiteral(".part"));
+    return JoinPath(info.path(), QLatin1Char('.') + info.fileName() + QLatin1String(kMarker) + QStringLiteral("XXXXXX") +
+                                     QLatin1String(kEnd));
 }
 
-int CreateLockedFile(const QString& path)
+QString TemporaryFinalName(const QString& name)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    return fd < 0 ? -1 : LockCreated(fd, name);
+    const qsizetype marker = qsizetype(sizeof kMarker - 1), end = qsizetype(sizeof kEnd - 1);
+    const qsizetype finalLength = name.size() - 1 - marker - kRandomLength - end;
+    if (finalLength < 1 || !name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(kEnd)) ||
+        QStringView(name).mid(1 + finalLength, marker) != QLatin1String(kMarker))
+        return {};
+    for (const QChar c : QStringView(name).mid(1 + finalLength + marker, kRandomLength)) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return {};
+    }
+    const QString finalName = name.mid(1, finalLength);
+    if (finalName == QLatin1String(".") || finalName == QLatin1String("..") || finalName.contains(QLatin1Char('/')))
+        return {};
+    return finalName;
 }
 
-int CreateLockedTemporary(const QString& pattern, int suffixLength, QString* path)
+int CreateLockedTemporary(const QString& finalPath, mode_t mode, QString* temporary)
 {
+    const QByteArray pattern = QFile::encodeName(TemporaryPattern(finalPath));
     for (int attempt = 0; attempt < 10; ++attempt) {
-        QByteArray name = QFile::encodeName(pattern);
-        const int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+        QByteArray name = pattern;
+        const int fd = ::mkostemps(name.data(), int(sizeof kEnd - 1), O_CLOEXEC);
         if (fd < 0)
             return -1;
+        if (mode != 0600 && ::fchmod(fd, mode) != 0) {
+            const int saved = errno;
+            ::unlink(name.constData());
+            ::close(fd);
+            errno = saved;
+            return -1;
+        }
         if (LockCreated(fd, name) >= 0) {
-            if (path)
-                *path = QFile::decodeName(name);
+            if (temporary)
+                *temporary = QFile::decodeName(name);
             return fd;
         }
     }
     return -1;
 }
 
-int RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(const QString& name)>& isTemporary)
+QStringList RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(const QString& finalName)>& of)
 {
-    int removed = 0;
+    QStringList removed;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (!isTemporary(name))
+        const QString finalName = TemporaryFinalName(name);
+        if (finalName.isEmpty() || (of && !of(finalName)))
             continue;
-        const QByteArray path = QFile::encodeName(JoinPath(folder, name));
+        const QString path = JoinPath(folder, name);
+        const QByteArray local = QFile::encodeName(path);
         // O_NONBLOCK: whatever took the name, the open must not wait on it.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            if (errno == ELOOP && ::unlink(path.constData()) == 0) // a link under the name, not a run's file
-                ++removed;
+            if (errno == ELOOP && ::unlink(local.constData()) == 0) // a link under the name, not a run's file
+                removed << path;
             continue;
         }
         // A run still writing holds its lock.
-        if ((::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && ::unlink(path.constData()) == 0)
-            ++removed;
+        if ((::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && ::unlink(local.constData()) == 0)
+            removed << path;
         ::close(fd);
     }
     return removed;
@@ -151,10 +178,8 @@ bool WriteAllTo(int fd, const QByteArray& bytes)
 
 int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* temporary)
 {
-    const QFileInfo info(path);
     QString name;
-    const int fd = CreateLockedTemporary(
-        JoinPath(info.absolutePath(), QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")), 0, &name);
+    const int fd = CreateLockedTemporary(QFileInfo(path).absoluteFilePath(), 0600, &name);
     if (fd < 0)
         return -1;
     struct stat old {};

@@ -6,12 +6,25 @@
 // (flock) for as long as its writer keeps the descriptor open; it takes its final name when
 // whole. A run killed on the way leaves only such temporaries, unlocked, and the next run into
 // the folder removes them (RemoveUnlockedTemporaries), passing over those a live writer holds.
+//
+// Every such temporary has the one form below, a fixed marker no user gives a file between
+// the final name and a fixed end. A clean-up takes that form only, never a name a user might
+// choose for a copy of their own ("setting.ini.backup", ".holiday-summer.mp4").
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <sys/types.h>
 
 namespace platform {
+
+// The temporary of `finalPath` as a pattern for mkstemps: ".<file name>.~rltmp-XXXXXX.tmp" in
+// the same folder, the six X to be replaced by letters and digits.
+QString TemporaryPattern(const QString& finalPath);
+
+// The file name whose temporary `name` (a name without folder) is; empty unless `name` has
+// exactly the form TemporaryPattern makes, six letters or digits in place of the X.
+QString TemporaryFinalName(const QString& name);
 
 // 0666 less the process's umask: the mode an ordinary open(O_CREAT, 0666) would give. A file
 // made private first (a temporary file) gets this mode before it takes its final name.
@@ -21,23 +34,19 @@ mode_t OutputFileMode();
 // False with errno set (EEXIST when `to` is taken).
 bool RenameNoReplace(const QString& from, const QString& to);
 
-// ".<file name>.part" in the folder of `finalPath`: the name a file has while it is written.
-QString PartPath(const QString& finalPath);
+// Creates a new temporary of `finalPath` under a free name of TemporaryPattern's form (never an
+// existing file, nor through a link), with `mode`, and locks it. The descriptor (close-on-exec)
+// with the name in `temporary`, or -1 with errno set.
+int CreateLockedTemporary(const QString& finalPath, mode_t mode, QString* temporary);
 
-// Creates `path` as a new file for writing (never an existing file, nor through a link) with the
-// mode the umask gives, and locks it. The descriptor (close-on-exec), or -1 with errno set.
-int CreateLockedFile(const QString& path);
+// Removes from `folder` the temporaries (TemporaryFinalName) of the final names `of` accepts,
+// those no writer holds locked; a link under such a name goes without its target being touched.
+// Any other name stays, whatever it looks like. Returns the paths removed. Never blocks on what
+// took such a name (a pipe, a device). The programs call it through RemoveLeftoverTemporaries
+// (common/core), which traces each removal.
+QStringList RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(const QString& finalName)>& of);
 
-// The same under a free name made from `pattern`, whose "XXXXXX" ends `suffixLength` characters
-// before its end; the name goes to `path`. The file is private (0600) until given its mode.
-int CreateLockedTemporary(const QString& pattern, int suffixLength, QString* path);
-
-// Removes from `folder` the files whose names `isTemporary` accepts and that no writer holds
-// locked; a link under such a name goes without its target being touched. Returns how many
-// went. Never blocks on what took such a name (a pipe, a device).
-int RemoveUnlockedTemporaries(const QString& folder, const std::function<bool(const QString& name)>& isTemporary);
-
-// `bytes` written into a new locked temporary beside `path` (".<name>.XXXXXX"), with the mode of
+// `bytes` written into a new locked temporary of `path` (TemporaryPattern), with the mode of
 // the file it is to replace (OutputFileMode() for a new one), synced to disk. The descriptor,
 // still open and locked, with the name in `temporary`; -1 with errno set, and no temporary
 // left, when it could not be written.

@@ -3,6 +3,7 @@
 #include "CQVMotionRgn.h"
 #include "common/MessageBoxTitle.h"
 #include "common/core/Language.h"
+#include "platform/OutputFiles.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
@@ -22,8 +22,7 @@ bool CopyOver(const QString& source, const QString& target)
     const std::optional<QByteArray> bytes = platform::ReadRegularFile(source, kMaxPictureBytes);
     if (!bytes || !QDir().mkpath(QFileInfo(target).path()))
         return false;
-    QSaveFile out(target);
-    return out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size() && out.commit();
+    return platform::ReplaceFileWhole(target, *bytes);
 }
 
 } // namespace

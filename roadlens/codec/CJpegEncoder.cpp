@@ -1,6 +1,6 @@
 #include "CJpegEncoder.h"
 
-#include <QSaveFile>
+#include "platform/OutputFiles.h"
 
 #include <turbojpeg.h>
 
@@ -92,15 +92,8 @@ int CJpegEncoder::SaveToFile(const QImage& bitmap, const QString& fileName)
 {
     if (!Encode(bitmap))
         return 0;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    const auto size = qint64(m_jpegSize);
-    if (file.write(reinterpret_cast<const char*>(m_jpeg), size) != size) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(m_jpeg), qsizetype(m_jpegSize));
+    return platform::ReplaceFileWhole(fileName, bytes) ? 1 : 0;
 }
 
 int CJpegEncoder::EncodeToMemory(int& length, const QImage& bitmap, QByteArray& buffer)

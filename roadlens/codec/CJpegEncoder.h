@@ -16,8 +16,8 @@ public:
     CJpegEncoder(const CJpegEncoder&) = delete;
     CJpegEncoder& operator=(const CJpegEncoder&) = delete;
 
-    // Writes the picture to `fileName` (through a temporary file in the same folder, renamed over
-    // the name at the end). Returns 1 when the whole file was written, 0 otherwise (empty
+    // Writes the picture to `fileName` (through a locked temporary file in the same folder,
+    // platform::ReplaceFileWhole, renamed over the name at the end). Returns 1 when the whole file was written, 0 otherwise (empty
     // picture, encoder failure, folder not writable); a failed save leaves no partial file.
     int SaveToFile(const QImage& bitmap, const QString& fileName);
 

@@ -258,8 +258,9 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
         Trace(("libavformat does not load: " + why).c_str());
         return 0;
     }
-    if (m_format->allocOutputContext2(&m_output, nullptr, nullptr, m_url.constData()) < 0 || !m_output)
-        return fail("no container for this file name");
+    // MP4 named outright: the export writes under a temporary name of another ending.
+    if (m_format->allocOutputContext2(&m_output, nullptr, "mp4", m_url.constData()) < 0 || !m_output)
+        return fail("no MP4 muxer");
     if (!OpenVideo())
         return fail("cannot set up the video");
     if (m_withAudio && !OpenAudio())

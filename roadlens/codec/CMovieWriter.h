@@ -1,8 +1,8 @@
 #pragma once
 // CMovieWriter writes one channel of a recording as a movie: each stored H.264 picture is
 // decoded, the overlay is burnt in, and the result is encoded again as H.264 (baseline, through
-// libx264); the recorder's mu-law sound, when asked for, becomes AAC. The container follows from
-// the file name (the export writes ".mp4").
+// libx264); the recorder's mu-law sound, when asked for, becomes AAC. The container is MP4,
+// whatever the file's name.
 //
 // Calling order: Open, SetOverlayText, then WriteVideoFrame and WriteAudioFrame in recording
 // order, FlushVideo, Close. One writer serves one file and one thread.

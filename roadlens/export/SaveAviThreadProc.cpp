@@ -1,6 +1,7 @@
 #include "SaveAviThreadProc.h"
 
 #include "CFramePacer.h"
+#include "common/core/LeftoverTemporaries.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IFrameIndexHost.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,13 +48,10 @@ private:
     IFrameIndexHost* m_frame;
 };
 
-// The name of a movie while it is written: ".<name>-XXXXXX.mp4", ".mp4" at its end as the
-// writer takes the container from the name.
-bool IsMovieTempName(const QString& name)
+// A movie's final name, for the clean-up of the temporaries of movies.
+bool IsMovieName(const QString& name)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\..*-[A-Za-z0-9]{6}\\.mp4$"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    return shape.match(name).hasMatch();
+    return name.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive);
 }
 
 class Export {
@@ -231,9 +228,8 @@ bool Export::OpenOutput()
         return false;
     }
     // What exports killed on the way left in this folder; those still being written stay.
-    platform::RemoveUnlockedTemporaries(m_job.folder, IsMovieTempName);
-    m_temporaryLock = platform::CreateLockedTemporary(
-        platform::JoinPath(m_job.folder, QStringLiteral(".%1-XXXXXX.mp4").arg(m_job.name)), 4, &m_temporary);
+    RemoveLeftoverTemporaries(m_job.folder, IsMovieName);
+    m_temporaryLock = platform::CreateLockedTemporary(SaveAviPath(m_job.folder, m_job.name), 0600, &m_temporary);
     if (m_temporaryLock < 0) {
         m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;

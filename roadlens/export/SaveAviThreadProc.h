@@ -4,11 +4,12 @@
 // channel 0's pictures (CFramePacer) and hands them with the sound to a movie output. Touches
 // no window: progress goes to a sink, the password prompt through the frame index host.
 //
-// The movie is written under a hidden temporary name in the output folder (".<name>-XXXXXX.mp4",
-// locked while written) and renamed over the chosen name only when it is complete (with the mode
-// the user's umask gives), so a stopped or failed export leaves any existing file of that name as
-// it was and no file of its own; temporaries that an export killed on the way left in the folder
-// go when the next movie there begins. A failure goes to the trace with its reason.
+// The movie is written under a hidden temporary name in the output folder
+// (platform::TemporaryPattern, locked while written) and renamed over the chosen name only when
+// it is complete (with the mode the user's umask gives), so a stopped or failed export leaves any
+// existing file of that name as it was and no file of its own; temporaries of movies that an
+// export killed on the way left in the folder go (traced) when the next movie there begins. A
+// failure goes to the trace with its reason.
 //
 // Threads: runs on the export thread; `stop` is set from the interface thread; the sink is
 // called on the export thread.

@@ -147,7 +147,8 @@ TEST(MovieWriter, HalfHeightRecordingBecomesBaselineH264AtFullHeightWithAac)
     const StoredRecording& r = HalfHeight();
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     testenv::ScratchDir dir;
-    const QString path = dir.File(QStringLiteral("movie.mp4"));
+    // MP4 whatever the name ends in: the export writes under a temporary name.
+    const QString path = dir.File(QStringLiteral(".movie.mp4.~rltmp-Ab12Cd.tmp"));
 
     CMovieWriter writer;
     writer.SetOverlaySettings(TestOverlaySettings());
@@ -603,7 +604,6 @@ TEST(MovieWriter, FailuresAreReported)
         QString path;
         int width, height, fps;
     } opens[] = {
-        {"container unknown", dir.File(QStringLiteral("movie.unknownformat")), 720, 240, 10},
         {"folder missing", dir.File(QStringLiteral("missing/movie.mp4")), 720, 240, 10},
         {"no frame rate", dir.File(QStringLiteral("rate.mp4")), 720, 240, 0},
         {"no picture size", dir.File(QStringLiteral("size.mp4")), 0, 240, 10},

@@ -138,7 +138,7 @@ TEST(MovieExport, AFullDiskFailsWithTheSystemsWords)
     }
     ASSERT_EQ(outcome.result, SaveAviResult::Failed);
     EXPECT_TRUE(outcome.error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(outcome.error);
-    EXPECT_TRUE(outcome.error.contains(out.Path() + QStringLiteral("/.export-"))) << qPrintable(outcome.error);
+    EXPECT_TRUE(outcome.error.contains(out.Path() + QStringLiteral("/.export.mp4.~rltmp-"))) << qPrintable(outcome.error);
     EXPECT_TRUE(QDir(out.Path()).isEmpty());
 }
 

@@ -9,13 +9,14 @@
 #include "ExportFixture.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "roadlens/export/SaveAviThreadProc.h"
+#include "platform/OutputFiles.h"
+#include "support/UserCopies.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -141,7 +142,7 @@ TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
     ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
     ASSERT_EQ(output.opened.size(), 1u);
     EXPECT_NE(output.opened[0].path, old);
-    EXPECT_TRUE(output.opened[0].path.endsWith(QLatin1String(".mp4")));
+    EXPECT_EQ(platform::TemporaryFinalName(QFileInfo(output.opened[0].path).fileName()), QStringLiteral("clip.mp4"));
     EXPECT_EQ(QFileInfo(output.opened[0].path).absolutePath(), out.Path());
     EXPECT_EQ(output.opened[0].width, 352);
     EXPECT_EQ(output.opened[0].height, 240);
@@ -285,7 +286,8 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
 }
 
 // An export killed while it writes leaves its hidden temporary; the next movie begun in that
-// folder removes it. A temporary another export still writes (locked) stays, as do other files.
+// folder removes it and traces it. A temporary another export still writes (locked) stays, as
+// do the users' files, hidden movies among them.
 TEST(SaveAviWorkerDeathTest, KilledExportsTemporaryGoesWithTheNextExport)
 {
     const ExportRun& run = WorkerRun();
@@ -308,24 +310,26 @@ TEST(SaveAviWorkerDeathTest, KilledExportsTemporaryGoesWithTheNextExport)
         testing::KilledBySignal(SIGKILL), "");
     const QStringList left = QDir(out.Path()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.clip-\\w{6}\\.mp4$")).match(left[0]).hasMatch()) << qPrintable(left[0]);
+    EXPECT_EQ(platform::TemporaryFinalName(left[0]), QStringLiteral("clip.mp4")) << qPrintable(left[0]);
 
-    const QString held = out.File(QStringLiteral(".other-a1B2c3.mp4"));
-    const QStringList others{QStringLiteral(".clip.mp4"), QStringLiteral("clip-a1B2c3.mp4"), QStringLiteral(".clip-a1B2c3.mp4.txt")};
-    for (const QString& name : others + QStringList{QFileInfo(held).fileName()})
-        ASSERT_TRUE(testenv::WriteAll(out.File(name), "x")) << qPrintable(name);
-    QFile holder(held);
-    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    QString held;
+    const int holder = platform::CreateLockedTemporary(out.File(QStringLiteral("other.mp4")), 0600, &held);
+    ASSERT_GE(holder, 0);
+    ASSERT_TRUE(testenv::WriteUserCopies(out.Path()));
     FakeOutput output;
     ProgressLog progress;
     std::atomic<bool> stop{false};
+    testenv::TraceCapture trace;
     const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, start + 1), output, stop, progress);
+    const QString traced = trace.Text();
+    ::close(holder);
     ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
-    QStringList expected = others;
+    EXPECT_TRUE(traced.contains(out.File(left[0]))) << qPrintable(traced);
+    QStringList expected = testenv::UserCopyNames();
     expected << QFileInfo(held).fileName() << QStringLiteral("clip.mp4");
     expected.sort();
     EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(testenv::LostUserCopies(out.Path()), QStringList());
 }
 
 TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)

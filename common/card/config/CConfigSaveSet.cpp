@@ -1,5 +1,6 @@
 #include "CConfigSaveSet.h"
 
+#include "common/core/LeftoverTemporaries.h"
 #include "platform/OutputFiles.h"
 #include "platform/PrivateProfile.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QRegularExpression>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,18 +203,28 @@ bool CConfigSaveSet::Commit()
     return ok;
 }
 
+namespace {
+
+// The files a save writes into the config folder.
+bool IsSetFileName(const QString& name)
+{
+    for (const char* file : {"setting.ini", "selfadj.ini", "time.ini", "vehicleid.ini", "sdid.ini"}) {
+        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CConfigSaveSet::IsTemporaryName(const QString& name)
 {
-    // ".<file>.XXXXXX" of the set's files, and the names of the older saves: "setting.ini.XXXXXX"
-    // and the INI engine's ".setting.ini.XXXXXX.XXXXXX" beside it.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(?:\\.(?:setting|selfadj|time|vehicleid|sdid)\\.ini|setting\\.ini|\\.setting\\.ini\\.[A-Za-z0-9]{6})\\.[A-Za-z0-9]{6}$"));
-    return pattern.match(name).hasMatch();
+    return IsSetFileName(platform::TemporaryFinalName(name));
 }
 
 void CConfigSaveSet::RemoveLeftovers(const QString& folder)
 {
-    platform::RemoveUnlockedTemporaries(folder, &CConfigSaveSet::IsTemporaryName);
+    RemoveLeftoverTemporaries(folder, IsSetFileName);
 }
 
 bool WriteCompanionFile(const QString& path, const QByteArray& bytes)

@@ -3,7 +3,7 @@
 // companion files the page writers put beside it (selfadj.ini, time.ini, vehicleid.ini,
 // sdid.ini). While a set is open on a setting.ini, the page writers' keys and companion writes
 // of this thread are held in memory. Commit writes each file that changes whole under a hidden
-// temporary name of its own (".<name>.XXXXXX", locked while written), renames setting.ini into
+// temporary name (platform::TemporaryPattern, locked while written), renames setting.ini into
 // place, and only then the companions, and deletes the companions the save drops. A save that
 // is killed leaves the old files, or setting.ini saved and its companions' temporaries; the
 // next save into that folder removes the temporaries no writer holds any more.
@@ -32,7 +32,7 @@ public:
     std::function<void(Step)> onStep;
 
     // Deletes from `folder` the temporaries of earlier saves (and of the INI engine's writes of
-    // these files) that no writer holds; nothing else.
+    // these files) that no writer holds, tracing each; nothing else, whatever its name.
     static void RemoveLeftovers(const QString& folder);
     // Whether `name` is one of those temporaries' names.
     static bool IsTemporaryName(const QString& name);

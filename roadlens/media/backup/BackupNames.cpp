@@ -2,6 +2,7 @@
 
 #include "common/core/PathUtils.h"
 #include "platform/Folders.h"
+#include "platform/OutputFiles.h"
 
 #include <QDir>
 #include <QMap>
@@ -12,8 +13,6 @@ bool IsControl(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
 }
-
-const QLatin1String kPart(".part");
 
 bool HasBackupExtension(const QString& name)
 {
@@ -52,10 +51,14 @@ QString NextTitle(const QString& title)
 
 } // namespace
 
+bool IsBackupFileName(const QString& name)
+{
+    return HasBackupExtension(name);
+}
+
 bool IsBackupTempName(const QString& name)
 {
-    return name.startsWith(QLatin1Char('.')) && name.endsWith(kPart, Qt::CaseInsensitive) &&
-           HasBackupExtension(name.chopped(kPart.size()));
+    return IsBackupFileName(platform::TemporaryFinalName(name));
 }
 
 bool IsSingleName(const QString& text)
@@ -97,9 +100,10 @@ QString MakeUniqueFileTitle(const QString& folder, const QString& title, const Q
     const QStringList names = QDir(folder).entryList({title + QLatin1Char('*'), QLatin1Char('.') + title + QLatin1Char('*')},
                                                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        const bool temporary = IsBackupTempName(name);
+        const QString finalName = platform::TemporaryFinalName(name);
+        const bool temporary = !finalName.isEmpty();
         bool memo = false;
-        const QString owner = BackupTitleOf(temporary ? name.mid(1).chopped(kPart.size()) : name, &memo);
+        const QString owner = BackupTitleOf(temporary ? finalName : name, &memo);
         if (owner != title && !owner.startsWith(title + QLatin1Char('~')))
             continue;
         Taken& t = taken[owner];

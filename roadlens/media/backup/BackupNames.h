@@ -23,6 +23,9 @@ QString SafeNameText(const QString& text);
 QString MakeUniqueFileTitle(const QString& folder, const QString& title, const QString& extension,
                             QStringList* withoutMemo = nullptr);
 
-// Whether a name is that of a backup file while it is written: ".<name>.mdt.part" (or .mdx,
-// .txt, .ini, in any case).
+// Whether a name is that of a backup file: it ends in .mdt, .mdx, .txt or .ini, in any case.
+bool IsBackupFileName(const QString& fileName);
+
+// Whether a name is that of a backup file while it is written: the temporary
+// (platform::TemporaryPattern) of a backup file's name.
 bool IsBackupTempName(const QString& fileName);

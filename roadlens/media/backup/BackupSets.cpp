@@ -3,6 +3,7 @@
 #include "BackupNames.h"
 
 #include "common/card/RecordingNames.h"
+#include "common/core/LeftoverTemporaries.h"
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
 #include "common/core/UniqueOutputPath.h"
@@ -44,7 +45,8 @@ QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 // A copy of one file of a set while it is written: its temporary stays locked while `fd` is open.
 struct PendingCopy {
-    QString path; // the final name
+    QString path;      // the final name
+    QString temporary; // the name while written
     int fd = -1;
 };
 
@@ -58,12 +60,12 @@ QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& cop
     const int in = platform::OpenRegularFile(from, &error);
     if (in < 0)
         return error;
-    const QString temp = platform::PartPath(to);
-    const int out = platform::CreateLockedFile(temp);
+    QString temp;
+    const int out = platform::CreateLockedTemporary(to, platform::OutputFileMode(), &temp);
     if (out < 0) {
         const int e = errno;
         ::close(in);
-        return QStringLiteral("Cannot create %1: %2").arg(temp, ErrnoText(e));
+        return QStringLiteral("Cannot create %1: %2").arg(to, ErrnoText(e));
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -94,7 +96,7 @@ QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& cop
         ::close(out);
         return error;
     }
-    copy = {to, out};
+    copy = {to, temp, out};
     return {};
 }
 
@@ -102,7 +104,7 @@ QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& cop
 void DropCopies(std::vector<PendingCopy>& copies)
 {
     for (const PendingCopy& copy : copies) {
-        ::unlink(QFile::encodeName(platform::PartPath(copy.path)).constData());
+        ::unlink(QFile::encodeName(copy.temporary).constData());
         ::close(copy.fd);
     }
     copies.clear();
@@ -116,7 +118,7 @@ QString FinishCopies(std::vector<PendingCopy>& copies)
     std::stable_partition(copies.begin(), copies.end(),
                           [](const PendingCopy& c) { return !c.path.endsWith(kMemoExt, Qt::CaseInsensitive); });
     for (size_t i = 0; i < copies.size(); ++i) {
-        if (platform::RenameNoReplace(platform::PartPath(copies[i].path), copies[i].path))
+        if (platform::RenameNoReplace(copies[i].temporary, copies[i].path))
             continue;
         const QString error = QStringLiteral("Cannot write %1: %2").arg(copies[i].path, ErrnoText(errno));
         for (size_t named = 0; named < i; ++named)
@@ -146,7 +148,7 @@ void RemoveUnfinishedExports(const QString& target)
         const QDir exported(root.filePath(name));
         bool emptied = false;
         for (const QString& category : exported.entryList(dirs | QDir::Hidden)) {
-            if (platform::RemoveUnlockedTemporaries(exported.filePath(category), IsBackupTempName) > 0 &&
+            if (RemoveLeftoverTemporaries(exported.filePath(category), IsBackupFileName) > 0 &&
                 exported.rmdir(category))
                 emptied = true;
         }

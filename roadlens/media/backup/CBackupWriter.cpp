@@ -2,6 +2,7 @@
 
 #include "BackupNames.h"
 #include "common/card/RecordingNames.h"
+#include "common/core/LeftoverTemporaries.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
 #include "platform/Folders.h"
@@ -130,12 +131,13 @@ struct CBackupWriter::Output {
     qint64 indexWritten = 0; // m_indexPending goes after this
     int memo = -1;
     int mask = -1;
+    QString temporaries[4]; // the names the four files have while written
     QStringList created; // the files this run made, removed again unless it succeeds
 };
 
 void RemoveUnfinishedBackups(const QString& folder)
 {
-    platform::RemoveUnlockedTemporaries(folder, IsBackupTempName);
+    RemoveLeftoverTemporaries(folder, IsBackupFileName);
 }
 
 CBackupWriter::CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace)
@@ -344,11 +346,10 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             return Fail(out, QStringLiteral("Cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EEXIST))));
     int* fds[] = {&out.data, &out.index, &out.memo};
     for (int i = 0; i < 3; ++i) {
-        const QString temp = platform::PartPath(m_files[i]);
-        *fds[i] = platform::CreateLockedFile(temp);
+        *fds[i] = platform::CreateLockedTemporary(m_files[i], platform::OutputFileMode(), &out.temporaries[i]);
         if (*fds[i] < 0)
-            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(temp, ErrnoText()));
-        out.created << temp;
+            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[i], ErrnoText()));
+        out.created << out.temporaries[i];
     }
 
     // The headers.
@@ -436,11 +437,10 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // What is pending written, and the mask and memo beside it, each under its temporary name.
     if (!FlushRun(out) || !FlushIndex(out))
         return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
-    const QString maskTemp = platform::PartPath(m_files[3]);
-    out.mask = platform::CreateLockedFile(maskTemp);
+    out.mask = platform::CreateLockedTemporary(m_files[3], platform::OutputFileMode(), &out.temporaries[3]);
     if (out.mask < 0)
-        return Fail(out, QStringLiteral("Cannot create %1: %2").arg(maskTemp, ErrnoText()));
-    out.created << maskTemp;
+        return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[3], ErrnoText()));
+    out.created << out.temporaries[3];
     const QByteArray mask = platform::NewProfileStructFile(QStringLiteral("GUI"), QStringLiteral("MOSAIC"),
                                                            request.mask.data(), request.mask.size());
     if (!WriteAt(out.mask, mask.constData(), mask.size(), 0))
@@ -460,7 +460,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         if (::fdatasync(*fd) != 0)
             return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
     for (const int f : order) {
-        const QString temp = platform::PartPath(m_files[f]);
+        const QString& temp = out.temporaries[f];
         if (!platform::RenameNoReplace(temp, m_files[f]))
             return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[f], ErrnoText()));
         out.created.replace(out.created.indexOf(temp), m_files[f]);

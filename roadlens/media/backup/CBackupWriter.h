@@ -11,9 +11,9 @@
 // time, made unique in the folder. Each record header is the source's own, only its payload
 // offset changed, so the backup reads back as the source does.
 //
-// Every file is created new. Each is written as ".<name>.part" in the category folder and takes
-// its name when whole and on disk, the memo last, so a run killed on the way (or a crash) leaves
-// no file the browser lists; the next run into the folder removes such leftovers. A run reports
+// Every file is created new. Each is written under a temporary name in the category folder
+// (platform::TemporaryPattern, locked while written) and takes its name when whole and on disk,
+// the memo last, so a run killed on the way (or a crash) leaves no file the browser lists; the next run into the folder removes such leftovers. A run reports
 // done once the four files and their names are on disk. A run that fails or is cancelled
 // removes the files it created, and never touches another. Run() blocks; call it on a worker
 // thread. Cancel() may be called from any thread.
@@ -56,7 +56,7 @@ struct BackupRequest {
 };
 
 // Removes from a category folder the temporary files of runs that did not end (those that a
-// run still writing holds locked stay).
+// run still writing holds locked stay), tracing each; no other file.
 void RemoveUnfinishedBackups(const QString& folder);
 
 class CBackupWriter {

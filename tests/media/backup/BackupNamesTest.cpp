@@ -53,7 +53,10 @@ TEST(BackupNames, UniqueTitleTakesOneMoreThanTheHighestSuffix)
         {{t + ".mdx"}, t + "~00001"},
         {{t + "@v@d.txt"}, t + "~00001"},
         {{t + "@v@d.INI"}, t + "~00001"},
-        {{"." + t + ".mdt.part"}, t + "~00001"},
+        {{"." + t + ".mdt.~rltmp-Ab12Cd.tmp"}, t + "~00001"},
+        {{"." + t + "@v@d.txt.~rltmp-Ab12Cd.tmp"}, t + "~00001"},
+        // A user's hidden copy is no backup's.
+        {{"." + t + ".mdt.part", "." + t + ".mdt.~rltmp-Ab12C.tmp"}, t},
         {{t + ".mdt", t + "~00001.mdx", t + "~00002@v@d.ini"}, t + "~00003"},
         {{t + "~00003.mdx"}, t},
     };
@@ -68,7 +71,7 @@ TEST(BackupNames, UniqueTitleTakesOneMoreThanTheHighestSuffix)
     // backups being written are not.
     testenv::ScratchDir dir;
     for (const QString& name : {t + ".mdx", t + "~00001.mdx", t + "~00001@v@d.txt",
-                                t + "~00001@v@d.ini", t + "~00002@v@d.ini", "." + t + "~00003.mdt.part"})
+                                t + "~00001@v@d.ini", t + "~00002@v@d.ini", "." + t + "~00003.mdt.~rltmp-Ab12Cd.tmp"})
         ASSERT_TRUE(testenv::WriteAll(dir.File(name), "x"));
     QStringList withoutMemo;
     EXPECT_EQ(MakeUniqueFileTitle(dir.Path(), t, QStringLiteral(".mdt"), &withoutMemo), t + "~00004");

@@ -5,7 +5,9 @@
 #include "roadlens/store/MemoText.h"
 #include "roadlens/store/RecordStartTime.h"
 #include "codec/FileSizeLimit.h"
+#include "platform/OutputFiles.h"
 #include "support/ScopedTimeZone.h"
+#include "support/UserCopies.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -323,20 +325,28 @@ TEST(BackupSetsDeathTest, KilledExportLeavesNoFinalNameAndTheNextClearsIt)
     // The first set whole; of the second only the temporary of its data file.
     const QString killed = target.File("EXPORT_20260102_030405");
     EXPECT_EQ(QDir(killed + "/City").entryList(QDir::Files | QDir::Hidden).size(), 4);
-    EXPECT_EQ(QDir(killed + "/Accident").entryList(QDir::Files | QDir::Hidden),
-              QStringList{"." + QFileInfo(b.Set(0).dataPath).fileName() + ".part"});
+    const QStringList left = QDir(killed + "/Accident").entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(platform::TemporaryFinalName(left[0]), QFileInfo(b.Set(0).dataPath).fileName());
 
+    // The next export removes it, traced, and leaves the users' files.
+    ASSERT_TRUE(QDir().mkdir(killed + "/Mine"));
+    ASSERT_TRUE(testenv::WriteUserCopies(killed + "/Mine"));
+    testenv::TraceCapture trace;
     const BackupExportResult next = ExportBackupSets({b.Set(0)}, target.Path(), QDateTime(QDate(2026, 1, 3), QTime(3, 4, 5)));
+    EXPECT_TRUE(trace.Text().contains(killed + "/Accident/" + left[0])) << qPrintable(trace.Text());
     EXPECT_TRUE(next.failed.isEmpty()) << qPrintable(next.failed.join('\n'));
-    EXPECT_EQ(QDir(killed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"City"});
+    EXPECT_EQ(QDir(killed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"City", "Mine"}));
+    EXPECT_EQ(testenv::LostUserCopies(killed + "/Mine"), QStringList());
     for (const QString& file : BackupSetFiles(b.Set(0)))
         EXPECT_EQ(testenv::ReadAll(next.folder + "/Accident/" + QFileInfo(file).fileName()), testenv::ReadAll(file));
 
     // Emptied by the clean-up, the killed export's folder goes as well.
     ASSERT_TRUE(QDir(killed + "/City").removeRecursively());
+    ASSERT_TRUE(QDir(killed + "/Mine").removeRecursively());
     ASSERT_TRUE(QDir().mkdir(killed + "/City"));
-    const QString held = next.folder + "/Accident/.held.mdt.part";
-    ASSERT_TRUE(testenv::WriteAll(killed + "/City/.x.mdt.part", "x"));
+    const QString held = next.folder + "/Accident/.held.mdt.~rltmp-Hd0000.tmp";
+    ASSERT_TRUE(testenv::WriteAll(killed + "/City/.x.mdt.~rltmp-Ab12Cd.tmp", "x"));
     ASSERT_TRUE(testenv::WriteAll(held, "x"));
     QFile holder(held);
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));

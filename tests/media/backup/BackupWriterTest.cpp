@@ -23,6 +23,7 @@
 #include "roadlens/store/RecordingLayout.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
+#include "support/UserCopies.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -403,7 +404,7 @@ TEST(BackupWriter, ARunEndedBetweenItsRenamesBlocksNoLaterRun)
     const QStringList first = run.writer.Files();
     for (int f : {0, 2, 3}) {
         const QFileInfo file(first[f]);
-        ASSERT_TRUE(QFile::rename(first[f], file.path() + "/." + file.fileName() + ".part"));
+        ASSERT_TRUE(QFile::rename(first[f], file.path() + "/." + file.fileName() + ".~rltmp-Ab12Cd.tmp"));
     }
     ASSERT_TRUE(ListBackupSets(folder, 0).isEmpty());
     const QString title = QFileInfo(first[0]).completeBaseName();
@@ -449,14 +450,20 @@ TEST(BackupWriterDeathTest, KilledRunLooksUnfinishedAndTheNextRunClearsIt)
     EXPECT_EQ(left.size(), 3) << left.join(' ').toStdString();
     for (const QString& name : left)
         EXPECT_TRUE(IsBackupTempName(name)) << qPrintable(name);
+    ASSERT_TRUE(testenv::WriteUserCopies(folder));
 
+    testenv::TraceCapture trace;
     BackupRun run(backups.Path(), Options(0));
     ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
-    QStringList names;
+    const QString traced = trace.Text();
+    QStringList names = testenv::UserCopyNames();
     for (const QString& file : run.writer.Files())
         names << QFileInfo(file).fileName();
     names.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    EXPECT_EQ(testenv::LostUserCopies(folder), QStringList());
+    for (const QString& name : left)
+        EXPECT_TRUE(traced.contains(folder + "/" + name)) << qPrintable(name) << "\n" << qPrintable(traced);
     EXPECT_EQ(ListBackupSets(folder, 0).size(), 1);
 }
 
@@ -487,28 +494,32 @@ TEST(BackupWriter, FilesGetTheUsersUsualMode)
 }
 
 // The clean-up takes only what a run left: a temporary file a running run holds locked (another
-// program writing into the same folder) stays, as do files of other names; a link under a
-// temporary name goes without its target being touched.
+// program writing into the same folder) stays, as do the users' files and temporaries of other
+// files than a backup's; a link under a temporary name goes without its target being touched.
 TEST(BackupWriter, CleanUpPassesOverRunsStillWriting)
 {
     testenv::ScratchDir dir;
-    const QString held = dir.File(".0000000001_20240310_085930_001.mdt.part");
-    const QString left = dir.File(".0000000001_20240310_085930_001~00001.mdx.part");
-    const QString memo = dir.File(".0000000001_20240310_085930_001@V@D.txt.part");
-    const QString mask = dir.File(".0000000001_20240310_085930_001@V@D.ini.part");
-    const QString other = dir.File(".notes.part");
+    const QString title = "0000000001_20240310_085930_001";
+    const QString held = dir.File("." + title + ".mdt.~rltmp-Hd0000.tmp");
+    const QStringList left = {dir.File("." + title + "~00001.MDX.~rltmp-Ab12Cd.tmp"),
+                              dir.File("." + title + "@V@D.txt.~rltmp-Ab12Cd.tmp"),
+                              dir.File("." + title + "@V@D.ini.~rltmp-Ab12Cd.tmp")};
+    const QString other = dir.File(".clip.mp4.~rltmp-Ab12Cd.tmp");
     const QString target = dir.File("target");
-    for (const QString& file : {held, left, memo, mask, other, target})
+    for (const QString& file : left + QStringList{held, other, target})
         ASSERT_TRUE(testenv::WriteAll(file, "x"));
-    const QString link = dir.File(".0000000002_20240310_085930_001.mdt.part");
+    ASSERT_TRUE(testenv::WriteUserCopies(dir.Path()));
+    const QString link = dir.File(".0000000002_20240310_085930_001.mdt.~rltmp-Ab12Cd.tmp");
     ASSERT_TRUE(QFile::link(target, link));
     QFile holder(held);
     ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
 
     RemoveUnfinishedBackups(dir.Path());
-    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-              (QStringList{QFileInfo(held).fileName(), QFileInfo(other).fileName(), "target"}));
+    QStringList stay = testenv::UserCopyNames() + QStringList{QFileInfo(held).fileName(), QFileInfo(other).fileName(), "target"};
+    stay.sort();
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), stay);
+    EXPECT_EQ(testenv::LostUserCopies(dir.Path()), QStringList());
     EXPECT_EQ(testenv::ReadAll(target), QByteArray("x"));
     holder.close();
     RemoveUnfinishedBackups(dir.Path());

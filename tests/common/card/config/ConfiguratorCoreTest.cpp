@@ -12,6 +12,8 @@
 #include "common/card/config/IConfiguratorHost.h"
 #include "common/card/config/IdentityFile.h"
 #include "tests/common/FakeVolumes.h"
+#include "platform/OutputFiles.h"
+#include "support/UserCopies.h"
 #include "tools/cardgen/CCardGenerator.h"
 
 #include <QFile>
@@ -518,8 +520,8 @@ TEST(ConfiguratorCore, UnchangedSaveOfASpacedOrLfFileIsByteIdenticalAndAnEditCha
 }
 
 // A save killed on its way leaves the card's files as they were, or setting.ini saved, and
-// temporaries of its own that the next save into that folder removes, with those of older
-// versions; a temporary that a running save holds, and the user's files, stay.
+// temporaries of its own that the next save into that folder removes and traces; a temporary
+// that a running save holds, and the user's files, stay.
 TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTemporaries)
 {
     Tool t(11);
@@ -577,25 +579,53 @@ TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTempor
     EXPECT_NE(saved, before.value("setting.ini"));
     EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("Killed")));
 
-    // Leftovers of older versions, a save's temporary still held, and files that only look alike.
-    const QStringList older = {"setting.ini.Ab12Cd", ".setting.ini.Ab12Cd.Xy34Zw", ".time.ini.q1W2e3"};
-    const QStringList others = {"notes.ini.Ab12Cd", ".setting.ini.bak", "setting.ini.orig"};
-    for (const QString& name : older + others)
-        ASSERT_TRUE(testenv::WriteAll(config + QLatin1Char('/') + name, "x"));
-    QFile held(config + QStringLiteral("/.sdid.ini.Hd0000"));
-    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
-    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    // Those of the first went with the second save; the companions' of the second are left.
+    const QStringList leftovers = temporaries();
+    EXPECT_EQ(leftovers.size(), 2) << leftovers.join(' ').toStdString(); // selfadj.ini, vehicleid.ini
 
-    // The next save: the card fully saved, and no temporary but the held one.
+    // The users' copies, and a save's temporary still held.
+    ASSERT_TRUE(testenv::WriteUserCopies(config));
+    QString held;
+    const int holder = platform::CreateLockedTemporary(t.Companion("card", "sdid.ini"), 0600, &held);
+    ASSERT_GE(holder, 0);
+
+    // The next save: the card fully saved, no temporary but the held one, each removal traced,
+    // and every copy of the user's where it was.
+    testenv::TraceCapture trace;
     ASSERT_TRUE(t.SaveInto("card"));
+    const QString traced = trace.Text();
+    ::close(holder);
     EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
-    EXPECT_EQ(temporaries(), QStringList{".sdid.ini.Hd0000"});
-    for (const QString& name : others)
-        EXPECT_TRUE(QFile::exists(config + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_EQ(temporaries(), QStringList{QFileInfo(held).fileName()});
+    for (const QString& name : leftovers)
+        EXPECT_TRUE(traced.contains(config + QLatin1Char('/') + name)) << qPrintable(name) << "\n" << qPrintable(traced);
+    EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
     EXPECT_EQ(testenv::ReadAll(t.Setting("card")), saved);
     EXPECT_EQ(ReadIdentityFile(t.Companion("card", "vehicleid.ini")), std::optional<QString>("K-XY 1"));
     EXPECT_FALSE(QFile::exists(t.Companion("card", "time.ini")));
     EXPECT_EQ(QFile::exists(t.Companion("card", "selfadj.ini")), t.core.device.selfAdjust.checked);
+}
+
+// The users' own copies beside setting.ini (a backup, the file as it was before) stay through an
+// open and saves with and without an edit.
+TEST(ConfiguratorCore, SavesLeaveTheUsersCopiesOfTheConfiguration)
+{
+    Tool t(11);
+    QStringList input;
+    for (const char* l : kRecorderFile)
+        input << QLatin1String(l);
+    t.WriteSetting("card", input);
+    const QString config = t.Path("card") + QStringLiteral("/config");
+    ASSERT_TRUE(testenv::WriteUserCopies(config));
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
+    t.core.system.vehicleId.text = QStringLiteral("K-XY 2");
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
 }
 
 TEST(ConfiguratorCore, SavePasswordRules)
