@@ -29,7 +29,7 @@ fi
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   # The last commit only when this tree is a git work tree of its own.
-  if [ "$(git -C "$top" rev-parse --show-toplevel 2>/dev/null)" = "$top" ]; then
+  if [ "$(git -C "$top" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$top" && pwd -P)" ]; then
     SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct)
   else
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/packaging/changelog" -STimestamp)
