@@ -63,12 +63,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_docs}/changelog.gz DE
 # Where lintian reads the package's overrides, each with its reason.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME roadlens)
 
-# The portable archive the card preparation copies onto cards. It is made from this same
-# install, so it cannot be part of it: scripts/package.sh makes the archive first and names it
-# in RL_CARD_PROGRAMS for the Debian package's run.
+# The portable archive the card preparation copies onto cards, with the modules in lib/roadlens
+# (programs for one architecture). It is made from this same install, so it cannot be part of
+# it: scripts/package.sh makes the archive first and names it in RL_CARD_PROGRAMS for the
+# Debian package's run.
 install(CODE [[
   if(DEFINED ENV{RL_CARD_PROGRAMS})
-    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/roadlens/card-programs" TYPE FILE
+    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/roadlens/card-programs" TYPE FILE
          FILES "$ENV{RL_CARD_PROGRAMS}")
   endif()
 ]])

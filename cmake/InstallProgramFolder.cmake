@@ -1,6 +1,6 @@
 # Run by `cmake --install` (and CPack): copies the program folder's data, not its
 # executables, from RL_PROGRAM_FOLDER into share/roadlens under the install prefix.
-# card-programs is left out: the package fills it with the portable archive.
+# A card-programs folder is left out: the package puts the portable archive in lib/roadlens.
 set(_dest "${CMAKE_INSTALL_PREFIX}/share/roadlens")
 file(GLOB _entries LIST_DIRECTORIES true RELATIVE "${RL_PROGRAM_FOLDER}" "${RL_PROGRAM_FOLDER}/*")
 list(SORT _entries)

@@ -27,10 +27,11 @@ set(CPACK_PACKAGE_FILE_NAME "roadlens-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PR
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-# Libraries found by dpkg-shlibdeps, plus what the programs load by path or run. CPack's own
-# dpkg-shlibdeps run would also add ldconfig calls in maintainer scripts for the modules under
-# usr/lib, although they are private to the programs: DebDepends.cmake runs it instead, and
-# the package has no maintainer scripts (the desktop, MIME and icon caches are refreshed by
+# The libraries the programs link (dpkg-shlibdeps) or load by name, both found by
+# DebDepends.cmake, plus what they load by path or run. CPack's own dpkg-shlibdeps run would
+# also add ldconfig calls in maintainer scripts for the modules under usr/lib, although they
+# are private to the programs: DebDepends.cmake runs it instead, and the package has no
+# maintainer scripts (the desktop, MIME and icon caches are refreshed by
 # their packages' triggers).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-leaflet")
@@ -46,6 +47,13 @@ foreach(target roadlens configurator roadlens-trace roadlens_codec roadlens_map)
     endif()
   endif()
 endforeach()
+set(CPACK_RL_OBJDUMP "${CMAKE_OBJDUMP}")
+# The system's library folder (lib/<multiarch>), where the libraries loaded by name are found.
+set(CPACK_RL_MULTIARCH "${CMAKE_LIBRARY_ARCHITECTURE}")
+if(NOT CPACK_RL_MULTIARCH)
+  execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH OUTPUT_VARIABLE CPACK_RL_MULTIARCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/DebDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosfstools, udisks2, fonts-dejavu-core, fonts-nanum")
 include(CPack)

@@ -230,7 +230,13 @@ bool CCardInitFlow::CopyDefaultConfig(ICardAccess& card, QStringList& failed)
 
 QString CCardInitFlow::CardProgramsFolder(const QString& programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("card-programs"));
+    // Programs for one architecture: an installation keeps them in lib/roadlens beside its
+    // modules, not with the data in share/roadlens; a build keeps them in its program folder.
+    const QString data = QDir::cleanPath(programFolder);
+    const QString installedData = QStringLiteral("/share/roadlens");
+    if (data.endsWith(installedData))
+        return data.chopped(installedData.size()) + QStringLiteral("/lib/roadlens/card-programs");
+    return QDir(data).filePath(QStringLiteral("card-programs"));
 }
 
 QStringList CCardInitFlow::CardPrograms(const QString& programFolder)

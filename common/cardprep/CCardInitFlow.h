@@ -64,7 +64,7 @@ public:
 
 struct CardInitSetup {
     CardFlowVariant variant = CardFlowVariant::Configurator;
-    QString programFolder;  // read-only assets: the older variant's default configuration, card-programs/
+    QString programFolder;  // read-only assets: the older variant's default configuration, card programs
     QString backupBase;     // a folder of the program's own; each run makes its folder in it
     std::function<void(const QString&)> trace;  // developer trace; may be empty
     // Puts the default configuration on the card, appending what failed; empty: the program
@@ -83,7 +83,8 @@ public:
 
     // The card files the variant backs up, relative to the card.
     static QStringList BackupFiles(CardFlowVariant variant);
-    // The folder of the programs copied onto cards, beside the installed programs' data.
+    // The folder of the programs copied onto cards for the program folder: <prefix>/lib/roadlens/
+    // card-programs when it is an installation's <prefix>/share/roadlens, else in it (a build).
     static QString CardProgramsFolder(const QString& programFolder);
     // The regular files in it, by name; both copy options put these into the card's pcsw.
     static QStringList CardPrograms(const QString& programFolder);

@@ -6,7 +6,8 @@
 namespace {
 
 // The library of the major version the module was built against: the same calls, the same
-// structures.
+// structures. One string, whole: the Debian package finds its dependencies on libraries loaded
+// by name among the module's strings.
 constexpr const char* kLibrary = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 
 struct Bound {

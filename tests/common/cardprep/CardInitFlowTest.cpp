@@ -216,6 +216,25 @@ TEST_F(CardInitFlowTest, CopyOptionsPutTheCardProgramsOnTheCardOnce)
     EXPECT_EQ(host.messages, QStringList{"INITSDCARDFAIL: " + QDir::toNativeSeparators(program + "/card-programs")});
 }
 
+// An installation keeps the card programs with its modules in lib/roadlens, whatever its
+// prefix; a build's program folder holds them itself.
+TEST(CardProgramsFolderTest, InstalledBesideTheModulesElseInTheProgramFolder)
+{
+    struct Case {
+        const char* programFolder;
+        const char* folder;
+    } const cases[] = {
+        {"/usr/share/roadlens", "/usr/lib/roadlens/card-programs"},
+        {"/opt/road lens/share/roadlens/", "/opt/road lens/lib/roadlens/card-programs"},
+        {"/share/roadlens", "/lib/roadlens/card-programs"},
+        {"/home/u/roadlens/build/plain/bin", "/home/u/roadlens/build/plain/bin/card-programs"},
+        {"/home/u/myshare/roadlens", "/home/u/myshare/roadlens/card-programs"},
+        {"/usr/share/roadlens/bin", "/usr/share/roadlens/bin/card-programs"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCardInitFlow::CardProgramsFolder(c.programFolder), QString(c.folder)) << c.programFolder;
+}
+
 TEST_F(CardInitFlowTest, FailedRestoreKeepsAndNamesTheBackups)
 {
     FillCard();
