@@ -65,13 +65,15 @@ protected:
         if (real.isNull())
             return false;
         const QRect client = ClientFor(m_window, m_rect, real);
+        // Done before the window moves: the move's own events come back here at once, while the
+        // window manager has not yet answered it.
+        setObjectName(QString());
+        m_window->removeEventFilter(this);
+        deleteLater();
         if (real != m_used) {
             m_window->resize(client.size());
             m_window->move(client.topLeft() - QPoint(real.left(), real.top()));
         }
-        setObjectName(QString());
-        m_window->removeEventFilter(this);
-        deleteLater();
         if (m_placed)
             m_placed(FrameRectAround(client, real));
         return false;
