@@ -71,8 +71,7 @@ protected:
         m_window->removeEventFilter(this);
         deleteLater();
         if (real != m_used) {
-            m_window->resize(client.size());
-            m_window->move(client.topLeft() - QPoint(real.left(), real.top()));
+            m_window->setGeometry(client);
         }
         if (m_placed)
             m_placed(FrameRectAround(client, real));
@@ -140,8 +139,10 @@ void PlaceWindowFrame(QWidget* window, const QRect& rect, std::function<void(con
         window->setGeometry(rect);
     } else {
         const QRect client = ClientFor(window, rect, frame);
-        window->resize(client.size());
-        window->move(client.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
+        // By its client rectangle: a move by the frame's position counts a frame Qt may not have
+        // been told yet, and a window placed again while the window manager reconfigures it
+        // would land a frame's width off.
+        window->setGeometry(client);
         whole = FrameRectAround(client, frame);
     }
     if (NoWindowManager() || Frameless(window) || !ShownFrame(window).isNull()) {
