@@ -140,9 +140,32 @@ void CRoadlensApp::PrepareBrowserEngine()
         qputenv(kFlags, wanted);
 }
 
+QList<QRect> CRoadlensApp::WorkAreas() const
+{
+    QList<QRect> areas;
+    if (!m_monitorSource && !m_workAreaSource) {
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas << screen->availableGeometry();
+        return areas;
+    }
+    const QList<RECT> monitorRects = m_monitorSource ? m_monitorSource() : QList<RECT>{};
+    qsizetype first = 0;
+    if (m_workAreaSource) {
+        if (const RECT work = m_workAreaSource(); work.Width() > 0 && work.Height() > 0) {
+            areas << work.ToQRect();
+            first = 1;
+        }
+    }
+    for (qsizetype i = first; i < monitorRects.size(); ++i)
+        areas << monitorRects[i].ToQRect();
+    return areas;
+}
+
 bool CRoadlensApp::InitInstance(const StartupOptions& options)
 {
     m_showMessage = options.showMessage;
+    m_monitorSource = options.monitors;
+    m_workAreaSource = options.workArea;
     currentFolder = options.currentFolder.isEmpty() ? QDir::currentPath() : options.currentFolder;
     if (options.monitors) {
         monitors = CMonitorList(options.monitors);
@@ -215,6 +238,8 @@ void CRoadlensApp::PlaceMainWindow(const StartupOptions& options)
     if (in.workArea.Width() <= 0 || in.workArea.Height() <= 0)
         in.workArea = workRect;
     in.sideFrame = FramedWindowMargins();
+    in.workAreas = WorkAreas();
+    in.listPanelWidth = m_frame->ListPanelWidth();
     if (in.layoutType == 1)
         in.defaultAppRect = settings.LoadDefaultLayout().app;
 

@@ -15,7 +15,9 @@
 #include "IMainFrame.h"
 #include "common/core/WinTypes.h"
 
+#include <QList>
 #include <QPen>
+#include <QRect>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -82,6 +84,10 @@ public:
     IMainFrame* MainFrame() const { return m_frame.get(); }
     // The About box over the main window, with recorderVersion and the loaded card's identity.
     void OnAppAbout();
+    // The work areas of the screens there are now (the first one less the desktop's panels):
+    // where a stored window rectangle is kept. From the start-up options where they give
+    // monitors or a work area.
+    QList<QRect> WorkAreas() const;
     // With an OK button; an empty caption is the program's name.
     void ShowMessage(const QString& text, const QString& caption = QString()) const;
     // The box ShowMessage shows when no hook is set, not yet shown; the caller owns it.
@@ -118,5 +124,7 @@ private:
 
     std::unique_ptr<IMainFrame> m_frame;
     std::function<void(const QString&, const QString&)> m_showMessage;
+    std::function<QList<RECT>()> m_monitorSource;
+    std::function<RECT()> m_workAreaSource;
     bool m_skinIndexFound = false;
 };

@@ -65,13 +65,14 @@ protected:
         if (real.isNull())
             return false;
         const QRect client = ClientFor(m_window, m_rect, real);
-        if (real != m_used) {
-            m_window->resize(client.size());
-            m_window->move(client.topLeft() - QPoint(real.left(), real.top()));
-        }
+        // Done before the window moves: the move's own events come back here at once, while the
+        // window manager has not yet answered it.
         setObjectName(QString());
         m_window->removeEventFilter(this);
         deleteLater();
+        if (real != m_used) {
+            m_window->setGeometry(client);
+        }
         if (m_placed)
             m_placed(FrameRectAround(client, real));
         return false;
@@ -138,8 +139,10 @@ void PlaceWindowFrame(QWidget* window, const QRect& rect, std::function<void(con
         window->setGeometry(rect);
     } else {
         const QRect client = ClientFor(window, rect, frame);
-        window->resize(client.size());
-        window->move(client.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
+        // By its client rectangle: a move by the frame's position counts a frame Qt may not have
+        // been told yet, and a window placed again while the window manager reconfigures it
+        // would land a frame's width off.
+        window->setGeometry(client);
         whole = FrameRectAround(client, frame);
     }
     if (NoWindowManager() || Frameless(window) || !ShownFrame(window).isNull()) {

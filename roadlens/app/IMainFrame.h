@@ -21,8 +21,11 @@ public:
     virtual platform::HWND Handle() const = 0;
 
     // Places the window at the screen rectangle, shows it and brings it to the top; the
-    // settings' main-window rectangle follows.
+    // settings' main-window rectangle follows. The side windows the settings keep open come up
+    // over it once it has painted its first picture.
     virtual void ShowAt(const QRect& rect) = 0;
+    // The width of the recording list panel that stands beside the window.
+    virtual int ListPanelWidth() const = 0;
     // The pane panel shows its selected pane alone.
     virtual void ShowSinglePane() = 0;
     // The vehicle and driver IDs of the opened recording; empty texts when none is open.

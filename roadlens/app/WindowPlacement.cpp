@@ -29,18 +29,31 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
     const int top = std::max(in.appTop, 0);
     const int left = std::max(in.appLeft, 0);
 
+    QList<QRect> areas = in.workAreas;
+    if (areas.isEmpty() && in.workArea.Width() > 0 && in.workArea.Height() > 0)
+        areas << in.workArea.ToQRect();
+
     const bool untouched = in.appWidth == 1024 && in.appHeight == 600 && in.appTop == 1024 && in.appLeft == 600;
     if (untouched || in.appWidth <= 10 || in.appHeight <= 10) {
         out.firstRun = true;
         // Centred on the monitor wherever it lies on the desktop.
         const RECT& m = in.monitor;
-        const int x = m.left + (m.Width() - kFirstWidth) / 2;
+        int width = kFirstWidth;
+        int x = m.left + (m.Width() - kFirstWidth) / 2;
         const int y = m.top + (m.Height() - kFirstHeight) / 2;
-        out.window = QRect(x, y, kFirstWidth, kFirstHeight);
+        // Where the list panel would have no room on the right, the window and the panel are
+        // centred together, the window narrower where both do not fit: the panel then covers
+        // no picture.
+        const int panel = in.listPanelWidth;
+        if (panel > 0 && x + kFirstWidth + panel > m.right) {
+            width = std::clamp(m.Width() - panel, in.mainMinimum.width(), kFirstWidth);
+            x = m.left + std::max((m.Width() - width - panel) / 2, 0);
+        }
+        out.window = QRect(x, y, width, kFirstHeight);
         out.gsensorRect = RECT{x, y + 300, x + 537, y + 600};
         // The map window's right edge is ours to choose: wide enough for its status line in its
         // own face where the monitor has the room, never narrower than the main window's half.
-        const int mapRight = std::max(x + kFirstWidth, std::min(x + 512 + kFirstMapWidth, int(m.right)));
+        const int mapRight = std::max(x + width, std::min(x + 512 + kFirstMapWidth, int(m.right)));
         out.mapRect = RECT{x + 512, y + 300, mapRight, y + 600};
 
         const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, Grown(in.gsensorMinimum, in.sideFrame),
@@ -51,11 +64,66 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
         return out;
     }
     if (in.layoutType == 1) {
-        out.window = in.defaultAppRect.ToQRect();
+        out.window = FitRectToWorkAreas(in.defaultAppRect.ToQRect(), areas);
         return out;
     }
-    out.window = QRect(left, top, in.appWidth, in.appHeight);
+    out.window = FitRectToWorkAreas(QRect(left, top, in.appWidth, in.appHeight), areas);
     return out;
+}
+
+namespace {
+
+qint64 Overlap(const QRect& a, const QRect& b)
+{
+    const QRect common = a.intersected(b);
+    return common.isValid() ? qint64(common.width()) * common.height() : 0;
+}
+
+qint64 Distance2(const QPoint& p, const QRect& r)
+{
+    const qint64 dx = p.x() < r.left() ? r.left() - p.x() : (p.x() > r.right() ? p.x() - r.right() : 0);
+    const qint64 dy = p.y() < r.top() ? r.top() - p.y() : (p.y() > r.bottom() ? p.y() - r.bottom() : 0);
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+QRect WorkAreaFor(const QRect& rect, const QList<QRect>& areas)
+{
+    QRect best;
+    qint64 bestOverlap = 0;
+    for (const QRect& a : areas) {
+        if (const qint64 o = Overlap(rect, a); o > bestOverlap) {
+            bestOverlap = o;
+            best = a;
+        }
+    }
+    if (bestOverlap > 0)
+        return best;
+    qint64 nearest = -1;
+    for (const QRect& a : areas) {
+        if (!a.isValid())
+            continue;
+        if (const qint64 d = Distance2(rect.center(), a); nearest < 0 || d < nearest) {
+            nearest = d;
+            best = a;
+        }
+    }
+    return best;
+}
+
+QRect FitRectToWorkAreas(const QRect& rect, const QList<QRect>& areas)
+{
+    if (!rect.isValid())
+        return rect;
+    const QRect area = WorkAreaFor(rect, areas);
+    if (!area.isValid() || area.contains(rect))
+        return rect;
+    const int w = std::min(rect.width(), area.width());
+    const int h = std::min(rect.height(), area.height());
+    const int x = std::clamp(rect.x(), area.x(), area.x() + area.width() - w);
+    const int y = std::clamp(rect.y(), area.y(), area.y() + area.height() - h);
+    return QRect(x, y, w, h);
 }
 
 DefaultLayout ComputeDefaultLayout(const RECT& w, QSize mainMin, QSize gsensorMin, QSize mapMin)
@@ -90,18 +158,39 @@ DefaultLayout ComputeDefaultLayout(const RECT& w, QSize mainMin, QSize gsensorMi
     return out;
 }
 
-ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& monitor)
+ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& area)
 {
-    const int right = monitor.isValid() ? monitor.left() + monitor.width() : INT_MAX;
+    const bool bounded = area.isValid();
+    const int left = bounded ? area.left() : INT_MIN / 2;
+    const int right = bounded ? area.left() + area.width() : INT_MAX / 2;
     const int mainRight = main.left() + main.width();
-    int x = mainRight;
-    if (x + width > right)
-        x = right - width;
+    // As high as the main window, within the area.
+    int top = main.top(), bottom = main.top() + main.height();
+    if (bounded) {
+        top = std::max(top, area.top());
+        bottom = std::min(bottom, area.top() + area.height());
+    }
     ListWindowRects out;
-    out.panel = x < mainRight ? QRect(x, panes.top(), width, panes.height()) : QRect(x, main.top(), width, main.height());
-    int x2 = x + width;
-    if (x2 + width > right)
-        x2 = right - width;
-    out.eventList = QRect(x2, out.panel.top(), width, out.panel.height());
+    if (mainRight + width <= right) {
+        out.panel = QRect(mainRight, top, width, bottom - top);
+    } else if (main.left() - width >= left) {
+        out.panel = QRect(main.left() - width, top, width, bottom - top);
+    } else {
+        const int below = bounded ? area.top() + area.height() - (main.top() + main.height()) : 0;
+        const int above = bounded ? main.top() - area.top() : 0;
+        if (below >= kMinListBand && below >= above)
+            out.panel = QRect(right - width, main.top() + main.height(), width, below);
+        else if (above >= kMinListBand)
+            out.panel = QRect(right - width, area.top(), width, above);
+        else
+            out.panel = QRect(right - width, panes.top(), width, panes.height());
+    }
+    const QRect p = out.panel;
+    const QRect after(p.left() + width, p.top(), width, p.height());
+    const QRect before(p.left() - width, p.top(), width, p.height());
+    const auto fits = [&](const QRect& r) {
+        return r.left() >= left && r.left() + r.width() <= right && !r.intersects(panes);
+    };
+    out.eventList = fits(after) ? after : (fits(before) ? before : p);
     return out;
 }

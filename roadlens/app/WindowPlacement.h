@@ -5,6 +5,7 @@
 
 #include "common/core/WinTypes.h"
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -22,6 +23,11 @@ struct PlacementInput {
     RECT defaultAppRect;  // [GUI] DEFAULTAPPRECT, all zero when absent
     RECT monitor;         // monitor 0
     RECT workArea;        // monitor 0 less the desktop's panels
+    // The work areas of every screen there is now; empty: `workArea` alone. A stored
+    // rectangle is kept on one of them.
+    QList<QRect> workAreas;
+    // The recording list panel's width: a first run leaves room for it beside the main window.
+    int listPanelWidth = 0;
     // The windows' minimum client sizes, which the default layout respects.
     QSize mainMinimum{750, 480};
     QSize gsensorMinimum{306, 435};
@@ -39,8 +45,20 @@ struct WindowPlacement {
 };
 
 // The main window is 1024 x 600 on a first run: all four keys still at their defaults, or a
-// stored width or height of 10 or less. A stored top or left below 0 becomes 0.
+// stored width or height of 10 or less; narrower (never below its minimum) where the work area
+// would otherwise leave no room for the list panel beside it, the two centred together. A
+// stored top or left below 0 becomes 0. A stored rectangle (the last or the default layout's)
+// is then kept on a work area (FitRectToWorkAreas).
 WindowPlacement ComputeWindowPlacement(const PlacementInput& in);
+
+// The work area a window at `rect` belongs on: the one it overlaps most, else the one nearest to
+// its centre. Null without areas.
+QRect WorkAreaFor(const QRect& rect, const QList<QRect>& areas);
+
+// `rect` moved, and shrunk where it is larger, into the work area it belongs on: a rectangle
+// saved on a larger screen or on a screen that is gone comes back whole on one that exists.
+// Unchanged without areas or when it lies on its area already.
+QRect FitRectToWorkAreas(const QRect& rect, const QList<QRect>& areas);
 
 // The default layout on a work area: the main window over its top three fifths and the
 // G-sensor and map windows side by side below, the split moved up where the side windows
@@ -54,12 +72,15 @@ struct DefaultLayout {
 DefaultLayout ComputeDefaultLayout(const RECT& workArea, QSize mainMinimum, QSize gsensorMinimum, QSize mapMinimum);
 
 // The recording list panel and the event list window beside the main window `main` on the
-// monitor `monitor`, both `width` wide: the panel right of the main window, moved left to end
-// at the monitor's right edge when it would pass it; where it then covers the main window it
-// stands over the panes' area `panes` only, so the tool strip's and transport strip's buttons
-// stay in reach. The event list right of the panel, over it when the monitor ends there, as
-// high as the panel.
+// work area `area`, both `width` wide, where they cover none of the panes' area `panes`: the
+// panel right of the main window and as high as it, else left of it; else in the room the area
+// leaves below (or above) the main window, at the area's right edge, over the side windows
+// that stand there (when that room is at least kMinListBand high). Only where none of those has
+// room does it end at the area's right edge over the panes' area, which leaves the tool strip's
+// and transport strip's buttons in reach. The event list beside the panel on whichever side
+// covers no pane, over the panel when neither does, as high as the panel.
 struct ListWindowRects {
     QRect panel, eventList;
 };
-ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& monitor);
+constexpr int kMinListBand = 200;
+ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& area);

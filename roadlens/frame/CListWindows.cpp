@@ -49,9 +49,8 @@ void CListWindows::Place(const QWidget& frame)
     const QRect f = frame.geometry();
     const QRect panes(f.left(), f.top() + CPanelMain::kToolMenuHeight, f.width(),
                       f.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
-    const int index = m_app.monitors.MonitorFromPoint(f.center().x(), f.center().y());
-    const QRect m = m_app.monitors.GetMonitorRect(index).ToQRect();
-    const ListWindowRects r = PlaceListWindowRects(f, panes, m_panel->width(), m);
+    const QRect area = WorkAreaFor(f, m_app.WorkAreas());
+    const ListWindowRects r = PlaceListWindowRects(f, panes, m_panel->width(), area);
     // Over the panes the windows may be lower than a user may make them.
     for (QWidget* w : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_eventList)})
         w->setMinimumHeight(std::min<int>(CListToolWindow::kMinHeight, r.panel.height()));
@@ -77,6 +76,11 @@ void CListWindows::BringPanelToFront()
 void CListWindows::FollowDefaultLayout(const QWidget& frame)
 {
     Place(frame);
+    KeepInFront();
+}
+
+void CListWindows::KeepInFront()
+{
     for (QWidget* w : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_eventList)})
         if (w && w->isVisible())
             w->raise();

@@ -26,16 +26,17 @@ public:
 
     // Makes both windows, hidden, owned by `frame`; the panel before the event list.
     void Create(QWidget& frame);
-    // The panel right of the main window's screen rectangle, as high as it, kept on the monitor
-    // that holds the frame's centre (over the panes' area only where it then covers the main
-    // window); the event list window right of the panel (over it when the monitor ends). The
-    // event list is not shown here.
+    // The panel beside the main window on the work area that holds it, where it covers none of
+    // the main window's panes where there is room (PlaceListWindowRects), and the event list
+    // window beside the panel. The event list is not shown here.
     void Place(const QWidget& frame);
     // Places the panel, shows it and makes it active.
     void ShowPanel(const QWidget& frame);
     // The main window moved to the default layout: both windows placed again beside it, and
     // those on the screen brought in front of the windows the layout moved.
     void FollowDefaultLayout(const QWidget& frame);
+    // The windows shown brought in front of the others, where they stand.
+    void KeepInFront();
     // Shows the panel where it stands, in front and active.
     void BringPanelToFront();
     // Destroys both windows, before the handlers they call go.

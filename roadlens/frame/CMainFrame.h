@@ -77,6 +77,7 @@ public:
     QWidget* Window() override { return this; }
     platform::HWND Handle() const override { return CMessageWindow::Handle(); }
     void ShowAt(const QRect& rect) override;
+    int ListPanelWidth() const override;
     void ShowSinglePane() override;
     void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
     void QueueFilesToOpen(const QStringList& paths) override;
@@ -114,6 +115,9 @@ public:
     // windows beside the main window (the tool menu's default-layout button).
     void ApplyDefaultLayout();
     void ShowSideWindows() { m_commands.ShowSideWindows(); }
+    // The side windows the settings keep open have been brought up after the first picture
+    // (ShowAt).
+    bool SideWindowsRestored() const { return m_sideWindowsRestored; }
 
     // Which border band of a client rectangle a point lies in: 3 left, 4 right, 5 top, 6 bottom,
     // 7 top-left, 8 top-right, 9 bottom-left, 10 bottom-right; 0 elsewhere and when maximised.
@@ -147,6 +151,7 @@ protected:
 private:
     void OnDestroy();
     void KeepWindowRect();
+    void RestoreSideWindows();
     void WatchMouse(QWidget* widget);
     bool IsNormal() const { return !isMaximized() && !isMinimized(); }
 
@@ -173,4 +178,7 @@ private:
     CEdaLoading m_edaLoading{m_analysis, m_media, m_sideWindows, m_settings};
     CProgramPrinter m_printer;
     CEventSearchLink m_eventSearchLink{m_app, m_media, m_playback, m_listWindows, m_storeHost};
+    // Shown by ShowAt, the side windows wait for the main panel's first paint.
+    bool m_sideWindowsPending = false;
+    bool m_sideWindowsRestored = false;
 };

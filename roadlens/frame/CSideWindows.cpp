@@ -5,6 +5,7 @@
 
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"
+#include "roadlens/app/WindowPlacement.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
@@ -20,23 +21,50 @@ void CSideWindows::Create(QWidget& frame)
         m_map->SetGsensorWindow(m_gsensor);
         m_gsensor->SetMapWindow(m_map);
     }
-    if (m_settings.layoutType == 0) {
-        if (m_settings.mapVisible) {
-            PlaceWindowFrame(m_map, m_settings.mapRect.ToQRect());
-            m_map->show();
-        }
-        if (m_settings.gsensorVisible) {
-            PlaceWindowFrame(m_gsensor, m_settings.gsensorRect.ToQRect());
+}
+
+QRect CSideWindows::OnWorkArea(const QRect& stored) const
+{
+    return m_workAreas ? FitRectToWorkAreas(stored, m_workAreas()) : stored;
+}
+
+void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMoved)
+{
+    if (m_settings.layoutType == 1) {
+        ApplyDefaultLayout(frame, mainMoved);
+    } else if (m_settings.layoutType == 0) {
+        // The G-sensor window first: the map stands right of it.
+        if (m_gsensor && m_settings.gsensorVisible) {
+            PlaceWindowFrame(m_gsensor, OnWorkArea(m_settings.gsensorRect.ToQRect()));
             m_gsensor->show();
         }
-    } else if (m_settings.layoutType == 1) {
-        ApplyDefaultLayout(frame);
+        if (m_map && m_settings.mapVisible) {
+            PlaceWindowFrame(m_map, OnWorkArea(m_settings.mapRect.ToQRect()));
+            m_map->show();
+        }
     }
+    // The interlock's rule, as a change of the main window's size runs it.
+    if (m_settings.layoutInterlock)
+        Snap();
+    // Over the main window that owns them.
+    for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map)})
+        if (side && side->isVisible())
+            side->raise();
 }
 
 void CSideWindows::ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved)
 {
-    const CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
+    CInfoSetting::WindowLayout layout = m_settings.LoadDefaultLayout();
+    // Saved on another screen: each window on a work area there is now, in memory too, so that
+    // what is stored at close is what is shown.
+    layout.app = RECT::FromQRect(OnWorkArea(layout.app.ToQRect()));
+    layout.map = RECT::FromQRect(OnWorkArea(layout.map.ToQRect()));
+    layout.gsensor = RECT::FromQRect(OnWorkArea(layout.gsensor.ToQRect()));
+    m_settings.mainWindowRect = layout.app;
+    if (layout.mapVisible)
+        m_settings.mapRect = layout.map;
+    if (layout.gsensorVisible)
+        m_settings.gsensorRect = layout.gsensor;
     PlaceWindowFrame(&frame, layout.app.ToQRect());
     // A side window below the main window that its frame and its minimum size make taller than
     // its rectangle grows up: the main window's bottom then moves up to meet it, as far as the
@@ -75,11 +103,11 @@ void CSideWindows::Show()
 
 namespace {
 
-void OpenAt(QWidget* window, const RECT& stored)
+void OpenAt(QWidget* window, const QRect& stored)
 {
     if (!window)
         return;
-    PlaceWindowFrame(window, stored.ToQRect());
+    PlaceWindowFrame(window, stored);
     window->show();
     window->raise();
     window->activateWindow();
@@ -89,12 +117,12 @@ void OpenAt(QWidget* window, const RECT& stored)
 
 void CSideWindows::OpenGsensor()
 {
-    OpenAt(m_gsensor, m_settings.gsensorRect);
+    OpenAt(m_gsensor, OnWorkArea(m_settings.gsensorRect.ToQRect()));
 }
 
 void CSideWindows::OpenMap()
 {
-    OpenAt(m_map, m_settings.mapRect);
+    OpenAt(m_map, OnWorkArea(m_settings.mapRect.ToQRect()));
 }
 
 void CSideWindows::Feed(CMgrLocalSearch& manager) const

@@ -4,6 +4,9 @@
 // search manager (each window is its own sink) and their places stored at close. Interface
 // thread only.
 
+#include <QList>
+#include <QRect>
+
 #include <functional>
 
 class CDlgExternal;
@@ -17,18 +20,25 @@ class CSideWindows {
 public:
     explicit CSideWindows(CInfoSetting& settings) : m_settings(settings) {}
 
-    // [GUI] LAYOUTTYPE 0: the windows where they were, shown as they were; 1: the default
-    // layout, which places the main window too; any other value: no side windows. The windows
-    // belong to `frame`.
+    // [GUI] LAYOUTTYPE 0 or 1: the windows are made, hidden, and belong to `frame`; any other
+    // value: no side windows.
     void Create(QWidget& frame);
+    // Once the main window is shown and has painted: LAYOUTTYPE 0 shows the windows left open
+    // where they were, 1 the default layout (which places the main window too); the windows
+    // come up over the main window. `mainMoved` as for ApplyDefaultLayout.
+    void Restore(QWidget& frame, const std::function<void()>& mainMoved = {});
     // The main window, the map and the G-sensor window to the stored default rectangles and
     // visibility; start-up with the default layout and the default-layout button come here.
     // `mainMoved` hears each later change of the main window's rectangle that meeting a side
     // window's frame makes.
     void ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved = {});
+    // Where the screens' work areas come from; every stored rectangle is kept on one of them.
+    // Unset: no rectangle is moved.
+    void SetWorkAreas(std::function<QList<QRect>()> workAreas) { m_workAreas = std::move(workAreas); }
     // Shows the G-sensor window, then the map window, those that exist.
     void Show();
-    // The window at its stored rectangle ([GUI] GSENSORRECT, MAPRECT), shown and active.
+    // The window at its stored rectangle ([GUI] GSENSORRECT, MAPRECT) kept on a work area,
+    // shown and active.
     void OpenGsensor();
     void OpenMap();
     // The manager hands each frame on to the windows that exist.
@@ -49,7 +59,10 @@ public:
     CDlgExternal* External() const { return m_external; }
 
 private:
+    QRect OnWorkArea(const QRect& stored) const;
+
     CInfoSetting& m_settings;
+    std::function<QList<QRect>()> m_workAreas;
     CDlgInfo* m_map = nullptr;
     CDlgGsensor* m_gsensor = nullptr;
     CDlgExternal* m_external = nullptr;

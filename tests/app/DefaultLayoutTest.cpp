@@ -99,43 +99,129 @@ TEST(DefaultLayout, FramedSideWindowsStayOnTheWorkAreaWithTheirMinimumClients)
 
 namespace {
 
+enum class Beside { Right, Left, Below, OverPanes };
+
 struct ListCase {
     const char* what;
+    QRect area;
     QRect main;
-    bool overPanes;
+    Beside panel;
 };
 
 } // namespace
 
-// The recording list panel and the event list beside the main window; where the monitor's edge
-// pushes them over the main window they leave its tool and transport strips uncovered.
-TEST(ListWindowPlacement, BesideTheMainWindowOrOverItsPanesOnly)
+// The recording list panel and the event list beside the main window, else in the room below
+// it (over the side windows of the default layout); only where there is no such room over the
+// main window's panes, leaving its tool and transport strips uncovered.
+TEST(ListWindowPlacement, BesideTheMainWindowElseBelowItElseOverItsPanesOnly)
 {
-    const QRect monitor(0, 0, 1600, 1000);
     const int width = 264, toolStrip = 76, transport = 100;
+    const QRect big(0, 0, 1600, 1000), small(0, 0, 1280, 800);
     const ListCase cases[] = {
-        {"room for both", QRect(100, 100, 1024, 600), false},
-        {"room for the panel only", QRect(300, 100, 1024, 600), false},
-        {"main window near the edge", QRect(400, 200, 1024, 600), true},
-        {"maximised", QRect(0, 0, 1600, 1000), true},
+        {"room for both", big, QRect(100, 100, 1024, 600), Beside::Right},
+        {"room for the panel only", big, QRect(300, 100, 1024, 600), Beside::Right},
+        {"main window near the right edge", big, QRect(400, 200, 1024, 600), Beside::Left},
+        {"default layout, stacked", big, QRect(0, 0, 1600, 600), Beside::Below},
+        {"default layout, side by side", small, QRect(0, 0, 768, 800), Beside::Right},
+        {"second screen, stacked", QRect(1600, 40, 1280, 760), QRect(1600, 40, 1280, 456), Beside::Below},
+        {"no room anywhere", small, QRect(128, 100, 1024, 600), Beside::OverPanes},
+        {"maximised", big, big, Beside::OverPanes},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect panes(c.main.left(), c.main.top() + toolStrip, c.main.width(), c.main.height() - toolStrip - transport);
-        const ListWindowRects r = PlaceListWindowRects(c.main, panes, width, monitor);
-        EXPECT_TRUE(monitor.contains(r.panel));
-        EXPECT_TRUE(monitor.contains(r.eventList));
+        const ListWindowRects r = PlaceListWindowRects(c.main, panes, width, c.area);
+        EXPECT_TRUE(c.area.contains(r.panel));
+        EXPECT_TRUE(c.area.contains(r.eventList));
         EXPECT_EQ(r.panel.width(), width);
         EXPECT_EQ(r.eventList.height(), r.panel.height());
-        EXPECT_EQ(r.panel.intersects(c.main), c.overPanes);
-        if (c.overPanes) {
-            EXPECT_EQ(r.panel.top(), panes.top());
-            EXPECT_EQ(r.panel.bottom(), panes.bottom());
-            EXPECT_EQ(r.panel.right(), monitor.right());
-        } else {
-            EXPECT_EQ(r.panel.left(), c.main.right() + 1);
+        EXPECT_EQ(r.panel.intersects(panes), c.panel == Beside::OverPanes);
+        EXPECT_EQ(r.eventList.intersects(panes), c.panel == Beside::OverPanes);
+        switch (c.panel) {
+        case Beside::Right:
+        case Beside::Left:
+            EXPECT_EQ(r.panel.left(), c.panel == Beside::Right ? c.main.right() + 1 : c.main.left() - width);
             EXPECT_EQ(r.panel.top(), c.main.top());
             EXPECT_EQ(r.panel.height(), c.main.height());
+            break;
+        case Beside::Below:
+            EXPECT_EQ(r.panel.top(), c.main.bottom() + 1);
+            EXPECT_EQ(r.panel.bottom(), c.area.bottom());
+            EXPECT_EQ(r.panel.right(), c.area.right());
+            break;
+        case Beside::OverPanes:
+            EXPECT_EQ(r.panel.top(), panes.top());
+            EXPECT_EQ(r.panel.bottom(), panes.bottom());
+            EXPECT_EQ(r.panel.right(), c.area.right());
+            break;
         }
     }
+}
+
+namespace {
+
+struct FitCase {
+    const char* what;
+    QRect rect;
+    QList<QRect> areas;
+    QRect fitted;
+};
+
+} // namespace
+
+// A rectangle stored on one screen, restored on the screens there are now: moved, and shrunk
+// where it must be, onto the work area it belongs on.
+TEST(WorkAreaFit, StoredRectanglesComeBackOnAWorkArea)
+{
+    const QRect small(0, 0, 1280, 800);
+    const QRect panelled(0, 30, 1280, 770);  // a 30-pixel panel at the top
+    const QRect second(1280, 0, 1920, 1080);
+    const FitCase cases[] = {
+        {"already on the area", QRect(100, 100, 640, 300), {small}, QRect(100, 100, 640, 300)},
+        {"the whole area", small, {small}, small},
+        {"main window of a 1600 x 1000 default layout", QRect(0, 0, 1600, 600), {small}, QRect(0, 0, 1280, 600)},
+        {"map window of a 1600 x 1000 default layout", QRect(800, 600, 800, 400), {small}, QRect(480, 400, 800, 400)},
+        {"larger than the area both ways", QRect(-50, -50, 2000, 1200), {small}, small},
+        {"under the panel", QRect(200, 0, 640, 300), {panelled}, QRect(200, 30, 640, 300)},
+        {"past the left edge", QRect(-300, 100, 640, 300), {small}, QRect(0, 100, 640, 300)},
+        {"mostly on the second screen", QRect(1200, 100, 640, 300), {small, second}, QRect(1280, 100, 640, 300)},
+        {"mostly on the first screen", QRect(900, 100, 640, 300), {small, second}, QRect(640, 100, 640, 300)},
+        {"on a screen that is gone", QRect(3400, 200, 640, 300), {small, second}, QRect(2560, 200, 640, 300)},
+        {"left of every screen", QRect(-2000, 900, 640, 300), {small, second}, QRect(0, 500, 640, 300)},
+        {"no screens known", QRect(-2000, 900, 640, 300), {}, QRect(-2000, 900, 640, 300)},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect fitted = FitRectToWorkAreas(c.rect, c.areas);
+        EXPECT_EQ(fitted, c.fitted) << fitted.x() << "," << fitted.y() << " " << fitted.width() << "x" << fitted.height();
+        // Fitting again changes nothing: what is stored back is what comes back.
+        EXPECT_EQ(FitRectToWorkAreas(fitted, c.areas), fitted);
+    }
+}
+
+// The main window's stored placement, last layout and default layout alike, on the screen there
+// is now; a first run on a narrow screen leaves the list panel room beside the main window.
+TEST(WorkAreaFit, MainWindowPlacementStaysOnTheWorkArea)
+{
+    PlacementInput in;
+    in.monitor = RECT{0, 0, 1280, 800};
+    in.workArea = in.monitor;
+    in.appWidth = 1600;
+    in.appHeight = 600;
+    in.appTop = 0;
+    in.appLeft = 0;
+    EXPECT_EQ(ComputeWindowPlacement(in).window, QRect(0, 0, 1280, 600));
+    in.layoutType = 1;
+    in.defaultAppRect = RECT{300, 500, 1900, 1100};
+    EXPECT_EQ(ComputeWindowPlacement(in).window, QRect(0, 200, 1280, 600));
+
+    PlacementInput first;
+    first.monitor = RECT{0, 0, 1280, 800};
+    first.workArea = first.monitor;
+    first.listPanelWidth = 264;
+    const WindowPlacement p = ComputeWindowPlacement(first);
+    ASSERT_TRUE(p.firstRun);
+    EXPECT_EQ(p.window, QRect(0, 100, 1016, 600));
+    first.monitor = first.workArea = RECT{0, 0, 1600, 1000};
+    EXPECT_EQ(ComputeWindowPlacement(first).window, QRect(288, 200, 1024, 600));
 }

@@ -167,19 +167,21 @@ void FrameTest::interlockPullsSideWindowsUp()
     shell.SetKey("LAYOUTINTERLOCK", 1);
     shell.SetKey("MAPVISIBLE", 1);
     shell.SetKey("GSENSORVISIBLE", 1);
-    // The main window's bottom edge will be at 680.
-    shell.SetRect("MAPRECT", RECT{700, 300, 1000, 650});
-    shell.SetRect("GSENSORRECT", RECT{100, 500, 500, 1200});  // reaches further down: pulled up to it
+    // On the second monitor, (1480, 0) to (2400, 1200); the main window's bottom edge will be
+    // at 680.
+    shell.SetRect("MAPRECT", RECT{2100, 300, 2400, 650});
+    shell.SetRect("GSENSORRECT", RECT{1500, 500, 1900, 1200});  // reaches further down: pulled up to it
     shell.SetKey("APPWIDTH", 900);
     shell.SetKey("APPHEIGHT", 580);
     shell.SetKey("APPTOP", 100);
-    shell.SetKey("APPLEFT", 100);
+    shell.SetKey("APPLEFT", 1500);
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
-    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(100, 680, 400, 520));
+    QVERIFY(shell.WaitForSideWindows());
+    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(1500, 680, 400, 520));
     // The G-sensor window's change of size brings the map window to its right, top and
     // bottom alike; the map window's far edge stays.
-    QCOMPARE(frame->MapWindow()->geometry(), QRect(500, 680, 500, 520));
+    QCOMPARE(frame->MapWindow()->geometry(), QRect(1900, 680, 500, 520));
 }
 
 int RunFrameTests(int argc, char** argv)

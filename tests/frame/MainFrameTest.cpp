@@ -372,6 +372,7 @@ void MainFrameTest::closeWritesTheSensorBoxes()
     shell.SetKey("GSENSORVISIBLE", 1);
     shell.SetRect("GSENSORRECT", RECT{100, 700, 500, 1200});
     QVERIFY(shell.Start());
+    QVERIFY(shell.WaitForSideWindows());
     CMainFrame* frame = shell.Frame();
     CDlgGsensor* g = frame->GsensorWindow();
     QVERIFY(g->isVisible());

@@ -56,7 +56,7 @@ struct Media {
         };
         Frame()->Commands().Dialogs().closeEventSearch = [this] { ++eventSearchCloses; };
         Frame()->Choosers().SetTrace([this](const QString& line) { traces << line; });
-        return true;
+        return shell.WaitForSideWindows();
     }
     CMainFrame* Frame() const { return shell.Frame(); }
     COpenMedia& Open() const { return Frame()->Media(); }

@@ -268,15 +268,17 @@ void MediaSourcesTest::cancelledChoosersKeepTheOpenRecording()
 
 void MediaSourcesTest::placeListWindows_data()
 {
-    // Monitor 0 spans x 200..1480, monitor 1 1480..2400; the panel is 300 wide.
+    // Monitor 0's work area spans x 200..1480 and y 100..1020, monitor 1 x 1480..2400 and y
+    // 0..1200; the panel is 300 wide.
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<int>("panelX");
     QTest::addColumn<int>("eventX");
-    QTest::addColumn<bool>("overPanes");  // would cover the main window: over its panes only
-    QTest::newRow("room for both") << QRect(100, 150, 750, 500) << 850 << 1150 << false;
-    QTest::newRow("room for the panel only: the event list over it") << QRect(250, 150, 800, 500) << 1050 << 1180 << false;
-    QTest::newRow("100 pixels to the edge: flush with it") << QRect(380, 150, 1000, 500) << 1180 << 1180 << true;
-    QTest::newRow("on monitor 1") << QRect(1500, 100, 800, 500) << 2100 << 2100 << true;
+    QTest::addColumn<int>("place");  // 0 beside the main window, 1 below it, 2 over its panes only
+    QTest::newRow("room for both") << QRect(100, 150, 750, 500) << 850 << 1150 << 0;
+    QTest::newRow("room for the panel only: the event list over it") << QRect(250, 150, 800, 500) << 1050 << 1050 << 0;
+    QTest::newRow("no room beside: below it, flush with the edge") << QRect(380, 150, 1000, 500) << 1180 << 880 << 1;
+    QTest::newRow("no room anywhere: over the panes") << QRect(380, 150, 1000, 800) << 1180 << 1180 << 2;
+    QTest::newRow("on monitor 1") << QRect(1500, 100, 800, 1000) << 2100 << 2100 << 2;
 }
 
 void MediaSourcesTest::placeListWindows()
@@ -284,7 +286,7 @@ void MediaSourcesTest::placeListWindows()
     QFETCH(QRect, frame);
     QFETCH(int, panelX);
     QFETCH(int, eventX);
-    QFETCH(bool, overPanes);
+    QFETCH(int, place);
     Media m;
     QVERIFY(m.Start());
     CMainFrame* main = m.Frame();
@@ -294,8 +296,14 @@ void MediaSourcesTest::placeListWindows()
     panel->resize(300, panel->height());
     main->ListWindows().Place(*main);
     const int strips = CPanelMain::kToolMenuHeight + CPanelMain::kSearchPanelHeight;
-    const int top = overPanes ? frame.top() + CPanelMain::kToolMenuHeight : frame.top();
-    const int height = overPanes ? frame.height() - strips : frame.height();
+    int top = frame.top(), height = frame.height();
+    if (place == 1) {
+        top = frame.bottom() + 1;
+        height = Shell::kWorkArea0.bottom - top;
+    } else if (place == 2) {
+        top = frame.top() + CPanelMain::kToolMenuHeight;
+        height = frame.height() - strips;
+    }
     QCOMPARE(panel->geometry(), QRect(panelX, top, 300, height));
     QCOMPARE(main->EventListWindow()->geometry(), QRect(eventX, top, 300, height));
     QVERIFY(!main->EventListWindow()->isVisible());
@@ -307,7 +315,7 @@ void MediaSourcesTest::placeListWindows()
 void MediaSourcesTest::defaultLayoutTakesTheListPanelAlong_data()
 {
     QTest::addColumn<QRect>("workArea");
-    QTest::addColumn<bool>("beside");  // room right of the main window; else over its panes
+    QTest::addColumn<bool>("beside");  // room right of the main window; else below it, over the side windows
     QTest::newRow("1600x1000: main window over the whole width") << QRect(0, 0, 1600, 1000) << false;
     QTest::newRow("1280x800: side windows in a column") << QRect(0, 0, 1280, 800) << true;
 }
@@ -341,11 +349,12 @@ void MediaSourcesTest::defaultLayoutTakesTheListPanelAlong()
     const QRect transport(f.left(), f.bottom() + 1 - CPanelMain::kSearchPanelHeight, f.width(), CPanelMain::kSearchPanelHeight);
     QVERIFY(!p.intersects(toolStrip));
     QVERIFY(!p.intersects(transport));
+    // Nor the picture.
+    QVERIFY(!p.intersects(f));
     if (beside)
         QCOMPARE(p, QRect(f.right() + 1, f.top(), p.width(), f.height()));
     else
-        QCOMPARE(p, QRect(workArea.right() + 1 - p.width(), toolStrip.bottom() + 1, p.width(),
-                          f.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight));
+        QCOMPARE(p, QRect(workArea.right() + 1 - p.width(), f.bottom() + 1, p.width(), workArea.bottom() - f.bottom()));
 
     // The list button shows it where it stands (in front: the window manager's test sees that).
     panel->hide();

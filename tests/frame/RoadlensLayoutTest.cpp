@@ -456,6 +456,7 @@ private slots:
         Shell shell;
         shell.SetKey("LAYOUTTYPE", layout);
         QVERIFY(shell.Start());
+        QVERIFY(shell.WaitForSideWindows());
         shell.App().settings.vendorNumber = vendor;
         const QString run = QStringLiteral("vendor %1, layout %2, ").arg(vendor).arg(layout);
         CMainFrame* frame = shell.Frame();

@@ -12,10 +12,23 @@ const QString kGui = QStringLiteral("GUI");
 
 } // namespace
 
-Shell::Shell()
-    : m_app(CInfoSetting::Locations{platform::ProgramFolder(), m_dir.File(QStringLiteral("Documents")),
-                                    m_dir.File(QStringLiteral("appdata"))})
+Shell::Shell() : m_app(std::make_unique<CRoadlensApp>(Locations())) {}
+
+CInfoSetting::Locations Shell::Locations() const
 {
+    return CInfoSetting::Locations{platform::ProgramFolder(), m_dir.File(QStringLiteral("Documents")),
+                                   m_dir.File(QStringLiteral("appdata"))};
+}
+
+void Shell::Restart()
+{
+    m_app.reset();
+    m_app = std::make_unique<CRoadlensApp>(Locations());
+}
+
+bool Shell::WaitForSideWindows() const
+{
+    return Frame() && QTest::qWaitFor([this] { return Frame()->SideWindowsRestored(); }, 10000);
 }
 
 void Shell::SetKey(const char* key, const QString& value) const

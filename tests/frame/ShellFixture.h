@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Readable failures for rectangles.
 char* toString(const RECT& r);
@@ -23,10 +24,13 @@ public:
 
     Shell();
 
-    CRoadlensApp& App() { return m_app; }
-    CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app.MainFrame()); }
+    CRoadlensApp& App() { return *m_app; }
+    CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app->MainFrame()); }
     QString Folder() const { return m_dir.Path(); }
-    QString UserFile() const { return m_app.settings.userFile; }
+    QString UserFile() const { return m_app->settings.userFile; }
+    // The program ended (as at its exit, after the main window's close) and a new one made on
+    // the same folders, not started yet.
+    void Restart();
 
     // [GUI] keys of the per-user file.
     void SetKey(const char* key, const QString& value) const;
@@ -37,8 +41,10 @@ public:
     RECT Rect(const char* key) const;
 
     StartupOptions Options(const QStringList& arguments = {}) const;
-    bool Start(const QStringList& arguments = {}) { return m_app.InitInstance(Options(arguments)); }
-    bool Start(const StartupOptions& options) { return m_app.InitInstance(options); }
+    bool Start(const QStringList& arguments = {}) { return m_app->InitInstance(Options(arguments)); }
+    bool Start(const StartupOptions& options) { return m_app->InitInstance(options); }
+    // Until the side windows the settings keep open have come up after the main window.
+    bool WaitForSideWindows() const;
 
     QStringList messages;
     QStringList captions;  // of each message, empty for the program's name
@@ -46,6 +52,8 @@ public:
     std::function<void(const QString&)> onMessage;
 
 private:
+    CInfoSetting::Locations Locations() const;
+
     testenv::ScratchDir m_dir;
-    CRoadlensApp m_app;
+    std::unique_ptr<CRoadlensApp> m_app;
 };

@@ -48,15 +48,23 @@ void StartupTest::placesTheWindow_data()
     QTest::addColumn<QRect>("window");
     QTest::addColumn<bool>("firstRun");
 
-    const QRect middle(328, 280, 1024, 600);  // centred on monitor 0, which lies at (200, 100)
+    // Centred on monitor 0, which lies at (200, 100), beside the list panel: 1280 wide, it has no
+    // room for both at 1024 pixels.
+    const QRect middle(200, 280, 1016, 600);
     const Keys saved{{"APPWIDTH", "900"}, {"APPHEIGHT", "640"}, {"APPTOP", "40"}, {"APPLEFT", "60"}};
     QTest::newRow("first start") << Keys{} << RECT{} << middle << true;
     QTest::newRow("keys at their defaults") << Keys{{"APPWIDTH", "1024"}, {"APPHEIGHT", "600"}, {"APPTOP", "1024"},
                                                    {"APPLEFT", "600"}} << RECT{} << middle << true;
-    QTest::newRow("saved placement") << saved << RECT{} << QRect(60, 40, 900, 640) << false;
-    QTest::newRow("negative position shown at 0")
+    // Kept on monitor 0's work area, which starts at (200, 100).
+    QTest::newRow("saved placement") << saved << RECT{} << QRect(200, 100, 900, 640) << false;
+    QTest::newRow("saved on the second monitor")
+        << Keys{{"APPWIDTH", "800"}, {"APPHEIGHT", "500"}, {"APPTOP", "650"}, {"APPLEFT", "1500"}} << RECT{}
+        << QRect(1500, 650, 800, 500) << false;
+    QTest::newRow("off every monitor") << Keys{{"APPWIDTH", "800"}, {"APPHEIGHT", "500"}, {"APPTOP", "40"}, {"APPLEFT", "3000"}}
+                                       << RECT{} << QRect(1600, 40, 800, 500) << false;
+    QTest::newRow("negative position shown at 0, on the work area")
         << Keys{{"APPWIDTH", "800"}, {"APPHEIGHT", "500"}, {"APPTOP", "-30"}, {"APPLEFT", "-200"}} << RECT{}
-        << QRect(0, 0, 800, 500) << false;
+        << QRect(200, 100, 800, 500) << false;
     QTest::newRow("width 10 is a first start")
         << Keys{{"APPWIDTH", "10"}, {"APPHEIGHT", "500"}, {"APPTOP", "40"}, {"APPLEFT", "60"}} << RECT{} << middle << true;
     QTest::newRow("height 10 is a first start")
@@ -64,9 +72,11 @@ void StartupTest::placesTheWindow_data()
     // Accepted, then held at the smallest size the window takes.
     QTest::newRow("width 11 is kept")
         << Keys{{"APPWIDTH", "11"}, {"APPHEIGHT", "500"}, {"APPTOP", "40"}, {"APPLEFT", "60"}} << RECT{}
-        << QRect(60, 40, CMainFrame::kMinWidth, 500) << false;
-    QTest::newRow("default layout") << saved + Keys{{"LAYOUTTYPE", "1"}} << RECT{100, 120, 1100, 720}
-                                    << QRect(100, 120, 1000, 600) << false;
+        << QRect(200, 100, CMainFrame::kMinWidth, 500) << false;
+    QTest::newRow("default layout") << saved + Keys{{"LAYOUTTYPE", "1"}} << RECT{300, 120, 1300, 720}
+                                    << QRect(300, 120, 1000, 600) << false;
+    QTest::newRow("default layout past the work area") << saved + Keys{{"LAYOUTTYPE", "1"}} << RECT{100, 120, 1700, 720}
+                                                        << QRect(200, 120, 1280, 600) << false;
     QTest::newRow("default layout not stored yet") << saved + Keys{{"LAYOUTTYPE", "1"}} << RECT{}
                                                    << QRect(0, 0, CMainFrame::kMinWidth, CMainFrame::kMinHeight) << false;
 }
@@ -107,9 +117,9 @@ void StartupTest::firstStartWritesTheDefaultLayout()
     QVERIFY(shell.Start());
 
     // Side windows below the main window, as the G-sensor and map windows first open.
-    QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{328, 580, 865, 880}));
+    QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{200, 580, 737, 880}));
     // Wider than the main window's half where the monitor has room, for the status line.
-    QCOMPARE(shell.Rect("MAPRECT"), (RECT{840, 580, 1480, 880}));
+    QCOMPARE(shell.Rect("MAPRECT"), (RECT{712, 580, 1352, 880}));
     QVERIFY(!shell.Key("GSENSORCHECK").isEmpty());
 
     // The default layout fills monitor 0's work area: the main window over its top part, the
@@ -135,13 +145,14 @@ void StartupTest::sideWindowsFollowTheLayoutSetting_data()
     QTest::addColumn<QRect>("gsensor");   // empty: hidden
 
     const Keys saved{{"APPWIDTH", "900"}, {"APPHEIGHT", "640"}, {"APPTOP", "40"}, {"APPLEFT", "60"}};
-    QTest::newRow("last layout, map shown") << saved + Keys{{"MAPVISIBLE", "1"}} << true << QRect(960, 40, 400, 300)
+    // The stored rectangles kept on monitor 0's work area, (200, 100) to (1480, 1020).
+    QTest::newRow("last layout, map shown") << saved + Keys{{"MAPVISIBLE", "1"}} << true << QRect(960, 100, 400, 300)
                                             << QRect();
     QTest::newRow("last layout, both shown") << saved + Keys{{"MAPVISIBLE", "1"}, {"GSENSORVISIBLE", "1"}} << true
-                                             << QRect(960, 40, 400, 300) << QRect(60, 700, 500, 450);
+                                             << QRect(960, 100, 400, 300) << QRect(200, 570, 500, 450);
     QTest::newRow("default layout") << saved + Keys{{"LAYOUTTYPE", "1"}, {"DEFAULTMAPVISIBLE", "0"},
                                                     {"DEFAULTGSENSORVISIBLE", "1"}}
-                                    << true << QRect() << QRect(10, 690, 600, 440);
+                                    << true << QRect() << QRect(200, 580, 600, 440);
     QTest::newRow("unknown layout: no side windows") << saved + Keys{{"LAYOUTTYPE", "2"}, {"MAPVISIBLE", "1"}} << false
                                                      << QRect() << QRect();
 }
@@ -163,6 +174,7 @@ void StartupTest::sideWindowsFollowTheLayoutSetting()
     QVERIFY(shell.Start());
 
     CMainFrame* frame = shell.Frame();
+    QVERIFY(shell.WaitForSideWindows());
     QCOMPARE(frame->MapWindow() != nullptr, created);
     QCOMPARE(frame->GsensorWindow() != nullptr, created);
     QCOMPARE(frame->ExternalWindow() != nullptr, created);
@@ -330,6 +342,10 @@ void StartupTest::sharedFontsAndImages()
 void StartupTest::mainWindowScreenshot()
 {
     Shell shell;
+    shell.SetKey("APPWIDTH", 1024);
+    shell.SetKey("APPHEIGHT", 600);
+    shell.SetKey("APPTOP", 200);
+    shell.SetKey("APPLEFT", 300);
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));

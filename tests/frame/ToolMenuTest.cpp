@@ -112,6 +112,7 @@ void ToolMenuTest::windowButtons()
     shell.SetKey("LAYOUTTYPE", 1);
     shell.SetRect("DEFAULTAPPRECT", RECT{300, 200, 1300, 900});
     QVERIFY(shell.Start());
+    QVERIFY(shell.WaitForSideWindows());
     CMainFrame* frame = shell.Frame();
     CPanelToolMenu* menu = frame->ToolMenu();
     QVERIFY(QTest::qWaitForWindowActive(frame));
@@ -208,8 +209,8 @@ void ToolMenuTest::eachButtonReachesItsCommand()
     Shell shell;
     StartedBefore(shell);
     shell.SetKey("LAYOUTINTERLOCK", 0);
-    shell.SetRect("GSENSORRECT", RECT{100, 400, 500, 900});
-    shell.SetRect("MAPRECT", RECT{600, 400, 1000, 900});
+    shell.SetRect("GSENSORRECT", RECT{200, 400, 600, 900});
+    shell.SetRect("MAPRECT", RECT{700, 400, 1100, 900});
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
     CPanelToolMenu* menu = frame->ToolMenu();
@@ -262,9 +263,9 @@ void ToolMenuTest::eachButtonReachesItsCommand()
     }
     QCOMPARE(aboutVersion, QString());  // no card was loaded
     QTRY_VERIFY(frame->GsensorWindow()->isVisible());
-    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(100, 400, 400, 500));
+    QCOMPARE(frame->GsensorWindow()->geometry(), QRect(200, 400, 400, 500));
     QTRY_VERIFY(frame->MapWindow()->isVisible());
-    QCOMPARE(frame->MapWindow()->geometry(), QRect(600, 400, 400, 500));
+    QCOMPARE(frame->MapWindow()->geometry(), QRect(700, 400, 400, 500));
 
     // Close-data is sent: done when the click returns.
     frame->Media().recorderFirmware = QStringLiteral("VR-9 1.02");

@@ -658,6 +658,7 @@ void ViewerDialogsTest::okShowsTheChangeAtOnceAndClosingEmptiesTheMapStrip()
     shell.SetKey("MAPVISIBLE", 1);
     shell.SetKey("GSENSORVISIBLE", 1);
     QVERIFY(shell.Start({manifest.recordings.front().dataPath}));
+    QVERIFY(shell.WaitForSideWindows());
     CMainFrame* frame = shell.Frame();
     CInfoSetting& s = shell.App().settings;
     QCOMPARE(s.useMile, 0);

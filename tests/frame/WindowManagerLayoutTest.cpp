@@ -1,10 +1,13 @@
 // Roadlens's main window and side windows on a real X server under a small window manager
 // (openbox): with the frames the window manager really draws, every window lies on the screen's
-// work area, the windows the default layout puts side by side do not cover one another, and the
-// recording list panel stays in front of them.
+// work area, the windows the default layout puts side by side do not cover one another, the
+// recording list panel stays in front of them and clear of the picture, side windows left open
+// come back over the main window at the same rectangles, and a layout saved on a larger screen
+// comes back on the work area.
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb; skipped where openbox or an X server is missing.
 #include "ShellFixture.h"
 #include "roadlens/control/CQVButton.h"
+#include "platform/PrivateProfile.h"
 #include "roadlens/frame/CPanelMain.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/media/lists/CDlgSDList.h"
@@ -73,6 +76,46 @@ QStringList CoveredPoints(QWidget* w, const QRect& r)
     return covered;
 }
 
+// The order in which the main panel first paints and the side windows come up.
+class ShowOrder : public QObject {
+public:
+    ShowOrder() { qApp->installEventFilter(this); }
+    ~ShowOrder() override { qApp->removeEventFilter(this); }
+
+    QStringList events;
+    bool mapViewBeforeMainPaint = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && qobject_cast<CMainFrame*>(static_cast<QWidget*>(watched)->window())
+            && !events.contains(QStringLiteral("main paints"))) {
+            events << QStringLiteral("main paints");
+            if (CMainFrame* frame = CMainFrame::Instance(); frame && frame->MapWindow() && frame->MapWindow()->MapView())
+                mapViewBeforeMainPaint = true;
+        } else if (event->type() == QEvent::Show && watched->isWidgetType()
+                   && static_cast<QWidget*>(watched)->isWindow()) {
+            if (qobject_cast<CMainFrame*>(watched))
+                events << QStringLiteral("main shown");
+            else if (qobject_cast<CDlgInfo*>(watched))
+                events << QStringLiteral("map shown");
+            else if (qobject_cast<CDlgGsensor*>(watched))
+                events << QStringLiteral("G-sensor shown");
+        }
+        return false;
+    }
+};
+
+bool WaitFramed(const QList<QWidget*>& windows)
+{
+    for (QWidget* w : windows)
+        if (!QTest::qWaitFor([&] { return Framed(w); }, 20000))
+            return false;
+    Settle(windows);
+    return true;
+}
+
 } // namespace wmtest
 
 using namespace wmtest;
@@ -129,6 +172,7 @@ private slots:
         options.monitors = {};
         options.workArea = {};
         QVERIFY(shell.Start(options));
+        QVERIFY(shell.WaitForSideWindows());
         CMainFrame* frame = shell.Frame();
         if (layout == 1) {
             // The tool strip's default-layout button: main, G-sensor and map windows side by side.
@@ -173,6 +217,118 @@ private slots:
         QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
         for (const Shown& s : windows)
             s.window->hide();
+    }
+
+    // Closed with the map and G-sensor windows open, started again three times: each time the
+    // main window shows and paints first, the side windows come up over it where they were, and
+    // every rectangle is stored back as it was.
+    void sideWindowsLeftOpenComeBackAboveTheMainWindowUnchanged()
+    {
+        Shell shell;
+        shell.SetKey("APPLEFT", 100);
+        shell.SetKey("APPTOP", 40);
+        shell.SetKey("APPWIDTH", 1000);
+        shell.SetKey("APPHEIGHT", 560);
+        shell.SetKey("MAPVISIBLE", 1);
+        shell.SetKey("GSENSORVISIBLE", 1);
+        const RECT map{900, 500, 1538, 900};  // over the main window's bottom right corner
+        const RECT gsensor{60, 470, 560, 990};
+        shell.SetRect("MAPRECT", map);
+        shell.SetRect("GSENSORRECT", gsensor);
+        StartupOptions options = shell.Options();
+        options.monitors = {};
+        options.workArea = {};
+        for (int run = 1; run <= 3; ++run) {
+            const QString at = QStringLiteral("start %1").arg(run);
+            ShowOrder order;
+            QVERIFY2(shell.Start(options), qPrintable(at));
+            CMainFrame* frame = shell.Frame();
+            QVERIFY2(shell.WaitForSideWindows(), qPrintable(at));
+            QVERIFY2(WaitFramed({frame, frame->MapWindow(), frame->GsensorWindow()}), qPrintable(at));
+            QCOMPARE(order.events.value(0), QStringLiteral("main shown"));
+            QCOMPARE(order.events.value(1), QStringLiteral("main paints"));
+            QVERIFY2(order.events.indexOf(QStringLiteral("map shown")) > 1, qPrintable(order.events.join(", ")));
+            QVERIFY2(order.events.indexOf(QStringLiteral("G-sensor shown")) > 1, qPrintable(order.events.join(", ")));
+            QVERIFY2(!order.mapViewBeforeMainPaint, "the map's web view was made before the main window's first paint");
+            // Above the main window where they overlap it.
+            const QRect overlapMap = frame->geometry() & frame->MapWindow()->frameGeometry();
+            const QRect overlapSensor = frame->geometry() & frame->GsensorWindow()->frameGeometry();
+            QVERIFY(!overlapMap.isEmpty() && !overlapSensor.isEmpty());
+            QCOMPARE(QApplication::topLevelAt(overlapMap.center()), static_cast<QWidget*>(frame->MapWindow()));
+            QCOMPARE(QApplication::topLevelAt(overlapSensor.center()), static_cast<QWidget*>(frame->GsensorWindow()));
+            QCOMPARE(frame->MapWindow()->frameGeometry(), map.ToQRect());
+            QCOMPARE(frame->GsensorWindow()->frameGeometry(), gsensor.ToQRect());
+
+            QVERIFY(frame->close());
+            shell.Restart();
+            QCOMPARE(shell.Rect("MAPRECT"), map);
+            QCOMPARE(shell.Rect("GSENSORRECT"), gsensor);
+            QCOMPARE(shell.Key("MAPVISIBLE"), QStringLiteral("1"));
+            QCOMPARE(shell.Key("GSENSORVISIBLE"), QStringLiteral("1"));
+            QCOMPARE(shell.Key("APPLEFT"), QStringLiteral("100"));
+            QCOMPARE(shell.Key("APPTOP"), QStringLiteral("40"));
+            QCOMPARE(shell.Key("APPWIDTH"), QStringLiteral("1000"));
+            QCOMPARE(shell.Key("APPHEIGHT"), QStringLiteral("560"));
+        }
+    }
+
+    // The last and the default layout saved on a 1600 x 1000 screen, used on a 1280 x 800 one:
+    // every window on the work area, and stored back as shown.
+    void layoutFromALargerScreenComesBackOnTheWorkArea()
+    {
+        Shell shell;
+        shell.SetKey("APPLEFT", 0);
+        shell.SetKey("APPTOP", 0);
+        shell.SetKey("APPWIDTH", 1600);
+        shell.SetKey("APPHEIGHT", 600);
+        shell.SetKey("MAPVISIBLE", 1);
+        shell.SetKey("GSENSORVISIBLE", 1);
+        shell.SetRect("MAPRECT", RECT{800, 600, 1600, 1000});
+        shell.SetRect("GSENSORRECT", RECT{0, 600, 800, 1000});
+        shell.SetRect("DEFAULTAPPRECT", RECT{0, 0, 1600, 600});
+        shell.SetRect("DEFAULTMAPRECT", RECT{800, 600, 1600, 1000});
+        shell.SetRect("DEFAULTGSENSORRECT", RECT{0, 600, 800, 1000});
+        shell.SetKey("DEFAULTMAPVISIBLE", 1);
+        shell.SetKey("DEFAULTGSENSORVISIBLE", 1);
+        const QRect work(0, 0, 1280, 800);
+        StartupOptions options = shell.Options();
+        options.monitors = [] { return QList<RECT>{RECT{0, 0, 1280, 800}}; };
+        options.workArea = [] { return RECT{0, 0, 1280, 800}; };
+        QVERIFY(shell.Start(options));
+        CMainFrame* frame = shell.Frame();
+        QVERIFY(shell.WaitForSideWindows());
+        const QList<QWidget*> windows{frame, frame->MapWindow(), frame->GsensorWindow()};
+        const auto onWorkArea = [&](const QString& when) {
+            QStringList findings;
+            for (QWidget* w : windows)
+                if (!work.contains(w->frameGeometry()))
+                    findings << QStringLiteral("%1 %2: %3 leaves %4")
+                                    .arg(when, QLatin1String(w->metaObject()->className()), Text(w->frameGeometry()), Text(work));
+            return findings.join(QLatin1Char('\n'));
+        };
+        QVERIFY(WaitFramed(windows));
+        QString findings = onWorkArea(QStringLiteral("last layout"));
+        QVERIFY2(findings.isEmpty(), qPrintable(findings));
+
+        for (int press = 1; press <= 2; ++press) {
+            frame->ToolMenu()->Button(CPanelToolMenu::ID_DEFAULTFRAME)->click();
+            QVERIFY(WaitFramed(windows));
+            findings = onWorkArea(QStringLiteral("default layout, press %1").arg(press));
+            QVERIFY2(findings.isEmpty(), qPrintable(findings));
+        }
+        // What is stored is what is shown.
+        const QRect shownMap = frame->MapWindow()->frameGeometry();
+        const QRect shownSensor = frame->GsensorWindow()->frameGeometry();
+        const QRect shownMain = frame->geometry();
+        QVERIFY(frame->close());
+        shell.Restart();
+        QCOMPARE(shell.Rect("MAPRECT"), RECT::FromQRect(shownMap));
+        QCOMPARE(shell.Rect("GSENSORRECT"), RECT::FromQRect(shownSensor));
+        QCOMPARE(QRect(shell.Key("APPLEFT").toInt(), shell.Key("APPTOP").toInt(), shell.Key("APPWIDTH").toInt(),
+                       shell.Key("APPHEIGHT").toInt()),
+                 shownMain);
+        // The default layout itself is the user's, kept for the larger screen.
+        QCOMPARE(shell.Rect("DEFAULTAPPRECT"), (RECT{0, 0, 1600, 600}));
     }
 
     void listPanelInFrontAfterTheDefaultLayout_data()
@@ -227,6 +383,10 @@ private slots:
                               CPanelMain::kSearchPanelHeight);
         QVERIFY2(!p.intersects(toolStrip) && !p.intersects(transport),
                  qPrintable(QStringLiteral("the panel %1 covers a strip of the main window %2").arg(Text(p), Text(f))));
+        // Nor the picture: beside the main window, or over the side windows.
+        const QRect panes(f.left(), toolStrip.bottom() + 1, f.width(), transport.top() - toolStrip.bottom() - 1);
+        QVERIFY2(!p.intersects(panes),
+                 qPrintable(QStringLiteral("the panel %1 covers the video panes %2").arg(Text(p), Text(panes))));
         QStringList covered = CoveredPoints(panel, p);
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1String("; "))));
 

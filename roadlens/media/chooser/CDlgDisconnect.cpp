@@ -1,11 +1,13 @@
 #include "CDlgDisconnect.h"
 
 #include "CKeyFilter.h"
+#include "common/DialogUnits.h"
 #include "common/core/Language.h"
 
 #include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 CDlgDisconnect::CDlgDisconnect(const platform::IVolumeInfo& volumes, QWidget* parent)
@@ -13,7 +15,7 @@ CDlgDisconnect::CDlgDisconnect(const platform::IVolumeInfo& volumes, QWidget* pa
 {
     setObjectName(QStringLiteral("CDlgDisconnect"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setMinimumSize(257, 148);
+    setMinimumSize(kMinWidth, 148);
 
     m_group = new QGroupBox(this);
     auto* buttons = new QVBoxLayout(m_group);
@@ -31,8 +33,17 @@ CDlgDisconnect::CDlgDisconnect(const platform::IVolumeInfo& volumes, QWidget* pa
         ->Install(this);
 }
 
+void CDlgDisconnect::SetTitle()
+{
+    const QString title = GetLangString("ToolTip", "REMOVEDRIVE", "REMOVEDRIVE");
+    setWindowTitle(title);
+    // Wide enough for the title bar to show the title whole.
+    setMinimumWidth(titlebar::Widen(kMinWidth, title, screen() ? screen()->availableGeometry().width() : 0));
+}
+
 int CDlgDisconnect::DoModal()
 {
+    SetTitle();
     m_initialised = false;
     m_result.clear();
     return exec();
@@ -48,24 +59,24 @@ bool CDlgDisconnect::event(QEvent* event)
 
 void CDlgDisconnect::OnActivate()
 {
-    setWindowTitle(GetLangString("ToolTip", "REMOVEDRIVE", "REMOVEDRIVE"));
-    if (m_initialised)
-        return;
-    m_initialised = true;
-    for (QPushButton* button : m_buttons) {
-        button->setText(QString());
-        button->setEnabled(false);
+    if (!m_initialised) {
+        m_initialised = true;
+        for (QPushButton* button : m_buttons) {
+            button->setText(QString());
+            button->setEnabled(false);
+        }
+        m_result.clear();
+        m_driveRoots.fill(QString());
+        const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes);
+        for (size_t n = 0; n < cards.size() && n < m_buttons.size(); ++n) {
+            m_driveRoots[n] = cards[n].mountPoint;
+            m_buttons[n]->setText(CardEntryText(cards[n], false));
+            m_buttons[n]->setEnabled(true);
+        }
+        // Long mount points widen the window rather than being cut.
+        adjustSize();
     }
-    m_result.clear();
-    m_driveRoots.fill(QString());
-    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes);
-    for (size_t n = 0; n < cards.size() && n < m_buttons.size(); ++n) {
-        m_driveRoots[n] = cards[n].mountPoint;
-        m_buttons[n]->setText(CardEntryText(cards[n], false));
-        m_buttons[n]->setEnabled(true);
-    }
-    // Long mount points widen the window rather than being cut.
-    adjustSize();
+    SetTitle();
 }
 
 void CDlgDisconnect::OnChooseDrive(int index)

@@ -33,6 +33,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    static constexpr int kMinWidth = 257;
+
+    void SetTitle();
     void OnActivate();
 
     const platform::IVolumeInfo& m_volumes;

@@ -6,6 +6,7 @@
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/app/CFontTable.h"
+#include "roadlens/app/TextFit.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/control/SkinControls.h"
@@ -71,11 +72,17 @@ void CDlgEventList::OnSelChangeEvents()
 
 void CDlgEventList::DrawTitle(QPainter& p)
 {
-    if (m_fonts)
-        p.setFont(m_fonts->Get(FontFace::Status, 16, false));
+    // Centred on the strip, kept clear of the close box: moved, else narrower, else smaller.
+    AreaText title;
+    title.text = m_title;
+    title.at = QPoint(130, 7);
+    title.align = Qt::AlignHCenter;
+    title.font = m_fonts ? m_fonts->Get(FontFace::Status, 16, false) : p.font();
+    title.areaLeft = 4;
+    title.areaRight = m_close->x() - 3;
+    title.areaBottom = kStripHeight;
     p.setPen(Qt::white);
-    const int w = p.fontMetrics().horizontalAdvance(m_title);
-    p.drawText(QRect(130 - w / 2, 7, w + 1, p.fontMetrics().height()), Qt::AlignLeft | Qt::AlignTop, m_title);
+    DrawFittedTexts(p, LayOutAreaTexts({title}));
 }
 
 void CDlgEventList::resizeEvent(QResizeEvent* event)

@@ -125,8 +125,10 @@ void CDlgGsensor::SaveState()
     CInfoSetting& settings = LiveViewSettings();
     if (m_restored)
         SaveCheckFlags();
-    if (m_shownThisRun)
+    // A window hidden since it was shown was stored then: hidden, its frame is no longer known.
+    const bool shown = m_shownThisRun && isVisible();
+    if (shown)
         settings.gsensorRect = RECT::FromQRect(WindowFrameRect(this));
-    if (m_restored || m_shownThisRun)
-        settings.SaveGSensorRect(OwnerWindowNormal(this));
+    if (m_restored)
+        settings.SaveGSensorRect(shown && OwnerWindowNormal(this));
 }

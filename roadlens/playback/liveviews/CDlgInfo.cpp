@@ -153,6 +153,8 @@ void CDlgInfo::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_shownThisRun = true;
     CreateMapView();
+    // The record handed on while the window was hidden: shown now.
+    OnInfoUpdate();
 }
 
 void CDlgInfo::ShowMapMessage(const QString& text)
@@ -191,8 +193,10 @@ void CDlgInfo::closeEvent(QCloseEvent* event)
 
 void CDlgInfo::SaveState()
 {
-    // A window never shown keeps the rectangle the main frame saved.
-    if (!m_shownThisRun)
+    // A window never shown keeps the rectangle the main frame saved; one hidden since was
+    // stored while it was shown: hidden, the window manager's frame is no longer known and its
+    // rectangle would lose the frame at every run.
+    if (!m_shownThisRun || !isVisible())
         return;
     CInfoSetting& settings = LiveViewSettings();
     settings.mapRect = RECT::FromQRect(WindowFrameRect(this));

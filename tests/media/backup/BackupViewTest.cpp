@@ -11,7 +11,6 @@
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/control/CQVMemo.h"
 #include "roadlens/frame/CListWindows.h"
-#include "roadlens/frame/CPanelMain.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
@@ -350,9 +349,8 @@ private slots:
         QVERIFY(panel->isVisible());
         QVERIFY(panel->MemoBox()->isVisible());
         QVERIFY(panel->MemoBox()->TitleLine().contains(QStringLiteral("First")));
-        // Flush with the monitor's edge, it would cover the main window: over the panes only.
-        QCOMPARE(panel->geometry(), QRect(Shell::kMonitor0.right - panelWidth, f.top() + CPanelMain::kToolMenuHeight,
-                                          panelWidth, f.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight));
+        // No room on its right within the monitor: left of the main window, clear of its picture.
+        QCOMPARE(panel->geometry(), QRect(f.left() - panelWidth, f.top(), panelWidth, f.height()));
         QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
         frame->close();
     }
