@@ -441,6 +441,9 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         return FailIndex(index, status, path);
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
+    // Sound and positions without a picture (a camera that failed) give nothing to play.
+    if (std::none_of(entries.begin(), entries.end(), [](const QV_FrameIdx& e) { return e.header.IsVideo(); }))
+        return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
 
     MergeEventWords(entries);
     SortByTime(entries);

@@ -80,11 +80,12 @@ private slots:
     void eject();
     void initialisingACard();
     void thePasswordPromptShowsAboveTheProgressWindow();
+    void aRecordingWithoutPicturesKeepsTheCard_data();
     void aRecordingWithoutPicturesKeepsTheCard();
 
 private:
     testenv::ScratchDir m_data;
-    QString m_card, m_eventsOnly, m_empty, m_files, m_protected, m_protectedCard, m_headersOnly;
+    QString m_card, m_eventsOnly, m_empty, m_files, m_protected, m_protectedCard, m_headersOnly, m_noPictures;
     QStringList m_fileNames;  // in m_files, mixed case
 };
 
@@ -149,6 +150,11 @@ void MediaSourcesTest::initTestCase()
     h.variants.headersOnly = true;
     m_headersOnly = m_data.File(QStringLiteral("headers-only"));
     QVERIFY2(cardgen::GenerateCard(h, m_headersOnly, &why), qPrintable(why));
+    // A camera that failed: sound and positions, no picture.
+    h.variants.headersOnly = false;
+    h.variants.noPictures = true;
+    m_noPictures = m_data.File(QStringLiteral("no-pictures"));
+    QVERIFY2(cardgen::GenerateCard(h, m_noPictures, &why), qPrintable(why));
 }
 
 void MediaSourcesTest::titles()
@@ -656,8 +662,16 @@ void MediaSourcesTest::thePasswordPromptShowsAboveTheProgressWindow()
     SetLastAcceptedRecordingPassword(0);
 }
 
+void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::newRow("headers only") << m_headersOnly;
+    QTest::newRow("sound and positions only") << m_noPictures;
+}
+
 void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
 {
+    QFETCH(QString, root);
     Media m;
     QVERIFY(m.Start());
     CMainFrame* frame = m.Frame();
@@ -675,7 +689,7 @@ void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
                         .arg(panel->ListBox(list)->isVisible());
         }
     };
-    m.LoadCard(m_headersOnly);
+    m.LoadCard(root);
     QCOMPARE(seen, (QStringList{QStringLiteral("1: shown 1, selected 1, visible 1"),
                                 QStringLiteral("2: shown 0, selected 0, visible 0")}));
     m.shell.onMessage = nullptr;
@@ -683,7 +697,7 @@ void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
     QCOMPARE(m.shell.messages.size(), 1);
     QVERIFY2(m.shell.messages.front().contains(QLatin1String("holds no pictures")), qPrintable(m.shell.messages.front()));
     QCOMPARE(m.SourceMode(), 2);
-    QCOMPARE(m.Open().loadedRoot, m_headersOnly);
+    QCOMPARE(m.Open().loadedRoot, root);
     CDlgSDList* panel = frame->RecordingListPanel();
     QVERIFY(panel->isVisible());
     const int rows = int(panel->Model().Items(IRecordingLists::LIST_NORMAL).size());
