@@ -186,6 +186,12 @@ int CInfoFrameIdx::FailIndex(const CIndexFile& index, CIndexFile::Status status,
     return Fail(index.Error(), LoadFailure::NotARecording);
 }
 
+CInfoFrameIdx::LoadFailure CInfoFrameIdx::CheckDataFile(const QString& path)
+{
+    CDataFileReader reader;
+    return reader.Open(path) ? LoadFailure::None : DataFileFailure(path);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rebuild
 

@@ -7,9 +7,11 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "common/CDlgPassword.h"
 #include "platform/PrivateProfile.h"
+#include "tools/cardgen/CCardGenerator.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
@@ -243,11 +245,23 @@ void StartupTest::commandLineQueuesTheRecording()
     QFETCH(QString, queued);
 
     Shell shell;
+    const QString expected = queued.isEmpty() ? QString() : QDir(shell.Folder()).filePath(queued);
+    if (!expected.isEmpty()) {
+        // The file list takes recordings only: one with its headers under the queued name.
+        cardgen::Scenario s;
+        s.durationSeconds = 5;
+        s.eventCount = 0;
+        s.variants.headersOnly = true;
+        cardgen::CardManifest manifest;
+        QString why;
+        QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card"), &why, &manifest), qPrintable(why));
+        QVERIFY(QDir().mkpath(QFileInfo(expected).path()));
+        QVERIFY(QFile::copy(manifest.recordings.front().dataPath, expected));
+    }
     QVERIFY(shell.Start(arguments));
     QCOMPARE(shell.App().debug, debug);
 
     CMainFrame* frame = shell.Frame();
-    const QString expected = queued.isEmpty() ? QString() : QDir(shell.Folder()).filePath(queued);
     QCOMPARE(frame->FilesToOpen(), expected.isEmpty() ? QStringList() : QStringList{expected});
 
     // The open request was posted: the frame opens the queued recording once its loop runs.
