@@ -12,8 +12,9 @@ const QString kGui = QStringLiteral("GUI");
 
 } // namespace
 
-Shell::Shell()
-    : m_app(CInfoSetting::Locations{platform::ProgramFolder(), m_dir.File(QStringLiteral("Documents")),
+Shell::Shell(const QString& programFolder)
+    : m_app(CInfoSetting::Locations{programFolder.isEmpty() ? platform::ProgramFolder() : programFolder,
+                                    m_dir.File(QStringLiteral("Documents")),
                                     m_dir.File(QStringLiteral("appdata"))})
 {
 }
