@@ -159,8 +159,8 @@ bool SaveLocked(const QString& path, const CIniDocument& doc)
     // back. A file of another size is not ours (another program came in between): the next
     // read reads it.
     struct stat st{};
-    if (replaced && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size == bytes.size()) {
+    if (replaced && bytes.size() <= kMaxProfileFileSize && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode) && st.st_size == bytes.size()) {
         if (g_cache.size() >= kCacheLimit)
             EvictLocked();
         g_cache.insert(path, CachedDoc{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, ++g_useClock,
