@@ -20,18 +20,24 @@ namespace platform {
 
 namespace {
 
-// Documents of the files read lately, keyed by path and checked against the file's identity,
-// so a settings load of hundreds of keys parses the file once.
+// Documents of the files read lately, keyed by path and checked against the file's identity
+// (a stat, no open), so a settings load of hundreds of keys and every text looked up read the
+// file once, and again only when it changed on disk: another program's write changes its
+// size, its times (to the nanosecond) or, through a rename, its inode.
 struct CachedDoc {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
+    timespec ctime{};
+    quint64 used = 0; // when last used, for the eviction
     CIniDocument doc;
 };
 
 std::mutex g_mutex; // guards the cache and serialises read-modify-write of every file
 QHash<QString, CachedDoc> g_cache;
+quint64 g_useClock = 0;
+QHash<QString, quint64> g_reads; // reads from the disk by path
 constexpr int kCacheLimit = 32;
 
 // Writes collected by open batches of this thread, by path.
@@ -74,7 +80,19 @@ qsizetype ReadAllFd(int fd, QByteArray& into)
 bool SameIdentity(const CachedDoc& c, const struct stat& st)
 {
     return c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
-           c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec;
+           c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+           c.ctime.tv_sec == st.st_ctim.tv_sec && c.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+// Makes room by dropping the document used longest ago. Caller holds g_mutex.
+void EvictLocked()
+{
+    auto oldest = g_cache.begin();
+    for (auto it = g_cache.begin(); it != g_cache.end(); ++it)
+        if (it->used < oldest->used)
+            oldest = it;
+    if (oldest != g_cache.end())
+        g_cache.erase(oldest);
 }
 
 // A file that is there but cannot be used (too large, not a regular file, unreadable) reads as
@@ -84,6 +102,17 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     if (usable)
         *usable = false;
     const QByteArray native = QFile::encodeName(path);
+    auto cached = g_cache.find(path);
+    if (cached != g_cache.end()) {
+        // Only regular files of an allowed size are cached; the same identity is the same file.
+        struct stat st{};
+        if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && SameIdentity(*cached, st)) {
+            if (usable)
+                *usable = true;
+            cached->used = ++g_useClock;
+            return cached->doc;
+        }
+    }
     // Non-blocking, so a named pipe under the name is refused by the check below, not waited on.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -100,22 +129,19 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     }
     if (usable)
         *usable = true;
-    auto it = g_cache.find(path);
-    if (it != g_cache.end() && SameIdentity(*it, st)) {
-        ::close(fd);
-        return it->doc;
-    }
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(st.st_size));
     const qsizetype got = ReadAllFd(fd, bytes);
     ::close(fd);
     bytes.truncate(got);
+    ++g_reads[path];
 
-    CachedDoc entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, CIniDocument::FromBytes(bytes)};
+    CachedDoc entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, ++g_useClock,
+                    CIniDocument::FromBytes(bytes)};
     if (got != st.st_size)
         entry.size = -1; // changed while read: do not trust the cache next time
-    if (g_cache.size() >= kCacheLimit)
-        g_cache.clear();
+    if (!g_cache.contains(path) && g_cache.size() >= kCacheLimit)
+        EvictLocked();
     g_cache.insert(path, entry);
     return entry.doc;
 }
@@ -125,8 +151,21 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
 // is left as it is: the rewrite and its sync would change nothing. Caller holds g_mutex.
 bool SaveLocked(const QString& path, const CIniDocument& doc)
 {
-    const bool replaced = ReplaceFileWhole(path, doc.ToBytes());
-    g_cache.remove(path); // the next read sees the new identity and reparses
+    const QByteArray bytes = doc.ToBytes();
+    const bool replaced = ReplaceFileWhole(path, bytes);
+    g_cache.remove(path);
+    // The bytes written are what the file now holds: their document is cached under the
+    // identity the rename gave the file (parsed as a read would), so our own write is not read
+    // back. A file of another size is not ours (another program came in between): the next
+    // read reads it.
+    struct stat st{};
+    if (replaced && bytes.size() <= kMaxProfileFileSize && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode) && st.st_size == bytes.size()) {
+        if (g_cache.size() >= kCacheLimit)
+            EvictLocked();
+        g_cache.insert(path, CachedDoc{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, ++g_useClock,
+                                          CIniDocument::FromBytes(bytes)});
+    }
     return replaced;
 }
 
@@ -337,6 +376,12 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
         return batch->doc.Sections();
     std::lock_guard lock(g_mutex);
     return LoadLocked(path).Sections();
+}
+
+quint64 ProfileFileReads(const QString& file)
+{
+    std::lock_guard lock(g_mutex);
+    return g_reads.value(Key(file));
 }
 
 CProfileBatch::CProfileBatch(const QString& file) : m_file(Key(file))

@@ -83,6 +83,11 @@ QStringList GetPrivateProfileSectionNames(const QString& file);
 bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file);
 bool DeletePrivateProfileSection(const QString& section, const QString& file);
 
+// How many times this process has read the file from the disk: reads are served from the
+// document read last while the file keeps its identity (device, inode, size, modification and
+// change times).
+quint64 ProfileFileReads(const QString& file);
+
 // Collects many writes to one file and commits them in a single atomic rewrite. While a batch
 // is open on a file, the free functions above (from the batch's thread) read and write through
 // it, so code that writes key by key is batched without change. Uncommitted changes are

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,9 +92,9 @@ QString LanguageCode(int index, LangTable table)
 
 QString LanguageFilePath(const QString& programFolder, int index, LangTable table)
 {
+    // Looked at, not opened: the lookups read the file once.
     const QString chosen = LangFileName(programFolder, LanguageCode(index, table));
-    QFile f;
-    if (platform::OpenRegularFile(f, chosen, nullptr))
+    if (platform::IsRegularFile(chosen) && ::access(QFile::encodeName(chosen).constData(), R_OK) == 0)
         return chosen;
     return LangFileName(programFolder, QStringLiteral("en"));
 }

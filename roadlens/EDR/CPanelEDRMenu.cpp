@@ -27,14 +27,18 @@ CPanelEDRMenu::CPanelEDRMenu(const EdaWindowContext& context, QWidget* parent) :
 {
     setObjectName(QStringLiteral("PanelTool"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const bool skin = m_skin.Open(QDir(context.programFolder).filePath(QStringLiteral("Roadlens.dsc")));
+    // The program's skin package is open already: its index and bitmap file are not read again.
+    m_skin = context.skin;
+    if (!m_skin && m_ownSkin.Open(QDir(context.programFolder).filePath(QStringLiteral("Roadlens.dsc"))))
+        m_skin = &m_ownSkin;
+    const bool skin = m_skin != nullptr;
     if (skin)
-        m_skin.LoadBitmap(57, m_back);
+        m_skin->LoadBitmap(57, m_back);
     for (int i = 0; i < 3; ++i) {
         const ButtonRow& row = kButtons[i];
         auto* button = new CQVButton(this);
         button->SetControlId(row.id);
-        if (!skin || !CreateButton(m_skin, row.image, *button, row.id, row.x, 3, 40, 30, this))
+        if (!skin || !CreateButton(*m_skin, row.image, *button, row.id, row.x, 3, 40, 30, this))
             button->setGeometry(row.x, 3, 40, 30);
         button->setVisible(true);
         button->setToolTip(GetLangString(row.tip));
@@ -57,7 +61,8 @@ const CBmpCtrl& CPanelEDRMenu::Report(int i) const
     // The forms are the largest images of the skin: not read with the window.
     if (!m_reportRead[i]) {
         m_reportRead[i] = true;
-        m_skin.LoadBitmap(i == 0 ? 52 : 53, m_report[i]);
+        if (m_skin)
+            m_skin->LoadBitmap(i == 0 ? 52 : 53, m_report[i]);
     }
     return m_report[i];
 }

@@ -32,7 +32,8 @@ private:
     const CBmpCtrl& Report(int i) const;
 
     EdaWindowContext m_context;
-    CSkinFile m_skin;
+    CSkinFile m_ownSkin; // when the context brings none
+    const CSkinFile* m_skin = nullptr;
     mutable CBmpCtrl m_report[2];
     mutable bool m_reportRead[2] = {};
     CBmpCtrl m_back;

@@ -1,7 +1,8 @@
 #pragma once
 // What the analysis window's parts reach outside themselves: the analysis data, the settings,
-// the main frame (commands and WM_USER_EDA_LOAD go there), the program folder with the skin
-// package, the daily-report print dialog they hide, and where their message boxes go.
+// the main frame (commands and WM_USER_EDA_LOAD go there), the skin package (the program's,
+// or read from the program folder), the daily-report print dialog they hide, and where their
+// message boxes go.
 
 #include "platform/MessageWindow.h"
 
@@ -10,6 +11,7 @@
 
 class CEDAData;
 class CInfoSetting;
+class CSkinFile;
 class QWidget;
 
 struct EdaWindowContext {
@@ -19,6 +21,7 @@ struct EdaWindowContext {
     QString programFolder;
     std::function<QWidget*()> printDaily;            // may be empty or give null
     std::function<void(const QString&)> showMessage; // empty: a message box
+    const CSkinFile* skin = nullptr;                 // the program's, opened; null: programFolder's
 
     void HidePrintDaily() const;
     void ShowMessage(const QString& text, QWidget* parent) const;

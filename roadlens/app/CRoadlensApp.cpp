@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -270,8 +271,9 @@ int CRoadlensApp::CheckSkinAndLanguage()
 {
     // The language comes first, so the message below is in the user's language.
     settings.SelectLanguageFile(settings.language);
-    QFile index(SkinIndexPath());
-    m_skinIndexFound = index.open(QIODevice::ReadOnly);
+    // Looked at, not opened: the skin file opens the index once to read it.
+    const QFileInfo index(SkinIndexPath());
+    m_skinIndexFound = index.isFile() && index.isReadable();
     if (!m_skinIndexFound) {
         ShowMessage(QStringLiteral("%1 : %2").arg(GetLangString("GUI", "CHECKFILE", "CHECKFILE"), kSkinIndexName));
         return 0;

@@ -7,6 +7,61 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The bitmap file held open between images.
+struct CSkinFile::BitmapFile {
+    std::mutex mutex; // one image read at a time: the file may be opened again in between
+    int fd = -1;
+    qint64 size = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    timespec ctime{};
+    int opens = 0;
+
+    ~BitmapFile() { Close(); }
+    void Close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    bool Same(const struct stat& st) const
+    {
+        return st.st_dev == dev && st.st_ino == ino && st.st_size == size && st.st_mtim.tv_sec == mtime.tv_sec &&
+               st.st_mtim.tv_nsec == mtime.tv_nsec && st.st_ctim.tv_sec == ctime.tv_sec &&
+               st.st_ctim.tv_nsec == ctime.tv_nsec;
+    }
+    // The descriptor of the file now under `path` (a stat when the open one is still it), or
+    // -1. Caller holds `mutex`.
+    int Acquire(const QString& path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st{};
+        if (fd >= 0 && ::stat(native.constData(), &st) == 0 && Same(st))
+            return fd;
+        Close();
+        const int opened = platform::OpenRegularFile(path, nullptr);
+        if (opened < 0)
+            return -1;
+        ++opens;
+        if (::fstat(opened, &st) != 0) {
+            ::close(opened);
+            return -1;
+        }
+        fd = opened;
+        size = st.st_size;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        mtime = st.st_mtim;
+        ctime = st.st_ctim;
+        return fd;
+    }
+};
 
 namespace {
 
@@ -35,6 +90,7 @@ bool CSkinFile::Open(const QString& indexPath)
 {
     m_indexPath = indexPath;
     m_bitmapPath = BitmapPathFor(indexPath);
+    m_bitmap = std::make_shared<BitmapFile>();
 
     // Read-only: a missing index stays missing.
     QFile file;
@@ -71,6 +127,14 @@ const SkinControl_Info* CSkinFile::Find(int id) const
 {
     const auto it = m_records.constFind(id);
     return it == m_records.constEnd() ? nullptr : &it.value();
+}
+
+int CSkinFile::BitmapFileOpens() const
+{
+    if (!m_bitmap)
+        return 0;
+    std::lock_guard lock(m_bitmap->mutex);
+    return m_bitmap->opens;
 }
 
 QString CSkinFile::MissingRecordText(const QString& checkFileText)
@@ -118,16 +182,19 @@ QImage CSkinFile::ReadImage(const SkinControl_Info& record, int* width, int* hei
         return QImage();
     };
 
-    QFile file;
-    if (!platform::OpenRegularFile(file, m_bitmapPath, nullptr))
+    if (!m_bitmap)
+        return fail("no skin package was opened");
+    std::lock_guard lock(m_bitmap->mutex);
+    const int fd = m_bitmap->Acquire(m_bitmapPath);
+    if (fd < 0)
         return fail("bitmap file cannot be opened or is not a regular file");
-    const qint64 fileSize = file.size();
+    const qint64 fileSize = m_bitmap->size;
     const qint64 start = record.offset;
     if (start + kFileHeaderSize + kInfoHeaderSize > fileSize)
         return fail("headers run past the end of the bitmap file");
 
     unsigned char h[kFileHeaderSize + kInfoHeaderSize];
-    if (!file.seek(start) || file.read(reinterpret_cast<char*>(h), sizeof h) != qint64(sizeof h))
+    if (!platform::ReadFully(fd, start, h, qint64(sizeof h)))
         return fail("headers cannot be read");
     if (h[0] != 'B' || h[1] != 'M')
         return fail("no BMP at this offset");
@@ -159,7 +226,7 @@ QImage CSkinFile::ReadImage(const SkinControl_Info& record, int* width, int* hei
         return fail("bits run past the end of the bitmap file");
 
     QByteArray bits(bitsBytes, Qt::Uninitialized);
-    if (!file.seek(start + bitsOffset) || file.read(bits.data(), bitsBytes) != bitsBytes)
+    if (!platform::ReadFully(fd, start + bitsOffset, bits.data(), bitsBytes))
         return fail("bits cannot be read");
 
     QImage image(w, int(rows), QImage::Format_RGB32);

@@ -1,7 +1,9 @@
 #pragma once
 // The skin package: Roadlens.dsc, an index of numbered image records, and Roadlens.chk, the
 // images as whole BMP files one after another. The index is read once by Open; each image is
-// read from the bitmap file when it is asked for.
+// read from the bitmap file when it is asked for. The bitmap file is opened at the first image
+// and kept open (copies of the object share it); it is opened again only when the file on the
+// disk is no longer the one open (replaced, or changed in size or time).
 //
 // Both files are only ever read. Everything the files say about sizes and offsets is checked
 // against the file's length: a short or corrupt bitmap file gives an empty image, never a
@@ -15,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class CSkinFile {
 public:
@@ -46,6 +49,9 @@ public:
 
     void SetMissingRecordHandler(MissingRecordHandler handler) { m_onMissing = std::move(handler); }
 
+    // How many times the bitmap file was opened since Open.
+    int BitmapFileOpens() const;
+
     // The text of the missing-record message, from the looked-up CHECKFILE text.
     static QString MissingRecordText(const QString& checkFileText);
 
@@ -57,6 +63,9 @@ private:
 
     QString m_indexPath;
     QString m_bitmapPath;
+    struct BitmapFile;
+
     QHash<int, SkinControl_Info> m_records;
     MissingRecordHandler m_onMissing;
+    std::shared_ptr<BitmapFile> m_bitmap;
 };

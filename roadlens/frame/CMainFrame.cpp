@@ -135,7 +135,7 @@ bool CMainFrame::LoadFrame()
 
     m_choosers.Create(*this, m_commands.Dialogs());
     m_analysis.Create(*this, {nullptr, &m_settings, Handle(), m_settings.programFolder, {},
-                              [this](const QString& text) { m_app.ShowMessage(text); }});
+                              [this](const QString& text) { m_app.ShowMessage(text); }, &m_app.skin});
     m_edaLoading.SetFrame(this);
     m_edaLoading.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
     m_edaLoading.routeSink = [this] { return m_analysis.MapInfo() ? m_analysis.MapInfo()->RouteSink() : nullptr; };

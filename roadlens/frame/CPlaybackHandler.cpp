@@ -179,10 +179,22 @@ bool CPlaybackHandler::ShowFileList(const QString& caption)
 {
     CDlgSDList* panel = m_lists->Panel();
     panel->SetMemoMode(0);
-    if (panel->FillFileList() == 0) {
-        NothingToList(caption);
+    const int listed = panel->FillFileList();
+    // The files left out of the list, each with the reason a load would give.
+    QStringList refused;
+    for (const CRecordingLists::RefusedFile& file : panel->Model().RefusedFiles())
+        refused << CMgrLocalSearch::LoadFailureText(file.reason, file.path, file.path);
+    if (listed == 0) {
+        if (refused.isEmpty()) {
+            NothingToList(caption);
+        } else {
+            CloseData();
+            m_app.ShowMessage(refused.join(QLatin1Char('\n')), caption);
+        }
         return false;
     }
+    if (!refused.isEmpty())
+        m_app.ShowMessage(refused.join(QLatin1Char('\n')), caption);
     // Showing the file list opens its selected recording; when it was shown already, the pick
     // handler opens it.
     m_lists->ShowPanel(*m_frameWidget);

@@ -79,6 +79,10 @@ public:
         Refused,       // the password was not given
     };
     LoadFailure FailureReason() const { return m_failure; }
+    // Whether a file (or its .mdd/.mdt twin) is a recording whose headers can be read, as a
+    // load first finds out: None, or Missing, Unreadable or NotARecording. Reads the headers
+    // only; whether the recording holds pictures is the load's to find.
+    static LoadFailure CheckDataFile(const QString& path);
     // The path the last load was given, for the caller's own text of a failure.
     const QString& LoadPath() const { return m_loadPath; }
 

@@ -186,6 +186,12 @@ int CInfoFrameIdx::FailIndex(const CIndexFile& index, CIndexFile::Status status,
     return Fail(index.Error(), LoadFailure::NotARecording);
 }
 
+CInfoFrameIdx::LoadFailure CInfoFrameIdx::CheckDataFile(const QString& path)
+{
+    CDataFileReader reader;
+    return reader.Open(path) ? LoadFailure::None : DataFileFailure(path);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rebuild
 
@@ -441,6 +447,9 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         return FailIndex(index, status, path);
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
+    // Sound and positions without a picture (a camera that failed) give nothing to play.
+    if (std::none_of(entries.begin(), entries.end(), [](const QV_FrameIdx& e) { return e.header.IsVideo(); }))
+        return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
 
     MergeEventWords(entries);
     SortByTime(entries);

@@ -80,11 +80,14 @@ private slots:
     void eject();
     void initialisingACard();
     void thePasswordPromptShowsAboveTheProgressWindow();
+    void aRecordingWithoutPicturesKeepsTheCard_data();
     void aRecordingWithoutPicturesKeepsTheCard();
+    void filesThatAreNoRecordingsGetNoEntry_data();
+    void filesThatAreNoRecordingsGetNoEntry();
 
 private:
     testenv::ScratchDir m_data;
-    QString m_card, m_eventsOnly, m_empty, m_files, m_protected, m_protectedCard, m_headersOnly;
+    QString m_card, m_eventsOnly, m_empty, m_files, m_protected, m_protectedCard, m_headersOnly, m_noPictures;
     QStringList m_fileNames;  // in m_files, mixed case
 };
 
@@ -149,6 +152,11 @@ void MediaSourcesTest::initTestCase()
     h.variants.headersOnly = true;
     m_headersOnly = m_data.File(QStringLiteral("headers-only"));
     QVERIFY2(cardgen::GenerateCard(h, m_headersOnly, &why), qPrintable(why));
+    // A camera that failed: sound and positions, no picture.
+    h.variants.headersOnly = false;
+    h.variants.noPictures = true;
+    m_noPictures = m_data.File(QStringLiteral("no-pictures"));
+    QVERIFY2(cardgen::GenerateCard(h, m_noPictures, &why), qPrintable(why));
 }
 
 void MediaSourcesTest::titles()
@@ -670,8 +678,16 @@ void MediaSourcesTest::thePasswordPromptShowsAboveTheProgressWindow()
     SetLastAcceptedRecordingPassword(0);
 }
 
+void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::newRow("headers only") << m_headersOnly;
+    QTest::newRow("sound and positions only") << m_noPictures;
+}
+
 void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
 {
+    QFETCH(QString, root);
     Media m;
     QVERIFY(m.Start());
     CMainFrame* frame = m.Frame();
@@ -689,7 +705,7 @@ void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
                         .arg(panel->ListBox(list)->isVisible());
         }
     };
-    m.LoadCard(m_headersOnly);
+    m.LoadCard(root);
     QCOMPARE(seen, (QStringList{QStringLiteral("1: shown 1, selected 1, visible 1"),
                                 QStringLiteral("2: shown 0, selected 0, visible 0")}));
     m.shell.onMessage = nullptr;
@@ -697,7 +713,7 @@ void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
     QCOMPARE(m.shell.messages.size(), 1);
     QVERIFY2(m.shell.messages.front().contains(QLatin1String("holds no pictures")), qPrintable(m.shell.messages.front()));
     QCOMPARE(m.SourceMode(), 2);
-    QCOMPARE(m.Open().loadedRoot, m_headersOnly);
+    QCOMPARE(m.Open().loadedRoot, root);
     CDlgSDList* panel = frame->RecordingListPanel();
     QVERIFY(panel->isVisible());
     const int rows = int(panel->Model().Items(IRecordingLists::LIST_NORMAL).size());
@@ -714,6 +730,69 @@ void MediaSourcesTest::aRecordingWithoutPicturesKeepsTheCard()
     CPanelSearch* search = frame->SearchPanel();
     QTest::mouseClick(search->Button(CPanelSearch::ID_PLAY_FORWARD), Qt::LeftButton);
     QTRY_COMPARE(search->Playback().Mode(), int(CMgrPlayback::PLAY_STOP));
+}
+
+void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry_data()
+{
+    QTest::addColumn<QStringList>("files");     // named on the command line (one) or dropped
+    QTest::addColumn<QStringList>("listed");    // the file list's entries after the start
+    QTest::addColumn<QString>("message");       // what the one message says
+    const QString noise = m_data.File(QStringLiteral("notes.mdt"));
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes += char((i * 7919 + 13) % 251);
+    QVERIFY(testenv::WriteAll(noise, bytes));
+    const QString missing = m_data.File(QStringLiteral("gone/0000000001_20240514_085730_1.mdt"));
+    const QString good = m_files + QLatin1Char('/') + m_fileNames[0];
+    QStringList noPictures = ScanRecordings(m_noPictures, QStringLiteral("normal"));
+    QVERIFY(!noPictures.isEmpty());
+
+    QTest::newRow("not a recording") << QStringList{noise} << QStringList{}
+                                     << noise + QStringLiteral(" is not a recording.");
+    QTest::newRow("missing") << QStringList{missing} << QStringList{}
+                             << QStringLiteral("The recording %1 does not exist.").arg(missing);
+    QTest::newRow("no pictures") << QStringList{noPictures.front()} << QStringList{noPictures.front()}
+                                 << QStringLiteral("The recording %1 holds no pictures.").arg(noPictures.front());
+    QTest::newRow("a recording and two that are none")
+        << QStringList{noise, good, missing} << QStringList{good}
+        << QStringLiteral("%1 is not a recording.\nThe recording %2 does not exist.").arg(noise, missing);
+}
+
+void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, message);
+    Media m;
+    QVERIFY(m.Start([&](StartupOptions& o) {
+        if (files.size() == 1)
+            o.arguments = files;
+    }));
+    CMainFrame* frame = m.Frame();
+    CDlgSDList* panel = frame->RecordingListPanel();
+    // While the message stands, the file list holds only what can be listed.
+    QStringList entries;
+    m.shell.onMessage = [&](const QString&) {
+        for (const CRecordingLists::Item& item : panel->Model().Items(IRecordingLists::LIST_FILES))
+            entries << panel->Model().List(IRecordingLists::LIST_FILES).value(item.value);
+    };
+    if (files.size() > 1) {
+        frame->QueueFilesToOpen(files);
+        PostMessage(frame->Handle(), WM_USER_OPEN_FILES, WPARAM(files.size()), 0);
+    }
+    QTRY_COMPARE(m.shell.messages.size(), 1);
+    m.shell.onMessage = nullptr;
+    QCOMPARE(m.shell.messages.front(), message);
+    QCOMPARE(entries, listed);
+    QCOMPARE(panel->ListBox(IRecordingLists::LIST_FILES)->count(), int(listed.size()));
+    QCOMPARE(panel->Model().List(IRecordingLists::LIST_FILES), listed);
+    // A list that is left stays with its source; nothing left closes the data.
+    QCOMPARE(panel->isVisible(), !listed.isEmpty());
+    QCOMPARE(m.SourceMode(), listed.isEmpty() ? 0 : 2);
+    if (files.size() > 1)
+        QCOMPARE(frame->SearchPanel()->Manager().Index().GetFilePath(), listed.front());
+    QCoreApplication::processEvents();
+    QCOMPARE(m.shell.messages.size(), 1);
 }
 
 #include "MediaSourcesTest.moc"

@@ -12,11 +12,15 @@ const QString kGui = QStringLiteral("GUI");
 
 } // namespace
 
-Shell::Shell() : m_app(std::make_unique<CRoadlensApp>(Locations())) {}
+Shell::Shell(const QString& programFolder)
+    : m_programFolder(programFolder.isEmpty() ? platform::ProgramFolder() : programFolder),
+      m_app(std::make_unique<CRoadlensApp>(Locations()))
+{
+}
 
 CInfoSetting::Locations Shell::Locations() const
 {
-    return CInfoSetting::Locations{platform::ProgramFolder(), m_dir.File(QStringLiteral("Documents")),
+    return CInfoSetting::Locations{m_programFolder, m_dir.File(QStringLiteral("Documents")),
                                    m_dir.File(QStringLiteral("appdata"))};
 }
 

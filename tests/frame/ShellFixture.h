@@ -22,7 +22,8 @@ public:
     static constexpr RECT kMonitor1{1480, 0, 2400, 1200};
     static constexpr RECT kWorkArea0{200, 100, 1480, 1020};
 
-    Shell();
+    // `programFolder`: where the skin and language files are; empty: the build's.
+    explicit Shell(const QString& programFolder = QString());
 
     CRoadlensApp& App() { return *m_app; }
     CMainFrame* Frame() const { return static_cast<CMainFrame*>(m_app->MainFrame()); }
@@ -55,5 +56,6 @@ private:
     CInfoSetting::Locations Locations() const;
 
     testenv::ScratchDir m_dir;
+    QString m_programFolder;
     std::unique_ptr<CRoadlensApp> m_app;
 };

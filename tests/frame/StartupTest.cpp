@@ -6,15 +6,24 @@
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "common/CDlgPassword.h"
+#include "common/core/Language.h"
+#include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
+#include "roadlens/playback/search/CPanelSearch.h"
+#include "tools/cardgen/CCardGenerator.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 Q_DECLARE_METATYPE(RECT)
 
@@ -37,6 +46,7 @@ private slots:
     void commandLineQueuesTheRecording_data();
     void commandLineQueuesTheRecording();
     void closingStoresTheWindows();
+    void aStartReadsEachFileOnce();
     void sharedFontsAndImages();
     void mainWindowScreenshot();
 };
@@ -255,11 +265,23 @@ void StartupTest::commandLineQueuesTheRecording()
     QFETCH(QString, queued);
 
     Shell shell;
+    const QString expected = queued.isEmpty() ? QString() : QDir(shell.Folder()).filePath(queued);
+    if (!expected.isEmpty()) {
+        // The file list takes recordings only: one with its headers under the queued name.
+        cardgen::Scenario s;
+        s.durationSeconds = 5;
+        s.eventCount = 0;
+        s.variants.headersOnly = true;
+        cardgen::CardManifest manifest;
+        QString why;
+        QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card"), &why, &manifest), qPrintable(why));
+        QVERIFY(QDir().mkpath(QFileInfo(expected).path()));
+        QVERIFY(QFile::copy(manifest.recordings.front().dataPath, expected));
+    }
     QVERIFY(shell.Start(arguments));
     QCOMPARE(shell.App().debug, debug);
 
     CMainFrame* frame = shell.Frame();
-    const QString expected = queued.isEmpty() ? QString() : QDir(shell.Folder()).filePath(queued);
     QCOMPARE(frame->FilesToOpen(), expected.isEmpty() ? QStringList() : QStringList{expected});
 
     // The open request was posted: the frame opens the queued recording once its loop runs.
@@ -304,6 +326,55 @@ void StartupTest::closingStoresTheWindows()
     QVERIFY(frame->close());
     QCOMPARE(shell.Rect("MAPRECT"), (RECT{50, 60, 450, 360}));
     QCOMPARE(shell.Key("APPWIDTH"), QStringLiteral("1000"));
+}
+
+// A start with a recording named reads the settings, the language and the skin's bitmap file
+// once each, however many values, texts and images it takes from them.
+void StartupTest::aStartReadsEachFileOnce()
+{
+    // A program folder of its own, so its language file was read by no earlier start: the
+    // build's files linked, the language file copied.
+    testenv::ScratchDir program;
+    const QString language = QStringLiteral("roadlenslang_en.ini");
+    const QDir build(platform::ProgramFolder());
+    for (const QString& name : build.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY(name == language ? QFile::copy(build.filePath(name), program.File(name))
+                                 : QFile::link(build.filePath(name), program.File(name)));
+
+    av_log_set_level(AV_LOG_ERROR);
+    cardgen::Scenario s;
+    s.durationSeconds = 5;
+    s.width = 352;
+    s.height = 240;
+    s.eventCount = 0;
+    s.layout = cardgen::Layout::Flat;
+    cardgen::CardManifest manifest;
+    QString why;
+    QVERIFY2(cardgen::GenerateCard(s, program.File(QStringLiteral("card")), &why, &manifest), qPrintable(why));
+    const QString recording = manifest.recordings.front().dataPath;
+
+    Shell shell(program.Path());
+    // The settings of an earlier start, written as another program would.
+    QVERIFY(QDir().mkpath(QFileInfo(shell.UserFile()).path()));
+    QVERIFY(testenv::WriteAll(shell.UserFile(), "[GUI]\r\nDATEFORMAT=0\r\n"));
+    const quint64 settingsBefore = platform::ProfileFileReads(shell.UserFile());
+    QVERIFY(shell.Start({recording}));
+    CMainFrame* frame = shell.Frame();
+    QTRY_COMPARE(frame->SearchPanel()->Manager().Index().GetFilePath(), recording);
+    QCoreApplication::processEvents();
+    QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join(QLatin1Char('|'))));
+
+    QCOMPARE(ActiveLanguageFile(), program.File(language));
+    QCOMPARE(platform::ProfileFileReads(ActiveLanguageFile()), 1u);
+    QCOMPARE(platform::ProfileFileReads(shell.UserFile()) - settingsBefore, 1u);
+    QCOMPARE(shell.App().skin.BitmapFileOpens(), 1);
+
+    // A setting another program changes is read again, once.
+    QVERIFY(testenv::WriteAll(shell.UserFile(), testenv::ReadAll(shell.UserFile()) + "[Other]\r\nA=1\r\n"));
+    QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("Other"), QStringLiteral("A"), 0, shell.UserFile()), 1);
+    QCOMPARE(platform::GetPrivateProfileInt(QStringLiteral("Other"), QStringLiteral("A"), 0, shell.UserFile()), 1);
+    QCOMPARE(platform::ProfileFileReads(shell.UserFile()) - settingsBefore, 2u);
+    QVERIFY(frame->close());
 }
 
 void StartupTest::sharedFontsAndImages()

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -645,4 +646,68 @@ TEST(PrivateProfile, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ReadAll(file), QByteArray(kSample));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"s.ini"})); // no debris
+}
+
+// Reads are served from the document read last while the file keeps its identity; a change
+// another program makes is read again, also one of the same size within the same second.
+TEST(PrivateProfile, AFileIsReadOnceAndAgainWhenItChangesOnDisk)
+{
+    testenv::ScratchDir dir;
+    const QString file = dir.File(QStringLiteral("s.ini"));
+    const QByteArray native = QFile::encodeName(file);
+    ASSERT_TRUE(WriteAll(file, "[S]\r\nA=1\r\nB=2\r\n"));
+    const quint64 start = ProfileFileReads(file);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(GetPrivateProfileInt("S", "A", 0, file), 1);
+        ASSERT_EQ(Str("S", "B", file), QStringLiteral("2"));
+        ASSERT_EQ(GetPrivateProfileKeys("S", file).size(), 2);
+    }
+    EXPECT_EQ(ProfileFileReads(file) - start, 1u);
+
+    // Our own write goes to the file at once and is not read back.
+    ASSERT_TRUE(WritePrivateProfileString("S", "B", "3", file));
+    EXPECT_EQ(ReadAll(file), QByteArray("[S]\r\nA=1\r\nB=3\r\n"));
+    EXPECT_EQ(Str("S", "B", file), QStringLiteral("3"));
+    EXPECT_EQ(ProfileFileReads(file) - start, 1u);
+
+    struct stat st{};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    const timespec second{st.st_mtim.tv_sec, 0};
+    const auto setTimes = [](const QByteArray& path, timespec t) {
+        const timespec times[2] = {t, t};
+        return ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::function<bool()> write;
+    } changes[] = {
+        {"written in place, another size", "[S]\r\nA=100\r\nB=3\r\n",
+         [&] { return WriteAll(file, "[S]\r\nA=100\r\nB=3\r\n") && setTimes(native, {second.tv_sec, 1}); }},
+        {"written in place, same size, same second", "[S]\r\nA=200\r\nB=3\r\n",
+         [&] { return WriteAll(file, "[S]\r\nA=200\r\nB=3\r\n") && setTimes(native, {second.tv_sec, 5}); }},
+        {"renamed over, same size and times", "[S]\r\nA=300\r\nB=3\r\n",
+         [&] {
+             const QByteArray other = QFile::encodeName(dir.File(QStringLiteral("other.ini")));
+             return WriteAll(dir.File(QStringLiteral("other.ini")), "[S]\r\nA=300\r\nB=3\r\n") &&
+                    setTimes(other, {second.tv_sec, 5}) && ::rename(other.constData(), native.constData()) == 0;
+         }},
+    };
+    ASSERT_TRUE(WriteAll(file, "[S]\r\nA=99\r\nB=3\r\n"));
+    quint64 reads = ProfileFileReads(file);
+    ASSERT_EQ(GetPrivateProfileInt("S", "A", 0, file), 99);
+    EXPECT_EQ(ProfileFileReads(file), reads + 1);
+    const int expected[] = {100, 200, 300};
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        reads = ProfileFileReads(file);
+        ASSERT_TRUE(changes[i].write()) << changes[i].what;
+        ASSERT_EQ(ReadAll(file), changes[i].bytes) << changes[i].what;
+        EXPECT_EQ(GetPrivateProfileInt("S", "A", 0, file), expected[i]) << changes[i].what;
+        EXPECT_EQ(GetPrivateProfileInt("S", "A", 0, file), expected[i]) << changes[i].what;
+        EXPECT_EQ(ProfileFileReads(file), reads + 1) << changes[i].what;
+    }
+
+    // A file removed reads as missing.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(GetPrivateProfileInt("S", "A", -1, file), -1);
 }

@@ -137,6 +137,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"wrong-magic-record", true, true, true},   // the index is whole
         {"embedded-headers", true, true, true},
         {"headers-only", false, false, false},      // a 36-byte index holds no record
+        {"no-pictures", false, false, true},        // sound and positions alone: nothing to play or find
         {"channel1-only", false, false, true},      // no channel-0 record
         {"events-out-of-order", true, true, true},
         {"invalid-gps", true, true, true},

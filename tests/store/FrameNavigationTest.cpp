@@ -170,11 +170,14 @@ TEST_F(Navigation, SeekToTimeReportsThePictureItChose)
         EXPECT_EQ(m_idx.AudioCursor(0), c.audio) << c.time;
         EXPECT_EQ(when, MsToSystemTime(EntryMs(m_idx.Entries()[size_t(c.picture)]))) << c.time;
     }
-    // Without any picture the time asked for stays.
+    // Without any picture the time asked for stays (an index the raw load keeps; the playback
+    // load refuses a recording without pictures).
     testenv::ScratchDir dir;
     const Written soundOnly = WriteRecording(dir.Path(), QStringLiteral("s"), {Audio(T(0)), Audio(T(100))});
     CInfoFrameIdx idx(&m_host);
-    ASSERT_EQ(idx.LoadIndex(soundOnly.data, 1, 0, m_settings), 1) << qPrintable(idx.Error());
+    ASSERT_EQ(idx.LoadIndex(soundOnly.data, 1, 0, m_settings), 0);
+    EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::NoPictures);
+    ASSERT_EQ(idx.LoadIndex(soundOnly.data, 0, 0, m_settings), 1) << qPrintable(idx.Error());
     SYSTEMTIME when = MsToSystemTime(T(50));
     idx.SeekToTime(T(50), when);
     EXPECT_EQ(when, MsToSystemTime(T(50)));

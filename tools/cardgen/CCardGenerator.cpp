@@ -322,7 +322,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         // Every record of the span in time order.
         std::vector<Slot> timeline;
         const qint64 frameStart = (plan.runStart * m_s.fps + 999) / 1000;
-        for (qint64 n = frameStart;; ++n) {
+        for (qint64 n = frameStart; !var.noPictures; ++n) {
             const qint64 t = n * 1000 / m_s.fps;
             if (t >= plan.runEnd)
                 break;

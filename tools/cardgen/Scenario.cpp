@@ -78,6 +78,7 @@ const VariantEntry kVariants[] = {
     {"wrong-magic-record", [](Variants& v) { v.wrongMagic = WrongMagic::Record; }},
     {"embedded-headers", [](Variants& v) { v.embeddedHeaders = true; }},
     {"headers-only", [](Variants& v) { v.headersOnly = true; }},
+    {"no-pictures", [](Variants& v) { v.noPictures = true; }},
     {"loose-names", [](Variants& v) { v.looseNames = true; }},
     {"channel1-only", [](Variants& v) { v.channel1Only = true; }},
     {"events-out-of-order", [](Variants& v) { v.eventsOutOfOrder = true; }},

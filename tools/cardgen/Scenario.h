@@ -36,6 +36,7 @@ struct Variants {
     WrongMagic wrongMagic = WrongMagic::None; // data file header, index header, or a record in the middle
     bool embeddedHeaders = false;     // a resumed recording: a header block in the middle of the data file
     bool headersOnly = false;         // data files with their two headers and no record
+    bool noPictures = false;          // a failed camera: sound, GPS and the rest, but no picture record
     bool channel1Only = false;        // every record on channel 1
     bool eventsOutOfOrder = false;    // event recordings hold their post-event records before the pre-event ones
     bool invalidGps = false;          // no GPS fix anywhere

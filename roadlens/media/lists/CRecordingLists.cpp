@@ -51,6 +51,7 @@ void CRecordingLists::ResetLists()
     }
     for (auto& items : m_items)
         items.clear();
+    m_refused.clear();
     m_selected.fill(-1);
     m_shown = 0;
     if (m_view) {
@@ -67,6 +68,11 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
         m_memoMode = 0;
     const size_t slot = size_t(Slot(list));
     QStringList paths = List(list);
+    if (list == LIST_FILES) {
+        m_refused.clear();
+        if (!paths.isEmpty() && !KeepRecordings(paths))
+            return 0;
+    }
     if (paths.isEmpty())
         return 0;
     QList<int> order;
@@ -100,6 +106,42 @@ void CRecordingLists::Retext(const ListTextOptions& options)
         for (Item& item : m_items[size_t(Slot(list))])
             item.text = RecordingItemText(paths.value(item.value), options);
     }
+}
+
+bool CRecordingLists::KeepRecordings(QStringList& paths)
+{
+    // A file chosen, dropped or named on the command line may be anything: what no load could
+    // open gets no entry (its name or its bytes would make a date of noise).
+    const QStringList memos = MemoPaths();
+    const bool paired = memos.size() == paths.size();
+    QStringList kept, keptMemos;
+    for (int i = 0; i < paths.size(); ++i) {
+        const CInfoFrameIdx::LoadFailure reason = CInfoFrameIdx::CheckDataFile(paths[i]);
+        if (reason != CInfoFrameIdx::LoadFailure::None) {
+            m_refused.push_back({paths[i], reason});
+            continue;
+        }
+        kept << paths[i];
+        if (paired)
+            keptMemos << memos[i];
+    }
+    if (m_refused.empty())
+        return true;
+    paths = kept;
+    {
+        std::lock_guard lock(m_mutex);
+        m_paths[size_t(Slot(LIST_FILES))] = kept;
+        if (paired)
+            m_memoPaths = keptMemos;
+    }
+    if (!kept.isEmpty())
+        return true;
+    // Nothing left: no entry of an earlier fill stays either.
+    m_items[size_t(Slot(LIST_FILES))].clear();
+    m_selected[size_t(Slot(LIST_FILES))] = -1;
+    if (m_view)
+        m_view->ListFilled(LIST_FILES, PanelVisibility{});
+    return false;
 }
 
 PanelVisibility CRecordingLists::FillVisibility(int list, int memoMode)

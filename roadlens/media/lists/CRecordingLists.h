@@ -12,6 +12,7 @@
 
 #include "IRecordingListsView.h"
 #include "RecordingListText.h"
+#include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IRecordingLists.h"
 
 #include <array>
@@ -55,7 +56,9 @@ public:
     // Sorts the list's array by the time in its file names (the memo paths follow the file
     // array when they pair up), makes one item per path and selects the first without opening
     // it. Returns the number listed; an empty array shows and hides nothing. The normal and
-    // event fills set memo mode to 0.
+    // event fills set memo mode to 0. The file fill first leaves out (of the array, its memo
+    // paths and the list) every file that is no recording a load could open; RefusedFiles()
+    // then says which and why. When none is left the list is emptied and 0 returned.
     // Writes every item's text again with the options (the date or time settings changed);
     // the items, their order and the selections stay.
     void Retext(const ListTextOptions& options);
@@ -73,6 +76,13 @@ public:
     // The pick handler: opens the recording of the list's selected item (memo mode: with its
     // memo and privacy mask). False when nothing was opened.
     bool OnSelChange(int list);
+
+    struct RefusedFile {
+        QString path;
+        CInfoFrameIdx::LoadFailure reason = CInfoFrameIdx::LoadFailure::None;
+    };
+    // The files the last file fill left out, in the array's order.
+    const std::vector<RefusedFile>& RefusedFiles() const { return m_refused; }
 
     const std::vector<Item>& Items(int list) const;
     // The selected row of a list, -1 none.
@@ -95,6 +105,9 @@ public:
 private:
     static int Slot(int list) { return list == LIST_EVENT ? 1 : list == LIST_FILES ? 2 : 0; }
     static bool Known(int list) { return list == LIST_NORMAL || list == LIST_EVENT || list == LIST_FILES; }
+    // Drops the files that are no recordings from `paths` and the file array (into
+    // m_refused); false when none is left.
+    bool KeepRecordings(QStringList& paths);
 
     IRecordingOpener* m_opener;
     std::function<int()> m_sourceMode;
@@ -106,6 +119,7 @@ private:
     QStringList m_memoPaths;
 
     std::array<std::vector<Item>, 3> m_items;
+    std::vector<RefusedFile> m_refused;
     std::array<int, 3> m_selected{-1, -1, -1};
     int m_shown = 0;
     int m_memoMode = 0;

@@ -31,27 +31,6 @@ qint64 SteadyMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The user's text of a failed load: the file and the reason, from the language file.
-QString LoadFailureText(const CInfoFrameIdx& index)
-{
-    using Reason = CInfoFrameIdx::LoadFailure;
-    const char* key = nullptr;
-    switch (index.FailureReason()) {
-    case Reason::None: return index.Error();
-    case Reason::Missing: key = "LOAD_MISSING"; break;
-    case Reason::Unreadable: key = "LOAD_UNREADABLE"; break;
-    case Reason::NotARecording: key = "LOAD_NOT_RECORDING"; break;
-    case Reason::NoPictures: key = "LOAD_NO_PICTURES"; break;
-    case Reason::TooLarge: key = "LOAD_TOO_LARGE"; break;
-    case Reason::Refused: key = "LOAD_REFUSED"; break;
-    }
-    QString text = GetLangString(QStringLiteral("Message"), QString::fromLatin1(key), QString());
-    if (text.isEmpty())
-        return index.Error();
-    text = text.arg(index.LoadPath());
-    return index.FailureReason() == Reason::TooLarge ? text.arg(MAX_INDEX_RECORDS) : text;
-}
-
 qint64 Ms(const SYSTEMTIME& t) { return SystemTimeToMs(t).value_or(0); }
 
 // Window of a clock step: the speed in ms, truncated.
@@ -64,6 +43,26 @@ CMgrLocalSearch::CMgrLocalSearch(IFrameIndexHost* indexHost, const CInfoSetting*
     , m_settings(settings)
     , m_clock(clock ? std::move(clock) : MonotonicClock(SteadyMs))
 {
+}
+
+QString CMgrLocalSearch::LoadFailureText(CInfoFrameIdx::LoadFailure reason, const QString& path, const QString& error)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const char* key = nullptr;
+    switch (reason) {
+    case Reason::None: return error;
+    case Reason::Missing: key = "LOAD_MISSING"; break;
+    case Reason::Unreadable: key = "LOAD_UNREADABLE"; break;
+    case Reason::NotARecording: key = "LOAD_NOT_RECORDING"; break;
+    case Reason::NoPictures: key = "LOAD_NO_PICTURES"; break;
+    case Reason::TooLarge: key = "LOAD_TOO_LARGE"; break;
+    case Reason::Refused: key = "LOAD_REFUSED"; break;
+    }
+    QString text = GetLangString(QStringLiteral("Message"), QString::fromLatin1(key), QString());
+    if (text.isEmpty())
+        return error;
+    text = text.arg(path);
+    return reason == Reason::TooLarge ? text.arg(MAX_INDEX_RECORDS) : text;
 }
 
 FrameIndexOptions CMgrLocalSearch::IndexOptions(const CInfoSetting* settings)
@@ -154,7 +153,7 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
             // A recording that could not be loaded is named with the reason; a time it does
             // not hold gets the general message.
             const bool loadFailed = m_sourceMode == 2 && m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None;
-            m_host->ShowMessage(loadFailed ? LoadFailureText(m_index)
+            m_host->ShowMessage(loadFailed ? LoadFailureText(m_index.FailureReason(), m_index.LoadPath(), m_index.Error())
                                            : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
                                                            QStringLiteral("DATAERROR")));
         }

@@ -81,6 +81,9 @@ public:
 
     // What a load of the index needs of the settings, as they stand now.
     static FrameIndexOptions IndexOptions(const CInfoSetting* settings);
+    // The user's text of a failed load: the file and the reason, from the language file;
+    // `error` where the language file has none.
+    static QString LoadFailureText(CInfoFrameIdx::LoadFailure reason, const QString& path, const QString& error);
 
     CInfoFrameIdx& Index() { return m_index; }
     const CInfoFrameIdx& Index() const { return m_index; }

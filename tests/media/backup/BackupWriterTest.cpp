@@ -274,6 +274,12 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         if (expected.empty())
             continue;
         CInfoFrameIdx backup;
+        if (!c.camera1) {
+            // Sound and positions without a picture: the player says so instead of playing.
+            EXPECT_EQ(backup.LoadIndex(files[0], 1, 0, run.options), 0);
+            EXPECT_EQ(backup.FailureReason(), CInfoFrameIdx::LoadFailure::NoPictures);
+            continue;
+        }
         ASSERT_EQ(backup.LoadIndex(files[0], 1, 0, run.options), 1) << qPrintable(backup.Error());
         std::vector<qint64> shown, wanted;
         for (const QV_FrameIdx& entry : backup.Entries())

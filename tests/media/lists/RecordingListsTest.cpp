@@ -147,8 +147,9 @@ TEST(RecordingLists, BadlyNamedFilesTakeTheHeaderTimeAndTheNumberOfTheirName)
     ASSERT_TRUE(cardgen::GenerateCard(s, dir.File("card"), &error, &manifest)) << error.toStdString();
     ASSERT_EQ(manifest.recordings.size(), 2u);
     QStringList paths{manifest.recordings[1].dataPath, manifest.recordings[0].dataPath};
-    // No number before a "_", and a header too short to read.
-    ASSERT_TRUE(testenv::WriteAll(dir.File("clip.mdt"), manifest.recordings[0].fileHeader.ToBytes()));
+    // No number before a "_"; and a file too short to hold a recording's headers, which no
+    // load opens and the list leaves out rather than show a time of noise.
+    ASSERT_TRUE(QFile::copy(manifest.recordings[0].dataPath, dir.File("clip.mdt")));
     ASSERT_TRUE(testenv::WriteAll(dir.File("0000000009_cut.mdt"), QByteArray(20, '\0')));
     paths << dir.File("clip.mdt") << dir.File("0000000009_cut.mdt");
 
@@ -157,17 +158,58 @@ TEST(RecordingLists, BadlyNamedFilesTakeTheHeaderTimeAndTheNumberOfTheirName)
         Opener opener;
         CRecordingLists lists(&opener);
         lists.SetPaths(L::LIST_FILES, paths);
-        ASSERT_EQ(lists.FillFileList({displayTime, 0}), 4);
+        ASSERT_EQ(lists.FillFileList({displayTime, 0}), 3);
         QStringList texts = Texts(lists, L::LIST_FILES);
         texts.sort();
         const QStringList expected = displayTime == 0
-            ? QStringList{" 0,  2024.05.14 08:57:30", " 1,  2024.05.14 08:57:30", " 2,  2024.05.14 08:58:30",
-                          " 9,  0.00.00 00:00:00"}
+            ? QStringList{" 0,  2024.05.14 08:57:30", " 1,  2024.05.14 08:57:30", " 2,  2024.05.14 08:58:30"}
             // UTC 06:57:30 in the PC's UTC+9.
-            : QStringList{" 0,  2024.05.14 15:57:30", " 1,  2024.05.14 15:57:30", " 2,  2024.05.14 15:58:30",
-                          " 9,  0.00.00 00:00:00"};
+            : QStringList{" 0,  2024.05.14 15:57:30", " 1,  2024.05.14 15:57:30", " 2,  2024.05.14 15:58:30"};
         EXPECT_EQ(texts, expected);
+        ASSERT_EQ(lists.RefusedFiles().size(), 1u);
+        EXPECT_EQ(lists.RefusedFiles()[0].path, dir.File("0000000009_cut.mdt"));
     }
+}
+
+// What no load could open gets no entry in the file list: the file array, the memo paths that
+// pair with it and the list lose it; the model says which and why. Nothing left empties the
+// list of an earlier fill.
+TEST(RecordingLists, FilesThatAreNoRecordingsGetNoEntry)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    Card& card = SharedCard();
+    ASSERT_TRUE(card.ok);
+    testenv::ScratchDir dir;
+    QByteArray noise;
+    for (int i = 0; i < 5000; ++i)
+        noise += char((i * 7919 + 13) % 251);
+    ASSERT_TRUE(testenv::WriteAll(dir.File("notes.mdt"), noise));
+    const QString missing = dir.File("0000000002_20240514_085830_1.mdt");
+    const QString good = card.normal[0];
+    Opener opener;
+    View view;
+    CRecordingLists lists(&opener);
+    lists.SetView(&view);
+    lists.SetMemoMode(1);
+    lists.SetPaths(L::LIST_FILES, {dir.File("notes.mdt"), good, missing});
+    lists.SetMemoPaths({dir.File("a.txt"), dir.File("b.txt"), dir.File("c.txt")});
+    ASSERT_EQ(lists.FillFileList({}), 1);
+    EXPECT_EQ(lists.List(L::LIST_FILES), QStringList{good});
+    EXPECT_EQ(lists.MemoPaths(), QStringList{dir.File("b.txt")});
+    ASSERT_EQ(lists.RefusedFiles().size(), 2u);
+    EXPECT_EQ(lists.RefusedFiles()[0].path, dir.File("notes.mdt"));
+    EXPECT_EQ(lists.RefusedFiles()[0].reason, Reason::NotARecording);
+    EXPECT_EQ(lists.RefusedFiles()[1].path, missing);
+    EXPECT_EQ(lists.RefusedFiles()[1].reason, Reason::Missing);
+    ASSERT_EQ(lists.Items(L::LIST_FILES).size(), 1u);
+
+    lists.SetPaths(L::LIST_FILES, {missing});
+    EXPECT_EQ(lists.FillFileList({}), 0);
+    EXPECT_TRUE(lists.Items(L::LIST_FILES).empty()) << "the earlier entry went too";
+    EXPECT_EQ(lists.Selected(L::LIST_FILES), -1);
+    EXPECT_TRUE(lists.List(L::LIST_FILES).isEmpty());
+    ASSERT_EQ(lists.RefusedFiles().size(), 1u);
+    EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST(RecordingLists, AnEmptyArrayListsNothingAndChangesNothing)
@@ -337,6 +379,10 @@ TEST(RecordingLists, MemoModeLoadsTheBackupsMaskBesideItsMemo)
 
     const QStringList data{folder + "/0001_20240514_085730.mdt", folder + "/0002_20240514_085830.mdt",
                            folder + "/0003_20240514_085930.mdt"};
+    Card& card = SharedCard();
+    ASSERT_TRUE(card.ok);
+    for (const QString& path : data)
+        ASSERT_TRUE(QFile::copy(card.normal[0], path)); // a file list holds recordings only
     Opener opener;
     View view;
     view.root = dir.Path();

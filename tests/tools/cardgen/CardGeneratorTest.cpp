@@ -719,6 +719,21 @@ TEST(CardGenerator, VariantsShowTheirDamage)
     {
         testenv::ScratchDir dir;
         CardManifest m;
+        ASSERT_TRUE(generate("no-pictures", m, dir));
+        const std::vector<QV_FrameHeader>& records = m.recordings[0].records;
+        auto count = [&](quint8 type) {
+            return std::count_if(records.begin(), records.end(), [&](const QV_FrameHeader& h) { return h.type == type; });
+        };
+        EXPECT_EQ(count(FRAME_VIDEO), 0);
+        EXPECT_GT(count(FRAME_AUDIO), 0);
+        EXPECT_GT(count(FRAME_GPS), 0);
+        CIndexFile index;
+        ASSERT_TRUE(index.Load(m.recordings[0].indexPath));
+        EXPECT_EQ(index.Records(), records);
+    }
+    {
+        testenv::ScratchDir dir;
+        CardManifest m;
         ASSERT_TRUE(generate("channel1-only", m, dir));
         for (const ManifestRecording& r : m.recordings) {
             EXPECT_EQ(r.dataHeader.channelCount, 2);
