@@ -764,18 +764,20 @@ void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry()
     QFETCH(QStringList, listed);
     QFETCH(QString, message);
     Media m;
+    // While the message stands, the file list holds only what can be listed. A file named on
+    // the command line may be opened while the start still waits for the first picture.
+    QStringList entries;
+    m.shell.onMessage = [&](const QString&) {
+        const CRecordingLists& lists = m.Frame()->RecordingListPanel()->Model();
+        for (const CRecordingLists::Item& item : lists.Items(IRecordingLists::LIST_FILES))
+            entries << lists.List(IRecordingLists::LIST_FILES).value(item.value);
+    };
     QVERIFY(m.Start([&](StartupOptions& o) {
         if (files.size() == 1)
             o.arguments = files;
     }));
     CMainFrame* frame = m.Frame();
     CDlgSDList* panel = frame->RecordingListPanel();
-    // While the message stands, the file list holds only what can be listed.
-    QStringList entries;
-    m.shell.onMessage = [&](const QString&) {
-        for (const CRecordingLists::Item& item : panel->Model().Items(IRecordingLists::LIST_FILES))
-            entries << panel->Model().List(IRecordingLists::LIST_FILES).value(item.value);
-    };
     if (files.size() > 1) {
         frame->QueueFilesToOpen(files);
         PostMessage(frame->Handle(), WM_USER_OPEN_FILES, WPARAM(files.size()), 0);
