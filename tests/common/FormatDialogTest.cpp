@@ -162,6 +162,26 @@ CDlgFormatSD::Setup Card(CardFlowVariant variant, int vendor = 0, quint64 gb = 3
     return s;
 }
 
+// A 3200 MiB card image and the mounted card it stands for, holding a configuration.
+bool MakeCardWithImage(const QString& card, const QString& image, FakeVolumes& volumes)
+{
+    QFile setting(card + "/config/setting.ini");
+    QFile f(image);
+    if (!QDir().mkpath(card + "/config") || !setting.open(QIODevice::WriteOnly) ||
+        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n") < 0 || !f.open(QIODevice::WriteOnly) ||
+        !f.resize(qint64(3200) << 20))
+        return false;
+    platform::MountInfo& m = volumes.AddCard(card, "CARD");
+    volumes.deviceBytes[m.device] = quint64(3200) << 20;
+    return true;
+}
+
+QByteArray BootSector(const QString& image)
+{
+    QFile f(image);
+    return f.open(QIODevice::ReadOnly) ? f.read(512) : QByteArray();
+}
+
 } // namespace
 
 class FormatDialogTest : public QObject {
@@ -321,20 +341,9 @@ private slots:
             QSKIP("dosfstools missing");
         QTemporaryDir tmp;
         const QString card = tmp.filePath("media/CARD");
-        QVERIFY(QDir().mkpath(card + "/config"));
-        QFile setting(card + "/config/setting.ini");
-        QVERIFY(setting.open(QIODevice::WriteOnly));
-        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n");
-        setting.close();
         const QString image = tmp.filePath("card.img");
-        QFile f(image);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(qint64(3200) << 20));
-        f.close();
-
         FakeVolumes volumes;
-        platform::MountInfo& m = volumes.AddCard(card, "CARD");
-        volumes.deviceBytes[m.device] = quint64(3200) << 20;
+        QVERIFY(MakeCardWithImage(card, image, volumes));
         ImageJobSystem system;
         system.image = image;
         system.mountAt = card;
@@ -359,8 +368,7 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
         const platform::ProcessResult checked = platform::RunProcessAndWait(fsck, {"-n", image});
         QCOMPARE(checked.exitCode, 0);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray boot = f.read(512);
+        const QByteArray boot = BootSector(image);
         QCOMPARE(boot.mid(71, 5), QByteArray("VUDAR"));
         QCOMPARE(boot.mid(82, 5), QByteArray("FAT32"));
     }
@@ -464,20 +472,9 @@ private slots:
             QSKIP("dosfstools missing");
         QTemporaryDir tmp;
         const QString card = tmp.filePath("media/CARD");
-        QVERIFY(QDir().mkpath(card + "/config"));
-        QFile setting(card + "/config/setting.ini");
-        QVERIFY(setting.open(QIODevice::WriteOnly));
-        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n");
-        setting.close();
         const QString image = tmp.filePath("card.img");
-        QFile f(image);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(qint64(3200) << 20));
-        f.close();
-
         FakeVolumes volumes;
-        platform::MountInfo& m = volumes.AddCard(card, "CARD");
-        volumes.deviceBytes[m.device] = quint64(3200) << 20;
+        QVERIFY(MakeCardWithImage(card, image, volumes));
         ImageSystem system;
         DialogHost host;
         host.system = &system;
@@ -494,8 +491,7 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
         // mkfs.fat did write the image: a FAT boot sector with the card's label.
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray boot = f.read(512);
+        const QByteArray boot = BootSector(image);
         QCOMPARE(boot.mid(71, 5), QByteArray("VUDAR"));
         QCOMPARE(boot.mid(82, 5), QByteArray("FAT32"));
     }
