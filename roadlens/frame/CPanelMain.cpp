@@ -27,6 +27,15 @@ CPanelMain::CPanelMain(QWidget* parent, QWidget* searchPanel, QWidget* panePanel
         m_panePlaceholder = static_cast<CPlaceholderPanel*>(m_panePanel);
 }
 
+CPanelMain::~CPanelMain()
+{
+    // The panes' decoder workers read the recording's index that the search panel holds: the
+    // panes stop them and go first, before the children go in the order they were adopted.
+    delete m_panePanel;
+    m_panePanel = nullptr;
+    m_panePlaceholder = nullptr;
+}
+
 QWidget* CPanelMain::ToolMenu() const
 {
     return m_toolMenu;

@@ -15,6 +15,7 @@ public:
     // The panels given take their places; stand-ins take the places of those not given.
     explicit CPanelMain(QWidget* parent, QWidget* searchPanel = nullptr, QWidget* panePanel = nullptr,
                         QWidget* toolMenu = nullptr);
+    ~CPanelMain() override;
 
     QWidget* ToolMenu() const;
     QWidget* PanePanel() const;

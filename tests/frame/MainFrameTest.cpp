@@ -157,6 +157,7 @@ private slots:
     void progressDuringARebuild();
     void refusedPasswordHidesTheProgress();
     void exitDuringALoad();
+    void panesGoBeforeTheSearchPanel();
 
 private:
     testenv::ScratchDir m_data;
@@ -172,6 +173,20 @@ void MainFrameTest::initTestCase()
     QVERIFY2(!m_noIndex.isEmpty(), qPrintable(why));
     m_protected = GenerateRecording(m_data.File(QStringLiteral("protected")), true, 4321, why);
     QVERIFY2(!m_protected.isEmpty(), qPrintable(why));
+}
+
+// The panes' decoder workers read the index the search panel holds: a search panel gone first
+// left a worker reading freed memory while the frame closed.
+void MainFrameTest::panesGoBeforeTheSearchPanel()
+{
+    auto* search = new QWidget;
+    auto* panes = new QWidget;
+    auto* tools = new QWidget;
+    QStringList gone;
+    QObject::connect(search, &QObject::destroyed, [&] { gone << QStringLiteral("search"); });
+    QObject::connect(panes, &QObject::destroyed, [&] { gone << QStringLiteral("panes"); });
+    delete new CPanelMain(nullptr, search, panes, tools);
+    QCOMPARE(gone, (QStringList{QStringLiteral("panes"), QStringLiteral("search")}));
 }
 
 void MainFrameTest::membersAndAnUnknownLayout()
