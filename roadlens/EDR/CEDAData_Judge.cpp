@@ -26,6 +26,11 @@ float Percent(quint32 count, quint32 seconds)
     return seconds == 0 ? 0.0f : float(quint64(count) * 100 / seconds);
 }
 
+double ExactPercent(quint32 count, quint32 seconds)
+{
+    return seconds == 0 ? 0.0 : double(count) * 100.0 / seconds;
+}
+
 } // namespace
 
 void CEDAData::JudgeDrive(const EdrSettings& settings, int speedDisplay) { Judge(settings, speedDisplay, false); }
@@ -64,6 +69,9 @@ DB_DRV_JudgeResult CEDAData::ScoreDrive(const EdrSettings& settings, DB_DRV_Summ
     r.OverRpmRate = Rate(s.OverRpmCount, sec);
     r.IdlingRate = Rate(s.IdlingCount, sec);
     r.KlaxonRate = Rate(s.KlaxonCount, sec);
+    r.OverSpeedPercent = ExactPercent(s.OverSpeedSeconds, sec);
+    r.OverEcoPercent = ExactPercent(s.OverEcoSeconds, sec);
+    r.OverRpmPercent = ExactPercent(s.OverRpmSeconds, sec);
     r.TopSpeedMargin = s.MaxOverSpeed;
     r.AvgSpeedMargin = s.AverageOverSpeed;
 

@@ -14,7 +14,7 @@ struct DB_DRV_JudgeResult {
     float AccelRate = 0;     // per hour (the count itself below an hour of data)
     float BrakeRate = 0;
     float StartRate = 0;
-    float OverSpeedTime = 0; // whole percent of the loaded seconds
+    float OverSpeedTime = 0; // whole percent of the loaded seconds, as the grades take it
     float OverSpeedRate = 0;
     float OverEcoTime = 0;
     float OverEcoRate = 0;
@@ -30,4 +30,9 @@ struct DB_DRV_JudgeResult {
     qint32 SafetyAccelPoint = 0;
     qint32 SafetyBrakePoint = 0;
     qint32 SafetyStartPoint = 0;
+    // The three time shares in percent, not truncated: what the windows show and print (a
+    // whole percent would show 89 s of 9040 s as 0).
+    double OverSpeedPercent = 0;
+    double OverEcoPercent = 0;
+    double OverRpmPercent = 0;
 };

@@ -77,7 +77,7 @@ std::vector<DailyText> DailyReportTexts(const DB_DRV_Summary& summary, const Dai
     row(666, kWtSAccel, DailyFixed2(r.AccelRate), r.SafetyAccelPoint, r.Grades[kResAccel]);
     row(697, kWtSBrake, DailyFixed2(r.BrakeRate), r.SafetyBrakePoint, r.Grades[kResBrake]);
     item(728, kWtOverSpeed, DailyFixed2(r.OverSpeedRate), kResOverSpeed);
-    item(759, kWtOverSpeedDur, DailyFixed2(r.OverSpeedTime), kResOverSpeedTime);
+    item(759, kWtOverSpeedDur, DailyFixed2(r.OverSpeedPercent), kResOverSpeedTime);
     item(790, kWtStopSpeed, DailySpeed(s.TopSpeed, o.useMile), kResTopSpeed);
     item(821, kWtSAvgSpeed, DailySpeed(s.AverageSpeed, o.useMile), kResAvgSpeed);
     item(852, kWtSKlaxon, DailyFixed2(r.KlaxonRate), kResKlaxon);
@@ -86,9 +86,9 @@ std::vector<DailyText> DailyReportTexts(const DB_DRV_Summary& summary, const Dai
     item(945, kWtEAccel, DailyFixed2(r.AccelRate), kResAccel);
     item(976, kWtEBrake, DailyFixed2(r.BrakeRate), kResBrake);
     item(1007, kWtEEcoSpeed, DailyFixed2(r.OverEcoRate), kResOverEco);
-    item(1038, kWtEEcoSpeedDur, DailyFixed2(r.OverEcoTime), kResOverEcoTime);
+    item(1038, kWtEEcoSpeedDur, DailyFixed2(r.OverEcoPercent), kResOverEcoTime);
     item(1069, kWtEOverRpm, DailyFixed2(r.OverRpmRate), kResOverRpm);
-    item(1100, kWtERpmDur, DailyFixed2(r.OverRpmTime), kResOverRpmTime);
+    item(1100, kWtERpmDur, DailyFixed2(r.OverRpmPercent), kResOverRpmTime);
     item(1131, kWtEIdling, DailyFixed2(r.IdlingRate), kResIdling);
     total(1162, s.EconomyPoints);
     total(1193, s.TotalPoints);

@@ -19,11 +19,10 @@ QString CountText(quint32 count, float rate)
     return QString::asprintf("%d ( %.02f/Hour )", int(count), double(rate));
 }
 
-// Duration and its share of the records, the share truncated to whole percent.
-QString DurationText(quint32 seconds, quint32 records)
+// Duration and its share of the records in percent.
+QString DurationText(quint32 seconds, double percent)
 {
-    const quint32 percent = records ? quint32(quint64(seconds) * 100 / records) : 0;
-    return FormatSeconds(qint32(seconds)) + QString::asprintf(" ( %.02f%% )", double(percent));
+    return FormatSeconds(qint32(seconds)) + QString::asprintf(" ( %.02f%% )", percent);
 }
 
 QString SpeedText(quint32 kmh, int useMile)
@@ -86,7 +85,7 @@ GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summ
     right(550, 35, CountText(s.BrakeCount, r.BrakeRate));
     right(550, 50, CountText(s.StartCount, r.StartRate));
     right(550, 65, CountText(s.OverRpmCount, r.OverRpmRate));
-    right(550, 80, DurationText(s.OverRpmSeconds, records));
+    right(550, 80, DurationText(s.OverRpmSeconds, r.OverRpmPercent));
 
     left(580, 20, GetLangString(LangKey{"GUI", "OVERSPEED"}));
     left(580, 35, GetLangString(LangKey{"GUI", "OVERSPEED"}));
@@ -94,9 +93,9 @@ GraphPicture BuildSummaryPanel(int width, int height, const DB_DRV_Summary* summ
     left(580, 65, GetLangString(LangKey{"GUI", "OVERECOSPEED"}));
     left(580, 80, GetLangString(LangKey{"GUI", "IDLING"}));
     right(770, 20, CountText(s.OverSpeedCount, r.OverSpeedRate));
-    right(770, 35, DurationText(s.OverSpeedSeconds, records));
+    right(770, 35, DurationText(s.OverSpeedSeconds, r.OverSpeedPercent));
     right(770, 50, CountText(s.OverEcoCount, r.OverEcoRate));
-    right(770, 65, DurationText(s.OverEcoSeconds, records));
+    right(770, 65, DurationText(s.OverEcoSeconds, r.OverEcoPercent));
     right(770, 80, CountText(s.IdlingCount, r.IdlingRate));
 
     if (measure) {

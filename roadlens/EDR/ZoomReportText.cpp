@@ -28,9 +28,8 @@ std::vector<ReportText> ZoomReportTexts(const DB_DRV_Summary& summary, const Edr
     DB_DRV_Summary copy = summary;
     const DB_DRV_JudgeResult r = CEDAData::ScoreDrive(settings, copy);
     const quint32 seconds = summary.Seconds;
-    const auto duration = [&](quint32 d) {
-        const quint32 percent = quint32(d * 100u) / seconds;
-        return QString::asprintf("%s ( %.0f%% )", qPrintable(FormatSeconds(qint32(d))), double(percent));
+    const auto duration = [](quint32 d, double percent) {
+        return QString::asprintf("%s ( %.02f%% )", qPrintable(FormatSeconds(qint32(d))), percent);
     };
     // Each label and its value within their table's row: the left table spans x 12..410, the
     // right one 462..860.
@@ -53,11 +52,11 @@ std::vector<ReportText> ZoomReportTexts(const DB_DRV_Summary& summary, const Edr
     row(20, 400, 820, "SDNSTART", ReportCountRate(summary.StartCount, r.StartRate));
 
     row(470, 850, 640, "OVERSPEED", ReportCountRate(summary.OverSpeedCount, r.OverSpeedRate));
-    row(470, 850, 670, "OVERSPEED", duration(summary.OverSpeedSeconds));
+    row(470, 850, 670, "OVERSPEED", duration(summary.OverSpeedSeconds, r.OverSpeedPercent));
     row(470, 850, 700, "OVERECOSPEED", ReportCountRate(summary.OverEcoCount, r.OverEcoRate));
-    row(470, 850, 730, "OVERECOSPEED", duration(summary.OverEcoSeconds));
+    row(470, 850, 730, "OVERECOSPEED", duration(summary.OverEcoSeconds, r.OverEcoPercent));
     row(470, 850, 760, "OVERRPM", ReportCountRate(summary.OverRpmCount, r.OverRpmRate));
-    row(470, 850, 790, "OVERRPM", duration(summary.OverRpmSeconds));
+    row(470, 850, 790, "OVERRPM", duration(summary.OverRpmSeconds, r.OverRpmPercent));
     row(470, 850, 820, "IDLING", ReportCountRate(summary.IdlingCount, r.IdlingRate));
 
     out.push_back({{220, 55}, FixedTextToString(summary.DriverId.data()), false, true, 212, 878});

@@ -104,6 +104,25 @@ TEST(DailyReport, RatesPerHourFromAnHour)
     EXPECT_EQ(At(DailyReportTexts(s, {}), 665, 635), QStringLiteral("2.00"));
 }
 
+TEST(DailyReport, TimeSharesWithTheirHundredthsGradesOnWholePercent)
+{
+    // 2 h 30 min 40 s of driving: 1 min 29 s over the speed limit, 3 min 9 s over the economy
+    // speed, 1 min 50 s over the RPM limit.
+    DB_DRV_Summary s = Summary(9040);
+    s.OverSpeedSeconds = 89;
+    s.OverEcoSeconds = 189;
+    s.OverRpmSeconds = 110;
+    DailyReportOptions o;
+    o.settings.judge[kJudSpeedDurationP] = {0, 1, 2, 3};
+    o.settings.pointWeights[kWtOverSpeedDur] = 10;
+    const auto t = DailyReportTexts(s, o);
+    EXPECT_EQ(At(t, 665, 759), QStringLiteral("0.98"));
+    EXPECT_EQ(At(t, 665, 1038), QStringLiteral("2.09"));
+    EXPECT_EQ(At(t, 665, 1100), QStringLiteral("1.22"));
+    // The grade takes the whole percent: 0 is within A's 0.
+    EXPECT_EQ(At(t, 787, 759), QStringLiteral("A"));
+}
+
 TEST(DailyReport, SafetyAndEconomyPointsOfOneItem)
 {
     DailyReportOptions o;

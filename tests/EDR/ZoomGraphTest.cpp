@@ -225,7 +225,7 @@ TEST(ZoomReport, Values)
     EXPECT_EQ(value(km, 400, 700), QStringLiteral("100 km/h"));
     EXPECT_EQ(value(km, 400, 730), QStringLiteral("50 km/h"));
     EXPECT_EQ(value(km, 400, 640), QStringLiteral("00:00:03"));
-    EXPECT_EQ(value(km, 850, 670), QStringLiteral("00:00:01 ( 33% )"));
+    EXPECT_EQ(value(km, 850, 670), QStringLiteral("00:00:01 ( 33.33% )"));
     EXPECT_EQ(value(km, 220, 55), QStringLiteral("ABCDEFGHIJKL"));
     EXPECT_EQ(value(km, 20, 670), QStringLiteral("DISTANCE")); // the label: its key without a language file
     const auto mile = ZoomReportTexts(s, {}, 1);
