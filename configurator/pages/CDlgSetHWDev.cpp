@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CDlgSetHWDev::CDlgSetHWDev(CDevicePageModel& model, QWidget* parent) : CSettingsPage(&model, parent), m_model(model)
+CDlgSetHWDev::CDlgSetHWDev(CDevicePageModel& model, IPageHost* host, QWidget* parent)
+    : CSettingsPage(&model, parent), m_model(model)
 {
     CDevicePageModel& m = m_model;
+    SetHost(host);
     const bool v11 = m.Vendor() == 11;
 
     Group(Caption("CAMERA"), {15, 15, 290, 60});
@@ -32,11 +34,13 @@ CDlgSetHWDev::CDlgSetHWDev(CDevicePageModel& model, QWidget* parent) : CSettings
     const QString value = Caption("VALUE");
     ConfigField* eCall[3] = {&m.eCall.x, &m.eCall.y, &m.eCall.z};
     const char* axes[3] = {"X %1", "Y %1", "Z %1"};
+    constexpr FieldRange eCallRange = CDevicePageModel::kECallRange;
+    const QString eCallUnit = QStringLiteral("mg (%1 ~ %2)").arg(eCallRange.min).arg(eCallRange.max);
     for (int i = 0; i < 3; ++i) {
         const int y = 330 + 25 * i;
         m_eCallRows[i] = {Label(QString::fromLatin1(axes[i]).arg(value), {30, y, 120, 21}, eCall[i]),
-                          Field({170, y - 3, 40, 21}, eCall[i], 4, true),
-                          Label(QStringLiteral("mg (0 ~ 4000)"), {213, y, 80, 21}, eCall[i])};
+                          Field({170, y - 3, 40, 21}, eCall[i], 4, eCallRange),
+                          Label(eCallUnit, {213, y, 80, 21}, eCall[i])};
     }
 
     Group(Caption("SMARTSENSOR"), {315, 15, 290, v11 ? 570 : 400});

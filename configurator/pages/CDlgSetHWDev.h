@@ -10,7 +10,9 @@ class CDevicePageModel;
 class CDlgSetHWDev : public CSettingsPage {
     Q_OBJECT
 public:
-    CDlgSetHWDev(CDevicePageModel& model, QWidget* parent = nullptr);
+    // `host` (may be null) gives the e-call fields' range check the closing flag and shows its
+    // message.
+    CDlgSetHWDev(CDevicePageModel& model, IPageHost* host = nullptr, QWidget* parent = nullptr);
 
 protected:
     void AfterRefresh() override;

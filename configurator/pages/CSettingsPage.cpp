@@ -157,6 +157,20 @@ QLineEdit* CSettingsPage::Field(QRect rect, ConfigField* state, int limit, bool 
     return field;
 }
 
+QLineEdit* CSettingsPage::Field(QRect rect, ConfigField* state, int limit, FieldRange range)
+{
+    QLineEdit* field = Field(rect, state, limit, true);
+    m_ranged.push_back({field, state, state->text});
+    field->installEventFilter(this);
+    CheckOnFocusLoss(field, [this, field, state, range](bool closing) {
+        for (const Ranged& r : m_ranged)
+            if (r.field == field)
+                return RefuseOutOfRange(*state, range, r.taken, closing);
+        return QString();
+    });
+    return field;
+}
+
 CQVEdit* CSettingsPage::Edit(QRect rect, ConfigField* state, int filterMode, int limit)
 {
     auto* edit = new CQVEdit(this);
@@ -454,6 +468,12 @@ void CSettingsPage::CheckOnFocusLoss(QLineEdit* field, FieldCheck check)
 
 bool CSettingsPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // A refused number gives the field back what it held when the user came to it.
+    if (event->type() == QEvent::FocusIn) {
+        for (Ranged& r : m_ranged)
+            if (r.field == watched)
+                r.taken = r.state->text;
+    }
     if (event->type() == QEvent::FocusOut) {
         // Only a move to another control: a window that pops up or goes inactive leaves the
         // field as it is.

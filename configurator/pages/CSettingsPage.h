@@ -56,6 +56,9 @@ protected:
     // A field; `digits` takes only digits and centres the text; `limit` 0 for none.
     QLineEdit* Field(QRect rect, ConfigField* state, int limit = 0, bool digits = false, Handler onEdit = {});
     CQVEdit* Edit(QRect rect, ConfigField* state, int filterMode, int limit = 0);
+    // A digits field whose range the page shows beside it: a number outside is refused when the
+    // field is left (RefuseOutOfRange), with a message that names the range.
+    QLineEdit* Field(QRect rect, ConfigField* state, int limit, FieldRange range);
 
     // A place for `control`, taken by PlaceAll: for pages that create every control first and
     // place them afterwards.
@@ -100,6 +103,13 @@ private:
     IConfigPage* m_model;
     std::vector<Entry> m_entries;
     std::vector<std::pair<QLineEdit*, FieldCheck>> m_focusChecks;
+    // Each ranged field with the text it held when it last took the focus.
+    struct Ranged {
+        QLineEdit* field;
+        const ConfigField* state;
+        QString taken;
+    };
+    std::vector<Ranged> m_ranged;
     std::vector<std::pair<QWidget*, QRect>> m_pending;
     IPageHost* m_host = nullptr;
     bool m_refreshing = false;

@@ -14,7 +14,7 @@
 QWidget* CreateSettingsPage(int page, CConfiguratorCore& core, QWidget* parent, IPageHost* host)
 {
     switch (page) {
-    case CConfiguratorCore::Device: return new CDlgSetHWDev(core.device, parent);
+    case CConfiguratorCore::Device: return new CDlgSetHWDev(core.device, host, parent);
     case CConfiguratorCore::Record: return new CDlgSetHWRec(core.record, core.device.Vendor(), parent);
     case CConfiguratorCore::Event: return new CDlgSetHWEvt2(core.event, parent);
     case CConfiguratorCore::Connectivity: return new CDlgSetHWNet(core.connectivity, parent);

@@ -1,8 +1,10 @@
 // The settings page windows over their models: the visible controls and their rectangles per
-// edition, the enable and layout rules driven through the widgets, and a screenshot per page.
+// edition, the enable and layout rules driven through the widgets, the e-call fields kept to the
+// range shown beside them, and a screenshot per page.
 #include "common/card/config/CDevicePageModel.h"
 #include "common/core/Language.h"
 #include "configurator/pages/CDlgSetHWDev.h"
+#include "configurator/pages/IPageHost.h"
 #include "PageProbe.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <algorithm>
 
@@ -63,6 +66,30 @@ QStringList DeviceLayout(int vendor)
 }
 
 // A click on a box's indicator (the middle of a wide box may lie past its caption).
+class Host : public IPageHost {
+public:
+    bool closing = false;
+    QStringList messages;
+    bool IsClosing() const override { return closing; }
+    void ShowPageMessage(const QString& text) override { messages << text; }
+};
+
+// A page in a window of its own, shown and active so that the focus moves.
+class Shown {
+public:
+    explicit Shown(QWidget* page)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        window.resize(620, 600);
+        window.show();
+        window.activateWindow();
+    }
+    bool Active() { return QTest::qWaitForWindowActive(&window); }
+    QWidget window;
+};
+
 void Click(QAbstractButton* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
@@ -78,6 +105,8 @@ private slots:
     void deviceSensorRules();
     void devicePowerType();
     void longStoredTitle();
+    void eCallRange_data();
+    void eCallRange();
 };
 
 void SettingsPagesTest::deviceLayout_data()
@@ -213,6 +242,73 @@ void SettingsPagesTest::longStoredTitle()
     title->selectAll();
     QTest::keyClicks(title, QStringLiteral("0123456789AB"));
     QCOMPARE(title->text(), QStringLiteral("0123456789")); // the limit holds again
+}
+
+void SettingsPagesTest::eCallRange_data()
+{
+    QTest::addColumn<int>("axis");      // 0 X, 1 Y, 2 Z
+    QTest::addColumn<QString>("stored"); // in the file
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<QString>("kept");  // the field after it was left; the typed text when it passed
+    QTest::newRow("X 9999") << 0 << "1500" << "9999" << false << "1500";
+    QTest::newRow("X 4001") << 0 << "1500" << "4001" << false << "1500";
+    QTest::newRow("X 4000") << 0 << "1500" << "4000" << false << "4000";
+    QTest::newRow("Y 0") << 1 << "1500" << "0" << false << "0";
+    QTest::newRow("Y empty reads 0") << 1 << "1500" << "" << false << "";
+    QTest::newRow("Y 5000") << 1 << "0" << "5000" << false << "0";
+    QTest::newRow("Z 4001") << 2 << "1500" << "4001" << false << "1500";
+    QTest::newRow("Z 4000") << 2 << "1500" << "4000" << false << "4000";
+    // A stored value outside the range is not given back.
+    QTest::newRow("X 6000 over a stored 5000") << 0 << "5000" << "6000" << false << "";
+    // Closing the program never stops on the check.
+    QTest::newRow("X 9999 while closing") << 0 << "1500" << "9999" << true << "9999";
+}
+
+void SettingsPagesTest::eCallRange()
+{
+    QFETCH(int, axis);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, closing);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setting.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const char* keys[3] = {"GSENSOR_T_ECALL_X", "GSENSOR_T_ECALL_Y", "GSENSOR_T_ECALL_Z"};
+    f.write(QStringLiteral("[DEVICE]\r\nZ_AXIS_USE=1\r\n%1=%2\r\n").arg(QLatin1String(keys[axis]), stored).toLatin1());
+    f.close();
+    CDevicePageModel model(0);
+    model.LoadConfig(path);
+    ConfigField* fields[3] = {&model.eCall.x, &model.eCall.y, &model.eCall.z};
+    Host host;
+    host.closing = closing;
+    auto* page = new CDlgSetHWDev(model, &host);
+    Shown shown(page);
+    QVERIFY(shown.Active());
+    auto* field = Control<QLineEdit>(*page, {170, 327 + 25 * axis, 40, 21});
+    auto* title = Control<QLineEdit>(*page, {165, 38, 125, 21});
+    QVERIFY(field && title && field->isEnabled());
+    QCOMPARE(field->text(), stored);
+    // The unit beside the field names the range the check keeps to.
+    bool unitShown = false;
+    for (QLabel* l : page->findChildren<QLabel*>())
+        unitShown = unitShown || (PlaceOf(l) == QRect(213, 330 + 25 * axis, 80, 21) && l->text() == "mg (0 ~ 4000)");
+    QVERIFY(unitShown);
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(fields[axis]->text, typed);
+    QVERIFY(host.messages.isEmpty()); // nothing while typing
+    title->setFocus();
+    const bool refused = !closing && kept != typed;
+    QCOMPARE(host.messages, refused ? QStringList{"Enter a number from 0 to 4000."} : QStringList{});
+    QCOMPARE(field->text(), kept);
+    QCOMPARE(fields[axis]->text, kept);
+    QCOMPARE(field->hasFocus(), refused); // a refused field keeps the focus
 }
 
 QTEST_MAIN(SettingsPagesTest)

@@ -76,7 +76,9 @@ public:
     ConfigField pulseCount;
     ConfigList videoType; // never shown, no items
 
-    // E-call thresholds (the Z row's labels follow its field).
+    // E-call thresholds (the Z row's labels follow its field), in mg; the page shows their
+    // range and keeps the fields to it, the file takes them as typed.
+    static constexpr FieldRange kECallRange{0, 4000};
     Axes eCall;
 
     // G-sensor.

@@ -1,5 +1,7 @@
 #include "PageControls.h"
 
+#include "common/core/Language.h"
+
 #include <climits>
 
 int ConfigList::Data() const
@@ -33,4 +35,22 @@ int FieldNumber(const QString& text)
             return negative ? INT_MIN : INT_MAX;
     }
     return int(negative ? -value : value);
+}
+
+namespace {
+
+bool InRange(const QString& text, FieldRange range)
+{
+    const int n = FieldNumber(text);
+    return n >= range.min && n <= range.max;
+}
+
+} // namespace
+
+QString RefuseOutOfRange(ConfigField& field, FieldRange range, const QString& before, bool closing)
+{
+    if (closing || InRange(field.text, range))
+        return {};
+    field.text = InRange(before, range) ? before : QString();
+    return GetLangString("Message", "FIELDRANGE", "Enter a number from %1 to %2.").arg(range.min).arg(range.max);
 }

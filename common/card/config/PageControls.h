@@ -48,3 +48,16 @@ int SelectComboItemByData(ConfigList& list, int value);
 // The number a digits field stands for: its leading decimal integer after blanks (0 when the
 // text does not start with a digit), held within the range of int.
 int FieldNumber(const QString& text);
+
+// The range a page shows beside a digits field, both ends included.
+struct FieldRange {
+    int min = 0;
+    int max = 0;
+};
+
+// The check of a ranged field when it is left. A number outside `range` (an empty field reads
+// as 0) is refused: the field gets back `before`, what it held when it took the focus, when that
+// lies in the range, else it is emptied; the message that names the range is returned. Empty
+// when the number passes, and while the main dialog closes (`closing`), so that closing never
+// stops on it.
+QString RefuseOutOfRange(ConfigField& field, FieldRange range, const QString& before, bool closing);

@@ -1,4 +1,5 @@
-// Selecting a list item by its stored value, and the number a digits field stands for.
+// Selecting a list item by its stored value, the number a digits field stands for, and the
+// range check of a field whose range its page shows.
 #include "common/card/config/PageControls.h"
 
 #include <climits>
@@ -60,3 +61,27 @@ TEST(FieldNumber, LeadingDecimalIntegerHeldWithinInt)
 }
 
 } // namespace
+
+TEST(RefuseOutOfRange, GivesBackWhatTheFieldHeldOrEmpties)
+{
+    struct Case {
+        const char* text;
+        const char* before;
+        bool closing;
+        const char* kept;
+        bool refused;
+    } cases[] = {
+        {"100", "500", false, "100", false},  {"1200", "500", false, "1200", false},
+        {"99", "500", false, "500", true},    {"1201", "500", false, "500", true},
+        {"", "500", false, "500", true},      // empty reads as 0
+        {"99", "50", false, "", true},        // what it held is out of range too
+        {"99", "500", true, "99", false},     // quiet while the main dialog closes
+    };
+    for (const Case& c : cases) {
+        ConfigField field;
+        field.text = QString::fromLatin1(c.text);
+        const QString message = RefuseOutOfRange(field, {100, 1200}, QString::fromLatin1(c.before), c.closing);
+        EXPECT_EQ(field.text, QString::fromLatin1(c.kept)) << c.text;
+        EXPECT_EQ(message, c.refused ? QStringLiteral("Enter a number from 100 to 1200.") : QString()) << c.text;
+    }
+}
