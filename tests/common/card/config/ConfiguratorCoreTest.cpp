@@ -628,6 +628,56 @@ TEST(ConfiguratorCore, SavesLeaveTheUsersCopiesOfTheConfiguration)
     EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
 }
 
+// A configuration kept elsewhere and linked into the card: a save writes the files the links
+// lead to, their temporaries beside them, and keeps the links. A temporary a killed save left
+// there goes with the next save; the user's own copies there stay.
+TEST(ConfiguratorCore, SaveThroughALinkWritesItsTargetAndKeepsTheLinks)
+{
+    Tool t;
+    const QString shared = t.Path("shared");
+    const QString config = t.Path("card") + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(config));
+    ASSERT_TRUE(testenv::WriteAll(shared + "/setting.ini", "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n"));
+    ASSERT_TRUE(testenv::WriteAll(shared + "/time.ini", "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
+    for (const char* name : {"setting.ini", "time.ini"}) {
+        const QByteArray target = QByteArray("../../shared/") + name;
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(t.Companion("card", name)).constData()), 0) << name;
+    }
+    ASSERT_TRUE(testenv::WriteUserCopies(shared));
+    QString left;
+    const int fd = platform::CreateLockedTemporary(shared + "/setting.ini", 0600, &left);
+    ASSERT_GE(fd, 0);
+    ::close(fd); // unlocked: what a killed save leaves
+
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    ASSERT_EQ(t.core.system.speedUnit.Data(), 1);
+    ASSERT_TRUE(t.core.system.manualTime.checked);
+    SelectComboItemByData(t.core.system.speedUnit, 0);
+    t.core.system.datePicker.value = QDateTime(QDate(2021, 7, 8), QTime(9, 10, 11));
+    t.core.system.timePicker.value = t.core.system.datePicker.value;
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.overwriteAsked, 0);
+
+    for (const char* name : {"setting.ini", "time.ini"}) {
+        const QFileInfo link(t.Companion("card", name));
+        EXPECT_TRUE(link.isSymLink()) << name;
+        EXPECT_EQ(link.canonicalFilePath().toStdString(), QFileInfo(shared + "/" + name).canonicalFilePath().toStdString())
+            << name;
+    }
+    EXPECT_EQ(platform::GetPrivateProfileString("SYSTEM", "PRESENT_SPEED_UNIT", "<missing>", shared + "/setting.ini"),
+              QStringLiteral("0"));
+    EXPECT_EQ(platform::GetPrivateProfileString("SET", "LOCALTIME", "<missing>", shared + "/time.ini"),
+              QStringLiteral("2021.07.08;09:10:11"));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(testenv::LostUserCopies(shared), QStringList());
+    for (const QString& folder : {shared, config}) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            EXPECT_TRUE(platform::TemporaryFinalName(name).isEmpty()) << qPrintable(folder + "/" + name);
+    }
+}
+
 TEST(ConfiguratorCore, SavePasswordRules)
 {
     const struct {
