@@ -398,29 +398,57 @@ TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
               QStringList{"setting.ini"});
 }
 
-// A setting.ini above the INI engine's 1 MB reads as missing: the pages show their defaults,
-// the user is told so at Open, and a save back refuses to replace the file, saying why.
+namespace {
+
+// Every file of a config folder by name, hidden ones included.
+QMap<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, testenv::ReadAll(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+} // namespace
+
+// A file of the set that the INI engine reads (setting.ini, time.ini) above its 1 MB reads as
+// missing: the pages show their defaults, the user is told which file at Open, and a save back
+// stops before any write, naming the file.
 TEST(ConfiguratorCore, ConfigurationTooLargeToReadIsToldAndKeptByteForByte)
 {
-    Tool t;
-    t.WriteSetting("card", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1", ";" + QString(2 << 20, QLatin1Char('x'))});
-    const QByteArray before = testenv::ReadAll(t.Setting("card"));
-    ASSERT_GT(before.size(), 2 << 20);
-    ASSERT_TRUE(t.core.Start());
-    EXPECT_TRUE(t.host.messages.isEmpty());
+    const QString filler = QStringLiteral(";") + QString(2 << 20, QLatin1Char('x'));
+    for (const char* name : {"setting.ini", "time.ini"}) {
+        SCOPED_TRACE(name);
+        const bool setting = qstrcmp(name, "setting.ini") == 0;
+        Tool t;
+        QStringList lines{"[SYSTEM]", "PRESENT_SPEED_UNIT=1"};
+        if (setting)
+            lines << filler;
+        t.WriteSetting("card", lines);
+        if (!setting) {
+            ASSERT_TRUE(testenv::WriteAll(t.Companion("card", name),
+                                          ("[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n" + filler + "\r\n").toUtf8()));
+        }
+        const QString large = t.Companion("card", name);
+        ASSERT_GT(QFileInfo(large).size(), 2 << 20);
+        const QString config = t.Path("card") + QStringLiteral("/config");
+        const QMap<QString, QByteArray> before = FolderFiles(config);
+        ASSERT_TRUE(t.core.Start());
+        EXPECT_TRUE(t.host.messages.isEmpty());
 
-    ASSERT_TRUE(t.core.Open(t.Setting("card")));
-    EXPECT_EQ(t.host.messages, QStringList{"CONFIGTOOLARGE: " + QDir::toNativeSeparators(t.Setting("card"))});
-    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
-    ASSERT_EQ(t.traces.size(), 1);
-    EXPECT_TRUE(t.traces[0].startsWith(t.Setting("card") + " is too large")) << t.traces[0].toStdString();
+        ASSERT_TRUE(t.core.Open(t.Setting("card")));
+        EXPECT_EQ(t.host.messages, QStringList{"CONFIGTOOLARGE: " + QDir::toNativeSeparators(large)});
+        EXPECT_EQ(t.core.system.speedUnit.Data(), setting ? 0 : 1);
+        EXPECT_FALSE(t.core.system.manualTime.checked); // what a missing time.ini gives
+        ASSERT_EQ(t.traces.size(), 1);
+        EXPECT_TRUE(t.traces[0].startsWith(large + " is too large")) << t.traces[0].toStdString();
 
-    t.traces.clear();
-    EXPECT_FALSE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGTOOLARGETOSAVE"});
-    EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
-    EXPECT_EQ(QDir(t.Path("card") + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
-    EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("card") + " failed: CONFIGTOOLARGETOSAVE"});
+        t.traces.clear();
+        EXPECT_FALSE(t.SaveInto("card"));
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGTOOLARGETOSAVE\n" + QDir::toNativeSeparators(large)});
+        EXPECT_EQ(FolderFiles(config), before);
+        EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("card") + " failed: CONFIGTOOLARGETOSAVE " + large});
+    }
 }
 
 // A card without room for the new file: the box and the trace give the system's words, and
@@ -456,19 +484,6 @@ TEST(ConfiguratorCore, SaveOnAFullCardGivesTheSystemsReason)
     EXPECT_EQ(testenv::ReadAll(t.Setting("full")), before);
     EXPECT_EQ(QDir(card + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
 }
-
-namespace {
-
-// Every file of a config folder by name, hidden ones included.
-QMap<QString, QByteArray> FolderFiles(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, testenv::ReadAll(folder + QLatin1Char('/') + name));
-    return files;
-}
-
-} // namespace
 
 // Unchanged saves leave a file as the user or the recorder wrote it, spaces and line ends
 // included; an edit changes its one line, which keeps its line end.
