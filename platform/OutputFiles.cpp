@@ -196,6 +196,17 @@ int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* 
     return fd;
 }
 
+QString FileBehindLink(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return target;
+    }
+    return info.absoluteFilePath();
+}
+
 bool FileHolds(const QString& path, const QByteArray& bytes)
 {
     const std::optional<QByteArray> present = ReadRegularFile(path, bytes.size());

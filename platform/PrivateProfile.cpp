@@ -53,13 +53,7 @@ thread_local QHash<QString, PendingBatch> t_batches;
 QString Key(const QString& file)
 {
     // A link is followed so the file it names is updated in place of the link.
-    const QFileInfo info(file);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
-            return target;
-    }
-    return info.absoluteFilePath();
+    return FileBehindLink(file);
 }
 
 // Reads until `into` is full, the end of the file or an error; returns the bytes read.

@@ -385,13 +385,16 @@ void CConfiguratorDlg::ShowMessage(const LangKey& key, const QString& detail)
 
 void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)
 {
-    // The current page stays, even when its tab goes, until the user picks another tab.
-    const QSignalBlocker quiet(m_tabs);
-    while (m_tabs->count() > 5)
-        m_tabs->removeTab(m_tabs->count() - 1);
-    for (const LangKey& key : tabs)
-        m_tabs->addTab(TabCaption(key));
+    {
+        const QSignalBlocker quiet(m_tabs);
+        while (m_tabs->count() > 5)
+            m_tabs->removeTab(m_tabs->count() - 1);
+        for (const LangKey& key : tabs)
+            m_tabs->addTab(TabCaption(key));
+    }
     KeepTabsWhole();
+    // A tab that goes takes its page with it: the highlighted tab's page is shown.
+    OnTabSelChange(m_tabs->currentIndex());
 }
 
 void CConfiguratorDlg::KeepTabsWhole()

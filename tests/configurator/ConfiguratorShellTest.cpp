@@ -569,11 +569,13 @@ private slots:
         QCOMPARE(dlg.Tabs()->tabText(5), QStringLiteral("   DMS4    "));
         dlg.Tabs()->setCurrentIndex(5);
         QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Dms4));
-        // A load without a service removes the tabs; the page stays until another tab is picked.
+        // A load without a service removes the shown tab: the highlighted tab's page is shown.
         WriteFile(Setting(card), "[DMS4]\r\nNET_ENABLE=0\r\n");
         dlg.OpenButton()->click();
         QCOMPARE(dlg.Tabs()->count(), 5);
-        QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Dms4));
+        QCOMPARE(dlg.Tabs()->currentIndex(), 4);
+        QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Connectivity));
+        QCOMPARE(dlg.Core().CurrentPage(), int(CConfiguratorCore::Connectivity));
         dlg.Tabs()->setCurrentIndex(1);
         QCOMPARE(dlg.CurrentPageWidget(), dlg.Page(CConfiguratorCore::Record));
     }

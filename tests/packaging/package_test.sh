@@ -2,8 +2,8 @@
 # package_test.sh <source folder> <build folder>: makes the portable archive and the Debian
 # package with scripts/package.sh from the finished build, twice, and finds the same bytes;
 # checks the package's fields and contents, that every library the programs link or load by
-# name comes with its dependencies, that no file names the source or build folder, and that
-# lintian reports no tag; unpacks it into a scratch root and starts each installed program
+# name comes with its dependencies, that no file names the source or build folder or the card
+# programs' old place, and that lintian reports no tag; unpacks it into a scratch root and starts each installed program
 # there until its main window shows.
 set -euo pipefail
 top=$1 build=$2
@@ -106,6 +106,18 @@ while IFS= read -r -d '' f; do
   fi
 done < <(find "$root" "$scratch/$top_folder" -type f -print0)
 echo "ok: no build path in the package"
+
+# No shipped text names the card programs' old place, however written: the manual pages write
+# its dash as "\-", and compressed files are read uncompressed. (grep without -q reads to the
+# end, so the decompressor is never cut off.)
+old_place='/usr/share/roadlens/card(\\)?-programs'
+while IFS= read -r -d '' f; do
+  if { case $f in *.gz) gzip -dc "$f" ;; *) cat "$f" ;; esac; } | grep -aE "$old_place" > /dev/null; then
+    echo "FAIL: $f names /usr/share/roadlens/card-programs, the card programs are in /usr/lib/roadlens/card-programs"
+    exit 1
+  fi
+done < <(find "$root" "$scratch/$top_folder" -type f -print0)
+echo "ok: nothing shipped names the card programs' old place"
 
 # The maintainer the build was configured with; no maintainer scripts (the modules in
 # usr/lib/roadlens are private: no ldconfig); the changelog's entry is this version's.

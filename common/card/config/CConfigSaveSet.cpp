@@ -52,9 +52,12 @@ struct CConfigSaveSet::Impl {
         std::optional<QByteArray> bytes;                 // none: removed
         std::unique_ptr<platform::CProfileBatch> profile; // an INI companion's keys
     };
-    // A file of the set written under its temporary name, locked until it is renamed.
+    // A file of the set written under its temporary name, locked until it is renamed. A file
+    // that is a link is written through it: the temporary goes beside the file it leads to,
+    // `target`, and replaces that one, so the link stays.
     struct Written {
         QString path;
+        QString target;
         QString temporary;
         int fd = -1;
     };
@@ -77,12 +80,13 @@ struct CConfigSaveSet::Impl {
 
     bool Write(const QString& path, const QByteArray& bytes)
     {
-        if (platform::FileHolds(path, bytes))
+        const QString target = platform::FileBehindLink(path);
+        if (platform::FileHolds(target, bytes))
             return true; // unchanged: the file keeps its bytes and its name
-        if (IsFolder(path))
+        if (IsFolder(target))
             return false;
-        Written w{path, {}, -1};
-        w.fd = platform::WriteLockedTemporary(path, bytes, &w.temporary);
+        Written w{path, target, {}, -1};
+        w.fd = platform::WriteLockedTemporary(target, bytes, &w.temporary);
         if (w.fd < 0)
             return false;
         written.push_back(w);
@@ -95,7 +99,7 @@ struct CConfigSaveSet::Impl {
         for (Written& w : written) {
             if (w.path != path || w.fd < 0)
                 continue;
-            const bool ok = ::rename(QFile::encodeName(w.temporary).constData(), QFile::encodeName(path).constData()) == 0;
+            const bool ok = ::rename(QFile::encodeName(w.temporary).constData(), QFile::encodeName(w.target).constData()) == 0;
             Drop(w);
             return ok;
         }
@@ -115,6 +119,19 @@ struct CConfigSaveSet::Impl {
     {
         for (Written& w : written)
             Drop(w);
+    }
+
+    // The folders whose entries the renames changed: the config folder and those of link targets.
+    void SyncFolders()
+    {
+        QStringList folders{folder};
+        for (const Written& w : written) {
+            const QString of = FolderOf(w.target);
+            if (!folders.contains(of))
+                folders << of;
+        }
+        for (const QString& f : folders)
+            SyncFolder(f);
     }
 };
 
@@ -199,7 +216,7 @@ bool CConfigSaveSet::Commit()
     for (const QString& path : removed)
         ok = (!Exists(path) || QFile::remove(path)) && ok;
     d->DropAll();
-    SyncFolder(d->folder);
+    d->SyncFolders();
     return ok;
 }
 
@@ -225,6 +242,20 @@ bool CConfigSaveSet::IsTemporaryName(const QString& name)
 void CConfigSaveSet::RemoveLeftovers(const QString& folder)
 {
     RemoveLeftoverTemporaries(folder, IsSetFileName);
+    // A file of the set that is a link was saved beside the file it leads to: the temporaries
+    // of that file's name go there too.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!IsSetFileName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo(path).isSymLink())
+            continue;
+        const QString target = platform::FileBehindLink(path);
+        const QString targetName = QFileInfo(target).fileName();
+        if (target != QFileInfo(path).absoluteFilePath())
+            RemoveLeftoverTemporaries(FolderOf(target), [&targetName](const QString& finalName) { return finalName == targetName; });
+    }
 }
 
 bool WriteCompanionFile(const QString& path, const QByteArray& bytes)
@@ -233,7 +264,7 @@ bool WriteCompanionFile(const QString& path, const QByteArray& bytes)
         set->Hold(path, bytes);
         return true;
     }
-    return platform::ReplaceFileWhole(path, bytes);
+    return platform::ReplaceFileWhole(platform::FileBehindLink(path), bytes);
 }
 
 bool RemoveCompanionFile(const QString& path)

@@ -6,7 +6,9 @@
 // temporary name (platform::TemporaryPattern, locked while written), renames setting.ini into
 // place, and only then the companions, and deletes the companions the save drops. A save that
 // is killed leaves the old files, or setting.ini saved and its companions' temporaries; the
-// next save into that folder removes the temporaries no writer holds any more.
+// next save into that folder removes the temporaries no writer holds any more. A file of the
+// set that is a symbolic link is saved through it: its temporary is written beside the file the
+// link leads to and renamed over that file, and the link stays.
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +34,8 @@ public:
     std::function<void(Step)> onStep;
 
     // Deletes from `folder` the temporaries of earlier saves (and of the INI engine's writes of
-    // these files) that no writer holds, tracing each; nothing else, whatever its name.
+    // these files) that no writer holds, tracing each, and beside the file a link of the set
+    // leads to those of that file's name; nothing else, whatever its name.
     static void RemoveLeftovers(const QString& folder);
     // Whether `name` is one of those temporaries' names.
     static bool IsTemporaryName(const QString& name);
@@ -54,8 +57,8 @@ private:
 };
 
 // Companion files, for the page writers: held by the save set open on their folder, else
-// written (whole, under a temporary name renamed into place) or deleted at once. A missing file
-// deleted is no error.
+// written (whole, under a temporary name renamed into place, through a link) or deleted at
+// once. A missing file deleted is no error.
 bool WriteCompanionFile(const QString& path, const QByteArray& bytes);
 bool RemoveCompanionFile(const QString& path);
 // WritePrivateProfileString on a companion INI file (time.ini).

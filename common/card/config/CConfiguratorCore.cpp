@@ -31,10 +31,36 @@ QString WithSeparator(const QString& folder)
 }
 
 // A file the INI engine reads as missing and never rewrites for its size.
-bool TooLargeToRead(const QString& settingPath)
+bool TooLargeToRead(const QString& path)
 {
-    const QFileInfo info(settingPath);
+    const QFileInfo info(path);
     return info.isFile() && info.size() > platform::kMaxProfileFileSize;
+}
+
+// The INI files of the set beside `settingPath` that are too large to be read: setting.ini
+// itself (unless `withSetting` is false) and time.ini. A save keeps their lines, so it may
+// replace neither.
+QStringList TooLargeFilesOfSet(const QString& settingPath, bool withSetting)
+{
+    QStringList paths;
+    if (withSetting)
+        paths << settingPath;
+    paths << QFileInfo(settingPath).dir().filePath(QStringLiteral("time.ini"));
+    QStringList large;
+    for (const QString& path : paths) {
+        if (TooLargeToRead(path))
+            large << path;
+    }
+    return large;
+}
+
+// Paths for a box, one a line.
+QString NativeLines(const QStringList& paths)
+{
+    QStringList lines;
+    for (const QString& path : paths)
+        lines << QDir::toNativeSeparators(path);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The system's words for a save that failed with `error`. The save set keeps no reason of its
@@ -130,12 +156,14 @@ void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& hom
     dms4.LoadConfig(settingPath);
     system.LoadConfig(settingPath);
     m_loadedFile = home;
-    if (TooLargeToRead(settingPath)) {
+    const QStringList large = TooLargeFilesOfSet(settingPath, true);
+    if (!large.isEmpty()) {
         // Read as missing: the pages hold their defaults, and the user must know why.
-        Trace(QStringLiteral("%1 is too large to be read (%2 bytes): the defaults are shown")
-                  .arg(settingPath)
-                  .arg(QFileInfo(settingPath).size()));
-        m_host.ShowMessage(LangKey{"Message", "CONFIGTOOLARGE"}, QDir::toNativeSeparators(settingPath));
+        for (const QString& path : large)
+            Trace(QStringLiteral("%1 is too large to be read (%2 bytes): the defaults are shown")
+                      .arg(path)
+                      .arg(QFileInfo(path).size()));
+        m_host.ShowMessage(LangKey{"Message", "CONFIGTOOLARGE"}, NativeLines(large));
     }
 }
 
@@ -216,9 +244,11 @@ bool CConfiguratorCore::SaveConfig()
         }
         fresh = true;
     }
-    if (!fresh && TooLargeToRead(settingFile)) {
-        // Its lines cannot be kept, so it is not replaced: the save stops before any write.
-        SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}));
+    // A file whose lines cannot be kept is not replaced: the save stops before any write. A
+    // fresh setting.ini takes none of the old one's lines.
+    const QStringList large = TooLargeFilesOfSet(settingFile, !fresh);
+    if (!large.isEmpty()) {
+        SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}) + QLatin1Char('\n') + NativeLines(large));
         return false;
     }
     errno = 0;
@@ -236,7 +266,8 @@ bool CConfiguratorCore::SaveConfig()
 
 void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& reason)
 {
-    Trace(QStringLiteral("Saving %1 failed: %2").arg(settingFile, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
+    QString traced = reason.isEmpty() ? QStringLiteral("no reason given") : reason;
+    Trace(QStringLiteral("Saving %1 failed: %2").arg(settingFile, traced.replace(QLatin1Char('\n'), QLatin1Char(' '))));
     m_host.ShowMessage(LangKey{"Message", "SAVECONFIGFAIL"}, reason);
 }
 

@@ -206,9 +206,12 @@ void CSystemPageModel::LoadConfig(const QString& settingPath)
     SelectComboItemByData(gpsTime, s.Int(QStringLiteral("GPSTIMESYNCVAL"), 0));
 
     const QString timeFile = TimeFile(folder);
-    // Only a regular file counts: a named pipe would block the open for ever.
-    if (QFile f; platform::OpenRegularFile(f, timeFile, nullptr)) {
-        f.close();
+    // Only a regular file counts: a named pipe would block the open for ever. One too large to
+    // be read reads as missing, as the INI engine reads it (the load tells the user).
+    QFile f;
+    const bool timeSet = platform::OpenRegularFile(f, timeFile, nullptr) && f.size() <= platform::kMaxProfileFileSize;
+    f.close();
+    if (timeSet) {
         OnManualTimeClicked(true);
         SYSTEMTIME t;
         ParseLocalTime(t, platform::GetPrivateProfileString(QStringLiteral("SET"), QStringLiteral("LOCALTIME"), QString(),

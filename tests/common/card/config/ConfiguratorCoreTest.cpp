@@ -398,29 +398,57 @@ TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
               QStringList{"setting.ini"});
 }
 
-// A setting.ini above the INI engine's 1 MB reads as missing: the pages show their defaults,
-// the user is told so at Open, and a save back refuses to replace the file, saying why.
+namespace {
+
+// Every file of a config folder by name, hidden ones included.
+QMap<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, testenv::ReadAll(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+} // namespace
+
+// A file of the set that the INI engine reads (setting.ini, time.ini) above its 1 MB reads as
+// missing: the pages show their defaults, the user is told which file at Open, and a save back
+// stops before any write, naming the file.
 TEST(ConfiguratorCore, ConfigurationTooLargeToReadIsToldAndKeptByteForByte)
 {
-    Tool t;
-    t.WriteSetting("card", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1", ";" + QString(2 << 20, QLatin1Char('x'))});
-    const QByteArray before = testenv::ReadAll(t.Setting("card"));
-    ASSERT_GT(before.size(), 2 << 20);
-    ASSERT_TRUE(t.core.Start());
-    EXPECT_TRUE(t.host.messages.isEmpty());
+    const QString filler = QStringLiteral(";") + QString(2 << 20, QLatin1Char('x'));
+    for (const char* name : {"setting.ini", "time.ini"}) {
+        SCOPED_TRACE(name);
+        const bool setting = qstrcmp(name, "setting.ini") == 0;
+        Tool t;
+        QStringList lines{"[SYSTEM]", "PRESENT_SPEED_UNIT=1"};
+        if (setting)
+            lines << filler;
+        t.WriteSetting("card", lines);
+        if (!setting) {
+            ASSERT_TRUE(testenv::WriteAll(t.Companion("card", name),
+                                          ("[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n" + filler + "\r\n").toUtf8()));
+        }
+        const QString large = t.Companion("card", name);
+        ASSERT_GT(QFileInfo(large).size(), 2 << 20);
+        const QString config = t.Path("card") + QStringLiteral("/config");
+        const QMap<QString, QByteArray> before = FolderFiles(config);
+        ASSERT_TRUE(t.core.Start());
+        EXPECT_TRUE(t.host.messages.isEmpty());
 
-    ASSERT_TRUE(t.core.Open(t.Setting("card")));
-    EXPECT_EQ(t.host.messages, QStringList{"CONFIGTOOLARGE: " + QDir::toNativeSeparators(t.Setting("card"))});
-    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
-    ASSERT_EQ(t.traces.size(), 1);
-    EXPECT_TRUE(t.traces[0].startsWith(t.Setting("card") + " is too large")) << t.traces[0].toStdString();
+        ASSERT_TRUE(t.core.Open(t.Setting("card")));
+        EXPECT_EQ(t.host.messages, QStringList{"CONFIGTOOLARGE: " + QDir::toNativeSeparators(large)});
+        EXPECT_EQ(t.core.system.speedUnit.Data(), setting ? 0 : 1);
+        EXPECT_FALSE(t.core.system.manualTime.checked); // what a missing time.ini gives
+        ASSERT_EQ(t.traces.size(), 1);
+        EXPECT_TRUE(t.traces[0].startsWith(large + " is too large")) << t.traces[0].toStdString();
 
-    t.traces.clear();
-    EXPECT_FALSE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGTOOLARGETOSAVE"});
-    EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
-    EXPECT_EQ(QDir(t.Path("card") + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
-    EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("card") + " failed: CONFIGTOOLARGETOSAVE"});
+        t.traces.clear();
+        EXPECT_FALSE(t.SaveInto("card"));
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGTOOLARGETOSAVE\n" + QDir::toNativeSeparators(large)});
+        EXPECT_EQ(FolderFiles(config), before);
+        EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("card") + " failed: CONFIGTOOLARGETOSAVE " + large});
+    }
 }
 
 // A card without room for the new file: the box and the trace give the system's words, and
@@ -456,19 +484,6 @@ TEST(ConfiguratorCore, SaveOnAFullCardGivesTheSystemsReason)
     EXPECT_EQ(testenv::ReadAll(t.Setting("full")), before);
     EXPECT_EQ(QDir(card + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
 }
-
-namespace {
-
-// Every file of a config folder by name, hidden ones included.
-QMap<QString, QByteArray> FolderFiles(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, testenv::ReadAll(folder + QLatin1Char('/') + name));
-    return files;
-}
-
-} // namespace
 
 // Unchanged saves leave a file as the user or the recorder wrote it, spaces and line ends
 // included; an edit changes its one line, which keeps its line end.
@@ -626,6 +641,56 @@ TEST(ConfiguratorCore, SavesLeaveTheUsersCopiesOfTheConfiguration)
     ASSERT_TRUE(t.SaveInto("card"));
     EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
     EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
+}
+
+// A configuration kept elsewhere and linked into the card: a save writes the files the links
+// lead to, their temporaries beside them, and keeps the links. A temporary a killed save left
+// there goes with the next save; the user's own copies there stay.
+TEST(ConfiguratorCore, SaveThroughALinkWritesItsTargetAndKeepsTheLinks)
+{
+    Tool t;
+    const QString shared = t.Path("shared");
+    const QString config = t.Path("card") + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(config));
+    ASSERT_TRUE(testenv::WriteAll(shared + "/setting.ini", "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n"));
+    ASSERT_TRUE(testenv::WriteAll(shared + "/time.ini", "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
+    for (const char* name : {"setting.ini", "time.ini"}) {
+        const QByteArray target = QByteArray("../../shared/") + name;
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(t.Companion("card", name)).constData()), 0) << name;
+    }
+    ASSERT_TRUE(testenv::WriteUserCopies(shared));
+    QString left;
+    const int fd = platform::CreateLockedTemporary(shared + "/setting.ini", 0600, &left);
+    ASSERT_GE(fd, 0);
+    ::close(fd); // unlocked: what a killed save leaves
+
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    ASSERT_EQ(t.core.system.speedUnit.Data(), 1);
+    ASSERT_TRUE(t.core.system.manualTime.checked);
+    SelectComboItemByData(t.core.system.speedUnit, 0);
+    t.core.system.datePicker.value = QDateTime(QDate(2021, 7, 8), QTime(9, 10, 11));
+    t.core.system.timePicker.value = t.core.system.datePicker.value;
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.overwriteAsked, 0);
+
+    for (const char* name : {"setting.ini", "time.ini"}) {
+        const QFileInfo link(t.Companion("card", name));
+        EXPECT_TRUE(link.isSymLink()) << name;
+        EXPECT_EQ(link.canonicalFilePath().toStdString(), QFileInfo(shared + "/" + name).canonicalFilePath().toStdString())
+            << name;
+    }
+    EXPECT_EQ(platform::GetPrivateProfileString("SYSTEM", "PRESENT_SPEED_UNIT", "<missing>", shared + "/setting.ini"),
+              QStringLiteral("0"));
+    EXPECT_EQ(platform::GetPrivateProfileString("SET", "LOCALTIME", "<missing>", shared + "/time.ini"),
+              QStringLiteral("2021.07.08;09:10:11"));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(testenv::LostUserCopies(shared), QStringList());
+    for (const QString& folder : {shared, config}) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            EXPECT_TRUE(platform::TemporaryFinalName(name).isEmpty()) << qPrintable(folder + "/" + name);
+    }
 }
 
 TEST(ConfiguratorCore, SavePasswordRules)
