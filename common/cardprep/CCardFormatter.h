@@ -77,10 +77,10 @@ struct FormatOutcome {
     FormatState state = FormatState::Failed;
     bool began = false;   // a write reached the card: its contents may be gone
     bool formatted = false; // the format itself went through: the card is empty now
-    bool erased = false;  // the erasing (or a big card's deleting) wrote: the old contents are gone
+    bool erased = false;  // the erasing wrote, or a cancelled emptying ran to its end: the old contents are gone
     bool emptied = false; // a big card's files were deleted one by one
     FormatRefusal refused = FormatRefusal::None; // refused before anything was done
-    QString mountPoint;   // after a success
+    QString mountPoint;   // after a success, or a refusal (the card was never unmounted)
     FormatStep step = FormatStep::None; // where it failed
     QString error;        // why not: the reason the system gave
     QString remountError; // after another failure: why the card could not be mounted again
