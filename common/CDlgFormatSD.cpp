@@ -240,13 +240,11 @@ void CDlgFormatSD::OnFormatResult(int result)
     if (result == 0)
         return;
     m_formatting = false;
-    if (outcome.erased || outcome.formatted) {
+    m_ended = EndedBy(outcome);
+    if (m_ended) {
         // The card lost its files: nothing here can go on. The card flow says what was done,
         // what failed and where the card's configuration is kept, in one box.
         m_failureDetail = outcome.step == sdcard::FormatStep::None ? QString() : FailureText(outcome);
-        m_ended = !outcome.erased       ? sdcard::FormatEnd::FormattedNotMounted
-                  : outcome.formatted ? sdcard::FormatEnd::CancelledErased
-                                      : sdcard::FormatEnd::CancelledUnusable;
         done(QDialog::Rejected);
         return;
     }
@@ -258,16 +256,36 @@ void CDlgFormatSD::OnFormatResult(int result)
     Message(result == 2 ? QStringLiteral("FORMATCANCEL") : QStringLiteral("FORMATFAIL"));
 }
 
+std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutcome& outcome)
+{
+    if (outcome.state == sdcard::FormatState::Success || (!outcome.erased && !outcome.formatted))
+        return std::nullopt;
+    if (outcome.state == sdcard::FormatState::Cancelled)
+        return outcome.emptied     ? sdcard::FormatEnd::CancelledEmptied
+               : outcome.formatted ? sdcard::FormatEnd::CancelledErased
+                                   : sdcard::FormatEnd::CancelledUnusable;
+    return outcome.formatted ? sdcard::FormatEnd::FormattedNotMounted : sdcard::FormatEnd::FailedErased;
+}
+
 QString CDlgFormatSD::FailureText(const sdcard::FormatOutcome& outcome)
 {
     // The step, the reason the system gave, a failed remount after it, and whether the card
     // still holds its files: one line each.
     const auto text = [](const QString& key) { return GetLangString(QStringLiteral("Message"), key, key); };
-    const QString key = sdcard::FormatStepKey(outcome.step);
-    QStringList lines{key.isEmpty() ? outcome.error : QStringLiteral("%1: %2").arg(text(key), outcome.error)};
+    QStringList lines;
+    if (outcome.refused != sdcard::FormatRefusal::None) {
+        // Refused before anything was done: why, then the system's words where it gave any.
+        lines << text(sdcard::FormatRefusalKey(outcome.refused));
+        if (!outcome.error.isEmpty())
+            lines << outcome.error;
+    } else {
+        const QString key = sdcard::FormatStepKey(outcome.step);
+        lines << (key.isEmpty() ? outcome.error : QStringLiteral("%1: %2").arg(text(key), outcome.error));
+    }
     if (!outcome.remountError.isEmpty())
         lines << QStringLiteral("%1: %2").arg(text(sdcard::FormatStepKey(sdcard::FormatStep::Mount)), outcome.remountError);
-    if (!outcome.began)
+    // The write-protected card's own words say that nothing was changed.
+    if (!outcome.began && outcome.refused != sdcard::FormatRefusal::WriteProtected)
         lines << text(QStringLiteral("FORMATNOTHINGDELETED"));
     return lines.join(QLatin1Char('\n')).trimmed();
 }

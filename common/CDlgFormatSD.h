@@ -43,14 +43,18 @@ public:
     sdcard::FormatReport Report() const;
 
     // A message box of the Message section; tests replace it. A failure's box adds
-    // FailureDetail(): the step that failed, the system's reason, and "nothing was deleted"
-    // where the card was left whole; a cancel's box adds it when the card could not be mounted
-    // again. A format that went through and failed after it (the remount), and a cancel that
-    // came once the erasing had begun, show no box here: the dialog ends and the card flow
-    // reports it.
+    // FailureDetail(): the step that failed (or why the format was refused before it began),
+    // the system's reason, and "nothing was deleted" where the card was left whole; a cancel's
+    // box adds it when the card could not be mounted again. A format that went through and
+    // failed after it (the remount), a failure after the erasing had written, and a cancel that
+    // came once the erasing (or a big card's deleting) had begun, show no box here: the dialog
+    // ends and the card flow reports it.
     std::function<void(const QString& key)> showMessage;
     const QString& FailureDetail() const { return m_failureDetail; }
     static QString FailureText(const sdcard::FormatOutcome& outcome);
+    // How a format that cost the card its files ends the dialog, for the card flow to tell;
+    // none where the dialog stays with its own box (the card as it was, or open to a new try).
+    static std::optional<sdcard::FormatEnd> EndedBy(const sdcard::FormatOutcome& outcome);
 
     void OnStart();
     void OnCancelFormat();
@@ -101,8 +105,8 @@ private:
     bool m_began = false;         // a format began on the card in this dialog
     bool m_waitEnded = false;     // the emptying ended, whether or not the wait box showed yet
     bool m_done = false;
-    // How the format ended the dialog itself: formatted and not mounted again, or cancelled
-    // after the erasing had begun.
+    // How the format ended the dialog itself: formatted and not mounted again, failed or
+    // cancelled after the erasing had begun.
     std::optional<sdcard::FormatEnd> m_ended;
     bool m_quickRun = false;
     std::mutex m_outcomeMutex;

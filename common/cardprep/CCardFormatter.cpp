@@ -1,5 +1,7 @@
 #include "CCardFormatter.h"
 
+#include "DeviceWriteProtected.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,19 +30,54 @@ QString FormatStepKey(FormatStep step)
     return {};
 }
 
+QString FormatRefusalKey(FormatRefusal refusal)
+{
+    switch (refusal) {
+    case FormatRefusal::WriteProtected:
+        return QStringLiteral("FORMATWRITEPROTECTED");
+    case FormatRefusal::NoMkfsFat:
+        return QStringLiteral("FORMATNEEDSMKFS");
+    case FormatRefusal::None:
+        break;
+    }
+    return {};
+}
+
+bool IFormatSystem::WriteProtected(const QString& device, QString* why) const
+{
+    return DeviceWriteProtected(device, why);
+}
+
+bool IFormatSystem::HasProgram(const QString& name) const
+{
+    return QFileInfo(SystemProgram(name)).isAbsolute();
+}
+
 CCardFormatter::CCardFormatter(IFormatSystem& system) : m_system(system) {}
 
 FormatOutcome CCardFormatter::Format(const FormatTarget& target, bool quick, IFormatProgress& progress)
 {
     m_cancel = false;
+    FormatOutcome refused;
     const QString unavailable = m_system.Unavailable();
     if (!unavailable.isEmpty()) {
-        FormatOutcome outcome;
-        outcome.error = unavailable;
-        return outcome;
+        refused.error = unavailable;
+        return refused;
+    }
+    const CardFormatPlan plan = PlanCardFormat(target.totalBytes, quick, target.emptyBigCards);
+    // What the format needs is asked for before the card is even unmounted: a refusal leaves it
+    // as it was, mounted where it was.
+    refused.mountPoint = target.mountPoint;
+    if (m_system.WriteProtected(target.device, &refused.error)) {
+        refused.refused = FormatRefusal::WriteProtected;
+        return refused;
+    }
+    if (plan.way != CardWay::EmptyBigCard && !m_system.HasProgram(QStringLiteral("mkfs.fat"))) {
+        refused.refused = FormatRefusal::NoMkfsFat;
+        refused.error.clear();
+        return refused;
     }
     const std::shared_ptr<void> awake = m_system.KeepAwake();
-    const CardFormatPlan plan = PlanCardFormat(target.totalBytes, quick, target.emptyBigCards);
     if (plan.way == CardWay::EmptyBigCard)
         return EmptyBigCard(target, progress);
     return FormatDevice(target, plan, progress);
@@ -54,6 +91,16 @@ FormatOutcome Failed(FormatOutcome outcome, FormatStep step, const QString& erro
     outcome.step = step;
     outcome.error = error;
     return outcome;
+}
+
+// The device's first bytes, where mkfs.fat writes first (its reserved sectors from sector 0);
+// empty when they cannot be read.
+QByteArray DeviceStart(const QString& device)
+{
+    QFile file(device);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        return {};
+    return file.read(64 * 1024);
 }
 
 } // namespace
@@ -78,7 +125,6 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         bool touched = false;
         QString error;
         if (full && !EraseDevice(target.device, progress, cancelled, touched, &error)) {
-            outcome.began = touched;
             if (cancelled && touched)
                 return AfterErasingCancelled(outcome, target, plan);
             if (cancelled) {
@@ -86,18 +132,31 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
                 outcome.error = QStringLiteral("cancelled");
                 return Remount(outcome, target.device);
             }
+            // Zeros that reached the card took its old file system with them.
+            outcome.began = outcome.erased = touched;
             return Remount(Failed(outcome, FormatStep::Erase, error), target.device);
         }
-        outcome.began = true;
+        outcome.began = outcome.erased = full;
+        // mkfs.fat reads and checks the device before its first write, over the start: a run
+        // that failed and left the start as it was wrote nothing.
+        const QByteArray start = outcome.began ? QByteArray() : DeviceStart(target.device);
         const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
-        if (!run.started || run.crashed || run.exitCode != 0)
+        if (!run.started || run.crashed || run.exitCode != 0) {
+            if (!outcome.began)
+                outcome.began = start.isEmpty() || DeviceStart(target.device) != start;
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, run.error), target.device);
-    } else {
+        }
         outcome.began = true;
+    } else {
+        // udisks2's job may write before it tells anything: once called, the card counts as
+        // touched. A percent of its erasing means zeros were written.
+        outcome.began = true;
+        bool zeroing = false;
         const platform::VolumeResult formatted = m_system.FormatVfat(
-            target.device, QLatin1String(kCardLabel), full, [this, &progress](int percent) {
+            target.device, QLatin1String(kCardLabel), full, [this, &progress, &zeroing, full](int percent) {
                 if (m_cancel)
                     return false;
+                zeroing = zeroing || (full && percent > 0);
                 progress.Percent(percent);
                 return true;
             });
@@ -106,6 +165,7 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
             // cancelled job has touched the card.
             if (m_cancel)
                 return AfterErasingCancelled(outcome, target, plan);
+            outcome.erased = zeroing;
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, formatted.error), target.device);
         }
     }
@@ -178,21 +238,48 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
         return Failed(outcome, FormatStep::Empty, QStringLiteral("%1 cannot be read").arg(outcome.mountPoint));
     const QFileInfoList entries = root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (m_cancel) {
+        // A cancel stops the emptying only while every file is still there; once one is gone
+        // the rest go too, so that the card is not left half emptied.
+        if (m_cancel && !outcome.began) {
             outcome.state = FormatState::Cancelled;
             outcome.error = QStringLiteral("cancelled");
             return outcome;
         }
-        outcome.began = true;
-        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                 : QFile::remove(entry.filePath());
+        bool removedAny = false;
+        const bool removed = RemoveCardEntry(entry, removedAny);
+        if (removedAny)
+            outcome.began = outcome.emptied = true;
         if (!removed)
             return Failed(outcome, FormatStep::Empty, QStringLiteral("%1 cannot be deleted").arg(entry.filePath()));
     }
-    outcome.began = true;
     outcome.formatted = true;
+    if (m_cancel && outcome.began) {
+        // Told as a cancel that came once the card had lost its files: it is empty now.
+        outcome.state = FormatState::Cancelled;
+        outcome.erased = true;
+        outcome.error = QStringLiteral("cancelled");
+        return outcome;
+    }
+    outcome.began = true;
     outcome.state = FormatState::Success;
     return outcome;
+}
+
+bool CCardFormatter::RemoveCardEntry(const QFileInfo& entry, bool& removedAny)
+{
+    if (entry.isDir() && !entry.isSymLink()) {
+        bool whole = true;
+        const QFileInfoList children =
+            QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& child : children)
+            whole = RemoveCardEntry(child, removedAny) && whole;
+        if (!whole || !QDir().rmdir(entry.filePath()))
+            return false;
+    } else if (!QFile::remove(entry.filePath())) {
+        return false;
+    }
+    removedAny = true;
+    return true;
 }
 
 FormatOutcome CCardFormatter::Remount(FormatOutcome outcome, const QString& device)
@@ -241,8 +328,10 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
             return false;
         }
         const qint64 n = std::min<qint64>(zeros.size(), size - done);
-        touched = true;
-        if (file.write(zeros.constData(), n) != n)
+        const qint64 written = file.write(zeros.constData(), n);
+        if (written > 0)
+            touched = true;
+        if (written != n)
             return fail(file.errorString());
         done += n;
         const int percent = int(done * 100 / size);

@@ -3,7 +3,9 @@
 // device where this user may write to it, else udisks2's Block.Format; cards above the big
 // size are relabelled, then emptied through the file system. Mounted again at the end.
 // A full format cancelled once its erasing has touched the card still ends with the quick
-// format's empty file system: the card stays usable.
+// format's empty file system: the card stays usable; a big card's emptying, once a file is
+// gone, runs to its end. A card that refuses writes, or a machine without mkfs.fat, is refused
+// before anything is done to the card.
 //
 // Format() runs on the worker thread and blocks; Cancel() may come from any thread.
 
@@ -11,6 +13,7 @@
 #include "platform/Process.h"
 #include "platform/VolumeInfo.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -27,6 +30,12 @@ public:
     virtual QString Unavailable() { return {}; }
     // Whether this user may write to the block device itself (root, the disk group).
     virtual bool CanWriteDevice(const QString& device) const = 0;
+    // Whether the device refuses every write (DeviceWriteProtected); the system's words, where
+    // it gave any, in `why`.
+    virtual bool WriteProtected(const QString& device, QString* why) const;
+    // Whether the system program `name` (mkfs.fat) is installed, as SystemProgram finds it.
+    // udisks2 runs the same program to write a FAT file system.
+    virtual bool HasProgram(const QString& name) const;
     virtual platform::VolumeResult Unmount(const QString& device) = 0;
     // Mounts the device; its mount point, or empty with the reason in `error`.
     virtual QString Mount(const QString& device, QString* error) = 0;
@@ -50,6 +59,12 @@ enum class FormatStep { None, Unmount, Erase, MakeFileSystem, Relabel, Mount, Em
 // The Message key that names `step`; empty for None.
 QString FormatStepKey(FormatStep step);
 
+// Why a format was refused before anything was done to the card.
+enum class FormatRefusal { None, WriteProtected, NoMkfsFat };
+
+// The Message key that says it; empty for None.
+QString FormatRefusalKey(FormatRefusal refusal);
+
 struct FormatTarget {
     QString device;      // /dev/sdb1, or an image file in tests
     QString mountPoint;  // where it is mounted now
@@ -60,10 +75,12 @@ struct FormatTarget {
 
 struct FormatOutcome {
     FormatState state = FormatState::Failed;
-    bool began = false;   // something was written to the card: its contents may be gone
+    bool began = false;   // a write reached the card: its contents may be gone
     bool formatted = false; // the format itself went through: the card is empty now
-    bool erased = false;  // cancelled after the erasing had begun: the old contents are gone
-    QString mountPoint;   // after a success
+    bool erased = false;  // the erasing wrote, or a cancelled emptying ran to its end: the old contents are gone
+    bool emptied = false; // a big card's files were deleted one by one
+    FormatRefusal refused = FormatRefusal::None; // refused before anything was done
+    QString mountPoint;   // after a success, or a refusal (the card was never unmounted)
     FormatStep step = FormatStep::None; // where it failed
     QString error;        // why not: the reason the system gave
     QString remountError; // after another failure: why the card could not be mounted again
@@ -82,15 +99,21 @@ public:
 class CCardFormatter {
 public:
     explicit CCardFormatter(IFormatSystem& system);
+    virtual ~CCardFormatter() = default;
 
     FormatOutcome Format(const FormatTarget& target, bool quick, IFormatProgress& progress);
     void Cancel() { m_cancel = true; }
 
     // Writes zeros over the whole device with percent and cancel; false on a write failure
     // (with the reason in `error`) or a cancel (then `cancelled` is set). `touched` tells
-    // whether any write reached the device.
+    // whether a write reached the device: set once one has gone through.
     bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, bool& touched,
                      QString* error = nullptr);
+
+protected:
+    // Deletes one entry of a big card's root, a folder with everything in it; `removedAny` is
+    // set once something is gone. A test hooks in here to cancel between two deletions.
+    virtual bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny);
 
 private:
     FormatOutcome FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress);

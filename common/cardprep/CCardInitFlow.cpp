@@ -82,6 +82,21 @@ void CCardInitFlow::RemoveBackups()
     m_backupFolder.clear();
 }
 
+bool CCardInitFlow::KeptAny() const
+{
+    return !m_backupFolder.isEmpty() && !QDir(m_backupFolder).isEmpty(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+void CCardInitFlow::ShowKept()
+{
+    if (KeptAny()) {
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
+        return;
+    }
+    RemoveBackups();
+    m_host.ShowMessage(QStringLiteral("INITSDNOCONFIGKEPT"), QString());
+}
+
 CardInitResult CCardInitFlow::Run(const QString& chosenPath)
 {
     const QString path = CleanPath(chosenPath);
@@ -130,28 +145,35 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         RemoveBackups();
         return CardInitResult::NotFormatted;
     }
-    if (format.end == FormatEnd::FormattedNotMounted || format.end == FormatEnd::CancelledErased
-        || format.end == FormatEnd::CancelledUnusable) {
-        // What was done, what failed and where the configuration waits, in one message.
-        const QString key = format.end == FormatEnd::FormattedNotMounted ? QStringLiteral("INITSDFORMATTEDNOTMOUNTED")
-                            : format.end == FormatEnd::CancelledErased   ? QStringLiteral("INITSDCANCELERASED")
-                                                                         : QStringLiteral("INITSDCANCELUNUSABLE");
+    if (format.end != FormatEnd::Done && format.end != FormatEnd::FailedAfterStart) {
+        // What was done, what failed and where the configuration waits, in one message; the
+        // folder is named only when the card had a configuration to keep.
+        QString key = format.end == FormatEnd::FormattedNotMounted ? QStringLiteral("INITSDFORMATTEDNOTMOUNTED")
+                      : format.end == FormatEnd::FailedErased      ? QStringLiteral("INITSDERASEDUNUSABLE")
+                      : format.end == FormatEnd::CancelledErased   ? QStringLiteral("INITSDCANCELERASED")
+                      : format.end == FormatEnd::CancelledEmptied  ? QStringLiteral("INITSDCANCELEMPTIED")
+                                                                   : QStringLiteral("INITSDCANCELUNUSABLE");
         QStringList detail;
         if (!format.failure.isEmpty())
             detail << format.failure;
-        detail << QDir::toNativeSeparators(m_backupFolder);
+        if (KeptAny()) {
+            detail << QDir::toNativeSeparators(m_backupFolder);
+        } else {
+            key += QStringLiteral("NOCONFIG");
+            RemoveBackups();
+        }
         m_host.ShowMessage(key, detail.join(QLatin1Char('\n')));
         return CardInitResult::FormatFailed;
     }
     if (format.end == FormatEnd::FailedAfterStart) {
-        m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
+        ShowKept();
         return CardInitResult::FormatFailed;
     }
 
     QStringList failed;
     std::unique_ptr<ICardAccess> card = m_host.OpenCard(format.mountPoint.isEmpty() ? mount->mountPoint : format.mountPoint);
     if (!card) {
-        m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
+        ShowKept();
         return CardInitResult::FormatFailed;
     }
     for (const QString& folder : CardFolders(m_setup.variant)) {

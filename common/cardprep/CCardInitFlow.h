@@ -34,8 +34,10 @@ enum class FormatEnd {
     Closed,          // closed before any format began: the card is untouched
     FailedAfterStart, // a format began and failed or was cancelled: the card may be emptied
     FormattedNotMounted, // formatted, then a later step failed: the card is empty and not mounted
+    FailedErased,      // failed after the erasing had written: the card holds no file system
     CancelledErased,   // cancelled after the erasing had begun: the card holds an empty file system
-    CancelledUnusable  // cancelled after the erasing had begun, and no new file system could be written
+    CancelledUnusable, // cancelled after the erasing had begun, and no new file system could be written
+    CancelledEmptied   // a big card cancelled once a file was deleted: every file was deleted
 };
 
 struct FormatReport {
@@ -96,6 +98,11 @@ public:
 private:
     bool MakeBackupFolder();
     void RemoveBackups();
+    // Whether the backup folder holds a file: a card without configuration files leaves none.
+    bool KeptAny() const;
+    // Where the card's configuration is kept: the folder when it holds any, else that the card
+    // held none (and the empty folder goes).
+    void ShowKept();
     bool Restore(ICardAccess& card, const CardInitOptions& options, QStringList& failed);
     bool CopyDefaultConfig(ICardAccess& card, QStringList& failed);
     void CopyPrograms(ICardAccess& card, const CardInitOptions& options, QStringList& failed);

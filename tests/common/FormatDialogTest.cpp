@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
+#include <optional>
 #include <mutex>
 
 using sdcard::CardFlowVariant;
@@ -40,6 +41,7 @@ public:
     platform::VolumeResult labelResult{true, {}};
     std::function<void()> atUnmount;  // runs on the worker thread
     bool CanWriteDevice(const QString&) const override { return false; }
+    bool HasProgram(const QString&) const override { return true; }
     platform::VolumeResult Unmount(const QString&) override
     {
         if (atUnmount)
@@ -81,11 +83,25 @@ public:
 };
 
 // An image file that mkfs.fat formats for real; the card cannot be mounted again after it
-// (these machines mount no vfat).
+// (these machines mount no vfat). A test may take mkfs.fat away, make it fail, or lock the card.
 class ImageSystem : public sdcard::IFormatSystem {
 public:
+    bool haveMkfs = true;
+    std::optional<int> mkfsExit;  // mkfs.fat ends with this code without running
+    QString protectedWhy;         // the card is write-protected for this reason
+    std::atomic<int> unmounts{0};
     bool CanWriteDevice(const QString&) const override { return true; }
-    platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
+    bool HasProgram(const QString&) const override { return haveMkfs; }
+    bool WriteProtected(const QString&, QString* why) const override
+    {
+        *why = protectedWhy;
+        return !protectedWhy.isEmpty();
+    }
+    platform::VolumeResult Unmount(const QString&) override
+    {
+        ++unmounts;
+        return {true, {}};
+    }
     QString Mount(const QString&, QString* error) override
     {
         *error = "No such device";
@@ -98,6 +114,8 @@ public:
     platform::VolumeResult SetLabel(const QString&, const QString&) override { return {true, {}}; }
     platform::ProcessResult Run(const QString& program, const QStringList& args) override
     {
+        if (mkfsExit)
+            return {true, *mkfsExit, false, QString("mkfs.fat ended with code %1.").arg(*mkfsExit)};
         return platform::RunProcessAndWait(program, args);
     }
 };
@@ -134,7 +152,9 @@ public:
         CDlgFormatSD::Setup s;
         s.target = {image, card.mountPoint, quint64(3200) << 20, 512};
         CDlgFormatSD dlg(s, *system);
-        dlg.showMessage = [this](const QString& key) { dialogMessages << key; };
+        dlg.showMessage = [this, &dlg](const QString& key) {
+            dialogMessages << (dlg.FailureDetail().isEmpty() ? key : key + ": " + dlg.FailureDetail());
+        };
         dlg.m_quick->setChecked(quick);
         dlg.show();
         dlg.OnStart();
@@ -162,18 +182,26 @@ CDlgFormatSD::Setup Card(CardFlowVariant variant, int vendor = 0, quint64 gb = 3
     return s;
 }
 
-// A 3200 MiB card image and the mounted card it stands for, holding a configuration.
-bool MakeCardWithImage(const QString& card, const QString& image, FakeVolumes& volumes)
+// A 3200 MiB card image (or a smaller one, for a test that erases it; the card still counts
+// as 3200 MiB) and the mounted card it stands for, holding a configuration unless told not to.
+bool MakeCardWithImage(const QString& card, const QString& image, FakeVolumes& volumes,
+                       qint64 imageBytes = qint64(3200) << 20, bool withConfig = true)
 {
     QFile setting(card + "/config/setting.ini");
     QFile f(image);
-    if (!QDir().mkpath(card + "/config") || !setting.open(QIODevice::WriteOnly) ||
-        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n") < 0 || !f.open(QIODevice::WriteOnly) ||
-        !f.resize(qint64(3200) << 20))
+    if (!QDir().mkpath(card + "/config") || (withConfig && (!setting.open(QIODevice::WriteOnly) ||
+        setting.write("[DEVICE]\r\nPOWERTYPE=1\r\n") < 0)) || !f.open(QIODevice::WriteOnly) ||
+        !f.write(QByteArray(4096, 'x')) || !f.resize(imageBytes))
         return false;
     platform::MountInfo& m = volumes.AddCard(card, "CARD");
     volumes.deviceBytes[m.device] = quint64(3200) << 20;
     return true;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray BootSector(const QString& image)
@@ -238,6 +266,7 @@ private slots:
                 QCOMPARE(copy->toolTip(), QString("NOCARDPROGRAMS\n/usr/share/roadlens/card-programs"));
             }
             dlg.show();
+            dlg.m_quick->setChecked(true);  // a job that fails before any erasing
             dlg.OnStart();
             system.Allow(3);
             QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
@@ -320,6 +349,7 @@ private slots:
         system.atUnmount = nullptr;
         system.mountAt = "/media/user/VUDAR";
         system.fail = true;
+        dlg.m_quick->setChecked(true);  // a job that fails before any erasing
         dlg.OnStart();
         system.Allow(3);
         QTRY_COMPARE(messages, (QStringList{"FORMATCANCEL", "FORMATCANCEL", "FORMATFAIL"}));
@@ -371,6 +401,129 @@ private slots:
         const QByteArray boot = BootSector(image);
         QCOMPARE(boot.mid(71, 5), QByteArray("VUDAR"));
         QCOMPARE(boot.mid(82, 5), QByteArray("FAT32"));
+    }
+
+    // mkfs.fat is missing, or the card is locked: the dialog's box says so, and that nothing
+    // was deleted; the card was never unmounted nor written, and the card flow drops its
+    // backups as after a plain Close.
+    void RefusedFormatSaysWhyAndThatNothingWasDeleted_data()
+    {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<bool>("haveMkfs");
+        QTest::addColumn<QString>("protectedWhy");
+        QTest::addColumn<QString>("box");
+        const QString noMkfs = "FORMATFAIL: FORMATNEEDSMKFS\nFORMATNOTHINGDELETED";
+        QTest::newRow("full format, no mkfs.fat") << false << false << QString() << noMkfs;
+        QTest::newRow("quick format, no mkfs.fat") << true << false << QString() << noMkfs;
+        QTest::newRow("write-protected") << false << true << QString("/dev/sdz1 is marked read-only")
+                                         << QString("FORMATFAIL: FORMATWRITEPROTECTED\n/dev/sdz1 is marked read-only");
+    }
+    void RefusedFormatSaysWhyAndThatNothingWasDeleted()
+    {
+        QFETCH(bool, quick);
+        QFETCH(bool, haveMkfs);
+        QFETCH(QString, protectedWhy);
+        QFETCH(QString, box);
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("media/CARD");
+        const QString image = tmp.filePath("card.img");
+        FakeVolumes volumes;
+        QVERIFY(MakeCardWithImage(card, image, volumes, 1 << 20));
+        const QByteArray before = ReadFile(image);
+        ImageSystem system;
+        system.haveMkfs = haveMkfs;
+        system.protectedWhy = protectedWhy;
+        DialogHost host;
+        host.system = &system;
+        host.image = image;
+        host.quick = quick;
+        host.whileFormatting = [](CDlgFormatSD& dlg) {
+            QTRY_VERIFY(!dlg.IsFormatting());
+            QVERIFY(dlg.m_start->isEnabled());
+            dlg.reject();
+        };
+        sdcard::CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}},
+                                   volumes, host);
+        QCOMPARE(flow.Run(card), sdcard::CardInitResult::NotFormatted);
+        QCOMPARE(host.dialogMessages, QStringList{box});
+        QVERIFY(host.messages.isEmpty());
+        QCOMPARE(system.unmounts.load(), 0);
+        QCOMPARE(ReadFile(image), before);
+        QVERIFY(flow.BackupFolder().isEmpty());
+        QCOMPARE(ReadFile(card + "/config/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
+    }
+
+    // The full format's erasing went through and mkfs.fat failed after it: no "could not be
+    // formatted" box, as if nothing had happened, but one from the flow saying that the card
+    // was erased and must be prepared again, and naming the folder only where it keeps a file.
+    void FailureAfterTheErasingSaysTheCardMustBePreparedAgain_data()
+    {
+        QTest::addColumn<bool>("withConfig");
+        QTest::newRow("card with a configuration") << true;
+        QTest::newRow("card without configuration") << false;
+    }
+    void FailureAfterTheErasingSaysTheCardMustBePreparedAgain()
+    {
+        QFETCH(bool, withConfig);
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("media/CARD");
+        const QString image = tmp.filePath("card.img");
+        FakeVolumes volumes;
+        QVERIFY(MakeCardWithImage(card, image, volumes, 1 << 20, withConfig));
+        ImageSystem system;
+        system.mkfsExit = 1;
+        DialogHost host;
+        host.system = &system;
+        host.image = image;
+        host.quick = false;
+        sdcard::CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}},
+                                   volumes, host);
+        QCOMPARE(flow.Run(card), sdcard::CardInitResult::FormatFailed);
+        QVERIFY(host.dialogMessages.isEmpty());
+        const QString detail = "FORMATSTEPMAKEFS: mkfs.fat ended with code 1.\nFORMATSTEPMOUNT: No such device";
+        if (withConfig) {
+            QVERIFY(!flow.BackupFolder().isEmpty());
+            QCOMPARE(host.messages,
+                     QStringList{"INITSDERASEDUNUSABLE: " + detail + "\n" + QDir::toNativeSeparators(flow.BackupFolder())});
+            QCOMPARE(ReadFile(flow.BackupFolder() + "/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
+        } else {
+            QCOMPARE(host.messages, QStringList{"INITSDERASEDUNUSABLENOCONFIG: " + detail});
+            QVERIFY(flow.BackupFolder().isEmpty());
+            QVERIFY(QDir(tmp.filePath("backups")).isEmpty());
+        }
+        QCOMPARE(ReadFile(image), QByteArray(1 << 20, '\0'));
+    }
+
+    // Which ends of a format close the dialog for the card flow to tell, and which leave it open
+    // with its own box.
+    void FormatThatCostTheCardItsFilesEndsTheDialog()
+    {
+        using sdcard::FormatEnd;
+        using sdcard::FormatState;
+        const struct {
+            const char* name;
+            FormatState state;
+            bool began, erased, emptied, formatted;
+            std::optional<FormatEnd> end;
+        } cases[] = {
+            {"refused", FormatState::Failed, false, false, false, false, std::nullopt},
+            {"quick format failed after writing", FormatState::Failed, true, false, false, false, std::nullopt},
+            {"erased, then no file system", FormatState::Failed, true, true, false, false, FormatEnd::FailedErased},
+            {"erased and formatted, not mounted again", FormatState::Failed, true, true, false, true,
+             FormatEnd::FormattedNotMounted},
+            {"big card cancelled before a deletion", FormatState::Cancelled, false, false, false, false, std::nullopt},
+            {"big card cancelled once a file was gone", FormatState::Cancelled, true, true, true, true,
+             FormatEnd::CancelledEmptied},
+        };
+        for (const auto& c : cases) {
+            sdcard::FormatOutcome out;
+            out.state = c.state;
+            out.began = c.began;
+            out.erased = c.erased;
+            out.emptied = c.emptied;
+            out.formatted = c.formatted;
+            QVERIFY2(CDlgFormatSD::EndedBy(out) == c.end, c.name);
+        }
     }
 
     void QuickFormatOffersNoCancel()

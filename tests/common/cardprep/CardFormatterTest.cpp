@@ -1,11 +1,14 @@
 #include "common/cardprep/CCardFormatter.h"
+#include "common/cardprep/DeviceWriteProtected.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace sdcard;
 
@@ -26,11 +29,22 @@ public:
     QString mountAt = "/media/user/VUDAR";
     QString mountError;
     std::vector<int> jobPercents{10, 40, 70, 100};
+    bool haveMkfs = true;
+    bool writeProtected = false;         // else the device's own answer
     std::function<void(int)> atPercent;  // the test's hand on the job
     std::function<void()> atUnmount;     // and on the unmount
+    std::function<void()> atRun;         // and on mkfs.fat
     QStringList log;
 
     bool CanWriteDevice(const QString&) const override { return writable; }
+    bool WriteProtected(const QString& device, QString* why) const override
+    {
+        if (!writeProtected)
+            return IFormatSystem::WriteProtected(device, why);
+        *why = device + ": Read-only file system";
+        return true;
+    }
+    bool HasProgram(const QString& name) const override { return name != "mkfs.fat" || haveMkfs; }
     platform::VolumeResult Unmount(const QString& device) override
     {
         log << "unmount " + device;
@@ -65,6 +79,8 @@ public:
     platform::ProcessResult Run(const QString& program, const QStringList& args) override
     {
         log << QFileInfo(program).fileName() + " " + args.join(' ');
+        if (atRun)
+            atRun();
         if (runForReal)
             return platform::RunProcessAndWait(program, args);
         return {true, exitCode, false, exitCode ? "exit code" : ""};
@@ -483,4 +499,220 @@ TEST(CardFormatter, EveryFailureNamesItsStep)
     for (FormatStep step : {FormatStep::Unmount, FormatStep::Erase, FormatStep::MakeFileSystem, FormatStep::Relabel,
                             FormatStep::Mount, FormatStep::Empty})
         EXPECT_FALSE(FormatStepKey(step).isEmpty());
+}
+
+namespace {
+
+QByteArray ReadImage(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteImage(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// What the format needs is asked for before the card is touched: a write-protected card (the
+// SD card's lock switch) or a machine without mkfs.fat gets a refusal, and the card stays
+// mounted where it was, with every byte as it was.
+TEST(CardFormatter, WriteProtectedCardOrMissingMkfsFatIsRefusedBeforeAnythingIsDone)
+{
+    struct Case {
+        const char* name;
+        bool writable;  // mkfs.fat on the device, else udisks2
+        bool quick;
+        quint64 gb;
+        bool writeProtected;
+        bool haveMkfs;
+        FormatRefusal refusal;
+    } const cases[] = {
+        {"full format, no mkfs.fat", true, false, 32, false, false, FormatRefusal::NoMkfsFat},
+        {"quick format, no mkfs.fat", true, true, 32, false, false, FormatRefusal::NoMkfsFat},
+        {"udisks2, no mkfs.fat", false, false, 32, false, false, FormatRefusal::NoMkfsFat},
+        {"full format, write-protected", true, false, 32, true, true, FormatRefusal::WriteProtected},
+        {"udisks2 quick format, write-protected", false, true, 32, true, true, FormatRefusal::WriteProtected},
+        {"big card, write-protected", true, false, 64, true, true, FormatRefusal::WriteProtected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        const QString card = tmp.filePath("card");
+        const QByteArray bytes(1 << 20, 'x');
+        ASSERT_TRUE(WriteImage(image, bytes));
+        ASSERT_TRUE(QDir().mkpath(card + "/config"));
+        FakeFormatSystem system;
+        system.writable = c.writable;
+        system.writeProtected = c.writeProtected;
+        system.haveMkfs = c.haveMkfs;
+        ProgressLog progress;
+        const FormatOutcome out = CCardFormatter(system).Format({image, card, c.gb * 1024 * kMiBytes}, c.quick, progress);
+        EXPECT_EQ(out.state, FormatState::Failed);
+        EXPECT_EQ(out.refused, c.refusal);
+        EXPECT_EQ(out.error, c.writeProtected ? image + ": Read-only file system" : QString());
+        EXPECT_FALSE(out.began);
+        EXPECT_EQ(out.mountPoint, card);  // never unmounted
+        EXPECT_TRUE(system.log.isEmpty()) << system.log.join(", ").toStdString();
+        EXPECT_TRUE(progress.log.isEmpty());
+        EXPECT_EQ(ReadImage(image), bytes);
+        EXPECT_TRUE(QFileInfo(card + "/config").isDir());
+    }
+    // A big card is emptied without mkfs.fat.
+    QTemporaryDir tmp;
+    FakeFormatSystem system;
+    system.haveMkfs = false;
+    system.mountAt = tmp.path();
+    ProgressLog progress;
+    EXPECT_EQ(CCardFormatter(system).Format({"/dev/sdz1", tmp.path(), 64 * 1024 * kMiBytes}, false, progress).state,
+              FormatState::Success);
+}
+
+// Whether a failed format wrote to the card decides what the user is told: "began" only once a
+// write went through, "erased" once the erasing's zeros did.
+TEST(CardFormatter, EachFailureSaysWhatItDidToTheCard)
+{
+    struct Case {
+        const char* name;
+        bool writable;
+        bool quick;
+        bool mkfsWrites;  // mkfs.fat writes its first sectors before it fails
+        bool began, erased;
+    } const cases[] = {
+        {"erased, then mkfs.fat fails", true, false, false, true, true},
+        {"mkfs.fat fails before its first write", true, true, false, false, false},
+        {"mkfs.fat fails after its first write", true, true, true, true, false},
+        {"udisks2's erasing job fails after telling progress", false, false, false, true, true},
+        {"udisks2's quick job fails", false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        const QByteArray bytes(2 << 20, 'x');
+        ASSERT_TRUE(WriteImage(image, bytes));
+        FakeFormatSystem system;
+        system.writable = c.writable;
+        system.exitCode = 1;
+        system.formatResult = {false, "Input/output error"};
+        if (c.mkfsWrites)
+            system.atRun = [&] {
+                QFile f(image);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.write(QByteArray(512, '\0'));
+            };
+        ProgressLog progress;
+        const FormatOutcome out = CCardFormatter(system).Format({image, "/m", 32 * 1024 * kMiBytes}, c.quick, progress);
+        EXPECT_EQ(out.state, FormatState::Failed);
+        EXPECT_EQ(out.step, FormatStep::MakeFileSystem);
+        EXPECT_EQ(out.began, c.began);
+        EXPECT_EQ(out.erased, c.erased);
+        EXPECT_FALSE(out.formatted);
+        EXPECT_EQ(system.log.last(), "mount " + image);  // the card is given back
+        if (!c.began)
+            EXPECT_EQ(ReadImage(image), bytes);
+        if (c.erased && c.writable)
+            EXPECT_EQ(ReadImage(image), QByteArray(bytes.size(), '\0'));
+    }
+}
+
+// A big card is emptied file by file. A cancel while every file is still there stops it; once
+// one file is gone, the rest go too and the end is told as a cancel that emptied the card.
+TEST(CardFormatter, BigCardEmptyingOnceBegunRunsToItsEnd)
+{
+    class CancelAfterFirst : public CCardFormatter {
+    public:
+        using CCardFormatter::CCardFormatter;
+        bool cancelAfterFirst = false;
+
+    protected:
+        bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny) override
+        {
+            const bool removed = CCardFormatter::RemoveCardEntry(entry, removedAny);
+            if (cancelAfterFirst && removedAny)
+                Cancel();
+            return removed;
+        }
+    };
+    for (const bool afterFirst : {false, true}) {
+        SCOPED_TRACE(afterFirst ? "cancel after the first deletion" : "cancel before any deletion");
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("card");
+        QDir().mkpath(card + "/config");
+        QDir().mkpath(card + "/media/normal");
+        for (const char* file : {"/config/setting.ini", "/media/normal/a.mp4", "/driver.inf", "/.hidden"})
+            ASSERT_TRUE(WriteImage(card + file, "x"));
+        FakeFormatSystem system;
+        system.mountAt = card;
+        CancelAfterFirst formatter(system);
+        formatter.cancelAfterFirst = afterFirst;
+        if (!afterFirst)
+            system.atUnmount = [&] { formatter.Cancel(); };
+        ProgressLog progress;
+        const FormatOutcome out = formatter.Format({"/dev/sdz1", card, 64 * 1024 * kMiBytes}, false, progress);
+        EXPECT_EQ(out.state, FormatState::Cancelled);
+        EXPECT_EQ(out.began, afterFirst);
+        EXPECT_EQ(out.erased, afterFirst);
+        EXPECT_EQ(out.emptied, afterFirst);
+        EXPECT_EQ(out.formatted, afterFirst);
+        EXPECT_EQ(out.step, FormatStep::None);
+        EXPECT_EQ(out.mountPoint, card);
+        const QStringList left =
+            QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        EXPECT_EQ(left, afterFirst ? QStringList() : (QStringList{".hidden", "config", "driver.inf", "media"}));
+        EXPECT_EQ(progress.log, (QStringList{"wait", "close"}));
+    }
+}
+
+// A real read-only loop device, as a locked SD card: the kernel's flag shows it, the format is
+// refused before anything, and the erasing's write that fails does not count as a touch.
+TEST(CardFormatter, ReadOnlyLoopDeviceIsWriteProtected)
+{
+    const QString losetup = Tool("losetup");
+    if (::geteuid() != 0 || losetup.isEmpty() || !QFile::exists("/dev/loop-control"))
+        GTEST_SKIP() << "loop devices need root";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    const QByteArray bytes(4 << 20, 'x');
+    ASSERT_TRUE(WriteImage(image, bytes));
+    const auto attach = [&](bool readOnly) {
+        QStringList args{"-f", "--show"};
+        if (readOnly)
+            args.prepend("-r");
+        return Output(losetup, args << image).trimmed();
+    };
+    const QString ro = attach(true);
+    const QString rw = attach(false);
+    const auto detach = qScopeGuard([&] {
+        for (const QString& device : {ro, rw})
+            if (device.startsWith("/dev/loop"))
+                Output(losetup, {"-d", device});
+    });
+    if (!ro.startsWith("/dev/loop") || !rw.startsWith("/dev/loop"))
+        GTEST_SKIP() << "no loop device could be attached";
+
+    QString why;
+    EXPECT_TRUE(DeviceWriteProtected(ro, &why));
+    EXPECT_EQ(why, ro + " is marked read-only");
+    EXPECT_FALSE(DeviceWriteProtected(rw));
+    EXPECT_FALSE(DeviceWriteProtected(image));
+
+    FakeFormatSystem system;
+    ProgressLog progress;
+    CCardFormatter formatter(system);
+    const FormatOutcome out = formatter.Format({ro, "/media/user/CARD", 32 * 1024 * kMiBytes}, false, progress);
+    EXPECT_EQ(out.refused, FormatRefusal::WriteProtected);
+    EXPECT_FALSE(out.began);
+    EXPECT_TRUE(system.log.isEmpty());
+    bool cancelled = true, touched = true;
+    QString error;
+    EXPECT_FALSE(formatter.EraseDevice(ro, progress, cancelled, touched, &error));
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(touched);
+    EXPECT_TRUE(error.startsWith(ro + ": ")) << error.toStdString();
+    EXPECT_EQ(ReadImage(image), bytes);
 }

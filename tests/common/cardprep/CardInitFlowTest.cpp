@@ -264,6 +264,9 @@ TEST_F(CardInitFlowTest, CardEmptiedByTheFormatIsToldInOneMessage)
          "INITSDCANCELERASED: Mounting the card again: No such device\n"},
         {FormatEnd::CancelledUnusable, "Writing the new file system: mkfs.fat ended with code 1.",
          "INITSDCANCELUNUSABLE: Writing the new file system: mkfs.fat ended with code 1.\n"},
+        {FormatEnd::FailedErased, "Writing the new file system: mkfs.fat ended with code 1.",
+         "INITSDERASEDUNUSABLE: Writing the new file system: mkfs.fat ended with code 1.\n"},
+        {FormatEnd::CancelledEmptied, "", "INITSDCANCELEMPTIED: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -278,6 +281,38 @@ TEST_F(CardInitFlowTest, CardEmptiedByTheFormatIsToldInOneMessage)
         EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 7);
         // Nothing was put back on the card.
         EXPECT_FALSE(QFile::exists(card + "/config"));
+    }
+}
+
+// A card that held no configuration: each message says so instead of sending the user to a
+// folder with nothing in it, and no empty folder is left behind.
+TEST_F(CardInitFlowTest, CardWithoutConfigurationGetsNoAdviceToOpenAFile)
+{
+    const struct {
+        FormatEnd end;
+        const char* failure;
+        const char* message;
+    } cases[] = {
+        {FormatEnd::FormattedNotMounted, "Mounting the card again: No such device",
+         "INITSDFORMATTEDNOTMOUNTEDNOCONFIG: Mounting the card again: No such device"},
+        {FormatEnd::FailedErased, "Writing the new file system: mkfs.fat ended with code 1.",
+         "INITSDERASEDUNUSABLENOCONFIG: Writing the new file system: mkfs.fat ended with code 1."},
+        {FormatEnd::CancelledErased, "", "INITSDCANCELERASEDNOCONFIG"},
+        {FormatEnd::CancelledUnusable, "Writing the new file system: mkfs.fat ended with code 1.",
+         "INITSDCANCELUNUSABLENOCONFIG: Writing the new file system: mkfs.fat ended with code 1."},
+        {FormatEnd::CancelledEmptied, "", "INITSDCANCELEMPTIEDNOCONFIG"},
+        {FormatEnd::FailedAfterStart, "", "INITSDNOCONFIGKEPT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Write(card + "/media/normal/old.mp4", "old recording");
+        host.messages.clear();
+        host.report.end = c.end;
+        host.report.failure = c.failure;
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
+        EXPECT_EQ(host.messages, QStringList{c.message});
+        EXPECT_TRUE(backupFolder.isEmpty());
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
 
