@@ -262,7 +262,9 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         }
     }
     if (result.folder.isEmpty()) {
-        result.folderFailure = FailureLine(platform::JoinPath(target, stem), words.isEmpty() ? ErrnoText(EEXIST) : words);
+        if (words.isEmpty())
+            words = ErrnoText(EEXIST); // every free name was taken
+        result.folderFailure = FailureLine(platform::JoinPath(target, stem), words);
         Trace(QStringLiteral("Cannot create a folder %1 in %2: %3").arg(stem, target, words));
     }
     for (qsizetype k = 0; k < sets.size(); ++k) {
