@@ -406,36 +406,43 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
 }
 
 // The card goes while the backup runs: the lists are emptied, the player's recording closed,
-// the following recording no longer listed. The backup holds part of the range only, so it
-// fails, keeps nothing and says that the card went, naming the recording; a card that goes
-// once the range is copied leaves it whole.
+// the following recording no longer listed or gone. The backup holds part of the range only,
+// so it fails, keeps nothing and says why, naming the recording: the card went, or the
+// system's words for a recording still listed; a card that goes once the range is copied
+// leaves it whole.
 TEST(BackupWriter, ACardRemovedOnTheWayFailsTheBackup)
 {
     ScopedTimeZone zone(kZoneEast);
     const QStringList& paths = ThreeRecordings().paths;
+    const QString gone = ThreeRecordings().dir.File(QStringLiteral("gone/0000000002_20240310_090000_001.mdt"));
     const struct {
         const char* name;
         const char* start;
         const char* end;
+        QString next; // listed after the playing recording, when set
         std::function<void(BackupRun&)> removed; // called at the third second copied
         int result;
+        bool cardRemoved;
         QString named; // the recording the reason names
     } cases[] = {
-        {"lists emptied", "2024-03-10 08:59:50", "2024-03-10 09:00:40", [](BackupRun& r) { r.emptied = true; },
-         BACKUP_RESULT_ERROR, paths[1]},
-        {"lists emptied and the player's recording closed", "2024-03-10 08:59:02", "2024-03-10 09:00:40",
+        {"lists emptied", "2024-03-10 08:59:50", "2024-03-10 09:00:40", {}, [](BackupRun& r) { r.emptied = true; },
+         BACKUP_RESULT_ERROR, true, paths[1]},
+        {"lists emptied and the player's recording closed", "2024-03-10 08:59:02", "2024-03-10 09:00:40", {},
          [](BackupRun& r) {
              r.emptied = true;
              r.playing.Reset();
          },
-         BACKUP_RESULT_ERROR, paths[0]},
-        {"lists emptied, the range copied", "2024-03-10 08:59:50", "2024-03-10 08:59:59",
-         [](BackupRun& r) { r.emptied = true; }, BACKUP_RESULT_DONE, QString()},
+         BACKUP_RESULT_ERROR, true, paths[0]},
+        {"the following recording gone, still listed", "2024-03-10 08:59:50", "2024-03-10 09:00:40", gone,
+         [](BackupRun&) {}, BACKUP_RESULT_ERROR, false, gone},
+        {"lists emptied, the range copied", "2024-03-10 08:59:50", "2024-03-10 08:59:59", {},
+         [](BackupRun& r) { r.emptied = true; }, BACKUP_RESULT_DONE, false, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testenv::ScratchDir backups;
         BackupRun run(backups.Path(), Options(0));
+        run.nextOverride = c.next;
         ASSERT_GT(run.playing.Count(), 256); // more than the writer takes of it at once
         run.progress.onPosition = [&] {
             if (run.progress.positions.size() == 3)
@@ -449,8 +456,8 @@ TEST(BackupWriter, ACardRemovedOnTheWayFailsTheBackup)
             continue;
         }
         EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(' '));
-        EXPECT_TRUE(run.writer.CardRemoved());
-        EXPECT_EQ(run.writer.Reason(), c.named);
+        EXPECT_EQ(run.writer.CardRemoved(), c.cardRemoved);
+        EXPECT_TRUE(run.writer.Reason().contains(c.named)) << qPrintable(run.writer.Reason());
         EXPECT_TRUE(run.traces.contains(run.writer.Error())) << qPrintable(run.traces.join('\n'));
     }
 }
