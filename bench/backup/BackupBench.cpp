@@ -141,7 +141,7 @@ void BM_RawCopyToDisk(benchmark::State& state)
 void BM_Backup(benchmark::State& state)
 {
     NoProgress progress;
-    CBackupWriter writer(progress, [](const QString&) { return QString(); }, nullptr, [](const QString&) {});
+    CBackupWriter writer(progress, [](const QString&) { return QStringList(); }, nullptr, [](const QString&) {});
     BackupRequest request;
     request.backupFolder = g.out;
     request.category = QStringLiteral("Bench");
@@ -167,7 +167,7 @@ void BM_Backup(benchmark::State& state)
 void BM_BackupNoRecords(benchmark::State& state)
 {
     NoProgress progress;
-    CBackupWriter writer(progress, [](const QString&) { return QString(); }, nullptr, [](const QString&) {});
+    CBackupWriter writer(progress, [](const QString&) { return QStringList(); }, nullptr, [](const QString&) {});
     BackupRequest request;
     request.backupFolder = g.out;
     request.category = QStringLiteral("Bench");

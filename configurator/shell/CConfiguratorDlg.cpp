@@ -15,6 +15,7 @@
 #include "common/CPathDialog.h"
 #include "configurator/pages/SettingsPages.h"
 #include "common/MessageBoxTitle.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/Process.h"
 
@@ -247,7 +248,7 @@ public:
     void ShowMessage(const QString& key, const QString& detail) override
     {
         const QString text = GetLangString(QStringLiteral("Message"), key, key);
-        m_dlg.ShowText(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
+        m_dlg.ShowText(WithDetail(text, detail));
     }
 
     QString FormatUnavailable() override
@@ -380,7 +381,7 @@ void CConfiguratorDlg::ShowMessage(const LangKey& key)
 
 void CConfiguratorDlg::ShowMessage(const LangKey& key, const QString& detail)
 {
-    ShowText(detail.isEmpty() ? GetLangString(key) : GetLangString(key) + QLatin1Char('\n') + detail);
+    ShowText(WithDetail(GetLangString(key), detail));
 }
 
 void CConfiguratorDlg::SetServiceTabs(const QList<LangKey>& tabs)

@@ -1,10 +1,12 @@
 #include "CJpegEncoder.h"
 
+#include "common/core/FailureText.h"
 #include "platform/OutputFiles.h"
 
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -90,10 +92,14 @@ bool CJpegEncoder::Encode(const QImage& bitmap)
 
 int CJpegEncoder::SaveToFile(const QImage& bitmap, const QString& fileName)
 {
+    m_saveError.clear();
     if (!Encode(bitmap))
         return 0;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(m_jpeg), qsizetype(m_jpegSize));
-    return platform::ReplaceFileWhole(fileName, bytes) ? 1 : 0;
+    if (platform::ReplaceFileWhole(fileName, bytes))
+        return 1;
+    m_saveError = SystemWords(errno);
+    return 0;
 }
 
 int CJpegEncoder::EncodeToMemory(int& length, const QImage& bitmap, QByteArray& buffer)

@@ -20,6 +20,9 @@ public:
     // platform::ReplaceFileWhole, renamed over the name at the end). Returns 1 when the whole file was written, 0 otherwise (empty
     // picture, encoder failure, folder not writable); a failed save leaves no partial file.
     int SaveToFile(const QImage& bitmap, const QString& fileName);
+    // Why the last SaveToFile failed: the system's words for a write, empty for a picture that
+    // could not be encoded; empty after a save that worked.
+    const QString& SaveError() const { return m_saveError; }
 
     // Encodes the picture into `buffer`, resized to exactly the encoded length, which also goes to
     // `length`. Returns 1 on success; 0 leaves `buffer` empty and `length` 0.
@@ -32,4 +35,5 @@ private:
     unsigned char* m_jpeg = nullptr;
     unsigned long m_jpegSize = 0;
     unsigned long m_jpegCapacity = 0;
+    QString m_saveError;
 };

@@ -6,6 +6,7 @@
 #include "CRangeDateTimeEdit.h"
 #include "roadlens/control/CRangeTimeEdit.h"
 #include "ExportDialogParts.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "common/PathField.h"
@@ -327,7 +328,7 @@ void CDlgSaveAVI::OnCancelExport()
 void CDlgSaveAVI::OnSaveAviDone(const SaveAviOutcome& outcome)
 {
     switch (outcome.result) {
-    case SaveAviResult::Failed: Ask(GetLangString("Message", "AVIERROR", "AVIERROR"), false); break;
+    case SaveAviResult::Failed: Ask(WithDetail(GetLangString("Message", "AVIERROR", "AVIERROR"), outcome.reason), false); break;
     case SaveAviResult::Stopped: Ask(GetLangString("Message", "AVICANCEL", "AVICANCEL"), false); break;
     case SaveAviResult::Finished:
         if (outcome.endedEarlyAt.isEmpty())

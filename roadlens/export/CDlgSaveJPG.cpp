@@ -4,6 +4,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "ExportDialogParts.h"
 #include "ExportFileName.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "roadlens/control/IPanePictureSource.h"
 #include "common/PathField.h"
@@ -87,7 +88,8 @@ QString CDlgSaveJPG::OnStart()
     DrawSnapshotOverlay(picture, 0, mask, m_context.entry, m_context.panes->IsMirrored(0), m_context.overlay);
     const QString path = SaveJpgPath(folder, name, 1);
     if (m_jpeg.SaveToFile(picture, path) != 1) {
-        m_messageBox(GetLangString("Message", "JPGSAVEFAIL", "JPGSAVEFAIL"), false);
+        m_messageBox(WithDetail(GetLangString("Message", "JPGSAVEFAIL", "JPGSAVEFAIL"), FailureLine(path, m_jpeg.SaveError())),
+                     false);
         return {};
     }
     m_messageBox(GetLangString("Message", "JPGSAVED", "JPGSAVED"), false);

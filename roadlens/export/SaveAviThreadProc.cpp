@@ -1,6 +1,7 @@
 #include "SaveAviThreadProc.h"
 
 #include "CFramePacer.h"
+#include "common/core/FailureText.h"
 #include "common/core/LeftoverTemporaries.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -73,6 +74,8 @@ private:
     SaveAviOutcome Finish();
     SaveAviOutcome Fail(const QString& error);
     QString Reason() const;
+    // The movie's name and `words`, the reason a message gives.
+    QString MovieReason(const QString& words) const;
     void DropTemporary();
 
     const SaveAviJob& m_job;
@@ -97,6 +100,7 @@ private:
     QString m_temporary;
     int m_temporaryLock = -1; // held while the movie is written under m_temporary
     QString m_error;
+    QString m_reason;
     std::int64_t m_frames = 0;
     int m_position = -1;
     int m_percent = -1;
@@ -112,8 +116,10 @@ SaveAviOutcome Export::Run()
 
     QString current = m_job.recordingPath;
     m_index.Reset();
-    if (!m_index.LoadIndexForExport(current, m_job.options))
+    if (!m_index.LoadIndexForExport(current, m_job.options)) {
+        m_reason = m_index.Error();
         return Fail(m_index.Error());
+    }
     m_audioOn = m_job.audio && m_index.HasAudio();
     // A stop pressed while the index was loading (or its password asked) ends the export here.
     if (m_stop)
@@ -192,6 +198,7 @@ bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& rec
 {
     if (m_output.WriteVideoFrame(data, size, record) != 1) {
         m_error = QStringLiteral("A picture at %1 could not be written to %2%3").arg(record.seconds).arg(m_temporary, Reason());
+        m_reason = MovieReason(m_output.WriteError());
         return false;
     }
     ++m_frames;
@@ -215,6 +222,7 @@ bool Export::WriteSound(QByteArrayView samples, int collected)
     }
     if (n > 0 && m_output.WriteAudioFrame(data, n) != 1) {
         m_error = QStringLiteral("The sound could not be written to %1%2").arg(m_temporary, Reason());
+        m_reason = MovieReason(m_output.WriteError());
         return false;
     }
     return true;
@@ -231,6 +239,7 @@ bool Export::OpenOutput()
     RemoveLeftoverTemporaries(m_job.folder, IsMovieName);
     m_temporaryLock = platform::CreateLockedTemporary(SaveAviPath(m_job.folder, m_job.name), 0600, &m_temporary);
     if (m_temporaryLock < 0) {
+        m_reason = MovieReason(ErrnoText());
         m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;
     }
@@ -239,6 +248,7 @@ bool Export::OpenOutput()
     m_pacer = std::make_unique<CFramePacer>(m_rate);
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
         m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
+        m_reason = MovieReason(m_output.WriteError());
         DropTemporary();
         return false;
     }
@@ -257,7 +267,7 @@ bool Export::FollowingRecording(QString& current)
     m_index.Reset();
     if (!m_index.LoadIndexForExport(next, m_job.options)) {
         if (m_index.FailureReason() != CInfoFrameIdx::LoadFailure::Missing)
-            m_error = m_index.Error();
+            m_reason = m_error = m_index.Error();
         return false;
     }
     current = next;
@@ -279,19 +289,25 @@ SaveAviOutcome Export::Finish()
         DropTemporary();
         return {SaveAviResult::Stopped, {}, {}, m_frames, {}};
     }
-    if (!flushed || !closed)
+    if (!flushed || !closed) {
+        m_reason = MovieReason(m_output.WriteError());
         return Fail(QStringLiteral("The movie %1 could not be completed%2").arg(m_temporary, Reason()));
+    }
     if (m_frames == 0)
         return Fail(QStringLiteral("No picture of the range was written"));
     if (QFileInfo(m_temporary).size() <= 0)
         return Fail(QStringLiteral("The movie %1 is empty").arg(m_temporary));
     const QString path = SaveAviPath(m_job.folder, m_job.name);
     // The temporary file was made private; the movie gets the mode any new file of the user's has.
-    if (::chmod(QFile::encodeName(m_temporary).constData(), platform::OutputFileMode()) != 0)
+    if (::chmod(QFile::encodeName(m_temporary).constData(), platform::OutputFileMode()) != 0) {
+        m_reason = MovieReason(ErrnoText());
         return Fail(QStringLiteral("The movie %1 could not be made readable: %2").arg(m_temporary, ErrnoText()));
+    }
     // rename() replaces an existing file in one step; the user confirmed that before.
-    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(path).constData()) != 0)
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        m_reason = MovieReason(ErrnoText());
         return Fail(QStringLiteral("The movie %1 could not be renamed to %2: %3").arg(m_temporary, path, ErrnoText()));
+    }
     ::close(std::exchange(m_temporaryLock, -1));
     m_temporary.clear();
     return {SaveAviResult::Finished, {}, path, m_frames, m_cutRecording};
@@ -305,7 +321,7 @@ SaveAviOutcome Export::Fail(const QString& error)
     }
     DropTemporary();
     TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export failed: %s", qUtf8Printable(error));
-    return {SaveAviResult::Failed, error, {}, m_frames, {}};
+    return {SaveAviResult::Failed, error, {}, m_frames, {}, m_reason};
 }
 
 // ": " and the system's words for the movie's failed write, or nothing.
@@ -313,6 +329,11 @@ QString Export::Reason() const
 {
     const QString why = m_output.WriteError();
     return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
+}
+
+QString Export::MovieReason(const QString& words) const
+{
+    return FailureLine(SaveAviPath(m_job.folder, m_job.name), words);
 }
 
 // The movie's temporary goes while it is still locked, then the lock.

@@ -58,6 +58,7 @@ struct SaveAviOutcome {
     // Finished, but the movie ends before the range does: this recording's data file is cut
     // off before its index ends.
     QString endedEarlyAt;
+    QString reason; // why it failed, for the message: the file and the system's words
 };
 
 SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,

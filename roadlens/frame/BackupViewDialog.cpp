@@ -21,8 +21,8 @@ void InstallBackupDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& 
         context.playing = &search->Manager().Index();
         context.position = search->Playback().Position();
         context.settings = &app.settings;
-        context.next = [panel = &lists.Panel()->Model()](const QString& path) {
-            return FindNextRecordingFile(panel, path);
+        context.following = [panel = &lists.Panel()->Model()](const QString& path) {
+            return FindFollowingRecordingFiles(panel, path);
         };
         context.host = &indexHost;
         context.volumes = volumes;

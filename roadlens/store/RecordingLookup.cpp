@@ -60,6 +60,15 @@ QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path)
     return i >= 0 && i + 1 < list.size() ? list[i + 1] : QString();
 }
 
+QStringList FindFollowingRecordingFiles(const IRecordingLists* lists, const QString& path)
+{
+    if (!lists || lists->SourceMode() != 2)
+        return {};
+    const QStringList list = lists->List(lists->ShownList());
+    const qsizetype i = list.indexOf(path);
+    return i >= 0 ? list.mid(i + 1) : QStringList();
+}
+
 QString GetRecordingStartText(const QString& path)
 {
     return FindLastFileTitle(path).mid(11, 15);

@@ -5,6 +5,7 @@
 #include "common/core/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 class CInfoFrameIdx;
 struct FrameIndexOptions;
@@ -25,6 +26,8 @@ int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QStrin
 // (source mode 2); empty when the path is the last of that list, is not in it, or no lists
 // are in use. The first entry equal to the path (whole text) counts.
 QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path);
+// Every recording after `path` in the list shown, in its order, on the same terms.
+QStringList FindFollowingRecordingFiles(const IRecordingLists* lists, const QString& path);
 
 // "YYYYMMDD_HHMMSS": characters 11 to 25 of the title of the file the path names; empty when
 // there is no such file.

@@ -10,7 +10,9 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "ExportFixture.h"
 #include "support/TypedTime.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
+#include "roadlens/export/ExportFileName.h"
 #include "common/core/TimeBase.h"
 #include "platform/Folders.h"
 #include "roadlens/control/IPanePictureSource.h"
@@ -27,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -327,7 +330,9 @@ private slots:
         QVERIFY(dialog.isVisible());
         release = true;
         QVERIFY(ended.wait(10000));
-        QCOMPARE(messages.texts, QStringList{Message("AVIERROR")});
+        // An output that would not begin gives no words of the system's: the movie is named.
+        QCOMPARE(messages.texts, QStringList{Message("AVIERROR") + '\n' + m_settings->saveAviFolder + '/' +
+                                             dialog.NameEdit()->text() + QStringLiteral(".mp4")});
         QVERIFY(!dialog.IsRunning());
         QVERIFY(dialog.StartButton()->isEnabled());
         QCOMPARE(dialog.Progress()->value(), 0);
@@ -438,14 +443,70 @@ private slots:
         QVERIFY(testenv::ReadAll(path) != before);
         QFile::copy(path, testenv::ArtifactsFolder() + QStringLiteral("/still_every_item.jpg"));
 
-        // A folder that cannot take the file.
+        // A folder that cannot take the file: what happened, the file and the system's words.
         dialog.FolderEdit()->setText(path + QStringLiteral("/inside"));
         QVERIFY(dialog.OnStart().isEmpty());
-        QCOMPARE(messages.texts.takeLast(), Message("JPGSAVEFAIL"));
+        QCOMPARE(messages.texts.takeLast(), Message("JPGSAVEFAIL") + '\n' + path +
+                                                QStringLiteral("/inside/20240514_100203_1.jpg: ") + SystemWords(ENOTDIR));
 
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/save_jpg_dialog.png"));
+    }
+
+    // Writes that the system refuses, for a still and for a movie: a folder below a regular file
+    // (as a folder on a card removed or read-only: the file cannot be made) and a name that the
+    // temporary's extra characters push past the file system's limit. The box says the file
+    // was not saved, names it and gives the system's words; nothing is left.
+    void writeFailuresSayWhy()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        const QString file = m_dir.File(QStringLiteral("a-file"));
+        QVERIFY(testenv::WriteAll(file, "x"));
+        const QString longName(236, QLatin1Char('n'));
+        const struct {
+            const char* name;
+            QString folder;
+            QString fileName; // empty: the name proposed
+            int error;
+        } cases[] = {
+            {"folder below a file", file + QStringLiteral("/inside"), QString(), ENOTDIR},
+            {"name too long", m_settings->saveJpgFolder, longName, ENAMETOOLONG},
+        };
+        StillSource panes;
+        panes.picture = QImage(64, 48, QImage::Format_RGB32);
+        panes.picture.fill(Qt::gray);
+        for (const auto& c : cases) {
+            const QString failure = QStringLiteral(": ") + SystemWords(c.error);
+
+            CDlgSaveJPG still(CDlgSaveJPG::Context{m_settings.get(), &panes, {}, At(10, 2, 3), {}});
+            Messages messages;
+            still.SetMessageBox(messages.Box());
+            still.FolderEdit()->setText(c.folder);
+            if (!c.fileName.isEmpty())
+                still.NameEdit()->setText(c.fileName);
+            QVERIFY2(still.OnStart().isEmpty(), c.name);
+            const QString stillPath = SaveJpgPath(c.folder, still.NameEdit()->text(), 1);
+            QCOMPARE(messages.texts, QStringList{Message("JPGSAVEFAIL") + '\n' + stillPath + failure});
+
+            CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+            context.recordingPath = run.recordings.value(0);
+            context.makeOutput = [] { return std::make_unique<FileOutput>(); };
+            CDlgSaveAVI video(std::move(context), MsToSystemTime((run.FirstSecond(0) + 1) * 1000));
+            video.SetMessageBox(messages.Box());
+            video.FolderEdit()->setText(c.folder);
+            if (!c.fileName.isEmpty())
+                video.NameEdit()->setText(c.fileName);
+            messages.texts.clear();
+            QSignalSpy ended(&video, &CDlgSaveAVI::exportEnded);
+            video.OnStart();
+            QVERIFY2(ended.wait(10000), c.name);
+            const QString moviePath = SaveAviPath(c.folder, video.NameEdit()->text());
+            QCOMPARE(messages.texts, QStringList{Message("AVIERROR") + '\n' + moviePath + failure});
+            if (QFileInfo(c.folder).isDir())
+                QVERIFY(QDir(c.folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
     }
 
     void stillWithoutAPictureWritesNothing()

@@ -2,6 +2,7 @@
 
 #include "CConfigSaveSet.h"
 #include "IConfiguratorHost.h"
+#include "common/core/FailureText.h"
 #include "common/core/TraceLog.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -76,7 +76,7 @@ QString WriteFailureReason(int error)
     case EROFS:
     case EACCES:
     case EPERM:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return SystemWords(error);
     default:
         return {};
     }

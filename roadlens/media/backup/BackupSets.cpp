@@ -3,6 +3,7 @@
 #include "BackupNames.h"
 
 #include "common/card/RecordingNames.h"
+#include "common/core/FailureText.h"
 #include "common/core/LeftoverTemporaries.h"
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,7 +43,7 @@ QString ExistingSpelling(const QString& path, const QString& ext)
     return found.isEmpty() ? path : found;
 }
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString ErrnoText(int error) { return SystemWords(error); }
 
 // A copy of one file of a set while it is written: its temporary stays locked while `fd` is open.
 struct PendingCopy {
@@ -52,36 +54,44 @@ struct PendingCopy {
 
 // Copies `from` into a new locked temporary beside `to`, whole and on disk; the copy stays
 // under that name for the caller to rename. Only a regular file is read: a link to a pipe or a
-// device would block or never end. The reason it failed, naming the file, or empty; a copy that
-// fails removes its temporary.
-QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& copy)
+// device would block or never end. The reason it failed, naming the file, or empty, with the
+// system's words in `words`; a copy that fails removes its temporary.
+QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& copy, QString& words)
 {
     QString error;
     const int in = platform::OpenRegularFile(from, &error);
-    if (in < 0)
+    if (in < 0) {
+        const QString prefix = QStringLiteral("Cannot open %1: ").arg(from);
+        words = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
         return error;
+    }
     QString temp;
     const int out = platform::CreateLockedTemporary(to, platform::OutputFileMode(), &temp);
     if (out < 0) {
         const int e = errno;
         ::close(in);
-        return QStringLiteral("Cannot create %1: %2").arg(to, ErrnoText(e));
+        words = ErrnoText(e);
+        return QStringLiteral("Cannot create %1: %2").arg(to, words);
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            error = QStringLiteral("Cannot read %1: %2").arg(from, ErrnoText(errno));
+        if (n < 0) {
+            words = ErrnoText(errno);
+            error = QStringLiteral("Cannot read %1: %2").arg(from, words);
+        }
         if (n <= 0)
             break;
         for (ssize_t done = 0; error.isEmpty() && done < n;) {
             const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0)
-                error = QStringLiteral("Cannot write %1: %2").arg(temp, ErrnoText(w < 0 ? errno : EIO));
+            if (w <= 0) {
+                words = ErrnoText(w < 0 ? errno : EIO);
+                error = QStringLiteral("Cannot write %1: %2").arg(temp, words);
+            }
             done += std::max<ssize_t>(w, 0);
         }
         if (!error.isEmpty())
@@ -89,8 +99,10 @@ QString CopyToTemporary(const QString& from, const QString& to, PendingCopy& cop
     }
     ::close(in);
     // On disk before it takes its name: a name never stands for bytes that are not there.
-    if (error.isEmpty() && ::fdatasync(out) != 0)
-        error = QStringLiteral("Cannot write %1: %2").arg(temp, ErrnoText(errno));
+    if (error.isEmpty() && ::fdatasync(out) != 0) {
+        words = ErrnoText(errno);
+        error = QStringLiteral("Cannot write %1: %2").arg(temp, words);
+    }
     if (!error.isEmpty()) {
         ::unlink(QFile::encodeName(temp).constData());
         ::close(out);
@@ -111,16 +123,19 @@ void DropCopies(std::vector<PendingCopy>& copies)
 }
 
 // Each temporary under its final name (never over a file), the memo, which makes the browser
-// list the set, last; then the locks go. The reason it failed, naming the file, or empty; then
-// none of the copies stays.
-QString FinishCopies(std::vector<PendingCopy>& copies)
+// list the set, last; then the locks go. The reason it failed, naming the file, or empty, with
+// the name of the file that could not take its name and the system's words in `name` and
+// `words`; then none of the copies stays.
+QString FinishCopies(std::vector<PendingCopy>& copies, QString& name, QString& words)
 {
     std::stable_partition(copies.begin(), copies.end(),
                           [](const PendingCopy& c) { return !c.path.endsWith(kMemoExt, Qt::CaseInsensitive); });
     for (size_t i = 0; i < copies.size(); ++i) {
         if (platform::RenameNoReplace(copies[i].temporary, copies[i].path))
             continue;
-        const QString error = QStringLiteral("Cannot write %1: %2").arg(copies[i].path, ErrnoText(errno));
+        words = ErrnoText(errno);
+        name = QFileInfo(copies[i].path).fileName();
+        const QString error = QStringLiteral("Cannot write %1: %2").arg(copies[i].path, words);
         for (size_t named = 0; named < i; ++named)
             QFile::remove(copies[named].path);
         DropCopies(copies);
@@ -236,15 +251,22 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
     RemoveUnfinishedExports(target);
     const QString stem = QStringLiteral("EXPORT_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     // A folder taken between the look and the make is passed over.
+    QString words;
     for (int attempt = 0; attempt < 100 && result.folder.isEmpty(); ++attempt) {
         const QString folder = UniqueOutputPath(target, stem, QString());
-        if (QDir().mkdir(folder))
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) {
             result.folder = folder;
-        else if (!QFileInfo::exists(folder))
+        } else if (errno != EEXIST) {
+            words = ErrnoText(errno);
             break;
+        }
     }
-    if (result.folder.isEmpty())
-        Trace(QStringLiteral("Cannot create a folder %1 in %2").arg(stem, target));
+    if (result.folder.isEmpty()) {
+        if (words.isEmpty())
+            words = ErrnoText(EEXIST); // every free name was taken
+        result.folderFailure = FailureLine(platform::JoinPath(target, stem), words);
+        Trace(QStringLiteral("Cannot create a folder %1 in %2: %3").arg(stem, target, words));
+    }
     for (qsizetype k = 0; k < sets.size(); ++k) {
         if (percent)
             percent(int(100 * (k + 1) / sets.size()));
@@ -253,8 +275,11 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         if (!result.folder.isEmpty()) {
             category = QDir(result.folder).filePath(QFileInfo(sets[k].dataPath).dir().dirName());
             if (!QDir().mkpath(category)) {
-                Trace(QStringLiteral("Cannot create the folder %1").arg(category));
+                const QString why = ErrnoText(errno);
+                Trace(QStringLiteral("Cannot create the folder %1: %2").arg(category, why));
                 category.clear();
+                if (result.folderFailure.isEmpty())
+                    result.folderFailure = FailureLine(QDir(result.folder).filePath(QFileInfo(sets[k].dataPath).dir().dirName()), why);
             }
         }
         // A set is copied whole: each file under a temporary name, and all take their names only
@@ -264,42 +289,58 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         std::vector<PendingCopy> copies;
         const qsizetype setFailedFrom = result.failed.size();
         bool broken = false;
+        QString brokenAt, brokenWords; // the file that broke the set's copy, and why
         for (const QString& file : files) {
             const QString copy = category.isEmpty() ? QString() : QDir(category).filePath(QFileInfo(file).fileName());
             PendingCopy pending;
-            const QString error = copy.isEmpty() || file.isEmpty() ? QString() : CopyToTemporary(file, copy, pending);
+            QString words;
+            const QString error = copy.isEmpty() || file.isEmpty() ? QString() : CopyToTemporary(file, copy, pending, words);
             if (pending.fd >= 0) {
                 copies.push_back(pending);
                 continue;
             }
             result.failed << file;
+            result.reasons << words;
             if (!error.isEmpty())
                 Trace(error);
             if (copy.isEmpty() || !ExistsOrLinked(file))
                 continue;
             broken = true;
+            brokenAt = file;
+            brokenWords = words;
             break;
         }
-        const QString error = broken ? QString() : FinishCopies(copies);
+        QString unnamed;
+        const QString error = broken ? QString() : FinishCopies(copies, unnamed, brokenWords);
         if (broken || !error.isEmpty()) {
             if (!error.isEmpty())
                 Trace(error);
             DropCopies(copies);
             result.failed.erase(result.failed.begin() + setFailedFrom, result.failed.end());
-            result.failed << files;
+            result.reasons.erase(result.reasons.begin() + setFailedFrom, result.reasons.end());
+            // The file whose copy broke the set, or could not take its name, says why.
+            for (const QString& file : files) {
+                result.failed << file;
+                const bool broke = file == brokenAt || (!unnamed.isEmpty() && QFileInfo(file).fileName() == unnamed);
+                result.reasons << (broke ? brokenWords : QString());
+            }
         }
     }
     return result;
 }
 
-QStringList DeleteBackupSets(const QList<BackupSet>& sets)
+QStringList DeleteBackupSets(const QList<BackupSet>& sets, QStringList* reasons)
 {
     QStringList failed;
     for (const BackupSet& set : sets)
         for (const QString& file : BackupSetFiles(set)) {
             const QFileInfo info(file);
-            if ((info.exists() || info.isSymLink()) && !QFile::remove(file))
+            QFile f(file);
+            if ((info.exists() || info.isSymLink()) && !f.remove()) {
                 failed << file;
+                if (reasons)
+                    *reasons << f.errorString();
+            }
         }
     return failed;
 }

@@ -50,7 +50,9 @@ void SortBackupSetsByTime(QList<BackupSet>& sets);
 
 struct BackupExportResult {
     QString folder;     // the export folder; empty when it could not be made
+    QString folderFailure; // why it could not be made: the folder and the system's words
     QStringList failed; // the files that were not copied
+    QStringList reasons; // beside each: the system's words, empty where its set's copy broke at another file
 };
 
 // Copies the four files of each set into "<target>/EXPORT_<yyyyMMdd_hhmmss of now>/<category>/",
@@ -67,5 +69,6 @@ struct BackupExportResult {
 BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString& target, const QDateTime& now,
                                     const std::function<void(int percent)>& percent = {});
 
-// Removes the four files of each set. Returns the files that exist and could not be removed.
-QStringList DeleteBackupSets(const QList<BackupSet>& sets);
+// Removes the four files of each set. Returns the files that exist and could not be removed;
+// `reasons` (may be null) gets the system's words beside each.
+QStringList DeleteBackupSets(const QList<BackupSet>& sets, QStringList* reasons = nullptr);

@@ -2,6 +2,7 @@
 
 #include "BackupNames.h"
 #include "common/card/RecordingNames.h"
+#include "common/core/FailureText.h"
 #include "common/core/LeftoverTemporaries.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
@@ -30,7 +31,14 @@ namespace {
 
 constexpr int kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
 
-QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString ErrnoText() { return SystemWords(errno); }
+
+// The reason in the platform's text "Cannot open <path>: <reason>".
+QString OpenFailureWords(const QString& text, const QString& path)
+{
+    const QString prefix = QStringLiteral("Cannot open %1: ").arg(path);
+    return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
+}
 
 bool Exists(const QString& path)
 {
@@ -120,6 +128,7 @@ struct CBackupWriter::Output {
     }
 
     int source = -1;
+    QString sourceFile;
     qint64 sourceSize = 0;
     qint64 windowAt = 0; // the source bytes m_window holds
     qint64 windowSize = 0;
@@ -140,8 +149,8 @@ void RemoveUnfinishedBackups(const QString& folder)
     RemoveLeftoverTemporaries(folder, IsBackupFileName);
 }
 
-CBackupWriter::CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace)
-    : m_progress(progress), m_next(std::move(next)), m_trace(std::move(trace)), m_working(host)
+CBackupWriter::CBackupWriter(IBackupProgress& progress, Following listed, IFrameIndexHost* host, Trace trace)
+    : m_progress(progress), m_listed(std::move(listed)), m_trace(std::move(trace)), m_working(host)
 {
     if (!m_trace)
         m_trace = [](const QString& line) { TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s", qUtf8Printable(line)); };
@@ -149,9 +158,10 @@ CBackupWriter::CBackupWriter(IBackupProgress& progress, NextRecording next, IFra
 
 CBackupWriter::~CBackupWriter() = default;
 
-int CBackupWriter::Fail(Output& out, const QString& text)
+int CBackupWriter::Fail(Output& out, const QString& text, const QString& path, const QString& words)
 {
     m_error = text;
+    m_reason = FailureLine(path, words);
     if (!text.isEmpty())
         m_trace(text);
     out.CloseAll();
@@ -160,22 +170,27 @@ int CBackupWriter::Fail(Output& out, const QString& text)
     return BACKUP_RESULT_ERROR;
 }
 
-bool CBackupWriter::OpenSource(Output& out, const QString& path)
+bool CBackupWriter::OpenSource(Output& out, const QString& path, QString& words)
 {
     if (out.source >= 0)
         ::close(out.source);
     out.source = -1;
     const QString file = FindDataFile(path);
+    out.sourceFile = file.isEmpty() ? path : file;
     if (file.isEmpty()) {
         m_error = QStringLiteral("The recording %1 does not exist").arg(path);
+        words = SystemWords(ENOENT);
         return false;
     }
     out.source = platform::OpenRegularFile(file, &m_error);
-    if (out.source < 0)
+    if (out.source < 0) {
+        words = OpenFailureWords(m_error, file);
         return false;
+    }
     struct stat st {};
     if (::fstat(out.source, &st) != 0) {
-        m_error = QStringLiteral("Cannot open %1: %2").arg(file, ErrnoText());
+        words = ErrnoText();
+        m_error = QStringLiteral("Cannot open %1: %2").arg(file, words);
         return false;
     }
     out.sourceSize = st.st_size;
@@ -212,20 +227,24 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
 {
     const qint64 size = qint64(QV_FrameHeader::kSize) + entry.payloadSize;
     const qint64 at = qint64(entry.payloadOffset) - QV_FrameHeader::kSize;
+    m_whyPath = out.sourceFile;
     if (at < 0 || at + size > out.sourceSize) {
-        m_error = QStringLiteral("a record at %1 lies outside the data file").arg(entry.payloadOffset);
+        m_whyWords = m_error = QStringLiteral("a record at %1 lies outside the data file").arg(entry.payloadOffset);
         return false;
     }
     const bool inWindow = at >= out.windowAt && at + size <= out.windowAt + out.windowSize;
     const bool large = !inWindow && size > m_blockSize;
     if (!inWindow && !FlushRun(out)) {
-        m_error = QStringLiteral("cannot write: %1").arg(ErrnoText());
+        m_whyPath = m_files[0];
+        m_whyWords = ErrnoText();
+        m_error = QStringLiteral("cannot write: %1").arg(m_whyWords);
         return false;
     }
     uchar* record = nullptr;
     if (large) {
         if (!ReadAt(out.source, m_large, size, at)) {
-            m_error = QStringLiteral("cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+            m_whyWords = ErrnoText();
+            m_error = QStringLiteral("cannot read the record at %1 of %2: %3").arg(at).arg(out.sourceFile, m_whyWords);
             return false;
         }
         record = reinterpret_cast<uchar*>(m_large.data());
@@ -235,7 +254,8 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
             out.windowSize = std::min(m_blockSize, out.sourceSize - at);
             if (!ReadAt(out.source, m_window, out.windowSize, at)) {
                 out.windowSize = 0;
-                m_error = QStringLiteral("cannot read the record at %1: %2").arg(at).arg(ErrnoText());
+                m_whyWords = ErrnoText();
+                m_error = QStringLiteral("cannot read the record at %1 of %2: %3").arg(at).arg(out.sourceFile, m_whyWords);
                 return false;
             }
         }
@@ -246,12 +266,13 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
         QV_FrameHeader::ChannelOf(record) != entry.channel ||
         QV_FrameHeader::PayloadOffsetOf(record) != entry.payloadOffset ||
         QV_FrameHeader::PayloadSizeOf(record) != entry.payloadSize) {
-        m_error = QStringLiteral("the record header at %1 does not match its index entry").arg(at);
+        m_whyWords = m_error = QStringLiteral("the record header at %1 does not match its index entry").arg(at);
         return false;
     }
     const qint64 payloadAt = out.dataLength + QV_FrameHeader::kSize;
     if (payloadAt + entry.payloadSize > std::numeric_limits<quint32>::max()) {
-        m_error = QStringLiteral("the backup would exceed 4 GiB");
+        m_whyPath = m_files[0];
+        m_whyWords = m_error = QStringLiteral("the backup would exceed 4 GiB");
         return false;
     }
     // The stored time (UTC) is the source header's own, so only the offset changes; it is
@@ -273,39 +294,64 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
     if (written && m_indexPending.size() >= m_blockSize)
         written = FlushIndex(out);
     if (!written) {
-        m_error = QStringLiteral("cannot write: %1").arg(ErrnoText());
+        m_whyPath = m_files[0];
+        m_whyWords = ErrnoText();
+        m_error = QStringLiteral("cannot write: %1").arg(m_whyWords);
         return false;
     }
     return true;
 }
 
+int CBackupWriter::Lost(Output& out, const QString& path, const QString& text, const QString& reason, bool closed)
+{
+    const SYSTEMTIME named = FileNameToSystemTime(path);
+    const std::optional<int64_t> begins = named.wYear != 0 ? SystemTimeToTime(named) : std::nullopt;
+    if (begins && *begins > m_lastRecorderSecond) {
+        m_trace(QStringLiteral("%1; it begins after the range").arg(text));
+        return 0;
+    }
+    m_cardRemoved = closed;
+    Fail(out, text);
+    m_reason = reason;
+    return BACKUP_RESULT_ERROR;
+}
+
 int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playing)
 {
     m_error.clear();
+    m_reason.clear();
+    m_cardRemoved = false;
     m_files.clear();
     Output out;
 
     // The category folder, one level below the backup folder.
     if (!IsSingleName(request.category))
-        return Fail(out, QStringLiteral("The category \"%1\" is not one folder name").arg(request.category));
+        return Fail(out, QStringLiteral("The category \"%1\" is not one folder name").arg(request.category),
+                    request.category, SystemWords(EINVAL));
     const QString category = request.category.trimmed();
     const QString folder = platform::JoinPath(request.backupFolder, category);
     bool createdFolder = false;
     if (!QFileInfo(folder).isDir()) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
-            return Fail(out, QStringLiteral("Cannot create the folder %1: %2").arg(folder, ErrnoText()));
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+            const QString words = ErrnoText();
+            return Fail(out, QStringLiteral("Cannot create the folder %1: %2").arg(folder, words), folder, words);
+        }
         createdFolder = true;
         m_progress.CategoryCreated(category);
     }
 
     // The source and its two headers. The playing index is read entry by entry under its
-    // own lock, which serves as well as a copy of it: nothing changes it while the dialog runs.
+    // own lock: only the card's removal empties it while the dialog runs, and the walk tells
+    // that from its entries gone.
     const QString sourcePath = playing.GetFilePath();
-    if (!OpenSource(out, sourcePath))
-        return Fail(out, m_error);
+    QString words;
+    if (!OpenSource(out, sourcePath, words))
+        return Fail(out, m_error, out.sourceFile, words);
     uchar headers[kHeadersSize];
-    if (::pread(out.source, headers, kHeadersSize, 0) != kHeadersSize)
-        return Fail(out, QStringLiteral("Cannot read the headers of %1").arg(sourcePath));
+    if (!platform::ReadFully(out.source, 0, headers, kHeadersSize)) {
+        words = platform::ReadFailureText(errno);
+        return Fail(out, QStringLiteral("Cannot read the headers of %1: %2").arg(out.sourceFile, words), out.sourceFile, words);
+    }
     QV_FileHeader fileHeader;
     QV_FileHeader::Read(QByteArrayView(headers, QV_FileHeader::kSize), fileHeader);
 
@@ -313,7 +359,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     const std::optional<int64_t> s = SystemTimeToTime(request.rangeStart);
     const std::optional<int64_t> e = SystemTimeToTime(request.rangeEnd);
     if (!s || !e || *e < *s)
-        return Fail(out, QStringLiteral("The range is not valid"));
+        return Fail(out, QStringLiteral("The range is not valid"), QString(), SystemWords(EINVAL));
     const int zone = fileHeader.utcOffsetMinutes;
     qint64 startUtc = 0;
     SYSTEMTIME naming = request.rangeStart;
@@ -324,6 +370,10 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         startUtc = *s - 60 * qint64(zone);
     }
     fileHeader.startSeconds = quint32(startUtc);
+    // The range's end as recording names give times, to tell a recording that lies after it.
+    m_lastRecorderSecond = request.options.displayTime == 1
+        ? *e - 60 * qint64(GetUtcOffsetMinutes(request.rangeEnd)) + 60 * qint64(zone)
+        : *e;
     fileHeader.Write(headers);
 
     // Names. Data, index and memo are written under temporary names and take their own only
@@ -343,20 +393,24 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                platform::JoinPath(folder, memoBase + QStringLiteral(".ini"))};
     for (const QString& file : m_files)
         if (Exists(file))
-            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EEXIST))));
+            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(file, SystemWords(EEXIST)), file, SystemWords(EEXIST));
     int* fds[] = {&out.data, &out.index, &out.memo};
     for (int i = 0; i < 3; ++i) {
         *fds[i] = platform::CreateLockedTemporary(m_files[i], platform::OutputFileMode(), &out.temporaries[i]);
-        if (*fds[i] < 0)
-            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[i], ErrnoText()));
+        if (*fds[i] < 0) {
+            words = ErrnoText();
+            return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[i], words), m_files[i], words);
+        }
         out.created << out.temporaries[i];
     }
 
     // The headers.
     uchar indexHeader[QV_FileHeader::kSize];
     fileHeader.MakeIndexHeader().Write(indexHeader);
-    if (!WriteAt(out.data, headers, kHeadersSize, 0) || !WriteAt(out.index, indexHeader, QV_FileHeader::kSize, 0))
-        return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[0], ErrnoText()));
+    if (!WriteAt(out.data, headers, kHeadersSize, 0) || !WriteAt(out.index, indexHeader, QV_FileHeader::kSize, 0)) {
+        words = ErrnoText();
+        return Fail(out, QStringLiteral("Cannot write %1: %2").arg(m_files[0], words), m_files[0], words);
+    }
     out.dataLength = kHeadersSize;
     out.indexWritten = QV_FileHeader::kSize;
     m_indexPending.resize(0);
@@ -375,25 +429,48 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     } ending{m_progress};
 
     // Entries of the playing index hold display times already; a following recording's raw
-    // entries hold UTC, made local by the loads' own rule.
+    // entries hold UTC, made local by the loads' own rule. The recordings after the playing one
+    // are those the lists held at Start: lists emptied on the way (the card removed) are no end
+    // of the range.
     const CInfoFrameIdx* walking = &playing;
+    QString walkingPath = sourcePath;
+    qsizetype following = 0;
     CRecordLocalTime clock(request.options.displayTime);
     m_batch.resize(kBatch);
     int batchFirst = 0, batchCount = 0; // the entries m_batch holds
     int lastPos = 0;
     int i = 0;
     int n = playing.Count();
+    // Whether the recordings were closed since Start (the lists or the player's index emptied):
+    // in this program only the card's removal does that while a backup runs.
+    auto closed = [&] {
+        QV_FrameIdx first;
+        return (m_listed && !request.following.isEmpty() && m_listed(sourcePath) != request.following)
+            || playing.EntriesAt(0, 1, &first) == 0;
+    };
     for (;;) {
         if (i >= n) {
-            const QString next = m_next ? m_next(walking->GetFilePath()) : QString();
-            if (next.isEmpty())
+            if (following >= request.following.size())
+                break; // the recordings end before the range does
+            const QString next = request.following[following++];
+            // One no longer listed is one whose card went, even where its file still reads.
+            const bool listed = !m_listed || m_listed(sourcePath).contains(next);
+            int lost = -1;
+            if (!listed) {
+                lost = Lost(out, next, QStringLiteral("The recording %1 is no longer listed").arg(next), FailureLine(next, {}), true);
+            } else {
+                m_working.Reset();
+                if (!m_working.LoadIndex(next, 0, 0, request.options))
+                    lost = Lost(out, next, m_working.Error(), m_working.Error(), closed()); // names the file
+                else if (!OpenSource(out, next, words))
+                    lost = Lost(out, next, m_error, FailureLine(out.sourceFile, words), closed());
+            }
+            if (lost == 0)
                 break;
-            m_working.Reset();
-            if (!m_working.LoadIndex(next, 0, 0, request.options))
-                return Fail(out, m_working.Error());
-            if (!OpenSource(out, next))
-                return Fail(out, m_error);
+            if (lost > 0)
+                return lost;
             walking = &m_working;
+            walkingPath = next;
             i = 0;
             n = m_working.Count();
             batchFirst = batchCount = 0;
@@ -402,10 +479,12 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             if (i >= batchFirst + batchCount) {
                 batchFirst = i;
                 batchCount = walking->EntriesAt(i, kBatch, m_batch.data());
-                if (batchCount == 0) {
-                    n = i;
-                    continue;
-                }
+                // Entries gone before their end: the recording was closed under the backup,
+                // which happens only when its card goes.
+                if (batchCount == 0)
+                    return Lost(out, walkingPath, QStringLiteral("The recording %1 was closed at its record %2 of %3")
+                                                      .arg(walkingPath).arg(i).arg(n),
+                                FailureLine(walkingPath, {}), true);
             }
             const QV_FrameHeader& h = m_batch[size_t(i - batchFirst)].header;
             QV_FrameHeader local = h;
@@ -421,8 +500,11 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                     lastPos = pos;
                 }
                 const bool skip = h.type == FRAME_VIDEO && (h.channel != 0 || !request.camera1);
-                if (!skip && !CopyRecord(out, h))
-                    return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error));
+                if (!skip && !CopyRecord(out, h)) {
+                    // A recording that stopped reading may have gone with its card.
+                    m_cardRemoved = m_whyPath == out.sourceFile && closed();
+                    return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error), m_whyPath, m_whyWords);
+                }
             }
             ++i;
         }
@@ -433,21 +515,25 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         Fail(out, QString());
         return BACKUP_RESULT_CANCELLED;
     }
+    auto writeFailed = [&](const QString& text, const QString& file) {
+        const QString words = ErrnoText();
+        return Fail(out, text.arg(file, words), file, words);
+    };
 
     // What is pending written, and the mask and memo beside it, each under its temporary name.
     if (!FlushRun(out) || !FlushIndex(out))
-        return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+        return writeFailed(QStringLiteral("Cannot write the backup %1: %2"), m_files[0]);
     out.mask = platform::CreateLockedTemporary(m_files[3], platform::OutputFileMode(), &out.temporaries[3]);
     if (out.mask < 0)
-        return Fail(out, QStringLiteral("Cannot create %1: %2").arg(m_files[3], ErrnoText()));
+        return writeFailed(QStringLiteral("Cannot create %1: %2"), m_files[3]);
     out.created << out.temporaries[3];
     const QByteArray mask = platform::NewProfileStructFile(QStringLiteral("GUI"), QStringLiteral("MOSAIC"),
                                                            request.mask.data(), request.mask.size());
     if (!WriteAt(out.mask, mask.constData(), mask.size(), 0))
-        return Fail(out, QStringLiteral("Cannot write the mask file %1: %2").arg(m_files[3], ErrnoText()));
+        return writeFailed(QStringLiteral("Cannot write the mask file %1: %2"), m_files[3]);
     const QByteArray memo = MemoBytes(request.memoTitle, request.memo);
     if (!WriteAt(out.memo, memo.constData(), memo.size(), 0))
-        return Fail(out, QStringLiteral("Cannot write the memo %1: %2").arg(m_files[2], ErrnoText()));
+        return writeFailed(QStringLiteral("Cannot write the memo %1: %2"), m_files[2]);
 
     // On disk before any file takes its name, so a crash leaves temporary files and never a
     // backup that looks whole with bytes missing; the names on disk before the run reports
@@ -458,18 +544,18 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         ::sync_file_range(*fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     for (int* fd : written)
         if (::fdatasync(*fd) != 0)
-            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+            return writeFailed(QStringLiteral("Cannot write the backup %1: %2"), m_files[0]);
     for (const int f : order) {
         const QString& temp = out.temporaries[f];
         if (!platform::RenameNoReplace(temp, m_files[f]))
-            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[f], ErrnoText()));
+            return writeFailed(QStringLiteral("Cannot write the backup %1: %2"), m_files[f]);
         out.created.replace(out.created.indexOf(temp), m_files[f]);
     }
     for (int* fd : written)
         if (::close(std::exchange(*fd, -1)) != 0)
-            return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+            return writeFailed(QStringLiteral("Cannot write the backup %1: %2"), m_files[0]);
     if (!SyncFolder(folder) || (createdFolder && !SyncFolder(request.backupFolder)))
-        return Fail(out, QStringLiteral("Cannot write the backup %1: %2").arg(m_files[0], ErrnoText()));
+        return writeFailed(QStringLiteral("Cannot write the backup %1: %2"), m_files[0]);
     out.created.clear();
     return BACKUP_RESULT_DONE;
 }

@@ -11,6 +11,11 @@
 // time, made unique in the folder. Each record header is the source's own, only its payload
 // offset changed, so the backup reads back as the source does.
 //
+// The backup is complete only when it holds each recording of the range as the lists held them
+// at Start (BackupRequest::following) up to the range's end, or the recordings ended before it.
+// A recording of the range that can no longer be listed, loaded, opened or read fails the run,
+// as any failed write does.
+//
 // Every file is created new. Each is written under a temporary name in the category folder
 // (platform::TemporaryPattern, locked while written) and takes its name when whole and on disk,
 // the memo last, so a run killed on the way (or a crash) leaves no file the browser lists; the next run into the folder removes such leftovers. A run reports
@@ -49,6 +54,8 @@ struct BackupRequest {
     QString memo;          // lines end with LF or CR LF; written with CR LF
     SYSTEMTIME rangeStart{}; // first second, display time
     SYSTEMTIME rangeEnd{};   // last second, display time
+    // The recordings after the playing one in the list shown, as the lists held them at Start.
+    QStringList following;
     bool camera1 = true;   // copy channel 0's video; other channels' video is never copied
     // displayTime sets the times; all of it goes to the loads of the following recordings.
     FrameIndexOptions options;
@@ -61,13 +68,15 @@ void RemoveUnfinishedBackups(const QString& folder);
 
 class CBackupWriter {
 public:
-    // The recording after a data file path; empty when there is none.
-    using NextRecording = std::function<QString(const QString& path)>;
+    // The recordings after a data file path in the list shown, as the lists hold them now
+    // (any thread); empty when there are none or the lists were closed.
+    using Following = std::function<QStringList(const QString& path)>;
     using Trace = std::function<void(const QString& line)>;
 
+    // `listed` tells whether the recordings of the range are still listed (null: always);
     // `host` serves the password prompt of the following recordings' loads (any thread; it
     // may block until answered). Without `trace` lines go to the trace log.
-    CBackupWriter(IBackupProgress& progress, NextRecording next, IFrameIndexHost* host, Trace trace = {});
+    CBackupWriter(IBackupProgress& progress, Following listed, IFrameIndexHost* host, Trace trace = {});
     ~CBackupWriter();
     CBackupWriter(const CBackupWriter&) = delete;
     CBackupWriter& operator=(const CBackupWriter&) = delete;
@@ -84,19 +93,28 @@ public:
     void SetBlockSize(qint64 bytes) { m_blockSize = std::max<qint64>(bytes, 1); }
 
     const QString& Error() const { return m_error; }
+    // Why the last run failed, for its message: the file or folder and the system's words.
+    const QString& Reason() const { return m_reason; }
+    // The last run failed because its recordings were closed under it: the card was removed.
+    bool CardRemoved() const { return m_cardRemoved; }
     // The four paths of the last run that got as far as naming them.
     const QStringList& Files() const { return m_files; }
 
 private:
     struct Output;
-    int Fail(Output& out, const QString& text);
+    // Ends a run that failed: `text` goes to the trace, `path` and `words` make the reason.
+    int Fail(Output& out, const QString& text, const QString& path = {}, const QString& words = {});
+    // A recording of the range that cannot be copied: fails the run with `reason` (naming the
+    // file), `closed` telling that its card went, unless it lies wholly after the range's end
+    // (then 0: the walk ends there, the range whole).
+    int Lost(Output& out, const QString& path, const QString& text, const QString& reason, bool closed);
     bool CopyRecord(Output& out, const QV_FrameHeader& entry);
-    bool OpenSource(Output& out, const QString& path);
+    bool OpenSource(Output& out, const QString& path, QString& words);
     bool FlushRun(Output& out);
     bool FlushIndex(Output& out);
 
     IBackupProgress& m_progress;
-    NextRecording m_next;
+    Following m_listed;
     Trace m_trace;
     CInfoFrameIdx m_working; // each following recording in turn
     std::atomic<int> m_cancel{0};
@@ -110,5 +128,9 @@ private:
     static constexpr int kBatch = 256;
     std::vector<QV_FrameIdx> m_batch;
     QString m_error;
+    QString m_reason;
+    QString m_whyPath, m_whyWords; // the file and words of a failed copy of a record
+    bool m_cardRemoved = false;
+    qint64 m_lastRecorderSecond = 0; // the range's end on the recorder's clock, as names give it
     QStringList m_files;
 };

@@ -2,6 +2,7 @@
 
 #include "BackupNames.h"
 #include "common/CPathDialog.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -50,7 +51,7 @@ SYSTEMTIME ToSystemTime(const QDateTime& t, int milliseconds)
 } // namespace
 
 CDlgBackup::CDlgBackup(Context context, QWidget* parent)
-    : QDialog(parent), m_context(std::move(context)), m_writer(*this, m_context.next, m_context.host)
+    : QDialog(parent), m_context(std::move(context)), m_writer(*this, m_context.following, m_context.host)
 {
     setWindowTitle(GetLangString("ToolTip", "BACKUP", "BACKUP"));
 
@@ -272,6 +273,8 @@ void CDlgBackup::OnStart()
     m_running = true;
     m_start->setEnabled(false);
     const CInfoFrameIdx* playing = m_context.playing;
+    if (playing && m_context.following)
+        request.following = m_context.following(playing->GetFilePath());
     m_worker = std::thread([this, request, playing] {
         const int result = playing ? m_writer.Run(request, *playing) : int(BACKUP_RESULT_ERROR);
         QMetaObject::invokeMethod(this, [this, result] { OnBackupDone(result); }, Qt::QueuedConnection);
@@ -294,7 +297,14 @@ void CDlgBackup::OnBackupDone(int result)
         m_worker.join();
     emit BackupFinished(result);
     switch (result) {
-    case BACKUP_RESULT_ERROR: ShowMessage(GetLangString("Message", "BACKUPERROR", "BACKUPERROR")); break;
+    case BACKUP_RESULT_ERROR: {
+        // What became of the files, then why: the card gone, or the file and the system's words.
+        QString why = m_writer.Reason();
+        if (m_writer.CardRemoved())
+            why = WithDetail(GetLangString("Message", "BACKUPCARDREMOVED", "BACKUPCARDREMOVED"), why);
+        ShowMessage(WithDetail(GetLangString("Message", "BACKUPERROR", "BACKUPERROR"), why));
+        break;
+    }
     case BACKUP_RESULT_CANCELLED: ShowMessage(GetLangString("Message", "BACKUPCANCEL", "BACKUPCANCEL")); break;
     default: ShowMessage(GetLangString("Message", "BACKUPOK", "BACKUPOK")); break;
     }

@@ -34,7 +34,9 @@ public:
         const CInfoFrameIdx* playing = nullptr; // the player's index, at least one entry
         SYSTEMTIME position{};                  // playback position, display time
         CInfoSetting* settings = nullptr;       // BACKUPFOLDER, DISPLAYTIME, MOSAIC, index options
-        CBackupWriter::NextRecording next;      // the recording after a path in the list shown
+        // The recordings after a path in the list shown: taken at START as the range's
+        // recordings, and asked again to tell a card removed on the way.
+        CBackupWriter::Following following;
         IFrameIndexHost* host = nullptr;        // password prompts of the following recordings
         const platform::IVolumeInfo* volumes = nullptr; // null: the system's
         // Shows a message box; null: a QMessageBox on the dialog. Tests answer it.

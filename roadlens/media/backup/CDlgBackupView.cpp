@@ -2,6 +2,7 @@
 
 #include "common/CPathDialog.h"
 #include "common/DialogKeys.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -30,10 +31,16 @@ namespace {
 QString BrowserText(const char* key) { return GetLangString(QStringLiteral("GUI"), QString::fromLatin1(key), QString::fromLatin1(key)); }
 QString Caption() { return GetLangString("ToolTip", "BACKUPVIEW", "BACKUPVIEW"); }
 
-// A message with the files it concerns, one a line.
-QString WithFiles(const char* key, const QStringList& files)
+// A message with the files it concerns, one a line, each with the system's words beside it
+// when given; `first` (a folder and why it failed) before them.
+QString WithFiles(const char* key, const QStringList& files, const QStringList& reasons, const QString& first = {})
 {
-    return GetLangString("Message", key, key) + QStringLiteral("\n\n") + files.join(QLatin1Char('\n'));
+    QStringList lines;
+    if (!first.isEmpty())
+        lines << first;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        lines << FailureLine(files[i], reasons.value(i));
+    return GetLangString("Message", key, key) + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -275,7 +282,7 @@ void CDlgBackupView::OnExport()
     if (result.failed.isEmpty())
         Message(GetLangString("Message", "SAVEBACKUPASOK", "SAVEBACKUPASOK"));
     else
-        Message(WithFiles("SAVEBACKUPASFAIL", result.failed));
+        Message(WithFiles("SAVEBACKUPASFAIL", result.failed, result.reasons, result.folderFailure));
     FillBackupList(m_category->currentIndex());
 }
 
@@ -286,10 +293,11 @@ void CDlgBackupView::OnDelete()
     if (!Message(GetLangString("Message", "DELETEFILE", "DELETEFILE"), true))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList failed = DeleteBackupSets(CheckedSets());
+    QStringList reasons;
+    const QStringList failed = DeleteBackupSets(CheckedSets(), &reasons);
     QApplication::restoreOverrideCursor();
     if (!failed.isEmpty())
-        Message(WithFiles("DELETEFAIL", failed));
+        Message(WithFiles("DELETEFAIL", failed, reasons));
     FillBackupList(m_category->currentIndex());
 }
 

@@ -1,10 +1,11 @@
 #include "CPanelPane.h"
 
 #include "roadlens/app/CInfoSetting.h"
+#include "common/core/FailureText.h"
+#include "common/core/Language.h"
 #include "common/core/UniqueOutputPath.h"
 #include "PanePositions.h"
 #include "roadlens/app/SaveFolder.h"
-#include "common/core/UniqueOutputPath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -169,7 +170,7 @@ QString CPanelPane::SaveStill(QString* error)
                                           QStringLiteral(".jpg"));
     if (image.isNull() || !m_jpeg.SaveToFile(image, name)) {
         if (error)
-            *error = tr("The still could not be written to %1.").arg(name);
+            *error = WithDetail(GetLangString("Message", "JPGSAVEFAIL", "JPGSAVEFAIL"), FailureLine(name, m_jpeg.SaveError()));
         return {};
     }
     return name;

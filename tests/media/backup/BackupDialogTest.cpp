@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QThread>
 #include <QTimer>
 #include <condition_variable>
 #include <mutex>
@@ -107,10 +108,11 @@ class BackupDialogTest : public QObject {
         c.position = position;
         c.settings = &m_settings;
         const QStringList paths{m_card.manifest.recordings[0].dataPath, m_card.manifest.recordings[1].dataPath};
-        c.next = [paths, gate](const QString& path) {
-            if (gate)
+        // The gate holds the writer where it asks the lists again, at the change of recording.
+        c.following = [paths, gate](const QString& path) {
+            if (gate && QThread::currentThread() != qApp->thread())
                 gate->Wait();
-            return path == paths[0] ? paths[1] : QString();
+            return path == paths[0] ? QStringList{paths[1]} : QStringList();
         };
         c.message = [this](QWidget*, const QString& text, const QString&) { m_messages << text; };
         return c;
@@ -392,16 +394,38 @@ private slots:
         const QString junk = m_backups.File(QStringLiteral("0000000009_20240515_000000_001.mdt"));
         QVERIFY(testenv::WriteAll(junk, QByteArray(3000, 'j')));
         CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing);
-        context.next = [junk](const QString& path) { return path == junk ? QString() : junk; };
+        context.following = [junk](const QString& path) { return path == junk ? QStringList() : QStringList{junk}; };
         CDlgBackup dlg(std::move(context));
         QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
         dlg.Category()->setEditText(QStringLiteral("Failed"));
         dlg.OnStart();
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(m_messages, QStringList{Message("BACKUPERROR")});
+        // What became of the backup, then why, naming the file.
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(Message("BACKUPERROR") + '\n'), qPrintable(m_messages[0]));
+        QVERIFY2(m_messages[0].contains(junk), qPrintable(m_messages[0]));
         QVERIFY(QDir(m_backups.File(QStringLiteral("Failed"))).isEmpty());
         QVERIFY(dlg.StartButton()->isEnabled());
         QFile::remove(junk);
+    }
+
+    // The card goes while the writer copies the first recording: the lists it held at START
+    // are empty when it asks them again. Never complete; the box says the card went.
+    void ACardRemovedOnTheWayIsNoBackup()
+    {
+        const QString second = m_card.manifest.recordings[1].dataPath;
+        CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing);
+        context.following = [second](const QString&) {
+            return QThread::currentThread() == qApp->thread() ? QStringList{second} : QStringList();
+        };
+        CDlgBackup dlg(std::move(context));
+        QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+        dlg.Category()->setEditText(QStringLiteral("Removed"));
+        dlg.OnStart();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished[0][0].toInt(), int(BACKUP_RESULT_ERROR));
+        QCOMPARE(m_messages, QStringList{Message("BACKUPERROR") + '\n' + Message("BACKUPCARDREMOVED") + '\n' + second});
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Removed"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 };
 

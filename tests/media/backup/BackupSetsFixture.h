@@ -87,7 +87,7 @@ struct Backups {
         for (const One& one : ones) {
             CBackupWriter writer(progress, [paths](const QString& path) {
                 const qsizetype i = paths.indexOf(path);
-                return i >= 0 && i + 1 < paths.size() ? paths[i + 1] : QString();
+                return i >= 0 ? paths.mid(i + 1) : QStringList();
             }, nullptr, [](const QString&) {});
             BackupRequest r;
             r.backupFolder = root;
@@ -98,6 +98,7 @@ struct Backups {
             r.memo = QStringLiteral("line one\nline two");
             r.rangeStart = SYSTEMTIME{2024, 5, 0, 14, 8, 57, uint16_t(one.from), 0};
             r.rangeEnd = SYSTEMTIME{2024, 5, 0, 14, 8, 57, uint16_t(one.to), 999};
+            r.following = paths.mid(1);
             // A block of cells that moves right from backup to backup.
             QV_PrivacyMask mask;
             ++n;

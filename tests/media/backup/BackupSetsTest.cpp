@@ -1,6 +1,7 @@
 // The backup browser's reading, copying and removal of backup sets, on backups the writer made
 // (BackupSetsFixture.h) and on memo files made here.
 #include "BackupSetsFixture.h"
+#include "common/core/FailureText.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/store/MemoText.h"
 #include "roadlens/store/RecordStartTime.h"
@@ -229,6 +230,9 @@ TEST(BackupSets, ExportReportsWhatWasNotCopied)
     const BackupExportResult blocked = ExportBackupSets({b.Set(0)}, target.File("file"), QDateTime::currentDateTime());
     EXPECT_TRUE(blocked.folder.isEmpty());
     EXPECT_EQ(blocked.failed, BackupSetFiles(b.Set(0)));
+    // Why: the folder and the system's words.
+    EXPECT_TRUE(blocked.folderFailure.startsWith(target.File("file/EXPORT_"))) << qPrintable(blocked.folderFailure);
+    EXPECT_TRUE(blocked.folderFailure.endsWith(": " + SystemWords(ENOTDIR))) << qPrintable(blocked.folderFailure);
     // A backup whose index file is gone: the other three are copied, the index is named.
     testenv::ScratchDir own;
     const QStringList files = BackupSetFiles(b.Set(2));
@@ -239,6 +243,8 @@ TEST(BackupSets, ExportReportsWhatWasNotCopied)
     partial.memoPath = own.File(QFileInfo(files[2]).fileName());
     const BackupExportResult part = ExportBackupSets({partial}, target.Path(), QDateTime::currentDateTime());
     EXPECT_EQ(part.failed, QStringList{BackupSetFiles(partial)[1]});
+    EXPECT_EQ(part.reasons, QStringList{SystemWords(ENOENT)});
+    EXPECT_TRUE(part.folderFailure.isEmpty());
     EXPECT_EQ(QDir(part.folder + "/" + QFileInfo(own.Path()).fileName()).entryList(QDir::Files).size(), 3);
 }
 
@@ -288,6 +294,12 @@ TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
             result = ExportBackupSets({set}, target.Path(), QDateTime::currentDateTime());
         }
         EXPECT_EQ(result.failed, BackupSetFiles(set));
+        // The file the copy broke at carries the reason.
+        ASSERT_EQ(result.reasons.size(), 4);
+        EXPECT_FALSE(result.reasons[c.named].isEmpty());
+        if (c.limit) {
+            EXPECT_EQ(result.reasons[0], SystemWords(EFBIG));
+        }
         EXPECT_EQ(QDir(result.folder + "/Accident").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());
         const QString traced = trace.Text();
@@ -377,7 +389,9 @@ TEST(BackupSets, DeleteRemovesTheFourFilesAndNamesWhatStays)
     const QString mask = BackupSetFiles(sets[1])[3];
     ASSERT_TRUE(QFile::remove(mask));
     ASSERT_TRUE(QDir().mkpath(mask + "/inner"));
-    EXPECT_EQ(DeleteBackupSets(sets), QStringList{mask});
+    QStringList reasons;
+    EXPECT_EQ(DeleteBackupSets(sets, &reasons), QStringList{mask});
+    EXPECT_EQ(reasons, QStringList{SystemWords(EISDIR)});
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(mask).fileName()});
     EXPECT_TRUE(QFileInfo::exists(folder)); // the folder stays
     // Gone already: nothing to report.

@@ -3,6 +3,7 @@
 // its progress window, delete, and the frame's command from the dialog to a playing backup.
 #include "BackupSetsFixture.h"
 #include "roadlens/media/backup/CDlgBackupView.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "frame/ShellFixture.h"
 #include "platform/PrivateProfile.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cerrno>
 #include <mutex>
 
 using namespace platform;
@@ -252,7 +254,10 @@ private slots:
         dlg.SetChecked(1, true);
         dlg.Button(CDlgBackupView::ID_EXPORT)->click();
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].startsWith(Message("SAVEBACKUPASFAIL")));
+        // The folder that could not be made comes first, with the system's words.
+        QVERIFY2(m_messages[0].startsWith(Message("SAVEBACKUPASFAIL") + QStringLiteral("\n\n") + m_chosen + QStringLiteral("/EXPORT_")),
+                 qPrintable(m_messages[0]));
+        QVERIFY2(m_messages[0].section('\n', 2, 2).endsWith(QStringLiteral(": ") + SystemWords(ENOTDIR)), qPrintable(m_messages[0]));
         for (const QString& file : BackupSetFiles(m_backups.Set(0)))
             QVERIFY2(m_messages[0].contains(file), qPrintable(file));
         QCOMPARE(progress.Calls().last(), QStringLiteral("hide"));
@@ -298,7 +303,7 @@ private slots:
         m_answers = {true};
         dlg.Button(CDlgBackupView::ID_DELETE)->click();
         QCOMPARE(m_messages.size(), 2);
-        QCOMPARE(m_messages[1], Message("DELETEFAIL") + QStringLiteral("\n\n") + mask);
+        QCOMPARE(m_messages[1], Message("DELETEFAIL") + QStringLiteral("\n\n") + mask + QStringLiteral(": ") + SystemWords(EISDIR));
         QCOMPARE(Column(dlg.List(), 4), (QStringList{"First", "Second"}));
         QCOMPARE(Column(dlg.List(), 0), (QStringList{"0001", "0002"}));
     }

@@ -132,7 +132,19 @@ struct BackupRun {
     {
         request.rangeStart = start;
         request.rangeEnd = end;
+        request.following = Listed(ThreeRecordings().paths[0]);
         return writer.Run(request, playing);
+    }
+    // The recordings after `path` as the lists hold them: the card's, unless overridden.
+    QStringList Listed(const QString& path) const
+    {
+        const QStringList& all = ThreeRecordings().paths;
+        const qsizetype i = all.indexOf(path);
+        if (emptied)
+            return QStringList();
+        if (i == 0 && !nextOverride.isEmpty())
+            return QStringList{nextOverride} + all.mid(2);
+        return i >= 0 ? all.mid(i + 1) : QStringList();
     }
 
     FrameIndexOptions options;
@@ -141,15 +153,9 @@ struct BackupRun {
     FakeProgress progress;
     QStringList traces;
     QString nextOverride; // when set, the recording after 0 is this file
-    CBackupWriter writer{progress,
-                         [this](const QString& path) {
-                             const QStringList& all = ThreeRecordings().paths;
-                             const qsizetype i = all.indexOf(path);
-                             if (i == 0 && !nextOverride.isEmpty())
-                                 return nextOverride;
-                             return i >= 0 && i + 1 < all.size() ? all[i + 1] : QString();
-                         },
-                         nullptr, [this](const QString& line) { traces << line; }};
+    bool emptied = false; // the lists were closed: the card was removed
+    CBackupWriter writer{progress, [this](const QString& path) { return Listed(path); }, nullptr,
+                         [this](const QString& line) { traces << line; }};
 };
 
 QByteArray Slice(const QByteArray& bytes, qsizetype at, qsizetype size) { return bytes.mid(at, size); }
@@ -390,8 +396,69 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
             continue;
         }
         ASSERT_EQ(failures, QStringList{run.writer.Error()});
-        for (const QString& part : c.traced)
+        for (const QString& part : c.traced) {
             EXPECT_TRUE(failures[0].contains(part)) << qPrintable(failures[0]) << " lacks " << qPrintable(part);
+            // The message's reason: the file and the system's words, as the trace has them.
+            EXPECT_TRUE(run.writer.Reason().contains(part)) << qPrintable(run.writer.Reason()) << " lacks " << qPrintable(part);
+        }
+        EXPECT_FALSE(run.writer.CardRemoved());
+    }
+}
+
+// The card goes while the backup runs: the lists are emptied, the player's recording closed,
+// the following recording no longer listed or gone. The backup holds part of the range only,
+// so it fails, keeps nothing and says why, naming the recording: the card went, or the
+// system's words for a recording still listed; a card that goes once the range is copied
+// leaves it whole.
+TEST(BackupWriter, ACardRemovedOnTheWayFailsTheBackup)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const QStringList& paths = ThreeRecordings().paths;
+    const QString gone = ThreeRecordings().dir.File(QStringLiteral("gone/0000000002_20240310_090000_001.mdt"));
+    const struct {
+        const char* name;
+        const char* start;
+        const char* end;
+        QString next; // listed after the playing recording, when set
+        std::function<void(BackupRun&)> removed; // called at the third second copied
+        int result;
+        bool cardRemoved;
+        QString named; // the recording the reason names
+    } cases[] = {
+        {"lists emptied", "2024-03-10 08:59:50", "2024-03-10 09:00:40", {}, [](BackupRun& r) { r.emptied = true; },
+         BACKUP_RESULT_ERROR, true, paths[1]},
+        {"lists emptied and the player's recording closed", "2024-03-10 08:59:02", "2024-03-10 09:00:40", {},
+         [](BackupRun& r) {
+             r.emptied = true;
+             r.playing.Reset();
+         },
+         BACKUP_RESULT_ERROR, true, paths[0]},
+        {"the following recording gone, still listed", "2024-03-10 08:59:50", "2024-03-10 09:00:40", gone,
+         [](BackupRun&) {}, BACKUP_RESULT_ERROR, false, gone},
+        {"lists emptied, the range copied", "2024-03-10 08:59:50", "2024-03-10 08:59:59", {},
+         [](BackupRun& r) { r.emptied = true; }, BACKUP_RESULT_DONE, false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir backups;
+        BackupRun run(backups.Path(), Options(0));
+        run.nextOverride = c.next;
+        ASSERT_GT(run.playing.Count(), 256); // more than the writer takes of it at once
+        run.progress.onPosition = [&] {
+            if (run.progress.positions.size() == 3)
+                c.removed(run);
+        };
+        EXPECT_EQ(run.Go(At(c.start), At(c.end)), c.result) << qPrintable(run.writer.Error());
+        const QStringList left = QDir(backups.File(QStringLiteral("Accident"))).entryList(QDir::Files | QDir::Hidden);
+        if (c.result == BACKUP_RESULT_DONE) {
+            EXPECT_EQ(left.size(), 4);
+            EXPECT_FALSE(run.writer.CardRemoved());
+            continue;
+        }
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(' '));
+        EXPECT_EQ(run.writer.CardRemoved(), c.cardRemoved);
+        EXPECT_TRUE(run.writer.Reason().contains(c.named)) << qPrintable(run.writer.Reason());
+        EXPECT_TRUE(run.traces.contains(run.writer.Error())) << qPrintable(run.traces.join('\n'));
     }
 }
 

@@ -11,6 +11,9 @@
 #include "roadlens/app/QV_PrivacyMask.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "support/TestEnv.h"
+#include "common/core/FailureText.h"
+#include "common/core/Language.h"
+#include <cerrno>
 
 #include <QApplication>
 #include <algorithm>
@@ -432,6 +435,25 @@ private slots:
         QCOMPARE(panel.DisplayRatio(), 2);
         panel.OnSourceMode();
         QVERIFY(!pane->HasPicture());
+    }
+
+    // The camera button's still where no file can be made, the folders lying below a regular
+    // file: the message says the still was not saved, naming the file and the system's words.
+    void panelStillFailureSaysWhy()
+    {
+        testenv::ScratchDir out;
+        QVERIFY(testenv::WriteAll(out.File(QStringLiteral("file")), "x"));
+        CInfoSetting settings(CInfoSetting::Locations{QString(), out.File(QStringLiteral("file/Documents")),
+                                                      out.File(QStringLiteral("appdata"))});
+        settings.saveJpgFolder = out.File(QStringLiteral("file/stills"));
+        CPanelPane panel(nullptr, &settings);
+        panel.resize(352, 240);
+        panel.show();
+        QString error;
+        QVERIFY(panel.SaveStill(&error).isEmpty());
+        QVERIFY2(error.startsWith(GetLangString("Message", "JPGSAVEFAIL", "JPGSAVEFAIL") + '\n' + out.File(QStringLiteral("file/"))),
+                 qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral(".jpg: ") + SystemWords(ENOTDIR)), qPrintable(error));
     }
 
     void panelRecordsWhatItShows()
