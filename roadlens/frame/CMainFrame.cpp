@@ -352,26 +352,40 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] { RestoreSideWindows(); });
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress))
+    if (!widget || (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress
+                    && event->type() != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
 
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint local = mouse->position().toPoint();
     const QPoint client = widget->mapTo(this, local);
     const int band = HitTestBorder(rect(), client, isMaximized());
+    const bool toolStrip = m_mainPanel && widget == m_mainPanel->ToolMenu();
 
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_dragArmed = false;
+        return false;
+    }
     if (event->type() == QEvent::MouseMove) {
         if (band != 0)
             widget->setCursor(CursorOfBand(band));
         else
             widget->unsetCursor();
-        const bool dragStrip = m_mainPanel && widget == m_mainPanel->ToolMenu() && local.y() <= kDragStripHeight;
-        if (dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
+        // One move of the window per press: the window manager moves it until the button comes
+        // up, and a request that reached it after the release would move it with no button held.
+        const bool dragStrip = toolStrip && local.y() <= kDragStripHeight;
+        if (m_dragArmed && dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
+            m_dragArmed = false;
             startSystemMove();
             return true;
         }
         return false;
     }
+    // A press the tool strip lets go on to the main panel is the same press.
+    if (toolStrip)
+        m_dragArmed = mouse->button() == Qt::LeftButton && band == 0;
+    else if (!m_mainPanel || !widget->isAncestorOf(m_mainPanel->ToolMenu()))
+        m_dragArmed = false;
     // The search panel hands presses on its background on itself (OnPanelPress).
     if (widget == m_playback.SearchPanel())
         return false;

@@ -178,6 +178,8 @@ private:
     CEdaLoading m_edaLoading{m_analysis, m_media, m_sideWindows, m_settings};
     CProgramPrinter m_printer;
     CEventSearchLink m_eventSearchLink{m_app, m_media, m_playback, m_listWindows, m_storeHost};
+    // A left press on the tool strip, not yet followed by its move of the window or release.
+    bool m_dragArmed = false;
     // Shown by ShowAt, the side windows wait for the main panel's first paint.
     bool m_sideWindowsPending = false;
     bool m_sideWindowsRestored = false;

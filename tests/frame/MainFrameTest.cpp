@@ -242,17 +242,38 @@ void MainFrameTest::windowManagerRequests()
     QTest::mousePress(panes, Qt::LeftButton, {}, QPoint(0, 224));
     QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(1021, 2));
     QTest::mousePress(panes, Qt::LeftButton, {}, QPoint(500, 200));  // no band
-    drag(QPoint(400, 20));
+    drag(QPoint(400, 20));  // the press was not on the tool strip
     QCOMPARE(resizes, (QList<Qt::Edges>{Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge}));
+    QCOMPARE(moves, 0);
+
+    // One move of the window per press, however many moves the drag brings before the window
+    // manager takes the pointer.
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(420, 12));
+    drag(QPoint(450, 14));
     QCOMPARE(moves, 1);
+    QTest::mouseRelease(tools, Qt::LeftButton, {}, QPoint(550, 14));
+    drag(QPoint(560, 14));
+    QCOMPARE(moves, 1);
+    // A quick drag whose release comes before its moves are read: the moves still say the button
+    // is held, and the window stays.
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    QTest::mouseRelease(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(550, 14));
+    QCOMPARE(moves, 1);
+    // The next press moves it again.
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(420, 12));
+    QCOMPARE(moves, 2);
 
     frame->showMaximized();
     QTRY_VERIFY(frame->isMaximized());
     resizes.clear();
     QTest::mousePress(panes, Qt::LeftButton, {}, QPoint(0, 224));
-    drag(QPoint(400, 20));
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(420, 12));
     QVERIFY(resizes.isEmpty());
-    QCOMPARE(moves, 1);
+    QCOMPARE(moves, 2);
 }
 
 void MainFrameTest::interlock_data()
