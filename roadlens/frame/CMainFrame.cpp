@@ -20,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWindow>
 #include <atomic>
 
@@ -29,10 +28,6 @@ using namespace platform;
 namespace {
 
 std::atomic<CMainFrame*> g_frame{nullptr};
-
-// The side windows come up without the first paint where none comes (a main window that starts
-// fully covered gets no expose).
-constexpr int kSideWindowsLatestMs = 2000;
 
 constexpr int kZoomReportForm = 53; // skin image of the zoom report's form
 constexpr int kDailyReportForm = 52; // skin image of the daily report's form
@@ -187,23 +182,11 @@ void CMainFrame::ShowAt(const QRect& rect)
     show();
     raise();
     activateWindow();
-    // The side windows left open follow the main window's first picture: shown before it, they
-    // stood alone (the map black while its browser engine starts) and then under it.
-    if (!m_sideWindowsRestored && !m_sideWindowsPending) {
-        m_sideWindowsPending = true;
-        QTimer::singleShot(kSideWindowsLatestMs, this, [this] { RestoreSideWindows(); });
-    }
-}
-
-void CMainFrame::RestoreSideWindows()
-{
-    if (m_sideWindowsRestored)
-        return;
-    m_sideWindowsPending = false;
-    m_sideWindowsRestored = true;
-    m_sideWindows.Restore(*this, [this] { m_listWindows.FollowDefaultLayout(*this); });
-    // A list panel already up stays in front of them.
-    m_listWindows.KeepInFront();
+    // The side windows left open follow the main window's first picture; a list panel already
+    // up stays in front of them.
+    m_sideWindows.RestoreAfterFirstPicture(
+        *this, m_playback.PanePanel(), [this] { m_listWindows.FollowDefaultLayout(*this); },
+        [this] { m_listWindows.KeepInFront(); });
 }
 
 int CMainFrame::ListPanelWidth() const
@@ -293,9 +276,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_settings.SaveWindowRect();
     }
     m_playback.ReleaseMasterVolume();
-    // Side windows still waiting for the first paint stay closed.
-    m_sideWindowsPending = false;
-    m_sideWindowsRestored = true;
+    m_sideWindows.CancelRestore();
     event->accept();
     DestroyWindow();
 }
@@ -345,12 +326,6 @@ void CMainFrame::WatchMouse(QWidget* widget)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_sideWindowsPending && event->type() == QEvent::Paint) {
-        // The main panel or one of the strips and panes that cover it; the others come in the
-        // same pass, and the side windows after it.
-        m_sideWindowsPending = false;
-        QTimer::singleShot(0, this, [this] { RestoreSideWindows(); });
-    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress
                     && event->type() != QEvent::MouseButtonRelease))

@@ -1,5 +1,7 @@
 #include "CSideWindows.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <functional>
 
@@ -9,6 +11,7 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CMgrLocalSearch.h"
 
 void CSideWindows::Create(QWidget& frame)
@@ -50,6 +53,42 @@ void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMove
     for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map)})
         if (side && side->isVisible())
             side->raise();
+}
+
+void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
+                                            std::function<void()> restored)
+{
+    if (m_restore != RestoreStep::NotAsked)
+        return;
+    m_restore = RestoreStep::Waiting;
+    QWidget* main = &frame;
+    const auto restore = [this, main, mainMoved, restored] {
+        if (m_restore != RestoreStep::Waiting)
+            return;
+        EndWaiting();
+        Restore(*main, mainMoved);
+        if (restored)
+            restored();
+    };
+    // After the pass that painted the picture has reached the screen.
+    for (int channel = 0; panes && channel < CPanelPane::kPaneCount; ++channel)
+        if (CPaneVideo* pane = panes->Pane(channel))
+            m_firstPicture.push_back(QObject::connect(pane, &CPaneVideo::SurfacePainted, main,
+                                                      [main, restore] { QTimer::singleShot(0, main, restore); }));
+    QTimer::singleShot(kRestoreLatestMs, main, restore);
+}
+
+void CSideWindows::EndWaiting()
+{
+    m_restore = RestoreStep::Done;
+    for (const QMetaObject::Connection& c : m_firstPicture)
+        QObject::disconnect(c);
+    m_firstPicture.clear();
+}
+
+void CSideWindows::CancelRestore()
+{
+    EndWaiting();
 }
 
 void CSideWindows::ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved)

@@ -5,15 +5,18 @@
 // thread only.
 
 #include <QList>
+#include <QMetaObject>
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class CDlgExternal;
 class CDlgGsensor;
 class CDlgInfo;
 class CInfoSetting;
 class CMgrLocalSearch;
+class CPanelPane;
 class QWidget;
 
 class CSideWindows {
@@ -23,10 +26,22 @@ public:
     // [GUI] LAYOUTTYPE 0 or 1: the windows are made, hidden, and belong to `frame`; any other
     // value: no side windows.
     void Create(QWidget& frame);
-    // Once the main window is shown and has painted: LAYOUTTYPE 0 shows the windows left open
-    // where they were, 1 the default layout (which places the main window too); the windows
-    // come up over the main window. `mainMoved` as for ApplyDefaultLayout.
+    // LAYOUTTYPE 0 shows the windows left open where they were, 1 the default layout (which
+    // places the main window too); the windows come up over the main window. `mainMoved` as for
+    // ApplyDefaultLayout.
     void Restore(QWidget& frame, const std::function<void()>& mainMoved = {});
+    // Once, after the main window is shown: Restore, then `restored`, as soon as one of the
+    // video panes of `panes` has put its first picture on the screen, or kRestoreLatestMs later
+    // where none comes (a main window that starts covered paints nothing). Shown before that
+    // picture, the side windows stood alone (the map black while its browser engine starts)
+    // and held the picture back.
+    void RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
+                                  std::function<void()> restored);
+    // The windows left open have come up (or will not any more: the main window closed first).
+    bool Restored() const { return m_restore == RestoreStep::Done; }
+    // The main window closes: windows still waiting for the first picture stay closed.
+    void CancelRestore();
+    static constexpr int kRestoreLatestMs = 2000;
     // The main window, the map and the G-sensor window to the stored default rectangles and
     // visibility; start-up with the default layout and the default-layout button come here.
     // `mainMoved` hears each later change of the main window's rectangle that meeting a side
@@ -59,11 +74,16 @@ public:
     CDlgExternal* External() const { return m_external; }
 
 private:
+    enum class RestoreStep { NotAsked, Waiting, Done };
+
     QRect OnWorkArea(const QRect& stored) const;
+    void EndWaiting();
 
     CInfoSetting& m_settings;
     std::function<QList<QRect>()> m_workAreas;
     CDlgInfo* m_map = nullptr;
     CDlgGsensor* m_gsensor = nullptr;
     CDlgExternal* m_external = nullptr;
+    RestoreStep m_restore = RestoreStep::NotAsked;
+    std::vector<QMetaObject::Connection> m_firstPicture;
 };
