@@ -47,7 +47,8 @@ CMainFrame::CMainFrame(CRoadlensApp& app, Platform platform)
                            panes->Pane(channel)->Reset();
                    },
                    [this] {
-                       return CViewFeed::Views{m_sideWindows.Map(), m_sideWindows.Gsensor(), m_playback.SearchPanel()};
+                       return CViewFeed::Views{m_sideWindows.Map(), m_sideWindows.Gsensor(), m_playback.SearchPanel(),
+                                               &m_sideWindows};
                    }})
 {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -155,16 +156,12 @@ bool CMainFrame::LoadFrame()
 
     // Media that go away while loaded close the data.
     m_choosers.Watch();
-    // Closing the data reaches the event search window and the G-sensor graph.
+    // Closing the data reaches the event search window and the side windows.
     m_playback.SetCloseSteps({[this] {
                                   if (m_commands.Dialogs().closeEventSearch)
                                       m_commands.Dialogs().closeEventSearch();
                               },
-                              [this] {
-                                  m_sideWindows.ClearSensor();
-                                  if (CDlgInfo* map = m_sideWindows.Map())
-                                      map->ClearRecord();
-                              }});
+                              [this] { m_sideWindows.DataClosed(); }, [this] { m_sideWindows.RecordingClosed(); }});
 
     // The side windows by the layout setting, shown after the main window (ShowAt); the
     // manager hands each frame on to them.

@@ -1,5 +1,8 @@
 #include "CSideWindows.h"
 
+#include "CPanelMain.h"
+
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,9 +19,12 @@
 
 void CSideWindows::Create(QWidget& frame)
 {
+    m_frame = &frame;
     if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
         m_map = new CDlgInfo(&frame);
         m_external = new CDlgExternal(&frame);
+        // It comes up by itself over the main window, which keeps the keyboard.
+        m_external->setAttribute(Qt::WA_ShowWithoutActivating);
         m_gsensor = new CDlgGsensor(&frame);
         // With the layout interlock the G-sensor window stands left of the map window.
         m_map->SetGsensorWindow(m_gsensor);
@@ -216,11 +222,51 @@ void CSideWindows::TitlesChanged()
         m_gsensor->Strip()->Relayout();
 }
 
-void CSideWindows::ClearSensor()
+void CSideWindows::DataClosed()
 {
-    if (!m_gsensor)
+    if (m_gsensor) {
+        m_gsensor->ClearSamples();
+        if (m_gsensor->isVisible())
+            m_gsensor->Graph()->update();
+    }
+    if (m_map)
+        m_map->ClearRecord();
+}
+
+void CSideWindows::ExternalRecordsLoaded(bool held)
+{
+    const bool comes = held && !m_externalHeld;
+    m_externalHeld = held;
+    if (!m_external)
         return;
-    m_gsensor->ClearSamples();
-    if (m_gsensor->isVisible())
-        m_gsensor->Graph()->update();
+    if (!held) {
+        m_external->hide();
+        return;
+    }
+    if (!comes || m_external->isVisible())
+        return;
+    // Where the user left it: on a work area that still exists.
+    const QRect at = m_externalPlaced ? OnWorkArea(WindowFrameRect(m_external)) : ExternalFirstRect();
+    m_externalPlaced = true;
+    PlaceWindowFrame(m_external, at);
+    m_external->show();
+    m_external->raise();
+}
+
+QRect CSideWindows::ExternalFirstRect() const
+{
+    const QRect size = WindowFrameRect(m_external);
+    if (!m_frame)
+        return size;
+    // The main window has no frame of its own; its panes lie between the tool and transport strips.
+    const QRect main = m_frame->geometry();
+    const QRect panes(main.left(), main.top() + CPanelMain::kToolMenuHeight, main.width(),
+                      main.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
+    // Clear of the program's other windows where there is room.
+    QList<QRect> taken;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != m_frame && w != m_external)
+            taken << WindowFrameRect(w);
+    const QRect area = m_workAreas ? WorkAreaFor(main, m_workAreas()) : QRect();
+    return PlaceBesideMainWindow(main, panes, size.size(), area, taken);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The map, G-sensor and external-data windows beside the main window: made once by the layout
 // setting, placed, kept below the main window with the layout interlock, fed by the local
-// search manager (each window is its own sink) and their places stored at close. Interface
-// thread only.
+// search manager (each window is its own sink) and their places stored at close. The external
+// data window shows while the loaded recording holds external records. Interface thread only.
+
+#include "roadlens/store/IExternalRecordsSink.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -19,7 +21,7 @@ class CMgrLocalSearch;
 class CPanelPane;
 class QWidget;
 
-class CSideWindows {
+class CSideWindows : public IExternalRecordsSink {
 public:
     explicit CSideWindows(CInfoSetting& settings) : m_settings(settings) {}
 
@@ -66,8 +68,17 @@ public:
     void SaveLayout();
     // The card's titles changed: the G-sensor window's strip shows the new ones.
     void TitlesChanged();
-    // The data closed: the G-sensor graph has no samples and, when shown, repaints.
-    void ClearSensor();
+    // The data closed: the G-sensor graph has no samples and, when shown, repaints; the map
+    // window's record is emptied.
+    void DataClosed();
+    // A playback load: the external data window comes up when the recording holds external
+    // records and the one loaded before held none (a window the user closed stays closed while
+    // the recordings that follow hold them too), and goes when it holds none. It first comes up
+    // beside the main window (PlaceBesideMainWindow) and then where the user leaves it, for the
+    // run.
+    void ExternalRecordsLoaded(bool held) override;
+    // The played recording closed: as a load of one without external records.
+    void RecordingClosed() { ExternalRecordsLoaded(false); }
 
     CDlgInfo* Map() const { return m_map; }
     CDlgGsensor* Gsensor() const { return m_gsensor; }
@@ -78,12 +89,17 @@ private:
 
     QRect OnWorkArea(const QRect& stored) const;
     void EndWaiting();
+    // Where the external data window first comes up.
+    QRect ExternalFirstRect() const;
 
     CInfoSetting& m_settings;
     std::function<QList<QRect>()> m_workAreas;
     CDlgInfo* m_map = nullptr;
     CDlgGsensor* m_gsensor = nullptr;
     CDlgExternal* m_external = nullptr;
+    QWidget* m_frame = nullptr;
+    bool m_externalHeld = false;    // the recording loaded last holds external records
+    bool m_externalPlaced = false;  // the external data window has been shown
     RestoreStep m_restore = RestoreStep::NotAsked;
     std::vector<QMetaObject::Connection> m_firstPicture;
 };
