@@ -55,8 +55,10 @@ void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMove
     // The interlock's rule, as a change of the main window's size runs it.
     if (m_settings.layoutInterlock)
         Snap();
-    // Over the main window that owns them.
-    for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map)})
+    // Over the main window that owns them; the external data window, already up for the
+    // recording opened meanwhile, stays in front: it is small and its values are in no other.
+    for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map),
+                          static_cast<QWidget*>(m_external)})
         if (side && side->isVisible())
             side->raise();
 }
@@ -267,6 +269,13 @@ QRect CSideWindows::ExternalFirstRect() const
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != m_frame && w != m_external)
             taken << WindowFrameRect(w);
+    // And of those still to come up after the first picture.
+    if (m_restore == RestoreStep::Waiting && m_settings.layoutType == 0) {
+        if (m_map && m_settings.mapVisible)
+            taken << OnWorkArea(m_settings.mapRect.ToQRect());
+        if (m_gsensor && m_settings.gsensorVisible)
+            taken << OnWorkArea(m_settings.gsensorRect.ToQRect());
+    }
     const QRect area = m_workAreas ? WorkAreaFor(main, m_workAreas()) : QRect();
     return PlaceBesideMainWindow(main, panes, size.size(), area, taken);
 }
