@@ -1,7 +1,7 @@
 #pragma once
 // Line breaks for the texts of message boxes: a line breaks at a space or after a path
 // separator ("No such device" keeps its words whole, "card-backups" its hyphen), so that a path
-// stays readable and a reason stays in one piece. Only a word longer than a whole line is cut,
+// stays readable and a reason stays whole. Only a word longer than a whole line is cut,
 // so that no line runs past the box's edge.
 
 #include <QString>
