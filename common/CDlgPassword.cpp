@@ -2,6 +2,7 @@
 
 #include "DialogUnits.h"
 #include "common/core/Language.h"
+#include "MessageBoxTitle.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -80,5 +81,5 @@ void CDlgPassword::Reject(const QString& text)
 
 void CDlgPassword::ShowMessage(const QString& text)
 {
-    QMessageBox::information(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    ShowMessageBox(this, QApplication::applicationDisplayName(), text);
 }

@@ -28,6 +28,21 @@ QList<Piece> Pieces(QStringView line)
     return pieces;
 }
 
+// The length of the longest start of `word` no wider than `maxWidth` (at least one character),
+// moved back to just after a hyphen, underscore or dot in its second half where there is one.
+qsizetype CutLength(QStringView word, int maxWidth, const std::function<int(QStringView)>& width)
+{
+    qsizetype fits = 1;
+    while (fits < word.size() && width(word.left(fits + 1)) <= maxWidth)
+        ++fits;
+    for (qsizetype i = fits; i > fits / 2; --i) {
+        const QChar c = word[i - 1];
+        if (c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.'))
+            return i;
+    }
+    return fits;
+}
+
 QString WrapLine(QStringView line, int maxWidth, const std::function<int(QStringView)>& width)
 {
     QStringList lines;
@@ -41,6 +56,18 @@ QString WrapLine(QStringView line, int maxWidth, const std::function<int(QString
         } else {
             lines << current;
             current = piece.text.toString();
+        }
+        // A word wider than a whole line is cut; its last part goes on as the line.
+        QStringView rest = current;
+        QStringList cut;
+        while (rest.size() > 1 && width(rest) > maxWidth) {
+            const qsizetype n = CutLength(rest, maxWidth, width);
+            cut << rest.left(n).toString();
+            rest = rest.mid(n);
+        }
+        if (!cut.isEmpty()) {
+            lines << cut;
+            current = rest.toString();
         }
         started = true;
         spaceBefore = piece.spaceAfter;

@@ -2,6 +2,7 @@
 
 #include "common/DialogUnits.h"
 #include "common/core/Language.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -57,7 +58,7 @@ void CDlgSearchData::OnSearch()
 
 void CDlgSearchData::ShowMessage(const QString& text)
 {
-    QMessageBox::information(this, QString(), text, QMessageBox::Ok);
+    ShowMessageBox(this, QString(), text);
 }
 
 void CDlgSearchData::closeEvent(QCloseEvent* event)

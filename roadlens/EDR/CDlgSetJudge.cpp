@@ -9,6 +9,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/EdrScoringKeys.h"
 #include "roadlens/app/TextNumbers.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -204,7 +205,7 @@ void CDlgSetJudge::OnSetPoint()
 
 void CDlgSetJudge::ShowMessage(const QString& text)
 {
-    QMessageBox::information(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    ShowMessageBox(this, QApplication::applicationDisplayName(), text);
 }
 
 std::optional<QString> CDlgSetJudge::ChooseExportPath()

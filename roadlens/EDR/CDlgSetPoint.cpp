@@ -5,6 +5,7 @@
 #include "common/core/Language.h"
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/app/TextNumbers.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -243,5 +244,5 @@ bool CDlgSetPoint::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgSetPoint::ShowMessage(const QString& text)
 {
-    QMessageBox::information(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    ShowMessageBox(this, QApplication::applicationDisplayName(), text);
 }

@@ -1,5 +1,7 @@
 #include "EdaWindowContext.h"
 
+#include "common/MessageBoxTitle.h"
+
 #include <QMessageBox>
 #include <QWidget>
 
@@ -15,5 +17,5 @@ void EdaWindowContext::ShowMessage(const QString& text, QWidget* parent) const
     if (showMessage)
         showMessage(text);
     else
-        QMessageBox::information(parent, QStringLiteral("Roadlens"), text);
+        ShowMessageBox(parent, QStringLiteral("Roadlens"), text);
 }

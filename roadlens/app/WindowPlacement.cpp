@@ -194,3 +194,41 @@ ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int 
     out.eventList = fits(after) ? after : (fits(before) ? before : p);
     return out;
 }
+
+QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QRect& area,
+                            const QList<QRect>& taken)
+{
+    const int w = size.width(), h = size.height();
+    const int right = main.left() + main.width(), bottom = main.top() + main.height();
+    // Beside the main window a place slides along it to stay on the area.
+    const auto along = [&](QRect r, bool vertical) {
+        if (!area.isValid())
+            return r;
+        if (vertical)
+            r.moveTop(std::max(area.top(), std::min(r.top(), area.top() + area.height() - h)));
+        else
+            r.moveLeft(std::max(area.left(), std::min(r.left(), area.left() + area.width() - w)));
+        return r;
+    };
+    const QRect places[] = {
+        along(QRect(right, panes.top(), w, h), true),        along(QRect(main.left() - w, panes.top(), w, h), true),
+        along(QRect(main.left(), bottom, w, h), false),      along(QRect(right - w, bottom, w, h), false),
+        along(QRect(main.left(), main.top() - h, w, h), false), along(QRect(right - w, main.top() - h, w, h), false),
+    };
+    const auto fits = [&](const QRect& r) { return (!area.isValid() || area.contains(r)) && !r.intersects(main); };
+    const auto clear = [&](const QRect& r) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QRect& t) { return r.intersects(t); });
+    };
+    for (const QRect& r : places)
+        if (fits(r) && clear(r))
+            return r;
+    for (const QRect& r : places)
+        if (fits(r))
+            return r;
+    QRect over(panes.left() + panes.width() - w, panes.top() + panes.height() - h, w, h);
+    if (area.isValid()) {
+        over.moveLeft(std::max(area.left(), std::min(over.left(), area.left() + area.width() - w)));
+        over.moveTop(std::max(area.top(), std::min(over.top(), area.top() + area.height() - h)));
+    }
+    return over;
+}

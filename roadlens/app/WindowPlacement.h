@@ -84,3 +84,12 @@ struct ListWindowRects {
 };
 constexpr int kMinListBand = 200;
 ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int width, const QRect& area);
+
+// Where a side window of `size` (its frame included) first comes up beside the main window
+// `main` on the work area `area`: right of the main window at the panes' top, left of it, below
+// it or above it (at its left or right edge), slid along the main window to stay on the area;
+// the first such place that covers none of the windows `taken`, else the first at all. Where the
+// area leaves no room beside the main window, over the bottom-right corner of the panes' area
+// `panes`, which leaves the tool strip's and transport strip's buttons in reach.
+QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QRect& area,
+                            const QList<QRect>& taken);

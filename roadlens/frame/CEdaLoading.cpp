@@ -14,6 +14,7 @@
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/store/IRouteSink.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +49,7 @@ LRESULT CEdaLoading::OnOpenAnalysis()
             QMessageBox box(QMessageBox::Question, QStringLiteral("Roadlens"), QString(), QMessageBox::Cancel, m_frame);
             QPushButton* card = box.addButton(root, QMessageBox::AcceptRole);
             QPushButton* disk = box.addButton(diskRoot, QMessageBox::AcceptRole);
+            WidenToTitle(box);
             box.exec();
             ok = box.clickedButton() == card || box.clickedButton() == disk;
             chosen = box.clickedButton() == disk ? diskRoot : root;
@@ -101,7 +103,7 @@ LRESULT CEdaLoading::OnEdaLoad()
         if (showMessage)
             showMessage(text);
         else
-            QMessageBox::information(window, QStringLiteral("Roadlens"), text);
+            ShowMessageBox(window, QStringLiteral("Roadlens"), text);
     }
     // The keys act on the analysis window again.
     window->activateWindow();

@@ -20,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWindow>
 #include <atomic>
 
@@ -29,10 +28,6 @@ using namespace platform;
 namespace {
 
 std::atomic<CMainFrame*> g_frame{nullptr};
-
-// The side windows come up without the first paint where none comes (a main window that starts
-// fully covered gets no expose).
-constexpr int kSideWindowsLatestMs = 2000;
 
 constexpr int kZoomReportForm = 53; // skin image of the zoom report's form
 constexpr int kDailyReportForm = 52; // skin image of the daily report's form
@@ -52,7 +47,8 @@ CMainFrame::CMainFrame(CRoadlensApp& app, Platform platform)
                            panes->Pane(channel)->Reset();
                    },
                    [this] {
-                       return CViewFeed::Views{m_sideWindows.Map(), m_sideWindows.Gsensor(), m_playback.SearchPanel()};
+                       return CViewFeed::Views{m_sideWindows.Map(), m_sideWindows.Gsensor(), m_playback.SearchPanel(),
+                                               &m_sideWindows};
                    }})
 {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -160,16 +156,12 @@ bool CMainFrame::LoadFrame()
 
     // Media that go away while loaded close the data.
     m_choosers.Watch();
-    // Closing the data reaches the event search window and the G-sensor graph.
+    // Closing the data reaches the event search window and the side windows.
     m_playback.SetCloseSteps({[this] {
                                   if (m_commands.Dialogs().closeEventSearch)
                                       m_commands.Dialogs().closeEventSearch();
                               },
-                              [this] {
-                                  m_sideWindows.ClearSensor();
-                                  if (CDlgInfo* map = m_sideWindows.Map())
-                                      map->ClearRecord();
-                              }});
+                              [this] { m_sideWindows.DataClosed(); }, [this] { m_sideWindows.RecordingClosed(); }});
 
     // The side windows by the layout setting, shown after the main window (ShowAt); the
     // manager hands each frame on to them.
@@ -187,23 +179,11 @@ void CMainFrame::ShowAt(const QRect& rect)
     show();
     raise();
     activateWindow();
-    // The side windows left open follow the main window's first picture: shown before it, they
-    // stood alone (the map black while its browser engine starts) and then under it.
-    if (!m_sideWindowsRestored && !m_sideWindowsPending) {
-        m_sideWindowsPending = true;
-        QTimer::singleShot(kSideWindowsLatestMs, this, [this] { RestoreSideWindows(); });
-    }
-}
-
-void CMainFrame::RestoreSideWindows()
-{
-    if (m_sideWindowsRestored)
-        return;
-    m_sideWindowsPending = false;
-    m_sideWindowsRestored = true;
-    m_sideWindows.Restore(*this, [this] { m_listWindows.FollowDefaultLayout(*this); });
-    // A list panel already up stays in front of them.
-    m_listWindows.KeepInFront();
+    // The side windows left open follow the main window's first picture; a list panel already
+    // up stays in front of them.
+    m_sideWindows.RestoreAfterFirstPicture(
+        *this, m_playback.PanePanel(), [this] { m_listWindows.FollowDefaultLayout(*this); },
+        [this] { m_listWindows.KeepInFront(); });
 }
 
 int CMainFrame::ListPanelWidth() const
@@ -293,9 +273,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_settings.SaveWindowRect();
     }
     m_playback.ReleaseMasterVolume();
-    // Side windows still waiting for the first paint stay closed.
-    m_sideWindowsPending = false;
-    m_sideWindowsRestored = true;
+    m_sideWindows.CancelRestore();
     event->accept();
     DestroyWindow();
 }
@@ -345,33 +323,41 @@ void CMainFrame::WatchMouse(QWidget* widget)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_sideWindowsPending && event->type() == QEvent::Paint) {
-        // The main panel or one of the strips and panes that cover it; the others come in the
-        // same pass, and the side windows after it.
-        m_sideWindowsPending = false;
-        QTimer::singleShot(0, this, [this] { RestoreSideWindows(); });
-    }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress))
+    if (!widget || (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress
+                    && event->type() != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
 
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint local = mouse->position().toPoint();
     const QPoint client = widget->mapTo(this, local);
     const int band = HitTestBorder(rect(), client, isMaximized());
+    const bool toolStrip = m_mainPanel && widget == m_mainPanel->ToolMenu();
 
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_dragArmed = false;
+        return false;
+    }
     if (event->type() == QEvent::MouseMove) {
         if (band != 0)
             widget->setCursor(CursorOfBand(band));
         else
             widget->unsetCursor();
-        const bool dragStrip = m_mainPanel && widget == m_mainPanel->ToolMenu() && local.y() <= kDragStripHeight;
-        if (dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
+        // One move of the window per press: the window manager moves it until the button comes
+        // up, and a request that reached it after the release would move it with no button held.
+        const bool dragStrip = toolStrip && local.y() <= kDragStripHeight;
+        if (m_dragArmed && dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
+            m_dragArmed = false;
             startSystemMove();
             return true;
         }
         return false;
     }
+    // A press the tool strip lets go on to the main panel is the same press.
+    if (toolStrip)
+        m_dragArmed = mouse->button() == Qt::LeftButton && band == 0;
+    else if (!m_mainPanel || !widget->isAncestorOf(m_mainPanel->ToolMenu()))
+        m_dragArmed = false;
     // The search panel hands presses on its background on itself (OnPanelPress).
     if (widget == m_playback.SearchPanel())
         return false;

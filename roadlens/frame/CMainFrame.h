@@ -117,7 +117,7 @@ public:
     void ShowSideWindows() { m_commands.ShowSideWindows(); }
     // The side windows the settings keep open have been brought up after the first picture
     // (ShowAt).
-    bool SideWindowsRestored() const { return m_sideWindowsRestored; }
+    bool SideWindowsRestored() const { return m_sideWindows.Restored(); }
 
     // Which border band of a client rectangle a point lies in: 3 left, 4 right, 5 top, 6 bottom,
     // 7 top-left, 8 top-right, 9 bottom-left, 10 bottom-right; 0 elsewhere and when maximised.
@@ -151,7 +151,6 @@ protected:
 private:
     void OnDestroy();
     void KeepWindowRect();
-    void RestoreSideWindows();
     void WatchMouse(QWidget* widget);
     bool IsNormal() const { return !isMaximized() && !isMinimized(); }
 
@@ -178,7 +177,6 @@ private:
     CEdaLoading m_edaLoading{m_analysis, m_media, m_sideWindows, m_settings};
     CProgramPrinter m_printer;
     CEventSearchLink m_eventSearchLink{m_app, m_media, m_playback, m_listWindows, m_storeHost};
-    // Shown by ShowAt, the side windows wait for the main panel's first paint.
-    bool m_sideWindowsPending = false;
-    bool m_sideWindowsRestored = false;
+    // A left press on the tool strip, not yet followed by its move of the window or release.
+    bool m_dragArmed = false;
 };

@@ -290,6 +290,8 @@ void CPlaybackHandler::CloseRecording()
     m_searchPanel->OnStop();
     m_searchPanel->Manager().CloseRecording();
     m_searchPanel->ClearTimeline();
+    if (m_closeSteps.recording)
+        m_closeSteps.recording();
 }
 
 void CPlaybackHandler::CloseData()

@@ -67,6 +67,7 @@ public:
     struct CloseSteps {
         std::function<void()> eventSearch;  // hide the event search window, clear and reset it
         std::function<void()> sensor;       // empty the G-sensor graph and repaint it
+        std::function<void()> recording;    // the played recording closed
     };
     void SetCloseSteps(CloseSteps steps) { m_closeSteps = std::move(steps); }
 

@@ -1,5 +1,10 @@
 #include "CSideWindows.h"
 
+#include "CPanelMain.h"
+
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <functional>
 
@@ -9,13 +14,17 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CMgrLocalSearch.h"
 
 void CSideWindows::Create(QWidget& frame)
 {
+    m_frame = &frame;
     if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
         m_map = new CDlgInfo(&frame);
         m_external = new CDlgExternal(&frame);
+        // It comes up by itself over the main window, which keeps the keyboard.
+        m_external->setAttribute(Qt::WA_ShowWithoutActivating);
         m_gsensor = new CDlgGsensor(&frame);
         // With the layout interlock the G-sensor window stands left of the map window.
         m_map->SetGsensorWindow(m_gsensor);
@@ -46,10 +55,48 @@ void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMove
     // The interlock's rule, as a change of the main window's size runs it.
     if (m_settings.layoutInterlock)
         Snap();
-    // Over the main window that owns them.
-    for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map)})
+    // Over the main window that owns them; the external data window, already up for the
+    // recording opened meanwhile, stays in front: it is small and its values are in no other.
+    for (QWidget* side : {static_cast<QWidget*>(m_gsensor), static_cast<QWidget*>(m_map),
+                          static_cast<QWidget*>(m_external)})
         if (side && side->isVisible())
             side->raise();
+}
+
+void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
+                                            std::function<void()> restored)
+{
+    if (m_restore != RestoreStep::NotAsked)
+        return;
+    m_restore = RestoreStep::Waiting;
+    QWidget* main = &frame;
+    const auto restore = [this, main, mainMoved, restored] {
+        if (m_restore != RestoreStep::Waiting)
+            return;
+        EndWaiting();
+        Restore(*main, mainMoved);
+        if (restored)
+            restored();
+    };
+    // After the pass that painted the picture has reached the screen.
+    for (int channel = 0; panes && channel < CPanelPane::kPaneCount; ++channel)
+        if (CPaneVideo* pane = panes->Pane(channel))
+            m_firstPicture.push_back(QObject::connect(pane, &CPaneVideo::SurfacePainted, main,
+                                                      [main, restore] { QTimer::singleShot(0, main, restore); }));
+    QTimer::singleShot(kRestoreLatestMs, main, restore);
+}
+
+void CSideWindows::EndWaiting()
+{
+    m_restore = RestoreStep::Done;
+    for (const QMetaObject::Connection& c : m_firstPicture)
+        QObject::disconnect(c);
+    m_firstPicture.clear();
+}
+
+void CSideWindows::CancelRestore()
+{
+    EndWaiting();
 }
 
 void CSideWindows::ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved)
@@ -177,11 +224,58 @@ void CSideWindows::TitlesChanged()
         m_gsensor->Strip()->Relayout();
 }
 
-void CSideWindows::ClearSensor()
+void CSideWindows::DataClosed()
 {
-    if (!m_gsensor)
+    if (m_gsensor) {
+        m_gsensor->ClearSamples();
+        if (m_gsensor->isVisible())
+            m_gsensor->Graph()->update();
+    }
+    if (m_map)
+        m_map->ClearRecord();
+}
+
+void CSideWindows::ExternalRecordsLoaded(bool held)
+{
+    const bool comes = held && !m_externalHeld;
+    m_externalHeld = held;
+    if (!m_external)
         return;
-    m_gsensor->ClearSamples();
-    if (m_gsensor->isVisible())
-        m_gsensor->Graph()->update();
+    if (!held) {
+        m_external->hide();
+        return;
+    }
+    if (!comes || m_external->isVisible())
+        return;
+    // Where the user left it: on a work area that still exists.
+    const QRect at = m_externalPlaced ? OnWorkArea(WindowFrameRect(m_external)) : ExternalFirstRect();
+    m_externalPlaced = true;
+    PlaceWindowFrame(m_external, at);
+    m_external->show();
+    m_external->raise();
+}
+
+QRect CSideWindows::ExternalFirstRect() const
+{
+    const QRect size = WindowFrameRect(m_external);
+    if (!m_frame)
+        return size;
+    // The main window has no frame of its own; its panes lie between the tool and transport strips.
+    const QRect main = m_frame->geometry();
+    const QRect panes(main.left(), main.top() + CPanelMain::kToolMenuHeight, main.width(),
+                      main.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
+    // Clear of the program's other windows where there is room.
+    QList<QRect> taken;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != m_frame && w != m_external)
+            taken << WindowFrameRect(w);
+    // And of those still to come up after the first picture.
+    if (m_restore == RestoreStep::Waiting && m_settings.layoutType == 0) {
+        if (m_map && m_settings.mapVisible)
+            taken << OnWorkArea(m_settings.mapRect.ToQRect());
+        if (m_gsensor && m_settings.gsensorVisible)
+            taken << OnWorkArea(m_settings.gsensorRect.ToQRect());
+    }
+    const QRect area = m_workAreas ? WorkAreaFor(main, m_workAreas()) : QRect();
+    return PlaceBesideMainWindow(main, panes, size.size(), area, taken);
 }

@@ -1,32 +1,49 @@
 #pragma once
 // The map, G-sensor and external-data windows beside the main window: made once by the layout
 // setting, placed, kept below the main window with the layout interlock, fed by the local
-// search manager (each window is its own sink) and their places stored at close. Interface
-// thread only.
+// search manager (each window is its own sink) and their places stored at close. The external
+// data window shows while the loaded recording holds external records. Interface thread only.
+
+#include "roadlens/store/IExternalRecordsSink.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class CDlgExternal;
 class CDlgGsensor;
 class CDlgInfo;
 class CInfoSetting;
 class CMgrLocalSearch;
+class CPanelPane;
 class QWidget;
 
-class CSideWindows {
+class CSideWindows : public IExternalRecordsSink {
 public:
     explicit CSideWindows(CInfoSetting& settings) : m_settings(settings) {}
 
     // [GUI] LAYOUTTYPE 0 or 1: the windows are made, hidden, and belong to `frame`; any other
     // value: no side windows.
     void Create(QWidget& frame);
-    // Once the main window is shown and has painted: LAYOUTTYPE 0 shows the windows left open
-    // where they were, 1 the default layout (which places the main window too); the windows
-    // come up over the main window. `mainMoved` as for ApplyDefaultLayout.
+    // LAYOUTTYPE 0 shows the windows left open where they were, 1 the default layout (which
+    // places the main window too); the windows come up over the main window. `mainMoved` as for
+    // ApplyDefaultLayout.
     void Restore(QWidget& frame, const std::function<void()>& mainMoved = {});
+    // Once, after the main window is shown: Restore, then `restored`, as soon as one of the
+    // video panes of `panes` has put its first picture on the screen, or kRestoreLatestMs later
+    // where none comes (a main window that starts covered paints nothing). Shown before that
+    // picture, the side windows stood alone (the map black while its browser engine starts)
+    // and held the picture back.
+    void RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
+                                  std::function<void()> restored);
+    // The windows left open have come up (or will not any more: the main window closed first).
+    bool Restored() const { return m_restore == RestoreStep::Done; }
+    // The main window closes: windows still waiting for the first picture stay closed.
+    void CancelRestore();
+    static constexpr int kRestoreLatestMs = 2000;
     // The main window, the map and the G-sensor window to the stored default rectangles and
     // visibility; start-up with the default layout and the default-layout button come here.
     // `mainMoved` hears each later change of the main window's rectangle that meeting a side
@@ -51,19 +68,38 @@ public:
     void SaveLayout();
     // The card's titles changed: the G-sensor window's strip shows the new ones.
     void TitlesChanged();
-    // The data closed: the G-sensor graph has no samples and, when shown, repaints.
-    void ClearSensor();
+    // The data closed: the G-sensor graph has no samples and, when shown, repaints; the map
+    // window's record is emptied.
+    void DataClosed();
+    // A playback load: the external data window comes up when the recording holds external
+    // records and the one loaded before held none (a window the user closed stays closed while
+    // the recordings that follow hold them too), and goes when it holds none. It first comes up
+    // beside the main window (PlaceBesideMainWindow) and then where the user leaves it, for the
+    // run.
+    void ExternalRecordsLoaded(bool held) override;
+    // The played recording closed: as a load of one without external records.
+    void RecordingClosed() { ExternalRecordsLoaded(false); }
 
     CDlgInfo* Map() const { return m_map; }
     CDlgGsensor* Gsensor() const { return m_gsensor; }
     CDlgExternal* External() const { return m_external; }
 
 private:
+    enum class RestoreStep { NotAsked, Waiting, Done };
+
     QRect OnWorkArea(const QRect& stored) const;
+    void EndWaiting();
+    // Where the external data window first comes up.
+    QRect ExternalFirstRect() const;
 
     CInfoSetting& m_settings;
     std::function<QList<QRect>()> m_workAreas;
     CDlgInfo* m_map = nullptr;
     CDlgGsensor* m_gsensor = nullptr;
     CDlgExternal* m_external = nullptr;
+    QWidget* m_frame = nullptr;
+    bool m_externalHeld = false;    // the recording loaded last holds external records
+    bool m_externalPlaced = false;  // the external data window has been shown
+    RestoreStep m_restore = RestoreStep::NotAsked;
+    std::vector<QMetaObject::Connection> m_firstPicture;
 };

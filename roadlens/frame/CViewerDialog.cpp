@@ -1,6 +1,7 @@
 #include "CViewerDialog.h"
 
 #include "common/DialogKeys.h"
+#include "common/MessageBoxTitle.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +15,7 @@ CViewerDialog::CViewerDialog(QWidget* parent) : QDialog(parent)
 
 void CViewerDialog::ShowMessage(const QString& text)
 {
-    QMessageBox::information(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    ShowMessageBox(this, QApplication::applicationDisplayName(), text);
 }
 
 void CViewerDialog::NoDefaultButtons()

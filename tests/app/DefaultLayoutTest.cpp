@@ -225,3 +225,33 @@ TEST(WorkAreaFit, MainWindowPlacementStaysOnTheWorkArea)
     first.monitor = first.workArea = RECT{0, 0, 1600, 1000};
     EXPECT_EQ(ComputeWindowPlacement(first).window, QRect(288, 200, 1024, 600));
 }
+
+// A side window that comes up by itself (the external data window): beside the main window,
+// clear of the other windows where there is room, never over the main window's strips.
+TEST(SideWindowPlacement, BesideTheMainWindowClearOfOthersElseOverThePanesCorner)
+{
+    const QSize size(362, 215);
+    const int toolStrip = 76, transport = 100;
+    const QRect area(0, 0, 1600, 1000);
+    const QRect listPanel(1124, 100, 264, 600);  // right of the first main window
+    const struct {
+        const char* what;
+        QRect main;
+        QList<QRect> taken;
+        QRect expected;
+    } cases[] = {
+        {"right of it, at the panes' top", QRect(100, 100, 1024, 600), {}, QRect(1124, 176, 362, 215)},
+        {"the list panel there: left of it", QRect(400, 100, 724, 600), {listPanel}, QRect(38, 176, 362, 215)},
+        {"no room left: below it", QRect(100, 100, 1024, 600), {listPanel}, QRect(100, 700, 362, 215)},
+        {"slid up along it to stay on the area", QRect(0, 760, 1200, 240), {}, QRect(1200, 785, 362, 215)},
+        {"only over another window", QRect(0, 100, 1124, 880), {listPanel}, QRect(1124, 176, 362, 215)},
+        {"no room beside it: over the panes' corner", area, {}, QRect(1238, 685, 362, 215)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect panes(c.main.left(), c.main.top() + toolStrip, c.main.width(), c.main.height() - toolStrip - transport);
+        const QRect r = PlaceBesideMainWindow(c.main, panes, size, area, c.taken);
+        EXPECT_EQ(r, c.expected);
+        EXPECT_TRUE(area.contains(r));
+    }
+}

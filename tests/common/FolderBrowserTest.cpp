@@ -193,12 +193,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+int RunFolderBrowserTests(int argc, char** argv)
 {
-    testenv::IsolateHome();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     FolderBrowserTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -47,7 +47,7 @@ QString PulseProblem();
 namespace {
 
 // A short generated recording in `folder`; empty on failure (`why` says why).
-QString GenerateRecording(const QString& folder, bool missingIndex, int password, QString& why)
+QString GenerateRecording(const QString& folder, bool missingIndex, int password, QString& why, int externalType = 3)
 {
     cardgen::Scenario s;
     s.width = 352;
@@ -60,6 +60,7 @@ QString GenerateRecording(const QString& folder, bool missingIndex, int password
     s.password = password;
     s.layout = cardgen::Layout::Flat;
     s.variants.missingIndex = missingIndex;
+    s.externalType = externalType;
     cardgen::CardManifest manifest;
     if (!cardgen::GenerateCard(s, folder, &why, &manifest) || manifest.recordings.empty())
         return {};
@@ -158,10 +159,11 @@ private slots:
     void refusedPasswordHidesTheProgress();
     void exitDuringALoad();
     void panesGoBeforeTheSearchPanel();
+    void externalWindowFollowsTheRecording();
 
 private:
     testenv::ScratchDir m_data;
-    QString m_plain, m_noIndex, m_protected;
+    QString m_plain, m_noIndex, m_protected, m_noExternal;
 };
 
 void MainFrameTest::initTestCase()
@@ -173,6 +175,58 @@ void MainFrameTest::initTestCase()
     QVERIFY2(!m_noIndex.isEmpty(), qPrintable(why));
     m_protected = GenerateRecording(m_data.File(QStringLiteral("protected")), true, 4321, why);
     QVERIFY2(!m_protected.isEmpty(), qPrintable(why));
+    m_noExternal = GenerateRecording(m_data.File(QStringLiteral("noexternal")), false, 0, why, 0);
+    QVERIFY2(!m_noExternal.isEmpty(), qPrintable(why));
+}
+
+// The external data window comes up while the loaded recording holds tachograph records, beside
+// the main window, and stays where the user leaves it for the run.
+void MainFrameTest::externalWindowFollowsTheRecording()
+{
+    Shell shell;
+    // Room below the main window on monitor 0's work area, (200, 100) to (1480, 1020).
+    shell.SetKey("APPWIDTH", 800);
+    shell.SetKey("APPHEIGHT", 500);
+    shell.SetKey("APPTOP", 100);
+    shell.SetKey("APPLEFT", 200);
+    QVERIFY(shell.Start());
+    QVERIFY(shell.WaitForSideWindows());
+    CMainFrame* frame = shell.Frame();
+    QWidget* window = frame->ExternalWindow();
+    QVERIFY(window && !window->isVisible());
+
+    OpenFiles(frame, {m_plain});
+    QVERIFY(window->isVisible());
+    // The keyboard stays with the main window.
+    QVERIFY(QApplication::activeWindow() != window);
+    QVERIFY(!window->geometry().intersects(frame->geometry()));
+    QVERIFY(!window->geometry().intersects(frame->RecordingListPanel()->geometry()));
+    QVERIFY(QRect(200, 100, 1280, 920).contains(window->geometry()));
+
+    // Moved by the user: a recording without the records hides it, the next with them brings it
+    // back there.
+    window->move(window->pos() + QPoint(40, 30));
+    const QRect moved = window->geometry();
+    OpenFiles(frame, {m_noExternal});
+    QVERIFY(!frame->SearchPanel()->Manager().Index().GetFilePath().isEmpty());
+    QVERIFY(!window->isVisible());
+    OpenFiles(frame, {m_plain});
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->geometry(), moved);
+
+    // Closed by the user, it stays closed while the recordings played next hold the records too;
+    // closing the data takes it away.
+    window->close();
+    const auto play = [frame](const QString& path) {
+        QVERIFY(SendMessage(frame->Handle(), WM_USER_OPEN_RECORDING, WPARAM(&path), 0) != 0);
+    };
+    play(m_noIndex);
+    QVERIFY(!window->isVisible());
+    play(m_noExternal);
+    play(m_plain);
+    QVERIFY(window->isVisible());
+    frame->OnCloseData();
+    QVERIFY(!window->isVisible());
 }
 
 // The panes' decoder workers read the index the search panel holds: a search panel gone first
@@ -242,17 +296,38 @@ void MainFrameTest::windowManagerRequests()
     QTest::mousePress(panes, Qt::LeftButton, {}, QPoint(0, 224));
     QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(1021, 2));
     QTest::mousePress(panes, Qt::LeftButton, {}, QPoint(500, 200));  // no band
-    drag(QPoint(400, 20));
+    drag(QPoint(400, 20));  // the press was not on the tool strip
     QCOMPARE(resizes, (QList<Qt::Edges>{Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge}));
+    QCOMPARE(moves, 0);
+
+    // One move of the window per press, however many moves the drag brings before the window
+    // manager takes the pointer.
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(420, 12));
+    drag(QPoint(450, 14));
     QCOMPARE(moves, 1);
+    QTest::mouseRelease(tools, Qt::LeftButton, {}, QPoint(550, 14));
+    drag(QPoint(560, 14));
+    QCOMPARE(moves, 1);
+    // A quick drag whose release comes before its moves are read: the moves still say the button
+    // is held, and the window stays.
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    QTest::mouseRelease(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(550, 14));
+    QCOMPARE(moves, 1);
+    // The next press moves it again.
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(420, 12));
+    QCOMPARE(moves, 2);
 
     frame->showMaximized();
     QTRY_VERIFY(frame->isMaximized());
     resizes.clear();
     QTest::mousePress(panes, Qt::LeftButton, {}, QPoint(0, 224));
-    drag(QPoint(400, 20));
+    QTest::mousePress(tools, Qt::LeftButton, {}, QPoint(400, 10));
+    drag(QPoint(420, 12));
     QVERIFY(resizes.isEmpty());
-    QCOMPARE(moves, 1);
+    QCOMPARE(moves, 2);
 }
 
 void MainFrameTest::interlock_data()

@@ -9,6 +9,7 @@
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "tools/cardgen/CCardGenerator.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -41,6 +43,7 @@ private slots:
     void firstStartWritesTheDefaultLayout();
     void sideWindowsFollowTheLayoutSetting_data();
     void sideWindowsFollowTheLayoutSetting();
+    void sideWindowsComeAfterTheFirstPicture();
     void viewerPasswordGuardsTheStart();
     void cancelledPromptEndsTheStart();
     void commandLineQueuesTheRecording_data();
@@ -198,6 +201,46 @@ void StartupTest::sideWindowsFollowTheLayoutSetting()
     if (!gsensor.isEmpty())
         QCOMPARE(frame->GsensorWindow()->geometry(), gsensor);
     QCOMPARE(frame->MapWindow()->windowTitle(), QStringLiteral("Map"));
+}
+
+void StartupTest::sideWindowsComeAfterTheFirstPicture()
+{
+    Shell shell;
+    shell.SetKey("MAPVISIBLE", 1);
+    shell.SetKey("GSENSORVISIBLE", 1);
+    // What the screen gets, in order. The panes' first pictures are held back a while, as on a
+    // busy machine; the strips around them paint meanwhile.
+    struct Order : QObject {
+        QStringList seen;
+        QList<QPointer<CPaneVideo>> held;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (auto* pane = qobject_cast<CPaneVideo*>(watched)) {
+                if (event->type() == QEvent::Show && held.isEmpty()) {
+                    pane->HoldRenderPass(true);
+                    held << pane;
+                    QTimer::singleShot(300, this, [this] {
+                        for (CPaneVideo* p : held)
+                            if (p)
+                                p->HoldRenderPass(false);
+                    });
+                }
+                if (event->type() == QEvent::Paint && !pane->RenderedSurface().isNull())
+                    seen << QStringLiteral("picture");
+            }
+            if (event->type() == QEvent::Show && (qobject_cast<CDlgInfo*>(watched) || qobject_cast<CDlgGsensor*>(watched)))
+                seen << watched->objectName();
+            return false;
+        }
+    } order;
+    qApp->installEventFilter(&order);
+    QVERIFY(shell.Start());
+    QVERIFY(shell.WaitForSideWindows());
+    qApp->removeEventFilter(&order);
+    QVERIFY(shell.Frame()->MapWindow()->isVisible() && shell.Frame()->GsensorWindow()->isVisible());
+    QVERIFY(!order.held.isEmpty());
+    QVERIFY(!order.seen.isEmpty());
+    QVERIFY2(order.seen.first() == QStringLiteral("picture"), qPrintable(order.seen.join(QLatin1Char(' '))));
 }
 
 void StartupTest::viewerPasswordGuardsTheStart()

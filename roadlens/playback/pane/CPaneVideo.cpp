@@ -554,10 +554,12 @@ void CPaneVideo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QImage surface = RenderedSurface();
-    if (surface.isNull())
+    if (surface.isNull()) {
         p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(rect(), surface);
+        return;
+    }
+    p.drawImage(rect(), surface);
+    emit SurfacePainted();
 }
 
 void CPaneVideo::resizeEvent(QResizeEvent* e)

@@ -135,6 +135,10 @@ public:
     // Test hook: waits until the render thread sits held inside a pass; false on timeout.
     bool WaitPassHeld(int timeoutMs);
 
+signals:
+    // The window put a surface of the render thread on the screen (the placeholder or a picture).
+    void SurfacePainted();
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;

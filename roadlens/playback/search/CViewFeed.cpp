@@ -4,10 +4,13 @@
 #include "common/core/TimeBase.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/GpsSecondSamples.h"
+#include "roadlens/store/IExternalRecordsSink.h"
 #include "roadlens/store/IRouteSink.h"
 #include "roadlens/store/ISensorSink.h"
 #include "roadlens/store/ITimeRangeSink.h"
 #include "roadlens/store/RecordingLayout.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -87,4 +90,8 @@ void CViewFeed::OnPlaybackLoaded(const CInfoFrameIdx& index)
         route->DrawRoute();
     if (views.range)
         views.range->SetTimeRange(index.StartTime(), index.EndTime());
+    if (views.external)
+        views.external->ExternalRecordsLoaded(std::any_of(entries.begin(), entries.end(), [](const QV_FrameIdx& e) {
+            return e.header.type == FRAME_EXTERNAL;
+        }));
 }
