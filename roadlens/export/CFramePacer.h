@@ -1,16 +1,20 @@
 #pragma once
-// Places a recording's pictures on the movie's ticks by their recorded times. The movie runs at
-// the recorded rate; tick k shows at `firstMs` + k / rate seconds, and a picture takes the tick
-// nearest its time. A tick no picture reaches shows the picture before it again (a repeat); a
-// picture whose tick is taken already, or that comes before the first tick, is only decoded (it
-// may be the reference of those after it, and the picture a repeat shows). Pictures at or after
-// `endMs` are not placed.
+// Places a recording's pictures on the movie's ticks, and its sound records in the movie's sound,
+// by their recorded times. The movie runs at the recorded rate; tick k shows at `firstMs` + k /
+// rate seconds, and a picture takes the tick nearest its time. A tick no picture reaches shows
+// the picture before it again (a repeat); a picture whose tick is taken already, or that comes
+// before the first tick, is only decoded (it may be the reference of those after it, and the
+// picture a repeat shows). Pictures at or after `endMs` are not placed.
+//
+// Pictures, or sound records, that share one stamp (a recorder that stamps whole seconds) follow
+// one another: a picture one tick later, a record where the one before ends.
 //
 // A jump of the recording's clock of more than kBreakSeconds either way (a clock set anew, a
 // recording that resumes much later) is not filled: the movie goes on at its next tick, and the
 // times after it count from there, for the sound as for the pictures.
 
 #include <QtGlobal>
+#include <limits>
 
 class CFramePacer {
 public:
@@ -30,13 +34,21 @@ public:
     qint64 Ticks() const { return m_ticks; }
     // Where a moment falls in a stream of `rate` samples a second that starts with tick 0.
     qint64 SampleAt(qint64 ms, int rate) const;
+    // Where a sound record of `samples` samples, stamped `ms`, begins in such a stream.
+    qint64 SoundAt(qint64 ms, qint64 samples, int rate);
 
 private:
-    qint64 TickAt(qint64 ms) const;
+    qint64 TickAt(double ms) const;
     qint64 EndTick() const;
 
     int m_rate;
     double m_firstMs; // the moment of tick 0; moved on at a break
     qint64 m_endMs;
     qint64 m_ticks = 0; // ticks given so far
+    // The last picture's stamp and the moment it was placed at.
+    qint64 m_pictureStamp = std::numeric_limits<qint64>::min();
+    double m_pictureMs = 0;
+    // The last sound record's stamp and the sample after it.
+    qint64 m_soundStamp = std::numeric_limits<qint64>::min();
+    qint64 m_soundEnd = 0;
 };

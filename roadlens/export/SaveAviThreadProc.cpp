@@ -228,7 +228,7 @@ bool Export::PlaceSound(int i)
     const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
     if (!m_audioOn || h.type != FRAME_AUDIO || h.channel != 0 || h.payloadSize == 0)
         return true;
-    const qint64 at = m_pacer->SampleAt(h.UtcMs(), IMovieOutput::kSoundRate);
+    const qint64 at = m_pacer->SoundAt(h.UtcMs(), h.payloadSize, IMovieOutput::kSoundRate);
     const qint64 end = m_pacer->SampleAt(m_rangeEndMs, IMovieOutput::kSoundRate);
     if (at >= end || at + qint64(h.payloadSize) <= 0)
         return true;

@@ -51,6 +51,8 @@ TEST(FramePacer, EachPictureTakesTheTickOfItsTime)
         {"nothing from the range's end on", 10, 300, {0, 100, 200, 300, 400}, "WWWdd"},
         {"the range begins between two pictures", 10, 1000, {-120, -20, 80, 180}, "dWWW"},
         {"the first picture after the start", 10, 1000, {-500, 200, 300}, "drrWW"},
+        {"pictures stamped with their second only follow at the rate", 5, 2000, {0, 0, 0, 0, 0, 1000, 1000},
+         "WWWWWWW"},
         {"a clock set a minute on is no gap", 10, 120000, {0, 100, 60200, 60300}, "WWWW"},
         {"a clock set an hour back is no gap", 10, 1000, {0, 100, -3599800, -3599700}, "WWWW"},
     };
@@ -67,6 +69,14 @@ TEST(FramePacer, TheLastPictureStandsToTheEndAndTheSoundFollowsTheTicks)
     EXPECT_EQ(pacer.RepeatsToEnd(), 0) << "nothing written yet";
     EXPECT_EQ(pacer.SampleAt(5000, 8000), 0);
     EXPECT_EQ(pacer.SampleAt(6000, 8000), 8000);
+    // Sound records at their own times; those that share a stamp one after the other.
+    EXPECT_EQ(pacer.SoundAt(4900, 800, 8000), -800);
+    EXPECT_EQ(pacer.SoundAt(5000, 800, 8000), 0);
+    EXPECT_EQ(pacer.SoundAt(5000, 800, 8000), 800);
+    EXPECT_EQ(pacer.SoundAt(5000, 800, 8000), 1600);
+    EXPECT_EQ(pacer.SoundAt(5300, 800, 8000), 2400);
+    EXPECT_EQ(pacer.SoundAt(5400, 1200, 8000), 3200);
+    EXPECT_EQ(pacer.SoundAt(5500, 800, 8000), 4000);
     EXPECT_EQ(Pace(pacer, {5000, 5066, 5133}), "WWW");
     EXPECT_EQ(pacer.RepeatsToEnd(), 27);
 
