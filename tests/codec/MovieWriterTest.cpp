@@ -231,7 +231,7 @@ TEST(MovieWriter, SoundStaysWithThePictureOverTenMinutes)
     EXPECT_GT(rms(kSilent + 1.2, kSilent + 1.8), 0.01);
 }
 
-// Sound placed by its time: a gap before a piece becomes silence, the part of a piece that falls
+// Sound placed by its time: a gap before a block becomes silence, the part of a block that falls
 // on sound already written is left out, and a few milliseconds late are let be.
 TEST(MovieWriter, PlacedSoundLandsAtItsSample)
 {
@@ -242,13 +242,13 @@ TEST(MovieWriter, PlacedSoundLandsAtItsSample)
     CMovieWriter writer;
     ASSERT_EQ(writer.Open(path, r.width, r.height, r.fps, 1), 1);
     writer.SetOverlayText(0, {}, {});
-    auto place = [&](std::int64_t at, int piece) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.sound[0].constData()) + piece * 800;
+    auto place = [&](std::int64_t at, int block) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.sound[0].constData()) + block * 800;
         return writer.WriteAudioFrameAt(at, bytes, 800);
     };
     EXPECT_EQ(place(0, 0), 1);
     EXPECT_EQ(place(4000, 1), 1);     // silence from 800
-    EXPECT_EQ(place(4400, 2), 1);     // its first half falls on the piece before
+    EXPECT_EQ(place(4400, 2), 1);     // its first half falls on the block before
     EXPECT_EQ(place(5200 + 40, 3), 1); // 5 ms late: follows on at 5200
     EXPECT_EQ(writer.Close(), 1);
 

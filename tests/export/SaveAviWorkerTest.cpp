@@ -37,7 +37,7 @@ struct FakeOutput : IMovieOutput {
     std::vector<QV_FrameHeader> pictures; // header of each picture, repeats included
     int repeats = 0;
     std::vector<QV_FrameHeader> decoded; // pictures decoded only
-    std::vector<std::pair<std::int64_t, int>> sound; // where each piece goes, and its byte count
+    std::vector<std::pair<std::int64_t, int>> sound; // where each block goes, and its byte count
     int closed = 0;
     // Failures: the call number (1-based) that fails; 0 never.
     bool failOpen = false;
@@ -161,6 +161,7 @@ TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
     // Every second of the range, its local time handed on with its pictures.
     ASSERT_EQ(int(output.pictures.size()), 10 * count);
     EXPECT_EQ(output.repeats, 0);
+    EXPECT_TRUE(output.decoded.empty()) << "the range begins with a key picture";
     for (int k = 0; k < count; ++k)
         EXPECT_EQ(qint64(output.pictures[size_t(k * 10)].seconds), start + k) << k;
     // The sound of the range, each record following the one before.
