@@ -233,6 +233,7 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     m_encodedSamples = 0;
     m_pendingSound.clear();
     m_videoFlushed = false;
+    m_composePending = false;
     m_drawTexts = CMovieOverlay::CanDrawText();
     // The file protocol named outright: a file name is never taken for another protocol.
     m_url = "file:" + QFile::encodeName(fileName);
@@ -580,7 +581,12 @@ int CMovieWriter::WriteVideoFrame(const std::uint8_t* data, int size, const QV_F
         const Decoded decoded = DecodePicture(data, size);
         if (decoded == Decoded::Failed)
             return 0;
+        m_composePending = false;
         if (decoded == Decoded::Picture && !ConvertPicture(record))
+            return 0;
+    } else if (m_composePending) {
+        m_composePending = false;
+        if (!ConvertPicture(m_pendingRecord))
             return 0;
     }
     // Every picture, repeats included, takes the next tick of 1 / frames per second.
@@ -588,6 +594,20 @@ int CMovieWriter::WriteVideoFrame(const std::uint8_t* data, int size, const QV_F
     if (!QueuePicture(m_yuv))
         return 0;
     ++m_videoFrames;
+    return 1;
+}
+
+int CMovieWriter::DecodeVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record)
+{
+    if (!m_headerWritten || m_videoFlushed || !data || size <= 0)
+        return 0;
+    const Decoded decoded = DecodePicture(data, size);
+    if (decoded == Decoded::Failed)
+        return 0;
+    // Composed only when a repeat shows it: most such pictures are followed by one that does.
+    m_composePending = decoded == Decoded::Picture;
+    if (m_composePending)
+        m_pendingRecord = record;
     return 1;
 }
 
@@ -745,15 +765,38 @@ int CMovieWriter::WriteAudioFrame(const std::uint8_t* data, int size)
         return 0;
     if (!CatchUpSound())
         return 0;
+    return AppendSound(data, size) ? 1 : 0;
+}
+
+int CMovieWriter::WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, int size)
+{
+    if (!m_headerWritten || !m_withAudio || !data || size <= 0)
+        return 0;
+    const std::int64_t drift = at - m_soundSamples;
+    if (drift > kPlaceTolerance) {
+        if (!QueueSilence(drift))
+            return 0;
+    } else if (drift < -kPlaceTolerance) {
+        const int skip = int(std::min<std::int64_t>(-drift, size));
+        data += skip;
+        size -= skip;
+        if (size == 0)
+            return 1;
+    }
+    return AppendSound(data, size) ? 1 : 0;
+}
+
+bool CMovieWriter::AppendSound(const std::uint8_t* data, int size)
+{
     std::vector<std::int16_t> expanded(static_cast<std::size_t>(size));
     if (!m_g711.ExpandMuLaw(size, data, expanded.data()))
-        return 0;
+        return false;
     const std::size_t start = m_pendingSound.size();
     m_pendingSound.resize(start + expanded.size());
     for (std::size_t i = 0; i < expanded.size(); ++i)
         m_pendingSound[start + i] = expanded[i] / 32768.0f;
     m_soundSamples += size;
-    return EncodeQueuedSound(false) ? 1 : 0;
+    return EncodeQueuedSound(false);
 }
 
 int CMovieWriter::Close()

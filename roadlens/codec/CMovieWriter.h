@@ -4,8 +4,10 @@
 // libx264); the recorder's mu-law sound, when asked for, becomes AAC. The container is MP4,
 // whatever the file's name.
 //
-// Calling order: Open, SetOverlayText, then WriteVideoFrame and WriteAudioFrame in recording
-// order, FlushVideo, Close. One writer serves one file and one thread.
+// Calling order: Open, SetOverlayText, then the pictures (WriteVideoFrame, DecodeVideoFrame) and
+// the sound (WriteAudioFrame or WriteAudioFrameAt) in recording order, FlushVideo, Close. Each
+// picture written takes the next tick of 1 / frames per second. One writer serves one file and
+// one thread.
 //
 // The pictures are encoded on a thread of the writer's own while the caller decodes and composes
 // the next ones (at most kQueuedPictures wait for it), so a failure of the encoder or the file
@@ -38,7 +40,7 @@ struct SwsContext;
 
 class CMovieWriter : public IMovieOutput {
 public:
-    static constexpr int kSampleRate = 8000;
+    static constexpr int kSampleRate = kSoundRate;
     static constexpr int kAudioBitRate = 16000;
     static constexpr int kQueuedPictures = 2;
 
@@ -69,11 +71,23 @@ public:
     // when the encoder or the file fails, or when the writer is not open.
     int WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) override;
 
+    // Decodes one stored picture that gets no tick of the movie (one before the range, or a
+    // second one within a tick) so that the pictures after it decode. It becomes the last
+    // picture: a repeat encodes it, with the overlay for `record`. Returns 1 when it decoded.
+    int DecodeVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) override;
+
     // Mu-law bytes, 8000 a second. Samples that do not fill a whole encoder frame wait for the
     // next call. Sound that falls half a second or more behind the picture (a gap in the
     // recording's sound) is first made up with silence. Returns 1 when the samples were taken
     // and every packet written, 0 without audio, without data, or on a failure.
-    int WriteAudioFrame(const std::uint8_t* data, int size) override;
+    int WriteAudioFrame(const std::uint8_t* data, int size);
+
+    // The same, with the first sample belonging at sample `at` of the movie (counted from its
+    // first picture): a gap before it becomes silence, and samples that fall on sound already
+    // written are left out. Differences below kPlaceTolerance samples are let be, so that a
+    // recorder's stamps that wander by a few milliseconds leave its sound whole.
+    int WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, int size) override;
+    static constexpr int kPlaceTolerance = kSampleRate / 100;
 
     // Drains the video encoder into the file; later video frames are refused. Returns 1 when
     // every picture was encoded and every packet written.
@@ -112,6 +126,7 @@ private:
     bool EncodeAudio(const AVFrame* frame);
     bool WritePacket(AVCodecContext* encoder, AVStream* stream, AVPacket* packet, int& count);
     bool CatchUpSound();
+    bool AppendSound(const std::uint8_t* data, int size);
     bool QueueSilence(std::int64_t samples);
     bool EncodeQueuedSound(bool final);
     void NoteWriteError(int code);
@@ -163,6 +178,9 @@ private:
 
     std::int64_t m_videoFrames = 0;
     int m_videoPackets = 0;
+    // m_decoded holds a picture decoded by DecodeVideoFrame that the next repeat composes first.
+    bool m_composePending = false;
+    QV_FrameHeader m_pendingRecord;
 
     AVCodecContext* m_audioEncoder = nullptr;
     AVFrame* m_audioFrame = nullptr;

@@ -30,7 +30,7 @@ protected:
 
 // Raised whenever ICodecModule, ISequenceDecoder, IPictureConverter, IMovieOutput,
 // MovieOverlaySettings or the picture types of CCodecH264.h change shape.
-constexpr int kCodecModuleVersion = 4;
+constexpr int kCodecModuleVersion = 5;
 constexpr char kCodecModuleEntry[] = "RoadlensCodecModule";
 constexpr char kCodecModuleFileName[] = "libroadlens_codec.so";
 extern "C" {

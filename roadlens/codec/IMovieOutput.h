@@ -9,11 +9,15 @@
 
 class IMovieOutput {
 public:
+    // The recorder's sound: mu-law, one byte a sample, this many a second.
+    static constexpr int kSoundRate = 8000;
+
     virtual ~IMovieOutput() = default;
     virtual int Open(const QString& fileName, int width, int height, int framesPerSecond, int withAudio) = 0;
     virtual void SetOverlayText(std::uint32_t mask, const QString& firstText, const QString& secondText) = 0;
     virtual int WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) = 0;
-    virtual int WriteAudioFrame(const std::uint8_t* data, int size) = 0;
+    virtual int DecodeVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) = 0;
+    virtual int WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, int size) = 0;
     virtual int FlushVideo() = 0;
     virtual int Close() = 0;
     // The system's words for the first write of the file that failed since Open; empty when

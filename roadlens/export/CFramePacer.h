@@ -1,22 +1,54 @@
 #pragma once
-// Frame pacing of the video export: every recorded second that begins with an I-frame gets
-// exactly `rate` pictures in the movie. A second with fewer pictures is filled with repeats of
-// its last picture when the next I-frame arrives; pictures beyond the rate are dropped. A
-// second that does not begin with an I-frame is not filled (its pictures count on from the
-// previous I-frame). Recording time stamps play no part: the movie runs at the rate.
+// Places a recording's pictures on the movie's ticks, and its sound records in the movie's sound,
+// by their recorded times. The movie runs at the recorded rate; tick k shows at `firstMs` + k /
+// rate seconds, and a picture takes the tick nearest its time. A tick no picture reaches shows
+// the picture before it again (a repeat); a picture whose tick is taken already, or that comes
+// before the first tick, is only decoded (it may be the reference of those after it, and the
+// picture a repeat shows). Pictures at or after `endMs` are not placed.
+//
+// Pictures, or sound records, that share one stamp (a recorder that stamps whole seconds) follow
+// one another: a picture one tick later, a record where the one before ends.
+//
+// A jump of the recording's clock of more than kBreakSeconds either way (a clock set anew, a
+// recording that resumes much later) is not filled: the movie goes on at its next tick, and the
+// times after it count from there, for the sound as for the pictures.
+
+#include <QtGlobal>
+#include <limits>
 
 class CFramePacer {
 public:
-    explicit CFramePacer(int rate) : m_rate(rate) {}
+    static constexpr int kBreakSeconds = 10;
 
-    // Repeats of the previous picture owed before this picture is read.
-    int RepeatsBefore(bool keyFrame) const;
-    // This picture was read: true when it goes into the movie.
-    bool Take(bool keyFrame);
+    struct Placement {
+        int repeats = 0;    // of the last picture, before this one
+        bool write = false; // this picture takes a tick; else it is only decoded
+    };
 
-    int FramesInSecond() const { return m_frames; }
+    CFramePacer(int rate, qint64 firstMs, qint64 endMs);
+
+    Placement Place(qint64 ms);
+    // Repeats of the last picture that carry the movie to `endMs`; none before the first picture
+    // or across a break.
+    int RepeatsToEnd() const;
+    qint64 Ticks() const { return m_ticks; }
+    // Where a moment falls in a stream of `rate` samples a second that starts with tick 0.
+    qint64 SampleAt(qint64 ms, int rate) const;
+    // Where a sound record of `samples` samples, stamped `ms`, begins in such a stream.
+    qint64 SoundAt(qint64 ms, qint64 samples, int rate);
 
 private:
+    qint64 TickAt(double ms) const;
+    qint64 EndTick() const;
+
     int m_rate;
-    int m_frames = 0;
+    double m_firstMs; // the moment of tick 0; moved on at a break
+    qint64 m_endMs;
+    qint64 m_ticks = 0; // ticks given so far
+    // The last picture's stamp and the moment it was placed at.
+    qint64 m_pictureStamp = std::numeric_limits<qint64>::min();
+    double m_pictureMs = 0;
+    // The last sound record's stamp and the sample after it.
+    qint64 m_soundStamp = std::numeric_limits<qint64>::min();
+    qint64 m_soundEnd = 0;
 };

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::uint8_t kMuLawSilence = 0xFF;
-
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // The worker's loads ask for passwords through the frame; the progress window stays with the
@@ -67,11 +65,13 @@ public:
 private:
     enum class Step { Next, EndOfRange, Failed };
     Step Entry(int i);
-    bool OpenOutput();
+    Step Picture(int i, const QV_FrameHeader& h);
+    int OpeningEntry() const;
+    bool OpenOutput(int i);
     bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record);
-    bool WriteSound(QByteArrayView samples, int collected);
+    bool PlaceSound(int i);
     bool FollowingRecording(QString& current);
-    SaveAviOutcome Finish();
+    SaveAviOutcome Finish(bool rangeEnded);
     SaveAviOutcome Fail(const QString& error);
     QString Reason() const;
     // The movie's name and `words`, the reason a message gives.
@@ -88,15 +88,18 @@ private:
     qint64 m_count = 0;
     bool m_open = false;
     bool m_audioOn = false;
-    bool m_chunkAfterSwitch = false;
-    std::vector<std::uint8_t> m_second;
-    qint64 m_lastAudioSecond = 0;
+    // The entry of the current recording the movie begins at (OpeningEntry); -1 for none.
+    int m_openAt = -1;
+    // A key picture was decoded and no picture since was lost: the next one decodes.
+    bool m_decodable = false;
+    QV_FrameHeader m_lastPicture;
     qint64 m_lastSeen = 0;
     // The recording whose pictures of the range stopped being readable (its data file cut off
     // before its index ends), while no later picture was; empty otherwise.
     QString m_cutRecording;
     int m_rate = 0;
     std::unique_ptr<CFramePacer> m_pacer;
+    qint64 m_rangeEndMs = 0;
     QString m_temporary;
     int m_temporaryLock = -1; // held while the movie is written under m_temporary
     QString m_error;
@@ -120,6 +123,7 @@ SaveAviOutcome Export::Run()
         m_reason = m_index.Error();
         return Fail(m_index.Error());
     }
+    m_openAt = OpeningEntry();
     m_audioOn = m_job.audio && m_index.HasAudio();
     // A stop pressed while the index was loading (or its password asked) ends the export here.
     if (m_stop)
@@ -137,7 +141,7 @@ SaveAviOutcome Export::Run()
             if (step == Step::Failed)
                 return Fail(m_error);
             if (step == Step::EndOfRange)
-                return Finish();
+                return Finish(true);
         }
         if (m_stop || m_lastSeen >= m_job.endSecond)
             break;
@@ -146,51 +150,70 @@ SaveAviOutcome Export::Run()
                 return Fail(m_error);
             break;
         }
+        if (!m_open)
+            m_openAt = OpeningEntry();
     }
-    return Finish();
+    return Finish(false);
 }
 
 Export::Step Export::Entry(int i)
 {
     const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
+    if (h.type == FRAME_AUDIO)
+        return !m_open || PlaceSound(i) ? Step::Next : Step::Failed;
     if (h.type != FRAME_VIDEO || h.channel != 0)
         return Step::Next;
     const qint64 t = h.seconds;
-    const bool key = h.pictureKind == FRAME_KIND_I;
     m_lastSeen = t;
-    if (!m_open && t >= m_job.startSecond && key && !OpenOutput())
+    if (!m_open && i == m_openAt && !OpenOutput(i))
         return Step::Failed;
     if (t > m_job.endSecond)
         return Step::EndOfRange;
     if (!m_open)
         return Step::Next;
 
-    const int position = int(t - m_job.startSecond + 2);
-    const int percent = int(100.0 * double(t - m_job.startSecond + 1) / double(m_count));
-    if (position != m_position || percent != m_percent) {
-        m_position = position;
-        m_percent = percent;
-        m_sink.Progress(position, percent);
+    if (t >= m_job.startSecond) {
+        const int position = int(t - m_job.startSecond + 2);
+        const int percent = int(100.0 * double(t - m_job.startSecond + 1) / double(m_count));
+        if (position != m_position || percent != m_percent) {
+            m_position = position;
+            m_percent = percent;
+            m_sink.Progress(position, percent);
+        }
     }
+    return Picture(i, h);
+}
 
-    if (m_audioOn && t > m_lastAudioSecond) {
-        const QByteArrayView samples = m_index.CollectAudioFrames(0, t * 1000 + h.milliseconds);
-        if (!samples.isNull() && !WriteSound(samples, m_index.CollectedAudioBytes()))
-            return Step::Failed;
-        m_lastAudioSecond = t;
-    }
-
-    for (int r = m_pacer->RepeatsBefore(key); r > 0; --r)
-        if (!Write(nullptr, 0, h))
-            return Step::Failed;
+// A picture goes to the tick of its time; the pictures before the range's start, and those
+// that find their tick taken, are decoded only, so that those after them decode.
+Export::Step Export::Picture(int i, const QV_FrameHeader& h)
+{
+    const bool key = h.pictureKind == FRAME_KIND_I;
+    if (!key && !m_decodable)
+        return Step::Next; // its reference is lost: the last picture stands until the next key
     const QByteArrayView payload = m_index.ReadVideoFrame(i, 0);
-    if (payload.isNull() && h.payloadSize > 0 && m_cutRecording.isEmpty())
-        m_cutRecording = m_index.GetFilePath();
+    if (payload.isNull() && h.payloadSize > 0) {
+        if (m_cutRecording.isEmpty())
+            m_cutRecording = m_index.GetFilePath();
+        m_decodable = false;
+        return Step::Next;
+    }
     if (payload.isNull() || payload.size() <= 0 || h.payloadSize == 0)
         return Step::Next;
     m_cutRecording.clear();
-    if (m_pacer->Take(key) && !Write(reinterpret_cast<const std::uint8_t*>(payload.data()), int(payload.size()), h))
+    m_decodable = true;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(payload.data());
+    const CFramePacer::Placement place = m_pacer->Place(h.UtcMs());
+    if (!place.write) {
+        m_output.DecodeVideoFrame(data, int(payload.size()), h);
+        return Step::Next;
+    }
+    for (int r = place.repeats; r > 0; --r)
+        if (!Write(nullptr, 0, m_lastPicture))
+            return Step::Failed;
+    if (!Write(data, int(payload.size()), h))
         return Step::Failed;
+    m_lastPicture = h;
     return Step::Next;
 }
 
@@ -205,22 +228,26 @@ bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& rec
     return true;
 }
 
-// A second of sound: what was gathered, after a change of recording; otherwise a whole second,
-// the part not gathered as mu-law silence (the gathering buffer holds zero bytes there, which
-// are the loudest mu-law value).
-bool Export::WriteSound(QByteArrayView samples, int collected)
+// A sound record at its own time against the pictures: what lies before the movie's start or
+// after the range's end is left out.
+bool Export::PlaceSound(int i)
 {
-    int n = collected;
-    const std::uint8_t* data = reinterpret_cast<const std::uint8_t*>(samples.data());
-    if (m_chunkAfterSwitch) {
-        m_chunkAfterSwitch = false;
-    } else {
-        n = CInfoFrameIdx::kAudioCollectSize;
-        m_second.assign(data, data + std::min<qsizetype>(collected, n));
-        m_second.resize(size_t(n), kMuLawSilence);
-        data = m_second.data();
-    }
-    if (n > 0 && m_output.WriteAudioFrame(data, n) != 1) {
+    const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
+    if (!m_audioOn || h.type != FRAME_AUDIO || h.channel != 0 || h.payloadSize == 0)
+        return true;
+    const qint64 at = m_pacer->SoundAt(h.UtcMs(), h.payloadSize, IMovieOutput::kSoundRate);
+    const qint64 end = m_pacer->SampleAt(m_rangeEndMs, IMovieOutput::kSoundRate);
+    if (at >= end || at + qint64(h.payloadSize) <= 0)
+        return true;
+    const QByteArrayView samples = m_index.ReadAudioPayload(0, i);
+    if (samples.isNull())
+        return true; // a record cut off: its time stays silent
+    const qint64 skip = std::max<qint64>(0, -at);
+    const qint64 size = std::min<qint64>(samples.size(), end - at) - skip;
+    if (size <= 0)
+        return true;
+    if (m_output.WriteAudioFrameAt(at + skip, reinterpret_cast<const std::uint8_t*>(samples.data()) + skip, int(size))
+        != 1) {
         m_error = QStringLiteral("The sound could not be written to %1%2").arg(m_temporary, Reason());
         m_reason = MovieReason(m_output.WriteError());
         return false;
@@ -228,7 +255,37 @@ bool Export::WriteSound(QByteArrayView samples, int collected)
     return true;
 }
 
-bool Export::OpenOutput()
+// When the recording holds pictures of the range: the last key picture before the range's start
+// (the pictures from there to the start are decoded, not shown), else the first one from the
+// start on.
+int Export::OpeningEntry() const
+{
+    const qint64 startMs = m_job.startSecond * 1000;
+    int before = -1;
+    bool reached = false;
+    const int n = int(m_index.Entries().size());
+    for (int i = 0; i < n; ++i) {
+        const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
+        if (h.type != FRAME_VIDEO || h.channel != 0)
+            continue;
+        const bool key = h.pictureKind == FRAME_KIND_I;
+        if (!reached && h.UtcMs() < startMs) {
+            if (key)
+                before = i;
+            continue;
+        }
+        if (!reached) {
+            reached = true;
+            if (before >= 0 && !(key && h.UtcMs() == startMs))
+                return before;
+        }
+        if (key)
+            return i;
+    }
+    return -1;
+}
+
+bool Export::OpenOutput(int i)
 {
     m_rate = m_index.RecordedFrameRate();
     if (m_rate < 1) {
@@ -243,9 +300,11 @@ bool Export::OpenOutput()
         m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;
     }
-    m_index.SetAudioSeekFlag(1);
-    m_lastAudioSecond = 0;
-    m_pacer = std::make_unique<CFramePacer>(m_rate);
+    // Tick 0 is the range's start, or the first picture when the recording begins later.
+    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(i)].header.UtcMs());
+    m_rangeEndMs = (m_job.endSecond + 1) * 1000;
+    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, m_rangeEndMs);
+    m_decodable = false;
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
         m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
         m_reason = MovieReason(m_output.WriteError());
@@ -254,6 +313,15 @@ bool Export::OpenOutput()
     }
     m_open = true;
     m_output.SetOverlayText(m_job.overlayMask, m_index.GetVehicleId(), m_index.GetUserId());
+    // The sound records just before the opening picture in the file: the one in force at the
+    // first tick may be among them.
+    int from = i;
+    const qint64 opening = m_index.Entries()[size_t(i)].header.UtcMs();
+    while (from > 0 && m_index.Entries()[size_t(from - 1)].header.UtcMs() >= opening - 1000)
+        --from;
+    for (int k = from; k < i; ++k)
+        if (!PlaceSound(k))
+            return false;
     return true;
 }
 
@@ -271,17 +339,23 @@ bool Export::FollowingRecording(QString& current)
         return false;
     }
     current = next;
-    m_chunkAfterSwitch = true;
+    // Its pictures decode from its own key pictures.
+    m_decodable = false;
     return true;
 }
 
-SaveAviOutcome Export::Finish()
+SaveAviOutcome Export::Finish(bool rangeEnded)
 {
     if (!m_open) {
         if (m_stop)
             return {};
-        return Fail(QStringLiteral("No I-frame of camera 1 at or after the start"));
+        return Fail(QStringLiteral("No I-frame of camera 1 for the range"));
     }
+    // The recording goes on past the range: its last picture stands to the range's end.
+    if (rangeEnded && !m_stop)
+        for (int r = m_pacer->RepeatsToEnd(); r > 0; --r)
+            if (!Write(nullptr, 0, m_lastPicture))
+                return Fail(m_error);
     const bool flushed = m_output.FlushVideo() == 1;
     const bool closed = m_output.Close() == 1;
     m_open = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The video export's worker: reads a time range of the playing recording through its own
-// frame index (following the recording into the next ones while the range lasts), paces
-// channel 0's pictures (CFramePacer) and hands them with the sound to a movie output. Touches
-// no window: progress goes to a sink, the password prompt through the frame index host.
+// frame index (following the recording into the next ones while the range lasts), places
+// channel 0's pictures and its sound records by their recorded times (CFramePacer) and hands
+// them to a movie output. Touches no window: progress goes to a sink, the password prompt
+// through the frame index host.
 //
 // The movie is written under a hidden temporary name in the output folder
 // (platform::TemporaryPattern, locked while written) and renamed over the chosen name only when

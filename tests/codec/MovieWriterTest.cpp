@@ -231,6 +231,41 @@ TEST(MovieWriter, SoundStaysWithThePictureOverTenMinutes)
     EXPECT_GT(rms(kSilent + 1.2, kSilent + 1.8), 0.01);
 }
 
+// Sound placed by its time: a gap before a block becomes silence, the part of a block that falls
+// on sound already written is left out, and a few milliseconds late are let be.
+TEST(MovieWriter, PlacedSoundLandsAtItsSample)
+{
+    const StoredRecording& r = Small();
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    testenv::ScratchDir dir;
+    const QString path = dir.File(QStringLiteral("placed.mp4"));
+    CMovieWriter writer;
+    ASSERT_EQ(writer.Open(path, r.width, r.height, r.fps, 1), 1);
+    writer.SetOverlayText(0, {}, {});
+    auto place = [&](std::int64_t at, int block) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.sound[0].constData()) + block * 800;
+        return writer.WriteAudioFrameAt(at, bytes, 800);
+    };
+    EXPECT_EQ(place(0, 0), 1);
+    EXPECT_EQ(place(4000, 1), 1);     // silence from 800
+    EXPECT_EQ(place(4400, 2), 1);     // its first half falls on the block before
+    EXPECT_EQ(place(5200 + 40, 3), 1); // 5 ms late: follows on at 5200
+    EXPECT_EQ(writer.Close(), 1);
+
+    const std::vector<float> sound = DecodeSound(path);
+    auto rms = [&](std::size_t from, std::size_t to) {
+        double sum = 0;
+        for (std::size_t i = from; i < to && i < sound.size(); ++i)
+            sum += double(sound[i]) * sound[i];
+        return std::sqrt(sum / double(to - from));
+    };
+    EXPECT_GT(rms(0, 800), 0.01);
+    EXPECT_LT(rms(1000, 3800), 0.001);
+    EXPECT_GT(rms(4000, 6000), 0.01);
+    // 6000 samples in whole encoder frames of 1024.
+    EXPECT_EQ(sound.size(), 6144u);
+}
+
 TEST(MovieWriter, EmptyDataRepeatsThePictureAndDataThatDoesNotDecodeWritesNothing)
 {
     const StoredRecording& r = Small();

@@ -68,7 +68,8 @@ struct HeldOutput : IMovieOutput {
     }
     void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
     int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
-    int WriteAudioFrame(const std::uint8_t*, int) override { return 1; }
+    int DecodeVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
+    int WriteAudioFrameAt(std::int64_t, const std::uint8_t*, int) override { return 1; }
     int FlushVideo() override { return 1; }
     int Close() override { return 1; }
 };
@@ -78,7 +79,8 @@ struct FileOutput : IMovieOutput {
     int Open(const QString& name, int, int, int, int) override { return testenv::WriteAll(name, "movie") ? 1 : 0; }
     void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
     int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
-    int WriteAudioFrame(const std::uint8_t*, int) override { return 1; }
+    int DecodeVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
+    int WriteAudioFrameAt(std::int64_t, const std::uint8_t*, int) override { return 1; }
     int FlushVideo() override { return 1; }
     int Close() override { return 1; }
 };

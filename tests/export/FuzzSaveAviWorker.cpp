@@ -23,7 +23,11 @@ struct CountingOutput : IMovieOutput {
         (void)touch;
         return 1;
     }
-    int WriteAudioFrame(const std::uint8_t* data, int size) override
+    int DecodeVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record) override
+    {
+        return WriteVideoFrame(data, size, record);
+    }
+    int WriteAudioFrameAt(std::int64_t, const std::uint8_t* data, int size) override
     {
         volatile std::uint8_t touch = size > 0 && data ? data[size - 1] : 0;
         (void)touch;

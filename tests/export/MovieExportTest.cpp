@@ -1,6 +1,7 @@
 // A real export through the MP4 writer, read back through libavformat: the range across two
 // recordings with sound, a recording without sound, and the date and time burnt into the
-// pictures being the time the pane shows for them, in a zone other than UTC.
+// pictures being the time the pane shows for them, in a zone other than UTC; a recorder with a
+// key picture every two seconds, each of its pictures in place and its sound in step.
 
 #include "roadlens/app/CFontTable.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -99,7 +100,121 @@ const ExportRun& Wide720Run()
     });
 }
 
+// 15 pictures a second and a key picture every `keySeconds`, as recorders write them.
+const ExportRun& FifteenARun(cardgen::PictureSource picture, int keySeconds)
+{
+    const std::string key = "15 a second, keys " + std::to_string(keySeconds) + " s apart, pictures "
+        + std::to_string(int(picture));
+    return GeneratedExportRun(key, [=](cardgen::Scenario& s) {
+        s.fps = 15;
+        s.gop = 15 * keySeconds;
+        s.picture = picture;
+        s.durationSeconds = 12;
+    });
+}
+
+// Where the generator's plain picture has its moving mark: the mean column of its pixels.
+double MarkColumn(const QImage& picture)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qRed(p) > 170 && qBlue(p) < 110) {
+                sum += x;
+                ++count;
+            }
+        }
+    return count ? sum / count : -1;
+}
+
+double MeanLuma(const QImage& picture)
+{
+    double sum = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            sum += qGray(picture.pixel(x, y));
+    return sum / ((picture.height() + 3) / 4 * ((picture.width() + 3) / 4));
+}
+
+// The start in seconds of the generator's 50 ms beep nearest to `second`: the middle of the
+// sound's energy within half a second either side, less half the beep; -1 without a beep there.
+double BeepStart(const std::vector<float>& sound, int second)
+{
+    const int rate = IMovieOutput::kSoundRate;
+    const std::size_t from = std::size_t(std::max(0, second * rate - rate / 2));
+    const std::size_t to = std::min(sound.size(), std::size_t(second * rate + rate / 2));
+    double energy = 0, moment = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double e = double(sound[i]) * sound[i];
+        energy += e;
+        moment += e * double(i);
+    }
+    if (energy < 1.0)
+        return -1;
+    return moment / energy / rate - 0.025;
+}
+
 } // namespace
+
+// The range starts between two key pictures: its first pictures decode from the key picture a
+// second before. Every picture of the range is in the movie once, in its place, and the
+// video and sound streams are as long as the range.
+TEST(MovieExport, KeyPicturesTwoSecondsApartGiveEveryPictureOfTheRange)
+{
+    const ExportRun& run = FifteenARun(cardgen::PictureSource::Plain, 2);
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    const qint64 start = run.FirstSecond(0) + 3;
+    const int seconds = 6;
+    const SaveAviOutcome outcome = Export(run, out.Path(), start, start + seconds - 1, 0);
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+
+    const MovieInfo movie = ReadMovie(outcome.path);
+    ASSERT_TRUE(movie.error.isEmpty()) << qPrintable(movie.error);
+    const MovieStream* video = movie.Video();
+    const MovieStream* audio = movie.Audio();
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(int(video->packets.size()), 15 * seconds);
+    EXPECT_NEAR(video->End(), seconds, 1e-6);
+    EXPECT_NEAR(audio->End(), seconds, 0.13); // whole encoder frames of 128 ms
+    EXPECT_NEAR(audio->LargestGap(), 0, 1e-6);
+
+    // The generator's mark moves 4 pixels a picture across 80 places: picture k of the movie is
+    // the recording's picture 45 + k.
+    const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * seconds);
+    ASSERT_EQ(int(pictures.size()), 15 * seconds);
+    for (int k = 0; k < 15 * seconds; ++k)
+        EXPECT_NEAR(MarkColumn(pictures[size_t(k)]), (45 + k) % 80 * 4 + 15.5, 1.5) << k;
+}
+
+// Every second of the recording begins with a white picture and a beep at the same moment: in
+// the movie each beep starts within 40 ms of its white picture, the first at 0 s, with key
+// pictures one and two seconds apart.
+TEST(MovieExport, EachBeepStartsWithItsWhitePicture)
+{
+    for (const int keySeconds : {1, 2}) {
+        SCOPED_TRACE(keySeconds);
+        const ExportRun& run = FifteenARun(cardgen::PictureSource::Sync, keySeconds);
+        ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+        testenv::ScratchDir out;
+        const qint64 start = run.FirstSecond(0) + 3;
+        const int seconds = 5;
+        const SaveAviOutcome outcome = Export(run, out.Path(), start, start + seconds - 1, 0);
+        ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+
+        const std::vector<float> sound = DecodeSound(outcome.path);
+        EXPECT_NEAR(double(sound.size()) / IMovieOutput::kSoundRate, seconds, 0.13);
+        for (int n = 0; n < seconds; ++n)
+            EXPECT_NEAR(BeepStart(sound, n), n, 0.040) << n;
+
+        const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * seconds);
+        EXPECT_EQ(int(pictures.size()), 15 * seconds);
+        for (int k = 0; k < int(pictures.size()); ++k)
+            EXPECT_EQ(MeanLuma(pictures[size_t(k)]) > 128, k % 15 == 0) << k;
+    }
+}
 
 TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
 {

@@ -36,7 +36,8 @@ struct FakeOutput : IMovieOutput {
     QString first, second;
     std::vector<QV_FrameHeader> pictures; // header of each picture, repeats included
     int repeats = 0;
-    std::vector<int> sound; // byte counts
+    std::vector<QV_FrameHeader> decoded; // pictures decoded only
+    std::vector<std::pair<std::int64_t, int>> sound; // where each block goes, and its byte count
     int closed = 0;
     // Failures: the call number (1-based) that fails; 0 never.
     bool failOpen = false;
@@ -68,9 +69,14 @@ struct FakeOutput : IMovieOutput {
             onPicture(int(pictures.size()));
         return int(pictures.size()) == failPicture ? 0 : 1;
     }
-    int WriteAudioFrame(const std::uint8_t*, int size) override
+    int DecodeVideoFrame(const std::uint8_t*, int, const QV_FrameHeader& record) override
     {
-        sound.push_back(size);
+        decoded.push_back(record);
+        return 1;
+    }
+    int WriteAudioFrameAt(std::int64_t at, const std::uint8_t*, int size) override
+    {
+        sound.push_back({at, size});
         return int(sound.size()) == failSound ? 0 : 1;
     }
     int FlushVideo() override { return 1; }
@@ -155,9 +161,16 @@ TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
     // Every second of the range, its local time handed on with its pictures.
     ASSERT_EQ(int(output.pictures.size()), 10 * count);
     EXPECT_EQ(output.repeats, 0);
+    EXPECT_TRUE(output.decoded.empty()) << "the range begins with a key picture";
     for (int k = 0; k < count; ++k)
         EXPECT_EQ(qint64(output.pictures[size_t(k * 10)].seconds), start + k) << k;
-    EXPECT_EQ(int(output.sound.size()), count);
+    // The sound of the range, each record following the one before.
+    std::int64_t next = 0;
+    for (const auto& [at, size] : output.sound) {
+        EXPECT_EQ(at, next);
+        next = at + size;
+    }
+    EXPECT_EQ(next, std::int64_t(IMovieOutput::kSoundRate) * count);
     EXPECT_EQ(output.closed, 1);
 
     // The bar runs a second ahead of the text.
