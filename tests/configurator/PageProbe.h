@@ -1,12 +1,17 @@
 #pragma once
-// Reading a settings page's controls by their rectangles, as the layout tables give them.
+// Reading a settings page's controls by their rectangles, as the layout tables give them, and
+// showing a page with a host that records what it is told.
+
+#include "configurator/pages/IPageHost.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
 #include <QRect>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QtTest>
 
 namespace pageprobe {
 
@@ -61,5 +66,30 @@ inline void SaveArtifact(QWidget& w, const QString& name)
     w.resize(620, 600);
     w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
+
+// A page host that records the messages a page shows.
+class Host : public IPageHost {
+public:
+    bool closing = false;
+    QStringList messages;
+    bool IsClosing() const override { return closing; }
+    void ShowPageMessage(const QString& text) override { messages << text; }
+};
+
+// A page in a window of its own, shown and active so that the focus moves.
+class ShownPage {
+public:
+    explicit ShownPage(QWidget* page)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        window.resize(620, 600);
+        window.show();
+        window.activateWindow();
+    }
+    bool Active() { return QTest::qWaitForWindowActive(&window); }
+    QWidget window;
+};
 
 } // namespace pageprobe

@@ -32,14 +32,6 @@ using namespace pageprobe;
 
 namespace {
 
-class Host : public IPageHost {
-public:
-    bool closing = false;
-    QStringList messages;
-    bool IsClosing() const override { return closing; }
-    void ShowPageMessage(const QString& text) override { messages << text; }
-};
-
 // r(x, y, w, h) for the layout tables.
 QString R(int x, int y, int w, int h)
 {
@@ -118,22 +110,6 @@ QStringList LegacyEventLayout()
     return Sorted(r);
 }
 
-// A page in a window of its own, shown and active so that the focus moves.
-class Shown {
-public:
-    explicit Shown(QWidget* page)
-    {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        window.resize(620, 600);
-        window.show();
-        window.activateWindow();
-    }
-    bool Active() { return QTest::qWaitForWindowActive(&window); }
-    QWidget window;
-};
-
 void Leave(QLineEdit* field, QWidget* next)
 {
     field->setFocus();
@@ -181,7 +157,7 @@ void ServicePagesTest::netServiceRanges()
     CNetServicePageModel model;
     Host host;
     auto* page = new CDlgSetHWKur(model, &host);
-    Shown shown(page);
+    ShownPage shown(page);
     QVERIFY(shown.Active());
     auto* field = At<QLineEdit>(*page, {175, y, 110, 21});
     auto* url = At<QLineEdit>(*page, {175, 38, 250, 21});
@@ -258,7 +234,7 @@ void ServicePagesTest::mailAccountChecks()
     Host host;
     host.closing = closing;
     auto* page = new CDlgSetHWDma(model, &host);
-    Shown shown(page);
+    ShownPage shown(page);
     QVERIFY(shown.Active());
     auto* field = At<QLineEdit>(*page, {200, y, y == 38 ? 250 : 110, 21});
     auto* other = At<QLineEdit>(*page, {200, 68, 250, 21});
@@ -278,7 +254,7 @@ void ServicePagesTest::receiversKeepEachUser()
     CMailUsersPageModel model;
     Host host;
     auto* page = new CDlgSetHWUsr(model, &host);
-    Shown shown(page);
+    ShownPage shown(page);
     QVERIFY(shown.Active());
     auto* user = At<QComboBox>(*page, {200, 36, 110, 21});
     auto* email = At<QLineEdit>(*page, {200, 68, 250, 21});
@@ -345,7 +321,7 @@ void ServicePagesTest::receiverFields()
     CMailUsersPageModel model;
     Host host;
     auto* page = new CDlgSetHWUsr(model, &host);
-    Shown window(page);
+    ShownPage window(page);
     QVERIFY(window.Active());
     auto* field = At<QLineEdit>(*page, {200, y, y == 68 ? 250 : 110, 21});
     auto* other = At<QLineEdit>(*page, {200, y == 68 ? 128 : 68, y == 68 ? 110 : 250, 21});

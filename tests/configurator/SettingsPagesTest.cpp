@@ -66,30 +66,6 @@ QStringList DeviceLayout(int vendor)
 }
 
 // A click on a box's indicator (the middle of a wide box may lie past its caption).
-class Host : public IPageHost {
-public:
-    bool closing = false;
-    QStringList messages;
-    bool IsClosing() const override { return closing; }
-    void ShowPageMessage(const QString& text) override { messages << text; }
-};
-
-// A page in a window of its own, shown and active so that the focus moves.
-class Shown {
-public:
-    explicit Shown(QWidget* page)
-    {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        window.resize(620, 600);
-        window.show();
-        window.activateWindow();
-    }
-    bool Active() { return QTest::qWaitForWindowActive(&window); }
-    QWidget window;
-};
-
 void Click(QAbstractButton* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
@@ -285,7 +261,7 @@ void SettingsPagesTest::eCallRange()
     Host host;
     host.closing = closing;
     auto* page = new CDlgSetHWDev(model, &host);
-    Shown shown(page);
+    ShownPage shown(page);
     QVERIFY(shown.Active());
     auto* field = Control<QLineEdit>(*page, {170, 327 + 25 * axis, 40, 21});
     auto* title = Control<QLineEdit>(*page, {165, 38, 125, 21});
