@@ -2,6 +2,8 @@
 //   - a first search (collect, light loads, scan) over a card of 120 one-minute recordings
 //     against reading each of their .mdx files raw in one read: after a Close (the panel's
 //     indexes exist) and on a fresh panel (it makes them);
+//   - the first search when one of the recordings has lost its index (it is searched from its
+//     data file, rebuilt into the private temporary folder) against the first search;
 //   - a repeated search over the same range (scan only) against the first;
 //   - a seek (SeekToTime) and the external record lookup of playback (FindExternalAtTime) on a
 //     sorted 500,000-record index against a plain binary search of its times.
@@ -15,11 +17,14 @@
 #include "roadlens/store/QV_DataHeader.h"
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"
+#include "roadlens/store/TempIndexFiles.h"
+#include "platform/Folders.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -38,6 +43,7 @@ constexpr int kBigRecords = 500000;
 
 std::unique_ptr<QTemporaryDir> g_dir;
 QStringList g_card;             // data files of the card
+QStringList g_cardOneMissing;   // the same with one recording whose index is gone
 QString g_big;                  // the 500,000-record recording
 std::unique_ptr<CInfoFrameIdx> g_bigIndex;
 std::vector<qint64> g_bigTimes; // time of every entry of the big index
@@ -55,7 +61,7 @@ QV_FrameHeader Record(quint8 type, qint64 ms)
 // Seconds of records from `startMs` in time order: per second 30 pictures (a key picture
 // first), 10 sound blocks, 10 GPS records, one external record; a brake mark every 45 s and the
 // left signal on every 20 s for 3 s. At most `limit` records.
-bool WriteRecording(const QString& path, qint64 startMs, int seconds, int limit = INT_MAX)
+bool WriteRecording(const QString& path, qint64 startMs, int seconds, int limit = INT_MAX, bool withIndex = true)
 {
     QV_FileHeader fh;
     fh.magic = DATA_FILE_MAGIC;
@@ -66,7 +72,7 @@ bool WriteRecording(const QString& path, qint64 startMs, int seconds, int limit 
     dh.channelCount = 1;
     dh.SetChannelFrameRate(0, 30);
     CDataFileWriter w;
-    if (!w.Create(path, ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdx")), fh, dh))
+    if (!w.Create(path, withIndex ? ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdx")) : QString(), fh, dh))
         return false;
     const QByteArray payload(16, '\x5a');
     int written = 0;
@@ -111,6 +117,17 @@ bool Setup()
             return false;
         g_card << path;
     }
+    // The middle recording once more, without its index, in its place.
+    g_cardOneMissing = g_card;
+    {
+        const int i = kRecordings / 2;
+        const QString folder = g_dir->path() + QStringLiteral("/lost");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + QFileInfo(g_card[i]).fileName();
+        if (!WriteRecording(path, (qint64(kStart) + i * 60) * 1000, 60, INT_MAX, false))
+            return false;
+        g_cardOneMissing[i] = path;
+    }
     g_big = g_dir->path() + QStringLiteral("/big.mdt");
     if (!WriteRecording(g_big, qint64(kStart) * 1000, kBigRecords / 51 + 1, kBigRecords))
         return false;
@@ -149,14 +166,14 @@ struct NullSink : CEventSearch::ISink {
     int lines = 0;
 };
 
-CEventSearch::Request CardRequest()
+CEventSearch::Request CardRequest(const QStringList& card = g_card)
 {
     CEventSearch::Request r;
     r.from = MsToSystemTime(qint64(kStart) * 1000);
     r.to = MsToSystemTime((qint64(kStart) + kRecordings * 60) * 1000);
     r.conditions = EventConditions{0x4008 | 0x30, 0, 0xF, 0xF};
     r.sourceMode = 2;
-    r.normal = g_card;
+    r.normal = card;
     return r;
 }
 
@@ -172,6 +189,25 @@ void BM_FirstSearch(benchmark::State& state)
     }
     if (sink.lines == 0)
         state.SkipWithError("the search found nothing");
+}
+
+void BM_FirstSearchOneIndexMissing(benchmark::State& state)
+{
+    const CEventSearch::Request r = CardRequest(g_cardOneMissing);
+    const std::atomic<int> cancel{0};
+    CEventSearch search(nullptr);
+    NullSink sink;
+    const QString temp = platform::PrivateTempFolder();
+    for (auto _ : state) {
+        // Each search rebuilds that index, as the first search of a run does.
+        state.PauseTiming();
+        DeleteTempIndexFiles(temp);
+        state.ResumeTiming();
+        search.Clear();
+        search.Run(r, sink, cancel);
+    }
+    if (search.NotSearched() != 0)
+        state.SkipWithError("the recording without its index was not searched");
 }
 
 // The first search of the program: the panel makes its 120 indexes, each of which clears the
@@ -232,6 +268,7 @@ void BM_BinarySearch(benchmark::State& state)
 
 BENCHMARK(BM_RawIndexRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchOneIndexMissing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreshSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepeatedSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekToTime)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
@@ -264,6 +301,9 @@ int main(int argc, char** argv)
     if (t["BM_RawIndexRead"] > 0 && t["BM_FirstSearch"] > 0)
         std::printf("ratio first search / raw read of the %d indexes: %.2f (target at most 2)\n", kRecordings,
                     t["BM_FirstSearch"] / t["BM_RawIndexRead"]);
+    if (t["BM_FirstSearch"] > 0 && t["BM_FirstSearchOneIndexMissing"] > 0)
+        std::printf("ratio first search with one index of %d missing / first search: %.2f\n", kRecordings,
+                    t["BM_FirstSearchOneIndexMissing"] / t["BM_FirstSearch"]);
     if (t["BM_RawIndexRead"] > 0 && t["BM_FreshSearch"] > 0)
         std::printf("ratio first search of a fresh panel / raw read: %.2f\n", t["BM_FreshSearch"] / t["BM_RawIndexRead"]);
     if (t["BM_FirstSearch"] > 0)

@@ -197,6 +197,17 @@ CDataFileReader::Step CDataFileReader::Next(QV_FrameHeader& header)
     }
 }
 
+bool CDataFileReader::Seek(qint64 offset)
+{
+    if (!IsOpen() || offset < kHeadersSize || offset > m_size)
+        return false;
+    m_next = offset;
+    m_recordOffset = -1;
+    m_recordPayloadSize = 0;
+    m_truncated = false;
+    return true;
+}
+
 bool CDataFileReader::ReadPayload(QByteArray& payload)
 {
     if (m_recordOffset < 0)

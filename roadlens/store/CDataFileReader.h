@@ -40,6 +40,10 @@ public:
     void SetResynchronise(bool on) { m_resync = on; }
 
     Step Next(QV_FrameHeader& header);
+    // Goes on with the walk at `offset`, where a record header is expected (the records an
+    // index names lie after the two headers). False, and the walk where it was, for an offset
+    // outside the file.
+    bool Seek(qint64 offset);
     // Byte offset of the header Next() returned last.
     qint64 RecordOffset() const { return m_recordOffset; }
     // The payload of the record Next() returned last (it follows its header directly).

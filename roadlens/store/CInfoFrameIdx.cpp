@@ -224,10 +224,11 @@ void CInfoFrameIdx::TakeDataHeader(const QV_DataHeader& header)
     m_userId = header.UserId();
 }
 
-bool CInfoFrameIdx::ReadDataHeader(const QString& path)
+bool CInfoFrameIdx::ReadDataHeader(const QString& path, CDataFileReader* keep)
 {
     m_channelCount = 1;
-    CDataFileReader reader;
+    CDataFileReader own;
+    CDataFileReader& reader = keep ? *keep : own;
     if (!reader.Open(path)) {
         m_dataHeader = {};
         m_password = 0;

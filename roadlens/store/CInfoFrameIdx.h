@@ -7,9 +7,11 @@
 // Four loads share one skeleton (read the index, read the data header, ask the password),
 // each with its own steps and fallback: playback (channel-0 records, local times, sorted; an
 // unusable index is rebuilt; the results handed to ILoadedIndexSink), compact (channel-0
-// pictures as QV_FrameIdxLite for the event search; never rebuilds), raw (every record with
-// UTC times, for the backup writer and the exporters; walks the data file when the index
-// cannot be used) and export (the movie exporter's; rebuilds a missing index). A load touches
+// pictures as QV_FrameIdxLite for the event search; an unusable index is rebuilt as for
+// playback), raw (every record with UTC times, for the backup writer and the exporters; walks
+// the data file when the index cannot be used) and export (the movie exporter's; rebuilds a
+// missing index). The playback and compact loads of an index cut short (a recorder that lost
+// power while writing it) read the records after its last one from the data file. A load touches
 // no window: progress, the password prompt and the views go through IFrameIndexHost, so a load
 // may run on a worker thread. The settings a load needs come with it (FrameIndexOptions). A
 // failed load leaves no entries and Error() names the file and the reason.
@@ -42,6 +44,7 @@
 #include <shared_mutex>
 #include <vector>
 
+class CDataFileReader;
 class IFrameIndexHost;
 
 class CInfoFrameIdx : public IAudioFrameSource {
@@ -219,6 +222,12 @@ private:
         std::unique_ptr<quint8[]> data;
         qint64 capacity = 0;
     };
+    // The last record of the recording's own index as it was read: where it lies in the data
+    // file tells where the records of an index cut short go on.
+    struct LastRecord {
+        bool seen = false;
+        std::array<uchar, QV_FrameHeader::kSize> bytes{};
+    };
     // What a load does when its index cannot be used.
     enum class IndexFallback {
         None,               // compact: fail
@@ -229,9 +238,24 @@ private:
 
     // --- Loader skeleton (CInfoFrameIdx_Load.cpp)
     void BeginLoad(const QString& path, const FrameIndexOptions& options);
-    // Step 1: reads the recording's index through `visit` with the load's fallback.
+    // Step 1: reads the recording's index through `visit` with the load's fallback. `last`,
+    // when given, receives the last record of the recording's own index (not seen when a
+    // fallback's index was read instead).
     CIndexFile::Status VisitIndex(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit,
-                                  IndexFallback fallback);
+                                  IndexFallback fallback, LastRecord* last = nullptr);
+    // The index rebuilt now from the data file (RebuildTempIndex).
+    CIndexFile::Status VisitRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
+    // The index an earlier rebuild left in the temporary folder, else one rebuilt now.
+    CIndexFile::Status VisitTempOrRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
+    // `visit`, remembering the last record it is handed in `last`.
+    static CIndexFile::RecordVisitor Tracking(const CIndexFile::RecordVisitor& visit, LastRecord& last);
+    // The records the data file holds after the index's last one, as the rebuild reads them (up
+    // to the last whole record, across embedded header blocks), handed to `visit` as records
+    // `indexRecords` on. Nothing when the index reaches the end of the data file, or when its
+    // last record is not where it says in the data file. False (Error() set) when index and
+    // tail together hold more records than an index may.
+    bool VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
+                        const CIndexFile::RecordVisitor& visit);
     // Steps 2 and 3: the data header (and, when `openData`, the data file for payloads), then
     // the password. False (Error() set, data file closed) when either fails.
     bool AcceptRecording(const QString& path, bool openData, bool readHeader = true);
@@ -246,7 +270,8 @@ private:
 
     // Reads the data header of the recording: ids, password (decoded), channel count 1.
     // False (ids empty, password 0) when the data file cannot be opened or a magic is wrong.
-    bool ReadDataHeader(const QString& path);
+    // `reader`, when given, keeps the data file open for a walk.
+    bool ReadDataHeader(const QString& path, CDataFileReader* reader = nullptr);
     void TakeDataHeader(const QV_DataHeader& header);
     // Asks for the password when needed; false (entries dropped) when refused.
     bool PasswordAccepted();
@@ -285,6 +310,9 @@ private:
     FrameIndexOptions m_options; // those of the running load
     LoadFailure m_failure = LoadFailure::None;
     LoadFailure m_rebuildFailure = LoadFailure::None; // why the last RebuildTempIndex failed
+    // The compact load runs on the event search's worker and reports no progress: the shared
+    // progress window belongs to the playback loads.
+    bool m_reportProgress = true;
     QString m_loadPath;                               // the path the running load was given
 
     QV_DataHeader m_dataHeader;

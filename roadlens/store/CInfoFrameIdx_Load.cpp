@@ -90,6 +90,13 @@ bool Unusable(CIndexFile::Status s)
     return false;
 }
 
+// The record an index names is the one its data file holds there.
+bool SameRecord(const QV_FrameHeader& a, const QV_FrameHeader& b)
+{
+    return a.type == b.type && a.channel == b.channel && a.seconds == b.seconds && a.milliseconds == b.milliseconds
+        && a.payloadOffset == b.payloadOffset && a.payloadSize == b.payloadSize;
+}
+
 // Why a data file could not be opened as a recording.
 CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path)
 {
@@ -209,7 +216,7 @@ int CInfoFrameIdx::FindTempIndex(const QString& name)
 void CInfoFrameIdx::ReportProgress(qint64 done, qint64 total, int& last) const
 {
     IFrameIndexHost* host = Host();
-    if (!host || total <= 0)
+    if (!host || total <= 0 || !m_reportProgress)
         return;
     host->Working();
     const int percent = int(std::clamp<qint64>(done * 100 / total, 0, 100));
@@ -293,19 +300,49 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
 // ---------------------------------------------------------------------------------------------
 // The skeleton
 
-CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CIndexFile& index,
-                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback)
+CIndexFile::RecordVisitor CInfoFrameIdx::Tracking(const CIndexFile::RecordVisitor& visit, LastRecord& last)
 {
+    last.seen = false;
+    return [&visit, &last](const uchar* records, qint64 first, qint64 count) {
+        visit(records, first, count);
+        if (count > 0) {
+            std::memcpy(last.bytes.data(), records + (count - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
+            last.seen = true;
+        }
+    };
+}
+
+CIndexFile::Status CInfoFrameIdx::VisitRebuilt(const QString& path, CIndexFile& index,
+                                               const CIndexFile::RecordVisitor& visit)
+{
+    if (!RebuildTempIndex(path))
+        return CIndexFile::Status::CannotOpen;
+    return index.VisitBytes(std::exchange(m_rebuilt, QByteArray()), visit, m_tempIndexPath);
+}
+
+CIndexFile::Status CInfoFrameIdx::VisitTempOrRebuilt(const QString& path, CIndexFile& index,
+                                                     const CIndexFile::RecordVisitor& visit)
+{
+    CIndexFile::Status status = CIndexFile::Status::CannotOpen;
+    if (FindTempIndex(TempIndexFileName(path)))
+        status = index.Visit(m_tempIndexPath, visit);
+    // An index that cannot be used counts as missing: the data file's own checks decide.
+    if (Unusable(status))
+        status = VisitRebuilt(path, index, visit);
+    return status;
+}
+
+CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CIndexFile& index,
+                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback,
+                                             LastRecord* last)
+{
+    const CIndexFile::RecordVisitor tracked = last ? Tracking(visit, *last) : CIndexFile::RecordVisitor();
     auto visitOwn = [&] {
         const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-        return indexPath.isEmpty() ? CIndexFile::Status::CannotOpen : index.Visit(indexPath, visit);
-    };
-    auto visitRebuilt = [&] {
-        if (!RebuildTempIndex(path))
-            return CIndexFile::Status::CannotOpen;
-        return index.VisitBytes(std::exchange(m_rebuilt, QByteArray()), visit, m_tempIndexPath);
+        return indexPath.isEmpty() ? CIndexFile::Status::CannotOpen : index.Visit(indexPath, last ? tracked : visit);
     };
     CIndexFile::Status status = visitOwn();
+    bool own = true;
     switch (fallback) {
     case IndexFallback::None:
         break;
@@ -314,20 +351,61 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CIndexFile& in
             status = visitOwn();
         break;
     case IndexFallback::RebuildWhenMissing:
-        if (status == CIndexFile::Status::CannotOpen)
-            status = visitRebuilt();
+        if (status == CIndexFile::Status::CannotOpen) {
+            status = VisitRebuilt(path, index, visit);
+            own = false;
+        }
         break;
     case IndexFallback::TempThenRebuild:
-        // An index that cannot be used counts as missing: the data file's own checks decide.
         if (Unusable(status)) {
-            if (FindTempIndex(TempIndexFileName(path)))
-                status = index.Visit(m_tempIndexPath, visit);
-            if (Unusable(status))
-                status = visitRebuilt();
+            status = VisitTempOrRebuilt(path, index, visit);
+            own = false;
         }
         break;
     }
+    if (last && !own)
+        last->seen = false;
     return status;
+}
+
+bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
+                                   const CIndexFile::RecordVisitor& visit)
+{
+    if (!last.seen)
+        return true;
+    QV_FrameHeader indexed;
+    QV_FrameHeader::Read(QByteArrayView(last.bytes.data(), QV_FrameHeader::kSize), indexed);
+    // An index that reaches the end of its data file, the usual case, costs no read here.
+    if (qint64(indexed.payloadOffset) + indexed.payloadSize >= reader.Size())
+        return true;
+    // Its last record must stand where the index says; else the index is not this file's, and
+    // nothing of the file is taken for its tail.
+    reader.SetResynchronise(true);
+    QV_FrameHeader h;
+    if (!reader.Seek(qint64(indexed.payloadOffset) - QV_FrameHeader::kSize)
+        || reader.Next(h) != CDataFileReader::Step::Record || reader.Truncated() || !SameRecord(h, indexed))
+        return true;
+    QByteArray tail;
+    qint64 n = 0;
+    while (reader.Next(h) == CDataFileReader::Step::Record && !reader.Truncated()) {
+        if (indexRecords + n == MAX_INDEX_RECORDS) {
+            // As for a rebuild: an index that silently dropped the rest would lie.
+            m_error = QStringLiteral("The index of %1 and the records after it hold more than %2 records")
+                          .arg(reader.OpenedPath()).arg(MAX_INDEX_RECORDS);
+            return false;
+        }
+        const qsizetype at = tail.size();
+        tail.resize(at + QV_FrameHeader::kSize);
+        h.Write(reinterpret_cast<uchar*>(tail.data()) + at);
+        ++n;
+    }
+    if (n == 0)
+        return true;
+    TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+             "The index of %s ends before its data file: %lld records after its last one were read from the data file",
+             qUtf8Printable(reader.OpenedPath()), static_cast<long long>(n));
+    visit(reinterpret_cast<const uchar*>(tail.constData()), indexRecords, n);
+    return true;
 }
 
 bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData, bool readHeader)
@@ -360,11 +438,13 @@ void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& opti
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;
+    m_reportProgress = true;
 }
 
 int CInfoFrameIdx::LoadIndex(const QString& path, int playback, int compact, const FrameIndexOptions& options)
 {
     BeginLoad(path, options);
+    m_reportProgress = compact == 0;
     if (compact)
         return LoadCompact(path);
     if (!playback)
@@ -440,11 +520,21 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
             ReportProgress(n, n, lastPercent);
     };
 
-    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::TempThenRebuild);
+    LastRecord last;
+    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::TempThenRebuild, &last);
     if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
         return Fail(m_error, m_rebuildFailure);
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
+    // The data header, and what the data file holds after the index's last record: playback
+    // goes on to the end of a recording whose index was cut short.
+    {
+        CDataFileReader reader;
+        if (!ReadDataHeader(path, &reader))
+            return Fail(m_error, DataFileFailure(path));
+        if (!VisitIndexTail(reader, last, index.RecordCount(), convert))
+            return Fail(m_error, LoadFailure::TooLarge);
+    }
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
     // Sound and positions without a picture (a camera that failed) give nothing to play.
@@ -464,7 +554,7 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
     m_gpsAligned = gpsTime != 0 && std::abs(m_start - gpsTime) <= 1500;
     m_endCalendar = MsToSystemTime(m_end);
 
-    if (!AcceptRecording(path, true))
+    if (!AcceptRecording(path, true, false))
         return 0;
     if (host)
         host->SetRecordIDs(m_vehicleId, m_userId);
@@ -480,14 +570,12 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Compact load: never rebuilds
+// Compact load: the event search's. An index that cannot be used is rebuilt as for playback,
+// and the records after the last one of an index cut short are read from the data file.
 
 int CInfoFrameIdx::LoadCompact(const QString& path)
 {
     const QString usualIndexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
-    auto noIndex = [&] { return Fail(QStringLiteral("The recording %1 has no index").arg(path), LoadFailure::Missing); };
-    if (usualIndexPath.isEmpty())
-        return noIndex();
     std::vector<QV_FrameIdxLite> lite;
     // The event search reads the seconds unsigned; so does the order.
     auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
@@ -505,6 +593,10 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
     CIndexFile index;
     const CIndexFile::RecordVisitor collect = [&](const uchar* records, qint64 first, qint64 count) {
         if (first == 0) {
+            // A fallback's index starts afresh after one that failed part-way.
+            lite.clear();
+            inOrder = true;
+            lastKey = 0;
             // An index read in one piece (the usual size) has its pictures counted first: the
             // search keeps the entries of many recordings, so they take only the room they need.
             qint64 room = index.RecordCount();
@@ -534,22 +626,40 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
     };
     // The index is opened under its usual name at once; only when that fails is it looked for
     // under the other spellings (a search loads hundreds: one look-up each saved).
-    CIndexFile::Status status = index.Visit(usualIndexPath, collect);
+    LastRecord last;
+    const CIndexFile::RecordVisitor tracked = Tracking(collect, last);
+    CIndexFile::Status status = CIndexFile::Status::CannotOpen;
+    if (!usualIndexPath.isEmpty())
+        status = index.Visit(usualIndexPath, tracked);
     if (status == CIndexFile::Status::CannotOpen) {
         const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-        if (indexPath.isEmpty())
-            return noIndex();
-        if (indexPath != usualIndexPath)
-            status = index.Visit(indexPath, collect);
+        if (!indexPath.isEmpty() && indexPath != usualIndexPath)
+            status = index.Visit(indexPath, tracked);
+    }
+    // A recording without a usable index (the recorder lost power before writing it) is
+    // searched from its data file, as playback opens it.
+    if (Unusable(status)) {
+        last.seen = false;
+        status = VisitTempOrRebuilt(path, index, collect);
+        if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
+            return Fail(m_error, m_rebuildFailure);
     }
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
+    // The data header holds the password; the data file, what an index cut short lacks.
+    {
+        CDataFileReader reader;
+        if (!ReadDataHeader(path, &reader))
+            return Fail(m_error, DataFileFailure(path));
+        if (!VisitIndexTail(reader, last, index.RecordCount(), collect))
+            return Fail(m_error, LoadFailure::TooLarge);
+    }
     if (lite.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
     if (!inOrder)
         std::stable_sort(lite.begin(), lite.end(), earlier);
 
-    if (!AcceptRecording(path, false))
+    if (!AcceptRecording(path, false, false))
         return 0;
     // The search keeps the entries of many recordings: no room for the other record types.
     if (lite.capacity() > lite.size() + lite.size() / 4)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <sys/stat.h>
 #include <thread>
 
@@ -99,12 +100,13 @@ QString StorePath(const cardgen::ManifestRecording& r)
 qint64 LocalMs(const QV_FrameHeader& h) { return h.UtcMs() + qint64(h.utcOffsetMinutes) * 60000; }
 
 // What each load should hold of a recording as written: records identified by their payload
-// offsets, in the order the load keeps them.
-std::vector<quint32> Expected(const cardgen::ManifestRecording& r, Load load)
+// offsets, in the order the load keeps them. `limit`: of the first records only (what an index
+// cut short holds).
+std::vector<quint32> Expected(const cardgen::ManifestRecording& r, Load load, size_t limit = SIZE_MAX)
 {
     std::vector<QV_FrameHeader> kept;
     bool unsorted = false;
-    for (const QV_FrameHeader& h : r.records) {
+    for (const QV_FrameHeader& h : std::span(r.records).first(std::min(limit, r.records.size()))) {
         unsorted |= h.eventPhase != 0;
         const bool video0 = h.type == FRAME_VIDEO && h.channel == 0;
         if (load == Load::Raw || (load == Load::Playback && h.channel == 0) || (load == Load::Compact && video0))
@@ -130,10 +132,11 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
     const Case cases[] = {
         {"", true, true, true},
         {"mdd-only", true, true, true},
-        {"missing-index", true, false, true},       // playback rebuilds, raw walks, compact never rebuilds
+        {"missing-index", true, true, true},        // playback and compact rebuild, raw walks
         {"partial-index-record", true, true, true}, // the trailing partial record is ignored
+        {"cut-index", true, true, true},            // playback and compact read the rest from the data file
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
-        {"wrong-magic-index", true, false, true},   // playback rebuilds an unusable index, raw walks
+        {"wrong-magic-index", true, true, true},    // playback and compact rebuild an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole
         {"embedded-headers", true, true, true},
         {"headers-only", false, false, false},      // a 36-byte index holds no record
@@ -189,7 +192,9 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
                 }
                 for (const QV_FrameIdx& e : idx.Entries())
                     offsets.push_back(e.header.payloadOffset);
-                EXPECT_EQ(offsets, Expected(r, load));
+                // The raw load (backup, exporters) keeps to what an index cut short holds.
+                const bool cut = load == Load::Raw && QLatin1String(c.variant) == QLatin1String("cut-index");
+                EXPECT_EQ(offsets, Expected(r, load, cut ? r.records.size() / 2 : SIZE_MAX));
                 if (load == Load::Playback) {
                     EXPECT_TRUE(InTimeOrder(idx.Entries()));
                     EXPECT_TRUE(idx.IsDataFileOpen());
@@ -896,7 +901,7 @@ TEST(FrameIndexRebuild, ADataFileOfMoreRecordsThanAnIndexHoldsFailsEveryLoadAndW
         recs.push_back(Gps(Ms(0) + i)); // GPS records carry no payload: a compact file
     const Written w = WriteRecording(dir.Path(), QStringLiteral("long"), std::move(recs), WriteOptions{.withIndex = false});
     FrameIndexOptions settings;
-    for (Load load : {Load::Playback, Load::Raw}) {
+    for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
         FakeHost host;
         CInfoFrameIdx idx(&host);
         EXPECT_EQ(LoadAs(idx, load, w.data, settings), 0) << Name(load);
@@ -914,19 +919,19 @@ TEST(FrameIndexRebuild, ADataFileOfMoreRecordsThanAnIndexHoldsFailsEveryLoadAndW
 
 TEST(FrameIndexLoad, CompactLoadFindsTheIndexUnderAnotherSpellingWhenTheUsualNameFails)
 {
-    // The compact load opens "<name>.mdx" at once and looks further only when that fails.
+    // The compact load opens "<name>.mdx" at once and looks further only when that fails;
+    // without an index it is rebuilt from the data file.
     const struct {
         const char* what;
         const char* usual; // what stands under the usual name: "", "pipe" or "folder"
         const char* moved; // the index's own name; null: the index is gone
-        int result;
     } cases[] = {
-        {"upper case", "", "x.MDX", 1},
-        {"mixed case", "", "x.Mdx", 1},
-        {"upper case beside a pipe", "pipe", "x.MDX", 1},
-        {"mixed case beside a folder", "folder", "x.mdX", 1},
-        {"only a pipe", "pipe", nullptr, 0},
-        {"nothing", "", nullptr, 0},
+        {"upper case", "", "x.MDX"},
+        {"mixed case", "", "x.Mdx"},
+        {"upper case beside a pipe", "pipe", "x.MDX"},
+        {"mixed case beside a folder", "folder", "x.mdX"},
+        {"only a pipe", "pipe", nullptr},
+        {"nothing", "", nullptr},
     };
     FrameIndexOptions settings;
     for (const auto& c : cases) {
@@ -942,14 +947,10 @@ TEST(FrameIndexLoad, CompactLoadFindsTheIndexUnderAnotherSpellingWhenTheUsualNam
         }
         FakeHost host;
         CInfoFrameIdx idx(&host);
-        ASSERT_EQ(LoadAs(idx, Load::Compact, w.data, settings), c.result) << qPrintable(idx.Error());
-        if (c.result) {
-            ASSERT_EQ(idx.LiteEntries().size(), 2u);
-            EXPECT_EQ(idx.EndTime() - idx.StartTime(), Ms(2) - Ms(0));
-        } else {
-            EXPECT_EQ(idx.FailureReason(), CInfoFrameIdx::LoadFailure::Missing);
-            EXPECT_TRUE(idx.LiteEntries().empty());
-        }
+        ASSERT_EQ(LoadAs(idx, Load::Compact, w.data, settings), 1) << qPrintable(idx.Error());
+        ASSERT_EQ(idx.LiteEntries().size(), 2u);
+        EXPECT_EQ(idx.EndTime() - idx.StartTime(), Ms(2) - Ms(0));
+        EXPECT_EQ(idx.TempIndexPath().isEmpty(), c.moved != nullptr) << "rebuilt only without an index";
     }
 }
 

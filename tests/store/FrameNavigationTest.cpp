@@ -325,6 +325,77 @@ TEST_F(Navigation, PayloadReadsAreBoundedToTheFileAndTheChannels)
     EXPECT_TRUE(cut.ReadVideoFrame(0, 0).isNull()) << "no data file after Reset";
 }
 
+// --- An index cut short ---------------------------------------------------------------------
+
+// A recorder that loses power can leave the index short of its data file. Playback goes on from
+// the data file to its last whole record (the records the index lacks read as the rebuild reads
+// them), and so does the search's light load; the data file is followed only from where it
+// holds the index's last record.
+TEST(NavigationCutIndex, PlaybackAndTheSearchReachTheLastWholeRecordOfTheDataFile)
+{
+    constexpr qint64 kHead = 36, kRecord = 117;
+    const struct {
+        const char* what;
+        qint64 indexSize;   // bytes of the index that are left
+        qint64 dataPayload; // bytes of the last record's payload the data file keeps; -1 all
+        bool foreign;       // the index is another recording's, cut
+        int entries;        // records playback holds: the first ones of the timeline
+    } cases[] = {
+        {"cut inside a record", kHead + 5 * kRecord + 58, -1, false, 11},
+        {"cut after a whole record", kHead + 5 * kRecord, -1, false, 11},
+        {"one record left", kHead + kRecord, -1, false, 11},
+        {"the data file cut inside its last payload too", kHead + 5 * kRecord + 58, 8, false, 10},
+        {"the index of another recording", kHead + 5 * kRecord + 58, -1, true, 5},
+    };
+    FrameIndexOptions settings;
+    FakeHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("cut"), Timeline());
+        if (c.foreign) {
+            // The same layout 100 s later: the offsets agree, the records do not.
+            std::vector<QV_FrameHeader> later = Timeline();
+            for (QV_FrameHeader& h : later)
+                h.seconds += 100;
+            const Written other = WriteRecording(dir.Path(), QStringLiteral("other"), later);
+            ASSERT_TRUE(QFile::remove(w.index) && QFile::copy(other.index, w.index));
+        }
+        ASSERT_TRUE(QFile::resize(w.index, c.indexSize));
+        if (c.dataPayload >= 0) {
+            ASSERT_TRUE(QFile::resize(w.data, qint64(w.records.back().payloadOffset) + c.dataPayload));
+        }
+
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, settings), 1) << qPrintable(idx.Error());
+        ASSERT_EQ(idx.Count(), c.entries);
+        EXPECT_TRUE(idx.TempIndexPath().isEmpty()) << "the recording's own index, continued";
+        const qint64 shift = c.foreign ? 100000 : 0;
+        // Picture by picture from the first, as playback steps: to the last whole one, whose
+        // payload reads.
+        int last = idx.VideoCursor(0);
+        int pictures = last >= 0;
+        for (int next; (next = idx.FindNextOfType(last, FRAME_VIDEO, 0)) >= 0; ++pictures)
+            last = next;
+        int expectedLast = c.entries - 1;
+        while (w.records[size_t(expectedLast)].type != FRAME_VIDEO)
+            --expectedLast;
+        ASSERT_EQ(last, expectedLast);
+        EXPECT_EQ(EntryMs(idx.Entries()[size_t(last)]), w.records[size_t(last)].UtcMs() + shift);
+        EXPECT_EQ(idx.EndTime(), w.records[size_t(last)].UtcMs() + shift);
+        EXPECT_EQ(idx.ReadVideoFrame(last, 0).toByteArray(), PayloadOf(last, 16));
+        SYSTEMTIME when{};
+        idx.SeekToTime(idx.EndTime() + 1500, when); // past the end: the last picture
+        EXPECT_EQ(idx.VideoCursor(0), last);
+
+        // The search's light load holds the same pictures.
+        CInfoFrameIdx light(&host);
+        ASSERT_EQ(light.LoadIndex(w.data, 0, 1, settings), 1) << qPrintable(light.Error());
+        EXPECT_EQ(int(light.LiteEntries().size()), pictures);
+        EXPECT_EQ(light.EndTime(), idx.EndTime());
+    }
+}
+
 TEST(NavigationSound, ReadAudioFrameCopiesAtMostTheCallersCapacityAndStopsAtAGap)
 {
     testenv::ScratchDir dir;

@@ -502,6 +502,11 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         QV_FrameHeader extra = out.records.empty() ? QV_FrameHeader{} : out.records.back();
         ok = ok && f.open(QIODevice::Append) && f.write(extra.ToBytes().left(50)) == 50;
     }
+    if (var.cutIndex && !out.indexPath.isEmpty()) {
+        // Half of the records and 58 bytes of the next one.
+        QFile f(indexPath);
+        ok = ok && f.resize(QV_FileHeader::kSize + qint64(out.records.size() / 2) * QV_FrameHeader::kSize + 58);
+    }
     if (!ok)
         return job.Fail(QStringLiteral("Cannot apply the damage variants to %1").arg(dataPath));
     return true;

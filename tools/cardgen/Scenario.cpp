@@ -73,6 +73,7 @@ const VariantEntry kVariants[] = {
     {"mdd-only", [](Variants& v) { v.mddOnly = true; }},
     {"missing-index", [](Variants& v) { v.missingIndex = true; }},
     {"partial-index-record", [](Variants& v) { v.partialIndexRecord = true; }},
+    {"cut-index", [](Variants& v) { v.cutIndex = true; }},
     {"wrong-magic-data", [](Variants& v) { v.wrongMagic = WrongMagic::DataFile; }},
     {"wrong-magic-index", [](Variants& v) { v.wrongMagic = WrongMagic::IndexFile; }},
     {"wrong-magic-record", [](Variants& v) { v.wrongMagic = WrongMagic::Record; }},

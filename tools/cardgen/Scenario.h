@@ -33,6 +33,7 @@ struct Variants {
     bool mddOnly = false;             // data files carry ".mdd"
     bool missingIndex = false;        // no .mdx
     bool partialIndexRecord = false;  // 50 bytes of a further record after the index's last one
+    bool cutIndex = false;            // the index ends half-way, inside a record (power lost while it was written)
     WrongMagic wrongMagic = WrongMagic::None; // data file header, index header, or a record in the middle
     bool embeddedHeaders = false;     // a resumed recording: a header block in the middle of the data file
     bool headersOnly = false;         // data files with their two headers and no record

@@ -37,6 +37,17 @@ constexpr int kSignalBoxes[] = {1148, 1149, 1150, 1151};
 // A group box whose title its switch covers: seven spaces before the text leave it room.
 constexpr const char* kSwitchRoom = "       ";
 
+// When a recording starts, in seconds, as its line in the recording lists shows it (the
+// recorder's clock from its name, or with DISPLAYTIME 1 the computer's time of its header's
+// start); 0 when it holds no time.
+qint64 ShownStart(const QString& path, int displayTime)
+{
+    double number = 0;
+    SYSTEMTIME t{};
+    ReadRecordingListEntry(path, ListTextOptions{displayTime, 0}, &number, &t);
+    return IsValidNameTime(t) ? SystemTimeToTime(t).value_or(0) : 0;
+}
+
 } // namespace
 
 CDlgSearchEvent::CDlgSearchEvent(IEventSearchHost& host, QWidget* parent)
@@ -107,7 +118,14 @@ CDlgSearchEvent::CDlgSearchEvent(IEventSearchHost& host, QWidget* parent)
     m_results->setUniformRowHeights(true);
     connect(m_results, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OnDblclkResultList(item); });
 
+    m_notSearched = new QLabel(this);
+    m_notSearched->setObjectName(QStringLiteral("notSearched"));
+    m_notSearched->setTextFormat(Qt::PlainText);
+    m_notSearched->setWordWrap(true);
+    m_notSearched->hide();
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_notSearched, 1);
     buttons->addStretch();
     for (auto [id, slot] : {std::pair{ID_SEARCH, &CDlgSearchEvent::OnSearch}, std::pair{ID_GOTOVIDEO, &CDlgSearchEvent::OnGotoVideo},
                             std::pair{ID_CLOSE, &CDlgSearchEvent::OnCloseButton}}) {
@@ -247,6 +265,15 @@ void CDlgSearchEvent::OnReloadText()
     BuildColumns();
     SetCaptions();
     OnActivate();
+    if (m_notSearched->isVisible())
+        ShowNotSearched();
+}
+
+void CDlgSearchEvent::ShowNotSearched()
+{
+    const int n = m_search.NotSearched();
+    m_notSearched->setText(n > 0 ? GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED").arg(n) : QString());
+    m_notSearched->setVisible(n > 0);
 }
 
 LRESULT CDlgSearchEvent::OnMessage(UINT msg, WPARAM, LPARAM)
@@ -282,6 +309,7 @@ void CDlgSearchEvent::OnSearch()
     if (m_searching)
         return;
     m_results->clear();
+    m_notSearched->hide();
     CDlgProgressSearchEvent progress(this);
     progress.from = PickedTime(ID_FROM_DATE, ID_FROM_TIME);
     progress.to = PickedTime(ID_TO_DATE, ID_TO_TIME);
@@ -304,6 +332,7 @@ void CDlgSearchEvent::OnSearch()
     m_searching = true;
     progress.DoModal();
     m_searching = false;
+    ShowNotSearched();
     if (m_clearAfterSearch) {
         m_clearAfterSearch = false;
         ClearResults();
@@ -416,6 +445,13 @@ void CDlgSearchEvent::ClearResults()
     }
     m_search.Clear();
     m_results->clear();
+    m_notSearched->hide();
+}
+
+void CDlgSearchEvent::SetPicked(int dateId, int timeId, const SYSTEMTIME& t)
+{
+    DateEdit(dateId)->setDate(QDate(t.wYear, t.wMonth, t.wDay));
+    TimeEdit(timeId)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
 }
 
 void CDlgSearchEvent::InitSearchRange()
@@ -423,27 +459,47 @@ void CDlgSearchEvent::InitSearchRange()
     CRecordingLists* lists = m_host.RecordingLists();
     if (!lists)
         return;
-    auto startOf = [](const QStringList& paths) -> qint64 {
-        return paths.isEmpty() ? 0 : SystemTimeToTime(FileNameToSystemTime(paths.front())).value_or(0);
-    };
-    qint64 t = 0;
+    std::vector<QStringList> groups;
     switch (lists->ShownList()) {
-    case L::LIST_FILES: t = startOf(lists->List(L::LIST_FILES)); break;
+    case L::LIST_FILES: groups = {lists->List(L::LIST_FILES)}; break;
     case L::LIST_NORMAL:
-    case L::LIST_EVENT: {
-        const qint64 normal = startOf(lists->List(L::LIST_NORMAL));
-        const qint64 event = startOf(lists->List(L::LIST_EVENT));
-        const bool both = !lists->List(L::LIST_NORMAL).isEmpty() && !lists->List(L::LIST_EVENT).isEmpty();
-        t = both ? std::min(normal, event) : (lists->List(L::LIST_NORMAL).isEmpty() ? event : normal);
-        break;
-    }
+    case L::LIST_EVENT: groups = {lists->List(L::LIST_NORMAL), lists->List(L::LIST_EVENT)}; break;
     default: return;
     }
-    if (t <= 0)
+    // The search finds the records in the time the lists show; so the range is set in it.
+    // Each list is in time order: its first and last recordings bound it.
+    const FrameIndexOptions options = m_host.IndexOptions();
+    qint64 first = 0, latest = 0;
+    QString latestPath;
+    for (const QStringList& paths : groups) {
+        if (paths.isEmpty())
+            continue;
+        const qint64 start = ShownStart(paths.front(), options.displayTime);
+        if (start > 0 && (first == 0 || start < first))
+            first = start;
+        const qint64 last = ShownStart(paths.back(), options.displayTime);
+        if (last > 0 && last >= latest) {
+            latest = last;
+            latestPath = paths.back();
+        }
+    }
+    if (first <= 0)
         return;
-    const SYSTEMTIME st = MsToSystemTime(t * 1000);
-    DateEdit(ID_FROM_DATE)->setDate(QDate(st.wYear, st.wMonth, st.wDay));
-    TimeEdit(ID_FROM_TIME)->setTime(QTime(st.wHour, st.wMinute, st.wSecond));
+    SetPicked(ID_FROM_DATE, ID_FROM_TIME, MsToSystemTime(first * 1000));
+    if (latest <= 0)
+        return;
+    // The latest recording ends at its last picture, in that time too. When its pictures
+    // cannot be read here (a password not yet given), its day's end stands for it.
+    SYSTEMTIME end = MsToSystemTime(latest * 1000);
+    CInfoFrameIdx index;
+    if (index.LoadIndex(latestPath, 0, 1, options) == 1) {
+        end = MsToSystemTime(std::max(latest, index.EndTime() / 1000) * 1000);
+    } else {
+        end.wHour = 23;
+        end.wMinute = 59;
+        end.wSecond = 59;
+    }
+    SetPicked(ID_TO_DATE, ID_TO_TIME, end);
 }
 
 void CDlgSearchEvent::OnCloseButton()

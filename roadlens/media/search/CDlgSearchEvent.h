@@ -3,8 +3,9 @@
 // look for, and the list of the moments found. Search runs the progress dialog, whose worker
 // fills the list; Go to Video (or a double-click on a line) plays the recording at that moment
 // and selects it in the recording list panel. The panel keeps the recordings and light indexes
-// of its last search (CEventSearch), which a search over the same range reuses. Modeless; the
-// main frame keeps it for the life of the program. Interface thread only.
+// of its last search (CEventSearch), which a search over the same range reuses; under the list
+// it says how many recordings could not be read and were not searched. Modeless; the main
+// frame keeps it for the life of the program. Interface thread only.
 
 #include "CEventSearch.h"
 #include "platform/MessageWindow.h"
@@ -17,6 +18,7 @@ class IEventSearchHost;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTimeEdit;
 class QTreeWidget;
@@ -76,8 +78,9 @@ public:
     // Empties the recordings, indexes and result rows; the next search loads again. During a
     // search this waits for its end.
     void ClearResults();
-    // The "from" pickers to the start of the first recording of the list shown (the earlier of
-    // the first normal and first event recording for a card); nothing without one.
+    // The range to the recordings of the list shown (for a card, its normal and event
+    // recordings together), in the time the lists show them: "from" at the start of the
+    // earliest, "to" at the end of the latest. Nothing without a recording.
     void InitSearchRange();
     // The recording list panel shows the recording's list with it selected (none when the
     // list lacks it).
@@ -97,6 +100,8 @@ public:
     QTimeEdit* TimeEdit(int id) const;
     QGroupBox* GroupBox(int id) const;
     QTreeWidget* ResultList() const { return m_results; }
+    // Under the results: how many recordings the last search could not read; hidden when none.
+    QLabel* NotSearchedLabel() const { return m_notSearched; }
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
@@ -112,11 +117,14 @@ private:
     void ToggleGroup(int switchId, std::span<const int> boxes);
     bool Checked(int id) const;
     SYSTEMTIME PickedTime(int dateId, int timeId) const;
+    void ShowNotSearched();
+    void SetPicked(int dateId, int timeId, const SYSTEMTIME& t);
 
     IEventSearchHost& m_host;
     CEventSearch m_search;
     std::map<int, QWidget*> m_controls;
     QTreeWidget* m_results = nullptr;
+    QLabel* m_notSearched = nullptr;
     bool m_searching = false;
     bool m_clearAfterSearch = false;
 };

@@ -2,6 +2,7 @@
 
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IRecordingLists.h"
+#include "common/core/TraceLog.h"
 
 namespace {
 
@@ -51,19 +52,31 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
             }
         }
         sink.SetProgressRange(int(n));
+        int notSearched = 0;
         for (size_t i = 0; i < n; ++i) {
             sink.SetProgressPos(int(i));
             // An element reused for another path holds nothing of the path before, also when
             // this load fails.
-            m_indexes[i]->Reset();
-            m_indexes[i]->LoadIndex(m_paths[qsizetype(i)], 0, 1, r.options);
+            CInfoFrameIdx& index = *m_indexes[i];
+            index.Reset();
+            if (!index.LoadIndex(m_paths[qsizetype(i)], 0, 1, r.options)
+                && index.FailureReason() != CInfoFrameIdx::LoadFailure::NoPictures) {
+                ++notSearched;
+                TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Not searched: %s", qUtf8Printable(index.Error()));
+            }
             ++m_loads;
             if (cancel.load()) {
                 for (size_t k = i + 1; k < n; ++k)
                     m_indexes[k]->Reset();
+                // The indexes no longer hold what the range loaded before: whatever range the
+                // next search asks for, it loads again.
+                SetNoRange(m_cachedFrom);
+                SetNoRange(m_cachedTo);
+                m_notSearched = 0;
                 return false;
             }
         }
+        m_notSearched = notSearched;
         sink.LoadingFinished();
         m_cachedFrom = r.from;
         m_cachedTo = r.to;
@@ -88,6 +101,7 @@ void CEventSearch::Clear()
         m_spare.push_back(std::move(index));
     }
     m_indexes.clear();
+    m_notSearched = 0;
     SetNoRange(m_cachedFrom);
     SetNoRange(m_cachedTo);
 }

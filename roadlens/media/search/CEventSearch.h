@@ -2,7 +2,8 @@
 // What the event search panel keeps between searches: the recordings of the last collection,
 // the light index of each, and the range they were loaded for; and one search run over them.
 // A search whose range equals the loaded one to the second reuses the indexes; any other
-// collects the recordings and loads them again.
+// collects the recordings and loads them again. A recording without a usable index is searched
+// from its data file; one that cannot be read at all is counted (NotSearched) and left out.
 //
 // Threads: Run goes on the search's worker; everything else on the interface thread, never
 // while a Run is going (the panel's progress dialog holds the interface thread meanwhile).
@@ -51,8 +52,8 @@ public:
     CEventSearch& operator=(const CEventSearch&) = delete;
 
     // Collects and loads when the range differs from the loaded one, then scans. `cancel` is
-    // read after each load: when set, loading stops there, the loaded range stays as it was
-    // and nothing is scanned; false then.
+    // read after each load: when set, loading stops there, nothing is scanned and the next
+    // search loads again; false then.
     bool Run(const Request& request, ISink& sink, const std::atomic<int>& cancel);
 
     // Empties the paths and indexes (each index is reset, its entries freed); the loaded range
@@ -66,6 +67,10 @@ public:
     const SYSTEMTIME& CachedTo() const { return m_cachedTo; }
     // Light indexes loaded since construction.
     int LoadCount() const { return m_loads.load(); }
+    // The recordings of the last completed load that could not be read (missing, unreadable,
+    // not a recording, too large, password not given) and so were not searched. A recording
+    // that holds no picture was read, and is not counted.
+    int NotSearched() const { return m_notSearched; }
 
 private:
     IFrameIndexHost* m_host;
@@ -75,4 +80,5 @@ private:
     SYSTEMTIME m_cachedFrom{};
     SYSTEMTIME m_cachedTo{};
     std::atomic<int> m_loads{0};
+    int m_notSearched = 0;
 };

@@ -15,6 +15,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/RecordingPassword.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
 #include "support/WhenModal.h"
 
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -76,19 +78,33 @@ struct Card {
     QStringList normal, event;
 };
 
+// The card's recording a searched path holds: itself, or the one it is a copy of.
+using Copies = std::map<QString, QString>;
+
+// Milliseconds of a record in the time the search uses: the recorder's zone, or the computer's
+// (`pcOffset` minutes, a zone without daylight saving).
+constexpr int kRecorderZone = INT_MIN;
+qint64 ShownMs(const QV_FrameHeader& h, int pcOffset)
+{
+    return h.UtcMs() + 60000 * qint64(pcOffset == kRecorderZone ? h.utcOffsetMinutes : pcOffset);
+}
+
 // The lines the search must give: the scan over the generator's own channel-0 pictures of the
-// recordings in the panel's order (none for a path the card does not hold as written).
+// recordings in the panel's order (none for a path that holds no recording of the card).
 std::vector<EventHit> Expected(const Card& card, const QStringList& paths, const EventConditions& c,
-                               const SYSTEMTIME& from, const SYSTEMTIME& to)
+                               const SYSTEMTIME& from, const SYSTEMTIME& to, const Copies& copies = {},
+                               int pcOffset = kRecorderZone)
 {
     std::vector<std::vector<QV_FrameIdxLite>> records(size_t(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const cardgen::ManifestRecording* r = card.Recording(paths[i]);
-        if (!r || !QFile::exists(r->indexPath) || QFile(r->indexPath).size() != 36 + 117 * qint64(r->records.size()))
+        const auto copy = copies.find(paths[i]);
+        const cardgen::ManifestRecording* r = card.Recording(copy == copies.end() ? paths[i] : copy->second);
+        if (!r || !QFile::exists(paths[i]))
             continue;
         for (const QV_FrameHeader& h : r->records)
             if (h.type == FRAME_VIDEO && h.channel == 0)
-                records[size_t(i)].push_back(BuildLiteEntry(h, h.utcOffsetMinutes));
+                records[size_t(i)].push_back(
+                    BuildLiteEntry(h, int((ShownMs(h, pcOffset) - h.UtcMs()) / 60000)));
         std::stable_sort(records[size_t(i)].begin(), records[size_t(i)].end(), [](const auto& a, const auto& b) {
             return std::pair(quint32(a.localSeconds), a.milliseconds) < std::pair(quint32(b.localSeconds), b.milliseconds);
         });
@@ -110,12 +126,12 @@ private slots:
     void cleanup();
     void eachConditionGroupFindsTheGeneratorsMarks();
     void theSameRangeReusesTheIndexesUntilClose();
-    void brokenRecordingsContributeNothing();
+    void recordingsWithoutAWholeIndexAreSearchedFromTheirDataFiles();
     void cancelDuringLoadingEndsWithNothingKept();
     void aProtectedCardAsksOnce();
     void goToVideoPlaysTheHitAndSelectsItsRecording();
     void switchesTitlesAndTexts();
-    void initSearchRangeTakesTheEarliestFirstRecording();
+    void initSearchRangeCoversTheListedRecordingsInTheTimeShown();
     void closingTheProgramWhileLoadingEndsCleanly();
 
 private:
@@ -300,27 +316,63 @@ void EventSearchPanelTest::theSameRangeReusesTheIndexesUntilClose()
     QVERIFY(m_panel->Search().Paths().isEmpty());
 }
 
-void EventSearchPanelTest::brokenRecordingsContributeNothing()
+void EventSearchPanelTest::recordingsWithoutAWholeIndexAreSearchedFromTheirDataFiles()
 {
-    // Copies of two recordings under other names: one without its index, one with a cut index.
-    auto copy = [&](const QString& from, const QString& title) {
+    // Copies of four recordings under other names: one without its index, one whose index ends
+    // half-way inside a record (as a recorder that loses power leaves it), one whose index is
+    // no index, and one whose data file goes after the lists were filled (a card pulled).
+    Copies copies;
+    bool copied = true;
+    auto copy = [&](const QString& from, const QString& title, const char* index) {
         const QString to = m_dir.File(title + QStringLiteral(".mdt"));
-        QFile::copy(from, to);
+        const QString toIndex = m_dir.File(title + QStringLiteral(".mdx"));
+        const cardgen::ManifestRecording* r = m_card.Recording(from);
+        copied = copied && r && QFile::copy(from, to);
+        if (copied && qstrcmp(index, "cut") == 0)
+            copied = QFile::copy(r->indexPath, toIndex) && QFile::resize(toIndex, 36 + 117 * qint64(r->records.size() / 2) + 58);
+        else if (copied && qstrcmp(index, "garbage") == 0)
+            copied = testenv::WriteAll(toIndex, QByteArray(20, 'x'));
+        else if (copied && qstrcmp(index, "whole") == 0)
+            copied = QFile::copy(r->indexPath, toIndex);
+        copies[to] = from;
         return to;
     };
-    const QString missing = copy(m_card.normal[1], QStringLiteral("0000000098_20240514_085731_001"));
-    const QString corrupt = copy(m_card.normal[2], QStringLiteral("0000000099_20240514_085832_001"));
-    QVERIFY(testenv::WriteAll(m_dir.File(QStringLiteral("0000000099_20240514_085832_001.mdx")), QByteArray(20, 'x')));
-    LoadCard(m_card, {missing, corrupt});
-    Check({P::ID_BRAKE, P::ID_ACCEL, P::ID_SIGNAL1});
+    const QString missing = copy(m_card.normal[1], QStringLiteral("0000000097_20240514_085631_001"), "none");
+    const QString cut = copy(m_card.normal[2], QStringLiteral("0000000098_20240514_085731_001"), "cut");
+    const QString garbage = copy(m_card.event[0], QStringLiteral("0000000099_20240514_085832_001"), "garbage");
+    const QString gone = copy(m_card.normal[0], QStringLiteral("0000000096_20240514_085531_001"), "whole");
+    QVERIFY(copied);
+    LoadCard(m_card, {missing, cut, garbage, gone});
+    QVERIFY(QFile::remove(gone));
+    for (int groupSwitch : {P::ID_EVENT_SWITCH, P::ID_RECORD_SWITCH, P::ID_ALARM_SWITCH, P::ID_SIGNAL_SWITCH})
+        QTest::mouseClick(m_panel->CheckBox(groupSwitch), Qt::LeftButton);
     m_panel->OnSearch();
     const QStringList paths = m_panel->Search().Paths();
-    QCOMPARE(paths.size(), 8);
-    QVERIFY(paths.contains(missing) && paths.contains(corrupt));
-    const EventConditions c{0x30, 0, 0, 0x1};
-    QCOMPARE(Moments(Rows()), Moments(Expected(m_card, paths, c, m_from, m_to)));
-    for (const auto& [ms, recording] : Moments(Rows()))
-        QVERIFY(paths[recording] != missing && paths[recording] != corrupt);
+    QCOMPARE(paths.size(), 10);
+    const EventConditions all{0x4008 | 0x10 | 0x20 | 0x40 | 0x100 | 0x1000, 0x400 | 0x800 | 0x2000, 0xF, 0xF};
+    const std::vector<EventHit> expected = Expected(m_card, paths, all, m_from, m_to, copies);
+    QCOMPARE(Moments(Rows()), Moments(expected));
+    // Each damaged copy gives lines; the cut one also after its index's last record.
+    auto lastOf = [&](const QString& path) {
+        qint64 last = -1;
+        for (const auto& [ms, recording] : Moments(Rows()))
+            if (paths[recording] == path)
+                last = std::max(last, ms);
+        return last;
+    };
+    for (const QString& path : {missing, cut, garbage})
+        QVERIFY2(lastOf(path) >= 0, qPrintable(path));
+    const cardgen::ManifestRecording* cutSource = m_card.Recording(copies[cut]);
+    QVERIFY(lastOf(cut) > ShownMs(cutSource->records[cutSource->records.size() / 2 - 1], kRecorderZone));
+    // The one that could not be read is counted under the results.
+    QLabel* notSearched = m_panel->NotSearchedLabel();
+    QVERIFY(notSearched->isVisible());
+    QCOMPARE(notSearched->text(), QStringLiteral("Recordings that could not be read and were not searched: 1"));
+    m_panel->OnSearch(); // the same range: the kept indexes, the same count
+    QCOMPARE(m_panel->Search().LoadCount(), 10);
+    QVERIFY(notSearched->isVisible());
+    QTest::mouseClick(m_panel->Button(P::ID_CLOSE), Qt::LeftButton);
+    QVERIFY(notSearched->isHidden());
 }
 
 void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
@@ -462,26 +514,39 @@ void EventSearchPanelTest::switchesTitlesAndTexts()
     QVERIFY(m_panel->ResultList()->isColumnHidden(P::COL_MSEC));
 }
 
-void EventSearchPanelTest::initSearchRangeTakesTheEarliestFirstRecording()
+void EventSearchPanelTest::initSearchRangeCoversTheListedRecordingsInTheTimeShown()
 {
-    auto from = [&] {
-        return QDateTime(m_panel->DateEdit(P::ID_FROM_DATE)->date(), m_panel->TimeEdit(P::ID_FROM_TIME)->time());
+    auto picked = [&](int dateId, int timeId) {
+        return QDateTime(m_panel->DateEdit(dateId)->date(), m_panel->TimeEdit(timeId)->time(), Qt::UTC);
     };
-    auto nameTime = [](const QString& path) {
-        const SYSTEMTIME t = FileNameToSystemTime(path);
-        return QDateTime(QDate(t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
+    auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms / 1000 * 1000, Qt::UTC); };
+    // Where a recording starts and its last picture lies, in the time the search uses.
+    // (The recorder's clock from the name, or the computer's time of the header's start.)
+    auto start = [&](const QString& path, int pcOffset) {
+        return pcOffset == kRecorderZone ? *SystemTimeToMs(FileNameToSystemTime(path))
+                                         : (qint64(m_card.Recording(path)->fileHeader.startSeconds) + 60 * pcOffset) * 1000;
     };
-    const QDateTime to(m_panel->DateEdit(P::ID_TO_DATE)->date(), m_panel->TimeEdit(P::ID_TO_TIME)->time());
+    auto end = [&](const QStringList& paths, int pcOffset) {
+        qint64 last = 0;
+        for (const QString& path : paths)
+            for (const QV_FrameHeader& h : m_card.Recording(path)->records)
+                if (h.type == FRAME_VIDEO && h.channel == 0)
+                    last = std::max(last, ShownMs(h, pcOffset));
+        return last;
+    };
+    const QDateTime from0 = picked(P::ID_FROM_DATE, P::ID_FROM_TIME);
+    const QDateTime to0 = picked(P::ID_TO_DATE, P::ID_TO_TIME);
     CRecordingLists& lists = m_lists->Model();
     const struct {
         const char* name;
         QStringList normal, event;
         int shown;
-        QString start; // empty: the pickers stay
+        QString first; // empty: the pickers stay
     } cases[] = {
         {"the event recording starts first", {m_card.normal.last()}, {m_card.event.first()}, L::LIST_NORMAL, m_card.event.first()},
         {"the normal recording starts first", {m_card.normal.first()}, {m_card.event.first()}, L::LIST_EVENT, m_card.normal.first()},
         {"only event recordings", {}, {m_card.event.last()}, L::LIST_EVENT, m_card.event.last()},
+        {"the whole card", m_card.normal, m_card.event, L::LIST_NORMAL, m_card.normal.first()},
         {"nothing shown", {m_card.normal.first()}, {}, 0, QString()},
     };
     for (const auto& c : cases) {
@@ -492,12 +557,32 @@ void EventSearchPanelTest::initSearchRangeTakesTheEarliestFirstRecording()
         if (c.shown)
             lists.ShowList(c.shown);
         m_frame->Commands().Dialogs().initSearchRange();
-        const QDateTime want = c.start.isEmpty() ? QDateTime(QDate(m_from.wYear, m_from.wMonth, m_from.wDay),
-                                                             QTime(m_from.wHour, m_from.wMinute, m_from.wSecond))
-                                                 : nameTime(c.start);
-        QVERIFY2(from() == want, c.name);
-        QVERIFY2(QDateTime(m_panel->DateEdit(P::ID_TO_DATE)->date(), m_panel->TimeEdit(P::ID_TO_TIME)->time()) == to, c.name);
+        const QDateTime from = c.first.isEmpty() ? from0 : at(start(c.first, kRecorderZone));
+        const QDateTime to = c.first.isEmpty() ? to0 : at(end(c.normal + c.event, kRecorderZone));
+        QVERIFY2(picked(P::ID_FROM_DATE, P::ID_FROM_TIME) == from, c.name);
+        QVERIFY2(picked(P::ID_TO_DATE, P::ID_TO_TIME) == to, c.name);
     }
+
+    // The computer's time shown, and the recorder 9 h ahead of it (UTC+2 against UTC-7): the
+    // range lies in the computer's time, and a search over it finds every line of the card.
+    ScopedTimeZone zone("MST7");
+    constexpr int kPc = -7 * 60;
+    m_shell->App().settings.displayTime = 1;
+    LoadCard(m_card);
+    lists.ShowList(L::LIST_NORMAL);
+    m_frame->Commands().Dialogs().initSearchRange();
+    const QStringList card = m_card.normal + m_card.event;
+    QCOMPARE(picked(P::ID_FROM_DATE, P::ID_FROM_TIME), at(start(m_card.normal.first(), kPc)));
+    QCOMPARE(picked(P::ID_TO_DATE, P::ID_TO_TIME), at(end(card, kPc)));
+    Check({P::ID_BRAKE, P::ID_ACCEL, P::ID_SIGNAL1});
+    m_panel->OnSearch();
+    const EventConditions c{0x30, 0, 0, 0x1};
+    const SYSTEMTIME wide[] = {MsToSystemTime(start(m_card.normal.first(), kPc) - 86400000),
+                               MsToSystemTime(end(card, kPc) + 86400000)};
+    const std::vector<EventHit> everything = Expected(m_card, m_panel->Search().Paths(), c, wide[0], wide[1], {}, kPc);
+    QVERIFY(!everything.empty());
+    QCOMPARE(Moments(Rows()), Moments(everything));
+    m_shell->App().settings.displayTime = 0;
 }
 
 void EventSearchPanelTest::closingTheProgramWhileLoadingEndsCleanly()

@@ -669,6 +669,19 @@ TEST(CardGenerator, VariantsShowTheirDamage)
     {
         testenv::ScratchDir dir;
         CardManifest m;
+        ASSERT_TRUE(generate("cut-index", m, dir));
+        const ManifestRecording& r = m.recordings[0];
+        const size_t half = r.records.size() / 2;
+        EXPECT_EQ(QFileInfo(r.indexPath).size(), 36 + 117 * qint64(half) + 58) << "half-way, inside a record";
+        CIndexFile index;
+        ASSERT_TRUE(index.Load(r.indexPath));
+        EXPECT_EQ(index.Records(), std::vector<QV_FrameHeader>(r.records.begin(), r.records.begin() + qsizetype(half)));
+        EXPECT_EQ(QFileInfo(r.dataPath).size(), qint64(r.records.back().payloadOffset) + r.records.back().payloadSize)
+            << "the data file is whole";
+    }
+    {
+        testenv::ScratchDir dir;
+        CardManifest m;
         ASSERT_TRUE(generate("wrong-magic-data", m, dir));
         CDataFileReader r;
         EXPECT_FALSE(r.Open(m.recordings[0].dataPath));
