@@ -10,8 +10,9 @@
 // pictures as QV_FrameIdxLite for the event search; an unusable index is rebuilt as for
 // playback), raw (every record with UTC times, for the backup writer and the exporters; walks
 // the data file when the index cannot be used) and export (the movie exporter's; rebuilds a
-// missing index). The playback and compact loads of an index cut short (a recorder that lost
-// power while writing it) read the records after its last one from the data file. A load touches
+// missing index). Every load of an index cut short (a recorder that lost power while writing
+// it) reads the records after its last one from the data file, so the search, the backup and
+// the exports see a recording as playback plays it. A load touches
 // no window: progress, the password prompt and the views go through IFrameIndexHost, so a load
 // may run on a worker thread. The settings a load needs come with it (FrameIndexOptions). A
 // failed load leaves no entries and Error() names the file and the reason.
@@ -108,7 +109,8 @@ public:
 
     // Export load: every picture and sound record of every channel in file order with local
     // times; channel 0's picture size, its recorded frame rate (data header) and whether the
-    // recording has sound. Rebuilds a missing index and asks for the password. 1 loaded.
+    // recording has sound. Rebuilds a missing index, reads on past an index cut short, and asks
+    // for the password. 1 loaded.
     int LoadIndexForExport(const QString& path, const FrameIndexOptions& options);
     quint16 PictureWidth() const { return m_pictureWidth; }
     quint16 PictureHeight() const { return m_pictureHeight; }

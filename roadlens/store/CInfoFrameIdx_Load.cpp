@@ -691,13 +691,17 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
             entries.resize(size_t(index.RecordCount()));
             unsorted = false;
         }
+        // The records after an index cut short come after its own.
+        if (size_t(first + count) > entries.size())
+            entries.resize(size_t(first + count));
         for (qint64 i = 0; i < count; ++i) {
             QV_FrameHeader& h = entries[size_t(first + i)].header;
             QV_FrameHeader::Read(QByteArrayView(records + i * QV_FrameHeader::kSize, QV_FrameHeader::kSize), h);
             unsorted |= h.eventPhase != EVENT_PHASE_NORMAL;
         }
     };
-    const CIndexFile::Status status = VisitIndex(path, index, copy, IndexFallback::RetryShortRead);
+    LastRecord last;
+    const CIndexFile::Status status = VisitIndex(path, index, copy, IndexFallback::RetryShortRead, &last);
     switch (status) {
     case CIndexFile::Status::Ok:
         break;
@@ -711,12 +715,21 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     case CIndexFile::Status::TooManyRecords:
         return WalkDataFile(path);
     }
+    // The data header, and what the data file holds after the last record of an index cut
+    // short: a backup or export copies the recording as playback plays it.
+    {
+        CDataFileReader reader;
+        if (!ReadDataHeader(path, &reader))
+            return Fail(m_error, DataFileFailure(path));
+        if (!VisitIndexTail(reader, last, index.RecordCount(), copy))
+            return Fail(m_error, LoadFailure::TooLarge);
+    }
 
     MergeEventWords(entries);
     if (unsorted)
         SortByTime(entries);
 
-    if (!AcceptRecording(path, false))
+    if (!AcceptRecording(path, false, false))
         return 0;
     std::tie(m_start, m_end) = PictureRange(entries);
     m_sorted = InTimeOrder(entries);
@@ -818,15 +831,24 @@ int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptio
         }
     };
     CIndexFile index;
-    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::RebuildWhenMissing);
+    LastRecord last;
+    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::RebuildWhenMissing, &last);
     if (status == CIndexFile::Status::CannotOpen && m_rebuildFailure != LoadFailure::None)
         return Fail(m_error, m_rebuildFailure);
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
+    // The movie goes on to the end of a recording whose index was cut short, as playback does.
+    {
+        CDataFileReader reader;
+        if (!ReadDataHeader(path, &reader))
+            return Fail(m_error, DataFileFailure(path));
+        if (!VisitIndexTail(reader, last, index.RecordCount(), convert))
+            return Fail(m_error, LoadFailure::TooLarge);
+    }
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path), LoadFailure::NoPictures);
 
-    if (!AcceptRecording(path, true))
+    if (!AcceptRecording(path, true, false))
         return 0;
     m_frameRate = std::max(0, m_dataHeader.ChannelFrameRate(0));
     m_sorted = InTimeOrder(entries);

@@ -100,6 +100,11 @@ const ExportRun& WorkerRun()
     return GeneratedExportRun("worker");
 }
 
+const ExportRun& CutIndexRun()
+{
+    return GeneratedExportRun("worker, cut indexes", [](cardgen::Scenario& s) { s.variants.cutIndex = true; });
+}
+
 SaveAviJob JobFor(const ExportRun& run, const QString& folder, qint64 start, qint64 end)
 {
     SaveAviJob job;
@@ -130,59 +135,72 @@ void ExpectOnlyOldMovie(const testenv::ScratchDir& out)
 
 } // namespace
 
+// A range across recordings; over recordings whose indexes end half-way (as a recorder that lost
+// power leaves them) too, whose pictures after each cut come from the data file as they play.
 TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
 {
-    const ExportRun& run = WorkerRun();
-    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
-    ASSERT_GE(run.recordings.size(), 3);
-    testenv::ScratchDir out;
-    const QString old = PlantOldMovie(out);
-    const qint64 start = run.LastSecond(0) - 2;
-    const qint64 end = run.FirstSecond(1) + 3;
-    const int count = int(end - start + 1);
-    FakeOutput output;
-    ProgressLog progress;
-    std::atomic<bool> stop{false};
-    const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, end), output, stop, progress);
+    const struct {
+        const char* name;
+        bool cutIndexes;
+        int lastRecording; // the range ends 3 s into this one
+    } cases[] = {
+        {"whole indexes", false, 1},
+        {"indexes cut short", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportRun& run = c.cutIndexes ? CutIndexRun() : WorkerRun();
+        ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+        ASSERT_GE(run.recordings.size(), 3);
+        testenv::ScratchDir out;
+        const QString old = PlantOldMovie(out);
+        const qint64 start = run.LastSecond(0) - 2;
+        const qint64 end = run.FirstSecond(c.lastRecording) + 3;
+        const int count = int(end - start + 1);
+        FakeOutput output;
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        const SaveAviOutcome outcome = SaveAviThreadProc(JobFor(run, out.Path(), start, end), output, stop, progress);
 
-    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
-    ASSERT_EQ(output.opened.size(), 1u);
-    EXPECT_NE(output.opened[0].path, old);
-    EXPECT_EQ(platform::TemporaryFinalName(QFileInfo(output.opened[0].path).fileName()), QStringLiteral("clip.mp4"));
-    EXPECT_EQ(QFileInfo(output.opened[0].path).absolutePath(), out.Path());
-    EXPECT_EQ(output.opened[0].width, 352);
-    EXPECT_EQ(output.opened[0].height, 240);
-    EXPECT_EQ(output.opened[0].fps, 10);
-    EXPECT_EQ(output.opened[0].audio, 1);
-    EXPECT_EQ(output.mask, 0x1FFFu);
-    EXPECT_EQ(output.first, run.scenario.vehicleId);
-    EXPECT_EQ(output.second, run.scenario.driverId);
+        ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+        ASSERT_EQ(output.opened.size(), 1u);
+        EXPECT_NE(output.opened[0].path, old);
+        EXPECT_EQ(platform::TemporaryFinalName(QFileInfo(output.opened[0].path).fileName()), QStringLiteral("clip.mp4"));
+        EXPECT_EQ(QFileInfo(output.opened[0].path).absolutePath(), out.Path());
+        EXPECT_EQ(output.opened[0].width, 352);
+        EXPECT_EQ(output.opened[0].height, 240);
+        EXPECT_EQ(output.opened[0].fps, 10);
+        EXPECT_EQ(output.opened[0].audio, 1);
+        EXPECT_EQ(output.mask, 0x1FFFu);
+        EXPECT_EQ(output.first, run.scenario.vehicleId);
+        EXPECT_EQ(output.second, run.scenario.driverId);
 
-    // Every second of the range, its local time handed on with its pictures.
-    ASSERT_EQ(int(output.pictures.size()), 10 * count);
-    EXPECT_EQ(output.repeats, 0);
-    EXPECT_TRUE(output.decoded.empty()) << "the range begins with a key picture";
-    for (int k = 0; k < count; ++k)
-        EXPECT_EQ(qint64(output.pictures[size_t(k * 10)].seconds), start + k) << k;
-    // The sound of the range, each record following the one before.
-    std::int64_t next = 0;
-    for (const auto& [at, size] : output.sound) {
-        EXPECT_EQ(at, next);
-        next = at + size;
+        // Every second of the range, its local time handed on with its pictures.
+        ASSERT_EQ(int(output.pictures.size()), 10 * count);
+        EXPECT_EQ(output.repeats, 0);
+        EXPECT_TRUE(output.decoded.empty()) << "the range begins with a key picture";
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(qint64(output.pictures[size_t(k * 10)].seconds), start + k) << k;
+        // The sound of the range, each record following the one before.
+        std::int64_t next = 0;
+        for (const auto& [at, size] : output.sound) {
+            EXPECT_EQ(at, next);
+            next = at + size;
+        }
+        EXPECT_EQ(next, std::int64_t(IMovieOutput::kSoundRate) * count);
+        EXPECT_EQ(output.closed, 1);
+
+        // The bar runs a second ahead of the text.
+        EXPECT_EQ(progress.count, count);
+        std::vector<std::pair<int, int>> expected{{0, 0}};
+        for (int k = 0; k < count; ++k)
+            expected.push_back({k + 2, int(100.0 * (k + 1) / count)});
+        EXPECT_EQ(progress.steps, expected);
+
+        EXPECT_EQ(outcome.path, old);
+        EXPECT_EQ(testenv::ReadAll(old), QByteArray("movie"));
+        EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clip.mp4")});
     }
-    EXPECT_EQ(next, std::int64_t(IMovieOutput::kSoundRate) * count);
-    EXPECT_EQ(output.closed, 1);
-
-    // The bar runs a second ahead of the text.
-    EXPECT_EQ(progress.count, count);
-    std::vector<std::pair<int, int>> expected{{0, 0}};
-    for (int k = 0; k < count; ++k)
-        expected.push_back({k + 2, int(100.0 * (k + 1) / count)});
-    EXPECT_EQ(progress.steps, expected);
-
-    EXPECT_EQ(outcome.path, old);
-    EXPECT_EQ(testenv::ReadAll(old), QByteArray("movie"));
-    EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clip.mp4")});
 }
 
 TEST(SaveAviWorker, StopDeletesTheMovieAndKeepsTheOldFile)

@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <span>
 #include <sys/stat.h>
 #include <thread>
 
@@ -100,13 +99,12 @@ QString StorePath(const cardgen::ManifestRecording& r)
 qint64 LocalMs(const QV_FrameHeader& h) { return h.UtcMs() + qint64(h.utcOffsetMinutes) * 60000; }
 
 // What each load should hold of a recording as written: records identified by their payload
-// offsets, in the order the load keeps them. `limit`: of the first records only (what an index
-// cut short holds).
-std::vector<quint32> Expected(const cardgen::ManifestRecording& r, Load load, size_t limit = SIZE_MAX)
+// offsets, in the order the load keeps them.
+std::vector<quint32> Expected(const cardgen::ManifestRecording& r, Load load)
 {
     std::vector<QV_FrameHeader> kept;
     bool unsorted = false;
-    for (const QV_FrameHeader& h : std::span(r.records).first(std::min(limit, r.records.size()))) {
+    for (const QV_FrameHeader& h : r.records) {
         unsorted |= h.eventPhase != 0;
         const bool video0 = h.type == FRAME_VIDEO && h.channel == 0;
         if (load == Load::Raw || (load == Load::Playback && h.channel == 0) || (load == Load::Compact && video0))
@@ -134,7 +132,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"mdd-only", true, true, true},
         {"missing-index", true, true, true},        // playback and compact rebuild, raw walks
         {"partial-index-record", true, true, true}, // the trailing partial record is ignored
-        {"cut-index", true, true, true},            // playback and compact read the rest from the data file
+        {"cut-index", true, true, true},            // every load reads the rest from the data file
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
         {"wrong-magic-index", true, true, true},    // playback and compact rebuild an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole
@@ -192,9 +190,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
                 }
                 for (const QV_FrameIdx& e : idx.Entries())
                     offsets.push_back(e.header.payloadOffset);
-                // The raw load (backup, exporters) keeps to what an index cut short holds.
-                const bool cut = load == Load::Raw && QLatin1String(c.variant) == QLatin1String("cut-index");
-                EXPECT_EQ(offsets, Expected(r, load, cut ? r.records.size() / 2 : SIZE_MAX));
+                EXPECT_EQ(offsets, Expected(r, load));
                 if (load == Load::Playback) {
                     EXPECT_TRUE(InTimeOrder(idx.Entries()));
                     EXPECT_TRUE(idx.IsDataFileOpen());

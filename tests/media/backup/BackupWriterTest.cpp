@@ -9,6 +9,7 @@
 //   New York    01:59:00 EST           03:00:00 EDT           03:01:00
 //
 // The player holds recording 0 (channel 0, display times); the writer walks on into 1 and 2.
+// The same card once more with each index cut half-way, as a recorder that lost power leaves it.
 #include "roadlens/media/backup/BackupNames.h"
 #include "roadlens/media/backup/BackupSets.h"
 #include "roadlens/media/backup/CBackupWriter.h"
@@ -51,9 +52,10 @@ struct Card {
     QStringList paths; // the three recordings' data files, in order
 };
 
-const Card& ThreeRecordings()
+const Card& ThreeRecordings(bool cutIndexes = false)
 {
-    static std::unique_ptr<Card> card;
+    static std::unique_ptr<Card> cards[2];
+    std::unique_ptr<Card>& card = cards[cutIndexes];
     if (!card) {
         cardgen::Scenario s;
         s.seed = 29;
@@ -69,6 +71,7 @@ const Card& ThreeRecordings()
         s.eventCount = 0;
         s.picture = cardgen::PictureSource::Plain;
         s.layout = cardgen::Layout::Flat;
+        s.variants.cutIndex = cutIndexes;
         card = std::make_unique<Card>();
         av_log_set_level(AV_LOG_ERROR);
         QString error;
@@ -115,7 +118,8 @@ FrameIndexOptions Options(int displayTime, int smart = 0)
 
 // One backup run: the playing index of recording 0, the following recordings from the card.
 struct BackupRun {
-    explicit BackupRun(const QString& backupFolder, FrameIndexOptions options) : options(options)
+    explicit BackupRun(const QString& backupFolder, FrameIndexOptions options, bool cutIndexes = false)
+        : card(ThreeRecordings(cutIndexes)), options(options)
     {
         request.backupFolder = backupFolder;
         request.category = QStringLiteral("Accident");
@@ -126,19 +130,19 @@ struct BackupRun {
         request.options = options;
         for (size_t i = 0; i < request.mask.size(); ++i)
             request.mask[i] = uint8_t(i * 7);
-        EXPECT_EQ(playing.LoadIndex(ThreeRecordings().paths[0], 1, 0, options), 1) << qPrintable(playing.Error());
+        EXPECT_EQ(playing.LoadIndex(card.paths[0], 1, 0, options), 1) << qPrintable(playing.Error());
     }
     int Go(const SYSTEMTIME& start, const SYSTEMTIME& end)
     {
         request.rangeStart = start;
         request.rangeEnd = end;
-        request.following = Listed(ThreeRecordings().paths[0]);
+        request.following = Listed(card.paths[0]);
         return writer.Run(request, playing);
     }
     // The recordings after `path` as the lists hold them: the card's, unless overridden.
     QStringList Listed(const QString& path) const
     {
-        const QStringList& all = ThreeRecordings().paths;
+        const QStringList& all = card.paths;
         const qsizetype i = all.indexOf(path);
         if (emptied)
             return QStringList();
@@ -147,6 +151,7 @@ struct BackupRun {
         return i >= 0 ? all.mid(i + 1) : QStringList();
     }
 
+    const Card& card;
     FrameIndexOptions options;
     BackupRequest request;
     CInfoFrameIdx playing;
@@ -174,11 +179,11 @@ struct SourceRecord {
 // What the backup must hold: the player's records of recording 0 (channel 0), then every record
 // of the following ones, without other cameras' video (nor camera 1's when it is off), from the
 // range start until the first record after its end.
-std::vector<SourceRecord> Expected(int displayTime, qint64 s, qint64 e, bool camera1)
+std::vector<SourceRecord> Expected(const Card& card, int displayTime, qint64 s, qint64 e, bool camera1)
 {
     std::vector<SourceRecord> out;
     CRecordLocalTime clock(displayTime);
-    const auto& recordings = ThreeRecordings().manifest.recordings;
+    const auto& recordings = card.manifest.recordings;
     for (int r = 0; r < int(recordings.size()); ++r)
         for (const QV_FrameHeader& h : recordings[size_t(r)].records) {
             if (r == 0 && h.channel != 0)
@@ -208,20 +213,23 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         const char* end;
         int traces;
         qint64 block; // read and write block; small ones put records across and beyond its edges
+        bool cutIndexes; // the card whose indexes end half-way
     } cases[] = {
-        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0, CBackupWriter::kBlockSize},
-        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0, 1500},
-        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1, CBackupWriter::kBlockSize},
-        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2, 20000},
-        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize},
-        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2, 1},
-        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1, 1500},
+        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0, CBackupWriter::kBlockSize, false},
+        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0, 1500, false},
+        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1, CBackupWriter::kBlockSize, false},
+        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2, 20000, false},
+        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, false},
+        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2, 1, false},
+        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1, 1500, false},
+        // The records after each cut are copied: the backup holds the recordings as they play.
+        {"indexes cut short, to the last record", kZoneEast, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:05:00", 2, 20000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedTimeZone zone(c.zone);
         testenv::ScratchDir backups;
-        BackupRun run(backups.Path(), Options(c.displayTime, c.smart));
+        BackupRun run(backups.Path(), Options(c.displayTime, c.smart), c.cutIndexes);
         run.request.camera1 = c.camera1;
         run.writer.SetBlockSize(c.block);
         const SYSTEMTIME start = At(c.start), end = At(c.end);
@@ -232,7 +240,7 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
 
         const qint64 s = *SystemTimeToTime(start), e = *SystemTimeToTime(end);
         EXPECT_EQ(run.progress.range, int(e - s + 1));
-        const std::vector<SourceRecord> expected = Expected(c.displayTime, s, e, c.camera1);
+        const std::vector<SourceRecord> expected = Expected(run.card, c.displayTime, s, e, c.camera1);
         if (std::string(c.name) != "no record in the range") {
             ASSERT_GT(expected.size(), 10u);
         }
@@ -243,7 +251,7 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
             EXPECT_TRUE(QFileInfo::exists(f)) << qPrintable(f);
         const QByteArray mdt = testenv::ReadAll(files[0]);
         const QByteArray mdx = testenv::ReadAll(files[1]);
-        const QByteArray source = testenv::ReadAll(ThreeRecordings().paths[0]);
+        const QByteArray source = testenv::ReadAll(run.card.paths[0]);
 
         // Headers: the range start in UTC at 8..11, every other byte the source's.
         const qint64 offset = c.displayTime == 1 ? GetUtcOffsetMinutes(start) : 120;
@@ -261,7 +269,7 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         QByteArray headers;
         for (size_t k = 0; k < expected.size(); ++k) {
             const SourceRecord& r = expected[k];
-            const QByteArray from = testenv::ReadAll(ThreeRecordings().paths[r.recording]);
+            const QByteArray from = testenv::ReadAll(run.card.paths[r.recording]);
             const qsizetype size = 117 + qsizetype(r.header.payloadSize);
             QByteArray want = Slice(from, qsizetype(r.header.payloadOffset) - 117, size);
             ASSERT_EQ(want.size(), size);
