@@ -258,9 +258,9 @@ private:
     // tail together hold more records than an index may.
     bool VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
                         const CIndexFile::RecordVisitor& visit);
-    // Steps 2 and 3: the data header (and, when `openData`, the data file for payloads), then
-    // the password. False (Error() set, data file closed) when either fails.
-    bool AcceptRecording(const QString& path, bool openData, bool readHeader = true);
+    // Steps 2 and 3 once the caller has read the data header: the data file for payloads when
+    // `openData`, then the password. False (Error() set, data file closed) when either fails.
+    bool AcceptRecording(const QString& path, bool openData);
     int LoadPlayback(const QString& path);
     int LoadCompact(const QString& path);
     int LoadRaw(const QString& path);

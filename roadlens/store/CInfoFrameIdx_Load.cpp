@@ -408,15 +408,10 @@ bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const LastRecord& la
     return true;
 }
 
-bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData, bool readHeader)
+bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
 {
     m_path = path;
-    // The data header holds the password: a recording whose header cannot be read is not
-    // shown, and neither is one whose payloads could not be read.
-    if (readHeader && !ReadDataHeader(path)) {
-        Fail(m_error, DataFileFailure(path));
-        return false;
-    }
+    // A recording whose payloads could not be read is not shown.
     if (openData) {
         if (IsDataFileOpen())
             TraceLog(LogLocation(__LINE__, __FILE_NAME__), "MDT DATA IS NOT CLOSED");
@@ -554,7 +549,7 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
     m_gpsAligned = gpsTime != 0 && std::abs(m_start - gpsTime) <= 1500;
     m_endCalendar = MsToSystemTime(m_end);
 
-    if (!AcceptRecording(path, true, false))
+    if (!AcceptRecording(path, true))
         return 0;
     if (host)
         host->SetRecordIDs(m_vehicleId, m_userId);
@@ -659,7 +654,7 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
     if (!inOrder)
         std::stable_sort(lite.begin(), lite.end(), earlier);
 
-    if (!AcceptRecording(path, false, false))
+    if (!AcceptRecording(path, false))
         return 0;
     // The search keeps the entries of many recordings: no room for the other record types.
     if (lite.capacity() > lite.size() + lite.size() / 4)
@@ -729,7 +724,7 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     if (unsorted)
         SortByTime(entries);
 
-    if (!AcceptRecording(path, false, false))
+    if (!AcceptRecording(path, false))
         return 0;
     std::tie(m_start, m_end) = PictureRange(entries);
     m_sorted = InTimeOrder(entries);
@@ -774,7 +769,7 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
     if (unsorted)
         SortByTime(entries);
 
-    if (!AcceptRecording(path, false, false))
+    if (!AcceptRecording(path, false))
         return 0;
     m_sorted = InTimeOrder(entries);
     m_start = EntryMs(entries.front().header);
@@ -848,7 +843,7 @@ int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptio
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path), LoadFailure::NoPictures);
 
-    if (!AcceptRecording(path, true, false))
+    if (!AcceptRecording(path, true))
         return 0;
     m_frameRate = std::max(0, m_dataHeader.ChannelFrameRate(0));
     m_sorted = InTimeOrder(entries);
