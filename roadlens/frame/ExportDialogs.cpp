@@ -29,7 +29,7 @@ void InstallExportDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& 
         context.host = &indexHost;
         const CDlgSDList* panel = lists.Panel();
         const IRecordingLists* lists = panel ? &panel->Model() : nullptr;
-        context.nextRecording = [lists](const QString& path) { return FindNextRecordingFile(lists, path); };
+        context.following = [lists](const QString& path) { return FindFollowingRecordingFiles(lists, path); };
         context.overlay = MovieOverlaySettings::From(app.settings, app.fonts, media.UseBackupMask());
         CDlgSaveAVI dialog(std::move(context), start, &window);
         dialog.exec();
