@@ -290,6 +290,7 @@ void CDlgSaveAVI::OnStart()
     if (m_context.following)
         job.following = m_context.following(job.recordingPath);
     job.listed = m_context.following;
+    job.playingClosed = m_context.playingClosed;
     m_context.settings->exportOverlayMask = job.overlayMask;
 
     if (m_context.makeOutput) {

@@ -85,7 +85,8 @@ private:
     // not be read (errno `error`).
     void Unreadable(int i, int error);
     // Whether the recordings were closed since Start: the lists no longer hold what they held
-    // then. In this program only the card's removal does that while an export runs.
+    // then, or the player's recording was closed. In this program only the card's removal does
+    // that while an export runs.
     bool Closed() const;
     SaveAviOutcome Finish(bool rangeEnded);
     SaveAviOutcome Fail(const QString& error);
@@ -408,7 +409,8 @@ void Export::Unreadable(int i, int error)
 
 bool Export::Closed() const
 {
-    return m_job.listed && !m_job.following.isEmpty() && m_job.listed(m_job.recordingPath) != m_job.following;
+    return (m_job.listed && !m_job.following.isEmpty() && m_job.listed(m_job.recordingPath) != m_job.following)
+        || (m_job.playingClosed && m_job.playingClosed());
 }
 
 SaveAviOutcome Export::Finish(bool rangeEnded)

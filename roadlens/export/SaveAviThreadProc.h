@@ -47,6 +47,9 @@ struct SaveAviJob {
     // null: they stay listed. Lists that no longer hold what they held at Start were closed:
     // the card went.
     std::function<QStringList(const QString&)> listed;
+    // Whether the recording being played was closed since Start (any thread); null: never. It
+    // tells a card gone where no recording follows in the lists.
+    std::function<bool()> playingClosed;
 };
 
 // The outcome as the dialog reports it. None: stopped before the movie was begun (no message).

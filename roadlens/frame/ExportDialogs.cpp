@@ -30,6 +30,11 @@ void InstallExportDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& 
         const CDlgSDList* panel = lists.Panel();
         const IRecordingLists* lists = panel ? &panel->Model() : nullptr;
         context.following = [lists](const QString& path) { return FindFollowingRecordingFiles(lists, path); };
+        // The player's index is emptied only when its card goes.
+        context.playingClosed = [&playing] {
+            QV_FrameIdx first;
+            return playing.EntriesAt(0, 1, &first) == 0;
+        };
         context.overlay = MovieOverlaySettings::From(app.settings, app.fonts, media.UseBackupMask());
         CDlgSaveAVI dialog(std::move(context), start, &window);
         dialog.exec();

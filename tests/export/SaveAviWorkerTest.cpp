@@ -369,8 +369,8 @@ TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)
 
 // The recordings of the range are those the lists held at Start. One that can no longer be had
 // on the way fails the export, the movie's temporary goes and the reason names the recording:
-// lists emptied under it (the card removed: the recording's file may still read), or one gone
-// while still listed (why it cannot be loaded, no removed card).
+// lists emptied under it or the player's recording closed (the card removed: the recording's
+// file may still read), or one gone while still listed (why it cannot be loaded, no removed card).
 TEST(SaveAviWorker, ARecordingOfTheRangeLostOnTheWayFailsTheExportAndSaysWhy)
 {
     const ExportRun& run = WorkerRun();
@@ -400,6 +400,12 @@ TEST(SaveAviWorker, ARecordingOfTheRangeLostOnTheWayFailsTheExportAndSaysWhy)
              j.listed = [listed = j.following](const QString&) { return listed; };
          },
          0, gone, false},
+        {"the playing recording closed where none follows in the lists",
+         [&](SaveAviJob& j) {
+             j.following = QStringList{gone};
+             j.playingClosed = [&] { return bool(emptied); };
+         },
+         5, gone, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
