@@ -163,10 +163,7 @@ int main(int argc, char** argv)
             job.startSecond = first;
             job.endSecond = end;
             job.overlayMask = kAllItems;
-            job.nextRecording = [&](const QString& path) {
-                const qsizetype i = recordings.indexOf(path);
-                return i >= 0 && i + 1 < recordings.size() ? recordings[i + 1] : QString();
-            };
+            job.following = recordings.mid(1);
             CMovieWriter movie;
             movie.SetOverlaySettings(overlay);
             NoProgress progress;

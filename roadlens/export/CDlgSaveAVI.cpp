@@ -287,7 +287,10 @@ void CDlgSaveAVI::OnStart()
     job.options = m_context.options;
     job.options.audioChannel = job.audio ? 0 : -1;
     job.host = m_context.host;
-    job.nextRecording = m_context.nextRecording;
+    if (m_context.following)
+        job.following = m_context.following(job.recordingPath);
+    job.listed = m_context.following;
+    job.playingClosed = m_context.playingClosed;
     m_context.settings->exportOverlayMask = job.overlayMask;
 
     if (m_context.makeOutput) {
@@ -328,7 +331,14 @@ void CDlgSaveAVI::OnCancelExport()
 void CDlgSaveAVI::OnSaveAviDone(const SaveAviOutcome& outcome)
 {
     switch (outcome.result) {
-    case SaveAviResult::Failed: Ask(WithDetail(GetLangString("Message", "AVIERROR", "AVIERROR"), outcome.reason), false); break;
+    case SaveAviResult::Failed: {
+        // What became of the movie, then why: the card gone, or the file and the system's words.
+        QString why = outcome.reason;
+        if (outcome.cardRemoved)
+            why = WithDetail(GetLangString("Message", "AVICARDREMOVED", "AVICARDREMOVED"), why);
+        Ask(WithDetail(GetLangString("Message", "AVIERROR", "AVIERROR"), why), false);
+        break;
+    }
     case SaveAviResult::Stopped: Ask(GetLangString("Message", "AVICANCEL", "AVICANCEL"), false); break;
     case SaveAviResult::Finished:
         if (outcome.endedEarlyAt.isEmpty())

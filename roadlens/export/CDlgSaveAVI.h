@@ -39,7 +39,11 @@ public:
         SYSTEMTIME lastVideo{};  // its last picture's time (local)
         FrameIndexOptions options;
         IFrameIndexHost* host = nullptr;
-        std::function<QString(const QString&)> nextRecording;
+        // The recordings after a path in the list shown, as the lists hold them at the call (any
+        // thread): taken at Start for the range, and asked again to tell that the card went.
+        std::function<QStringList(const QString&)> following;
+        // Whether the recording being played was closed (any thread): its card went.
+        std::function<bool()> playingClosed;
         MovieOverlaySettings overlay;
         // The movie output of one export; null: the MP4 writer with `overlay`.
         std::function<std::unique_ptr<IMovieOutput>()> makeOutput;

@@ -1,8 +1,10 @@
 #include "SaveAviThreadProc.h"
 
 #include "CFramePacer.h"
+#include "common/card/RecordingNames.h"
 #include "common/core/FailureText.h"
 #include "common/core/LeftoverTemporaries.h"
+#include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IFrameIndexHost.h"
@@ -70,7 +72,22 @@ private:
     bool OpenOutput(int i);
     bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record);
     bool PlaceSound(int i);
-    bool FollowingRecording(QString& current);
+    // Loaded: the next recording listed at Start is loaded. None: none follows, the recordings
+    // end before the range does. AfterRange: the next can no longer be had, and begins after the
+    // range. Lost: one of the range can no longer be listed or loaded (the error set).
+    enum class Following { Loaded, None, AfterRange, Lost };
+    Following FollowingRecording();
+    // A recording that can no longer be had: Lost with `text` for the trace and `reason` for
+    // the message, `closed` telling that its card went; AfterRange when its name says that it
+    // begins after the range's end.
+    Following Lost(const QString& path, const QString& text, const QString& reason, bool closed);
+    // Sets the error and reason of entry i's payload that lay inside the data file and could
+    // not be read (errno `error`).
+    void Unreadable(int i, int error);
+    // Whether the recordings were closed since Start: the lists no longer hold what they held
+    // then, or the player's recording was closed. In this program only the card's removal does
+    // that while an export runs.
+    bool Closed() const;
     SaveAviOutcome Finish(bool rangeEnded);
     SaveAviOutcome Fail(const QString& error);
     QString Reason() const;
@@ -97,6 +114,12 @@ private:
     // The recording whose pictures of the range stopped being readable (its data file cut off
     // before its index ends), while no later picture was; empty otherwise.
     QString m_cutRecording;
+    // The next of the recordings listed at Start after the playing one.
+    qsizetype m_following = 0;
+    // The recorder's offset from UTC (minutes) of the last picture seen, to put the range's end
+    // on the clock that names recordings.
+    int m_recorderZone = 0;
+    bool m_cardRemoved = false;
     int m_rate = 0;
     std::unique_ptr<CFramePacer> m_pacer;
     qint64 m_rangeEndMs = 0;
@@ -117,9 +140,8 @@ SaveAviOutcome Export::Run()
     if (m_count <= 0)
         return Fail(QStringLiteral("The range is empty"));
 
-    QString current = m_job.recordingPath;
     m_index.Reset();
-    if (!m_index.LoadIndexForExport(current, m_job.options)) {
+    if (!m_index.LoadIndexForExport(m_job.recordingPath, m_job.options)) {
         m_reason = m_index.Error();
         return Fail(m_index.Error());
     }
@@ -145,11 +167,13 @@ SaveAviOutcome Export::Run()
         }
         if (m_stop || m_lastSeen >= m_job.endSecond)
             break;
-        if (!FollowingRecording(current)) {
-            if (!m_error.isEmpty())
-                return Fail(m_error);
+        const Following following = FollowingRecording();
+        if (following == Following::Lost)
+            return Fail(m_error);
+        if (following == Following::AfterRange)
+            return Finish(true);
+        if (following == Following::None)
             break;
-        }
         if (!m_open)
             m_openAt = OpeningEntry();
     }
@@ -165,6 +189,7 @@ Export::Step Export::Entry(int i)
         return Step::Next;
     const qint64 t = h.seconds;
     m_lastSeen = t;
+    m_recorderZone = h.utcOffsetMinutes;
     if (!m_open && i == m_openAt && !OpenOutput(i))
         return Step::Failed;
     if (t > m_job.endSecond)
@@ -191,7 +216,12 @@ Export::Step Export::Picture(int i, const QV_FrameHeader& h)
     const bool key = h.pictureKind == FRAME_KIND_I;
     if (!key && !m_decodable)
         return Step::Next; // its reference is lost: the last picture stands until the next key
-    const QByteArrayView payload = m_index.ReadVideoFrame(i, 0);
+    int readError = 0;
+    const QByteArrayView payload = m_index.ReadVideoFrame(i, 0, &readError);
+    if (readError != 0) {
+        Unreadable(i, readError);
+        return Step::Failed;
+    }
     if (payload.isNull() && h.payloadSize > 0) {
         if (m_cutRecording.isEmpty())
             m_cutRecording = m_index.GetFilePath();
@@ -239,7 +269,12 @@ bool Export::PlaceSound(int i)
     const qint64 end = m_pacer->SampleAt(m_rangeEndMs, IMovieOutput::kSoundRate);
     if (at >= end || at + qint64(h.payloadSize) <= 0)
         return true;
-    const QByteArrayView samples = m_index.ReadAudioPayload(0, i);
+    int readError = 0;
+    const QByteArrayView samples = m_index.ReadAudioPayload(0, i, &readError);
+    if (readError != 0) {
+        Unreadable(i, readError);
+        return false;
+    }
     if (samples.isNull())
         return true; // a record cut off: its time stays silent
     const qint64 skip = std::max<qint64>(0, -at);
@@ -325,23 +360,57 @@ bool Export::OpenOutput(int i)
     return true;
 }
 
-// Loads the recording after `current`; false at the end of the list, and false with the error
-// set when one follows but cannot be loaded.
-bool Export::FollowingRecording(QString& current)
+// The recordings after the playing one are those the lists held at Start: lists emptied on the
+// way (the card removed) are no end of the range.
+Export::Following Export::FollowingRecording()
 {
-    const QString next = m_job.nextRecording ? m_job.nextRecording(current) : QString();
-    if (next.isEmpty())
-        return false;
+    if (m_following >= m_job.following.size())
+        return Following::None;
+    const QString next = m_job.following[m_following++];
+    // One no longer listed is one whose card went, even where its file still reads.
+    if (m_job.listed && !m_job.listed(m_job.recordingPath).contains(next))
+        return Lost(next, QStringLiteral("The recording %1 is no longer listed").arg(next), FailureLine(next, {}), true);
     m_index.Reset();
-    if (!m_index.LoadIndexForExport(next, m_job.options)) {
-        if (m_index.FailureReason() != CInfoFrameIdx::LoadFailure::Missing)
-            m_reason = m_error = m_index.Error();
-        return false;
-    }
-    current = next;
+    if (!m_index.LoadIndexForExport(next, m_job.options))
+        return Lost(next, m_index.Error(), m_index.Error(), Closed()); // the error names the file
+    TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export goes on into %s", qUtf8Printable(next));
     // Its pictures decode from its own key pictures.
     m_decodable = false;
-    return true;
+    return Following::Loaded;
+}
+
+Export::Following Export::Lost(const QString& path, const QString& text, const QString& reason, bool closed)
+{
+    // Recordings are named by the recorder's clock; the range's end is in the times shown.
+    const qint64 end = m_job.options.displayTime == 1
+        ? m_job.endSecond - 60 * qint64(GetUtcOffsetMinutes(MsToSystemTime(m_job.endSecond * 1000)))
+            + 60 * qint64(m_recorderZone)
+        : m_job.endSecond;
+    const SYSTEMTIME named = FileNameToSystemTime(path);
+    const std::optional<int64_t> begins = named.wYear != 0 ? SystemTimeToTime(named) : std::nullopt;
+    if (begins && *begins > end) {
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s; it begins after the range", qUtf8Printable(text));
+        return Following::AfterRange;
+    }
+    m_error = text;
+    m_reason = reason;
+    m_cardRemoved = closed;
+    return Following::Lost;
+}
+
+void Export::Unreadable(int i, int error)
+{
+    const QString path = m_index.GetFilePath();
+    const QString words = SystemWords(error);
+    m_error = QStringLiteral("The recording %1 could not be read at its record %2: %3").arg(path).arg(i).arg(words);
+    m_reason = FailureLine(path, words);
+    m_cardRemoved = Closed();
+}
+
+bool Export::Closed() const
+{
+    return (m_job.listed && !m_job.following.isEmpty() && m_job.listed(m_job.recordingPath) != m_job.following)
+        || (m_job.playingClosed && m_job.playingClosed());
 }
 
 SaveAviOutcome Export::Finish(bool rangeEnded)
@@ -395,7 +464,7 @@ SaveAviOutcome Export::Fail(const QString& error)
     }
     DropTemporary();
     TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export failed: %s", qUtf8Printable(error));
-    return {SaveAviResult::Failed, error, {}, m_frames, {}, m_reason};
+    return {SaveAviResult::Failed, error, {}, m_frames, {}, m_reason, m_cardRemoved};
 }
 
 // ": " and the system's words for the movie's failed write, or nothing.

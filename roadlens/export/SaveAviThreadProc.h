@@ -12,6 +12,11 @@
 // export killed on the way left in the folder go (traced) when the next movie there begins. A
 // failure goes to the trace with its reason.
 //
+// The movie is complete only when it holds each recording of the range, as the lists held them
+// at Start (SaveAviJob::following), up to the range's end, or the recordings ended before it. A
+// recording of the range that can no longer be listed, loaded or read fails the export, as a
+// failed write does; a data file cut off before its index ends is no failure (endedEarlyAt).
+//
 // Threads: runs on the export thread; `stop` is set from the interface thread; the sink is
 // called on the export thread.
 
@@ -19,6 +24,7 @@
 #include "roadlens/codec/IMovieOutput.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -35,8 +41,15 @@ struct SaveAviJob {
     std::uint32_t overlayMask = 0;
     FrameIndexOptions options;
     IFrameIndexHost* host = nullptr; // asks for recording passwords; null refuses protected ones
-    // The recording after a path in the list shown; empty when there is none.
-    std::function<QString(const QString&)> nextRecording;
+    // The recordings after the playing one in the list shown, as the lists held them at Start.
+    QStringList following;
+    // The recordings after a path in the list shown as the lists hold them now (any thread);
+    // null: they stay listed. Lists that no longer hold what they held at Start were closed:
+    // the card went.
+    std::function<QStringList(const QString&)> listed;
+    // Whether the recording being played was closed since Start (any thread); null: never. It
+    // tells a card gone where no recording follows in the lists.
+    std::function<bool()> playingClosed;
 };
 
 // The outcome as the dialog reports it. None: stopped before the movie was begun (no message).
@@ -60,6 +73,8 @@ struct SaveAviOutcome {
     // off before its index ends.
     QString endedEarlyAt;
     QString reason; // why it failed, for the message: the file and the system's words
+    // Failed because the recordings were closed under it: the card was removed.
+    bool cardRemoved = false;
 };
 
 SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,

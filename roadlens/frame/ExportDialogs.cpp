@@ -29,7 +29,12 @@ void InstallExportDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& 
         context.host = &indexHost;
         const CDlgSDList* panel = lists.Panel();
         const IRecordingLists* lists = panel ? &panel->Model() : nullptr;
-        context.nextRecording = [lists](const QString& path) { return FindNextRecordingFile(lists, path); };
+        context.following = [lists](const QString& path) { return FindFollowingRecordingFiles(lists, path); };
+        // The player's index is emptied only when its card goes.
+        context.playingClosed = [&playing] {
+            QV_FrameIdx first;
+            return playing.EntriesAt(0, 1, &first) == 0;
+        };
         context.overlay = MovieOverlaySettings::From(app.settings, app.fonts, media.UseBackupMask());
         CDlgSaveAVI dialog(std::move(context), start, &window);
         dialog.exec();

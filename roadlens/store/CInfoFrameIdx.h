@@ -159,8 +159,11 @@ public:
     // buffer for that kind and channel, valid until the next read of the same kind and channel
     // or Reset; null when the channel or entry does not exist, no data file is open, or the
     // payload cannot be read whole. A negative index reads the entry under the cursor.
-    QByteArrayView ReadVideoFrame(int index, int channel);
-    QByteArrayView ReadAudioPayload(int channel, int index);
+    // `error`, when given, receives the system's error number of a read that failed inside the
+    // data file (its card gone, a bad sector), else 0: a payload past the file's end is a data
+    // file cut off before its index ends, no failure of the read.
+    QByteArrayView ReadVideoFrame(int index, int channel, int* error = nullptr);
+    QByteArrayView ReadAudioPayload(int channel, int index, int* error = nullptr);
     QByteArrayView ReadExternalRecord(int index);
     // The payload of any entry copied into `out`; safe from any thread, also while a load or
     // Reset runs (it then reads the old recording's or nothing). False (out empty) when it
@@ -289,9 +292,10 @@ private:
     // With the lock held: where the payload of entry `index` lies, when it lies whole inside
     // the open data file.
     bool PayloadSpan(int index, qint64& offset, qint64& size) const;
-    // With the lock held: `size` bytes at `offset` of the data file, read whole or not at all.
-    bool ReadAt(qint64 offset, qint64 size, void* out) const;
-    QByteArrayView ReadInto(Buffer& buffer, int index);
+    // With the lock held: `size` bytes at `offset` of the data file, read whole or not at all;
+    // `error` (when given) gets the errno of a failed read, 0 when the file ended first.
+    bool ReadAt(qint64 offset, qint64 size, void* out, int* error = nullptr) const;
+    QByteArrayView ReadInto(Buffer& buffer, int index, int* error = nullptr);
 
     // --- Navigation (CInfoFrameIdx_Navigate.cpp)
     qint64 TimeOf(int index) const { return m_entries[size_t(index)].header.UtcMs(); }

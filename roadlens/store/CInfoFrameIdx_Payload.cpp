@@ -20,7 +20,7 @@ bool CInfoFrameIdx::PayloadSpan(int index, qint64& offset, qint64& size) const
     return offset <= m_fileSize && size <= m_fileSize - offset;
 }
 
-bool CInfoFrameIdx::ReadAt(qint64 offset, qint64 size, void* out) const
+bool CInfoFrameIdx::ReadAt(qint64 offset, qint64 size, void* out, int* error) const
 {
     auto* p = static_cast<char*>(out);
     qint64 done = 0;
@@ -28,15 +28,20 @@ bool CInfoFrameIdx::ReadAt(qint64 offset, qint64 size, void* out) const
         const ssize_t got = ::pread(m_fd, p + done, size_t(size - done), off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0) {
+            if (error)
+                *error = got < 0 ? errno : 0;
             return false;
+        }
         done += got;
     }
     return true;
 }
 
-QByteArrayView CInfoFrameIdx::ReadInto(Buffer& buffer, int index)
+QByteArrayView CInfoFrameIdx::ReadInto(Buffer& buffer, int index, int* error)
 {
+    if (error)
+        *error = 0;
     std::shared_lock lock(m_lock);
     qint64 offset = 0, size = 0;
     if (!PayloadSpan(index, offset, size))
@@ -46,7 +51,7 @@ QByteArrayView CInfoFrameIdx::ReadInto(Buffer& buffer, int index)
         buffer.data = std::make_unique<quint8[]>(size_t(size + 10000));
         buffer.capacity = size + 10000;
     }
-    if (!ReadAt(offset, size, buffer.data.get()))
+    if (!ReadAt(offset, size, buffer.data.get(), error))
         return {};
     return QByteArrayView(buffer.data.get(), size);
 }
@@ -85,22 +90,26 @@ int CInfoFrameIdx::EntriesAt(int first, int count, QV_FrameIdx* out) const
     return n;
 }
 
-QByteArrayView CInfoFrameIdx::ReadVideoFrame(int index, int channel)
+QByteArrayView CInfoFrameIdx::ReadVideoFrame(int index, int channel, int* error)
 {
+    if (error)
+        *error = 0;
     if (!ValidChannel(channel))
         return {};
     if (index < 0)
         index = VideoCursor(channel);
-    return ReadInto(m_videoBuffer[size_t(channel)], index);
+    return ReadInto(m_videoBuffer[size_t(channel)], index, error);
 }
 
-QByteArrayView CInfoFrameIdx::ReadAudioPayload(int channel, int index)
+QByteArrayView CInfoFrameIdx::ReadAudioPayload(int channel, int index, int* error)
 {
+    if (error)
+        *error = 0;
     if (!ValidChannel(channel))
         return {};
     if (index < 0)
         index = AudioCursor(channel);
-    return ReadInto(m_audioBuffer[size_t(channel)], index);
+    return ReadInto(m_audioBuffer[size_t(channel)], index, error);
 }
 
 QByteArrayView CInfoFrameIdx::ReadExternalRecord(int index)

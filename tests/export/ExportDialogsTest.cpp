@@ -74,11 +74,18 @@ struct HeldOutput : IMovieOutput {
     int Close() override { return 1; }
 };
 
-// Writes a small file in place of a movie.
+// Writes a small file in place of a movie; `onPicture` hears of each picture written.
 struct FileOutput : IMovieOutput {
+    std::function<void(int pictures)> onPicture;
+    int pictures = 0;
     int Open(const QString& name, int, int, int, int) override { return testenv::WriteAll(name, "movie") ? 1 : 0; }
     void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
-    int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
+    int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override
+    {
+        if (onPicture)
+            onPicture(++pictures);
+        return 1;
+    }
     int DecodeVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 1; }
     int WriteAudioFrameAt(std::int64_t, const std::uint8_t*, int) override { return 1; }
     int FlushVideo() override { return 1; }
@@ -403,6 +410,38 @@ private slots:
         QVERIFY(ended.wait(10000));
         QCOMPARE(messages.texts.last(), Message("AVICUT").arg(data));
         QVERIFY(QFileInfo::exists(m_settings->saveAviFolder + QLatin1Char('/') + dialog.NameEdit()->text() + QStringLiteral(".mp4")));
+    }
+
+    // The card removed while the movie runs: the recordings after the playing one are taken
+    // from the lists at Start, and the lists emptied on the way fail the movie with a box that
+    // says the card went and names the recording that was lost; nothing is left.
+    void videoCutShortByARemovedCardSaysSo()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog-two", [](cardgen::Scenario& s) { s.durationSeconds = 75; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(run.recordings.size(), 2);
+        std::atomic<bool> removed{false};
+        CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+        context.recordingPath = run.recordings[0];
+        context.following = [&](const QString& path) { return removed ? QStringList() : run.Following(path); };
+        context.makeOutput = [&] {
+            auto output = std::make_unique<FileOutput>();
+            output->onPicture = [&](int n) {
+                if (n == 5)
+                    removed = true;
+            };
+            return output;
+        };
+        CDlgSaveAVI dialog(std::move(context), MsToSystemTime((run.LastSecond(0) - 2) * 1000));
+        Messages messages;
+        dialog.SetMessageBox(messages.Box());
+        QSignalSpy ended(&dialog, &CDlgSaveAVI::exportEnded);
+        dialog.OnStart();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.at(0).at(0).toInt(), int(SaveAviResult::Failed));
+        QCOMPARE(messages.texts,
+                 QStringList{Message("AVIERROR") + '\n' + Message("AVICARDREMOVED") + '\n' + run.recordings[1]});
+        QVERIFY(QDir(m_settings->saveAviFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void stillIsThePanesPictureWithItsItems()

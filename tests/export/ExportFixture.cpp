@@ -37,12 +37,10 @@ qint64 ExportRun::LastSecond(int i) const
     return 0;
 }
 
-std::function<QString(const QString&)> ExportRun::Next() const
+QStringList ExportRun::Following(const QString& path) const
 {
-    return [list = recordings](const QString& path) {
-        const qsizetype i = list.indexOf(path);
-        return i >= 0 && i + 1 < list.size() ? list[i + 1] : QString();
-    };
+    const qsizetype i = recordings.indexOf(path);
+    return i >= 0 ? recordings.mid(i + 1) : QStringList();
 }
 
 const ExportRun& GeneratedExportRun(const std::string& key, const std::function<void(cardgen::Scenario&)>& adjust)

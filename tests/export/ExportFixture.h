@@ -1,6 +1,6 @@
 #pragma once
 // Generated recording runs for the export tests: a run of normal recordings split at each
-// minute, the local time of their pictures, and the following-recording lookup of the list.
+// minute, the local time of their pictures, and the recordings the list shows after one.
 
 #include "tools/cardgen/CCardGenerator.h"
 #include "support/TestEnv.h"
@@ -19,7 +19,8 @@ struct ExportRun {
     // Local second (the recorder's clock) of the first and last picture of recording i.
     qint64 FirstSecond(int i) const;
     qint64 LastSecond(int i) const;
-    std::function<QString(const QString&)> Next() const;
+    // The recordings after `path` in the list, as the lists hold them.
+    QStringList Following(const QString& path) const;
 };
 
 // Made once per key and process. `adjust` changes the small default scenario: 352x240, ten

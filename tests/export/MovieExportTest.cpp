@@ -57,7 +57,7 @@ SaveAviOutcome Export(const ExportRun& run, const QString& folder, qint64 start,
     job.overlayMask = mask;
     job.options.displayTime = displayTime;
     job.options.audioChannel = 0;
-    job.nextRecording = run.Next();
+    job.following = run.Following(job.recordingPath);
     CMovieWriter writer;
     writer.SetOverlaySettings(WriterSettings());
     NoProgress progress;

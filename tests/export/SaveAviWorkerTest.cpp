@@ -12,8 +12,10 @@
 #include "platform/OutputFiles.h"
 #include "support/UserCopies.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +117,7 @@ SaveAviJob JobFor(const ExportRun& run, const QString& folder, qint64 start, qin
     job.endSecond = end;
     job.audio = true;
     job.overlayMask = 0x1FFF;
-    job.nextRecording = run.Next();
+    job.following = run.Following(job.recordingPath);
     return job;
 }
 
@@ -281,7 +283,7 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
          true},
         {"sound is not written", [](FakeOutput& o, SaveAviJob&) { o.failSound = 2; }, true},
         {"the following recording cannot be loaded",
-         [&](FakeOutput&, SaveAviJob& j) { j.nextRecording = [&](const QString&) { return notARecording; }; }, true},
+         [&](FakeOutput&, SaveAviJob& j) { j.following = {notARecording}; }, true},
         {"no I-frame at or after the start",
          [&](FakeOutput&, SaveAviJob& j) {
              j.startSecond = run.LastSecond(run.recordings.size() - 1) + 10;
@@ -372,7 +374,7 @@ TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)
     const qint64 start = run.LastSecond(0) - 1;
     SaveAviJob job = JobFor(run, out.Path(), start, start + 10);
     job.audio = false;
-    job.nextRecording = [&](const QString&) { return out.File(QStringLiteral("gone.mdt")); };
+    job.following.clear();
     ProgressLog progress;
     std::atomic<bool> stop{false};
     const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
@@ -381,6 +383,106 @@ TEST(SaveAviWorker, WithoutAFollowingRecordingTheMovieEndsWithTheLast)
     EXPECT_EQ(output.opened.at(0).audio, 0);
     EXPECT_TRUE(output.sound.empty());
     EXPECT_TRUE(QFileInfo::exists(out.File(QStringLiteral("clip.mp4"))));
+}
+
+// The recordings of the range are those the lists held at Start. One that can no longer be had
+// on the way fails the export, the movie's temporary goes and the reason names the recording:
+// lists emptied under it or the player's recording closed (the card removed: the recording's
+// file may still read), or one gone while still listed (why it cannot be loaded, no removed card).
+TEST(SaveAviWorker, ARecordingOfTheRangeLostOnTheWayFailsTheExportAndSaysWhy)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    ASSERT_GE(run.recordings.size(), 3);
+    testenv::ScratchDir card;
+    const QString gone = card.File(QFileInfo(run.recordings[1]).fileName());
+    std::atomic<bool> emptied{false};
+    const auto lists = [&](const QString& path) { return emptied ? QStringList() : run.Following(path); };
+    const struct {
+        const char* name;
+        std::function<void(SaveAviJob&)> arrange;
+        int emptiedAt; // the picture after which the lists are empty; 0 never
+        QString lost;
+        bool cardRemoved;
+    } cases[] = {
+        {"the lists emptied", [&](SaveAviJob& j) { j.listed = lists; }, 5, run.recordings[1], true},
+        {"the lists emptied in the second recording",
+         [&](SaveAviJob& j) {
+             j.listed = lists;
+             j.endSecond = run.FirstSecond(2) + 2;
+         },
+         50, run.recordings[2], true},
+        {"a recording gone while still listed",
+         [&](SaveAviJob& j) {
+             j.following = QStringList{gone, run.recordings[2]};
+             j.listed = [listed = j.following](const QString&) { return listed; };
+         },
+         0, gone, false},
+        {"the playing recording closed where none follows in the lists",
+         [&](SaveAviJob& j) {
+             j.following = QStringList{gone};
+             j.playingClosed = [&] { return bool(emptied); };
+         },
+         5, gone, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir out;
+        PlantOldMovie(out);
+        emptied = false;
+        FakeOutput output;
+        output.onPicture = [&](int n) {
+            if (n == c.emptiedAt)
+                emptied = true;
+        };
+        SaveAviJob job = JobFor(run, out.Path(), run.LastSecond(0) - 2, run.FirstSecond(1) + 3);
+        c.arrange(job);
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        testenv::TraceCapture trace;
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+        EXPECT_EQ(outcome.result, SaveAviResult::Failed);
+        EXPECT_EQ(outcome.cardRemoved, c.cardRemoved);
+        EXPECT_TRUE(outcome.reason.contains(c.lost)) << qPrintable(outcome.reason);
+        EXPECT_TRUE(trace.Text().contains(outcome.error)) << qPrintable(trace.Text());
+        EXPECT_EQ(output.closed, 1);
+        ExpectOnlyOldMovie(out);
+    }
+}
+
+// A recording that can no longer be loaded, named after the range's end: the range lay in the
+// gap before it, and the movie is whole up to its end; one named inside the range fails it.
+TEST(SaveAviWorker, ARecordingLostAfterTheRangeLeavesTheMovieWhole)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    const qint64 start = run.LastSecond(0) - 1;
+    const qint64 end = start + 10;
+    for (const qint64 begins : {end + 20, end - 3}) {
+        SCOPED_TRACE(begins);
+        testenv::ScratchDir card;
+        const QString lost = card.File(
+            QStringLiteral("0000000009_%1_001.mdt")
+                .arg(QDateTime::fromSecsSinceEpoch(begins, QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+        testenv::WriteAll(lost, QByteArray(4096, 'x'));
+        testenv::ScratchDir out;
+        FakeOutput output;
+        SaveAviJob job = JobFor(run, out.Path(), start, end);
+        job.audio = false;
+        job.following = {lost};
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+        if (begins > end) {
+            ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+            EXPECT_EQ(output.pictures.size(), 10u * (end - start + 1)) << "the last picture stands to the end";
+            EXPECT_TRUE(QFileInfo::exists(out.File(QStringLiteral("clip.mp4"))));
+        } else {
+            EXPECT_EQ(outcome.result, SaveAviResult::Failed);
+            EXPECT_TRUE(outcome.reason.contains(lost)) << qPrintable(outcome.reason);
+            EXPECT_TRUE(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
+    }
 }
 
 // A recording whose data file is cut off before its index ends: the movie holds what is whole
@@ -403,7 +505,7 @@ TEST(SaveAviWorker, AMovieEndingAtACutRecordingSaysSo)
         FakeOutput output;
         SaveAviJob job = JobFor(run, out.Path(), run.FirstSecond(1) + 1, run.LastSecond(1) - 1);
         job.recordingPath = cut ? data : run.recordings[1];
-        job.nextRecording = [](const QString&) { return QString(); };
+        job.following.clear();
         ProgressLog progress;
         std::atomic<bool> stop{false};
         const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
