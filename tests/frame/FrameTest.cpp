@@ -171,10 +171,7 @@ void FrameTest::interlockPullsSideWindowsUp()
     // at 680.
     shell.SetRect("MAPRECT", RECT{2100, 300, 2400, 650});
     shell.SetRect("GSENSORRECT", RECT{1500, 500, 1900, 1200});  // reaches further down: pulled up to it
-    shell.SetKey("APPWIDTH", 900);
-    shell.SetKey("APPHEIGHT", 580);
-    shell.SetKey("APPTOP", 100);
-    shell.SetKey("APPLEFT", 1500);
+    shell.SetMainWindow(1500, 100, 900, 580);
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
     QVERIFY(shell.WaitForSideWindows());

@@ -185,10 +185,7 @@ void MainFrameTest::externalWindowFollowsTheRecording()
 {
     Shell shell;
     // Room below the main window on monitor 0's work area, (200, 100) to (1480, 1020).
-    shell.SetKey("APPWIDTH", 800);
-    shell.SetKey("APPHEIGHT", 500);
-    shell.SetKey("APPTOP", 100);
-    shell.SetKey("APPLEFT", 200);
+    shell.SetMainWindow(200, 100, 800, 500);
     QVERIFY(shell.Start());
     QVERIFY(shell.WaitForSideWindows());
     CMainFrame* frame = shell.Frame();
@@ -455,10 +452,7 @@ void MainFrameTest::masterVolume()
 void MainFrameTest::closeWritesTheSensorBoxes()
 {
     Shell shell;
-    shell.SetKey("APPWIDTH", 900);
-    shell.SetKey("APPHEIGHT", 580);
-    shell.SetKey("APPTOP", 100);
-    shell.SetKey("APPLEFT", 100);
+    shell.SetMainWindow(100, 100, 900, 580);
     shell.SetKey("GSENSORVISIBLE", 1);
     shell.SetRect("GSENSORRECT", RECT{100, 700, 500, 1200});
     QVERIFY(shell.Start());

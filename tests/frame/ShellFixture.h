@@ -37,6 +37,14 @@ public:
     void SetKey(const char* key, const QString& value) const;
     void SetKey(const char* key, int value) const { SetKey(key, QString::number(value)); }
     void SetRect(const char* key, const RECT& r) const;
+    // The main window's stored place and size.
+    void SetMainWindow(int left, int top, int width, int height) const
+    {
+        SetKey("APPLEFT", left);
+        SetKey("APPTOP", top);
+        SetKey("APPWIDTH", width);
+        SetKey("APPHEIGHT", height);
+    }
     QString Key(const char* key) const;  // empty when absent
     // All -1 when the key is absent or damaged.
     RECT Rect(const char* key) const;

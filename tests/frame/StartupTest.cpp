@@ -341,10 +341,7 @@ void StartupTest::commandLineQueuesTheRecording()
 void StartupTest::closingStoresTheWindows()
 {
     Shell shell;
-    shell.SetKey("APPWIDTH", 900);
-    shell.SetKey("APPHEIGHT", 640);
-    shell.SetKey("APPTOP", 40);
-    shell.SetKey("APPLEFT", 60);
+    shell.SetMainWindow(60, 40, 900, 640);
     shell.SetRect("GSENSORRECT", RECT{1, 2, 3, 4});
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
@@ -456,10 +453,7 @@ void StartupTest::sharedFontsAndImages()
 void StartupTest::mainWindowScreenshot()
 {
     Shell shell;
-    shell.SetKey("APPWIDTH", 1024);
-    shell.SetKey("APPHEIGHT", 600);
-    shell.SetKey("APPTOP", 200);
-    shell.SetKey("APPLEFT", 300);
+    shell.SetMainWindow(300, 200, 1024, 600);
     QVERIFY(shell.Start());
     CMainFrame* frame = shell.Frame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));

@@ -60,10 +60,7 @@ bool MaximiseButtonsFollow(CPanelToolMenu* menu, bool maximised)
 // A start after an earlier one: the stored rectangles stay as the test wrote them.
 void StartedBefore(const Shell& shell)
 {
-    shell.SetKey("APPWIDTH", 900);
-    shell.SetKey("APPHEIGHT", 600);
-    shell.SetKey("APPTOP", 150);
-    shell.SetKey("APPLEFT", 250);
+    shell.SetMainWindow(250, 150, 900, 600);
 }
 
 } // namespace
