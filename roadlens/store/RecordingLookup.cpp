@@ -51,15 +51,6 @@ int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QStrin
     return SeekAndClear(index, time, when);
 }
 
-QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path)
-{
-    if (!lists || lists->SourceMode() != 2)
-        return {};
-    const QStringList list = lists->List(lists->ShownList());
-    const qsizetype i = list.indexOf(path);
-    return i >= 0 && i + 1 < list.size() ? list[i + 1] : QString();
-}
-
 QStringList FindFollowingRecordingFiles(const IRecordingLists* lists, const QString& path)
 {
     if (!lists || lists->SourceMode() != 2)

@@ -1,6 +1,6 @@
 #pragma once
 // Finding recordings through the recording lists: loading the listed recording that holds a
-// time, the recording after a given one in the list shown, and a recording's start text.
+// time, the recordings after a given one in the list shown, and a recording's start text.
 
 #include "common/core/WinTypes.h"
 
@@ -22,11 +22,9 @@ class IRecordingLists;
 int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
                             const FrameIndexOptions& options);
 
-// The recording after `path` in the list shown, while recordings are opened from the lists
-// (source mode 2); empty when the path is the last of that list, is not in it, or no lists
-// are in use. The first entry equal to the path (whole text) counts.
-QString FindNextRecordingFile(const IRecordingLists* lists, const QString& path);
-// Every recording after `path` in the list shown, in its order, on the same terms.
+// Every recording after `path` in the list shown, in its order, while recordings are opened
+// from the lists (source mode 2); empty when the path is the last of that list, is not in it,
+// or no lists are in use. The first entry equal to the path (whole text) counts.
 QStringList FindFollowingRecordingFiles(const IRecordingLists* lists, const QString& path);
 
 // "YYYYMMDD_HHMMSS": characters 11 to 25 of the title of the file the path names; empty when

@@ -809,15 +809,15 @@ public:
     QStringList normal{"/c/a.mdt", "/c/b.mdt", "/c/a.mdt", "/c/c.mdt"}, event{"/c/e1.mdt", "/c/e2.mdt"}, files;
 };
 
-TEST(ListLookup, NextRecordingOfTheListShown)
+TEST(ListLookup, FollowingRecordingsOfTheListShown)
 {
     const struct {
         int mode;
         int shown;
         const char* path;
-        const char* next;
+        const char* following;
     } cases[] = {
-        {2, IRecordingLists::LIST_NORMAL, "/c/a.mdt", "/c/b.mdt"}, // the first equal entry counts
+        {2, IRecordingLists::LIST_NORMAL, "/c/a.mdt", "/c/b.mdt /c/a.mdt /c/c.mdt"}, // the first equal entry counts
         {2, IRecordingLists::LIST_NORMAL, "/c/c.mdt", ""},         // the last one
         {2, IRecordingLists::LIST_NORMAL, "/c/e1.mdt", ""},        // in another list than the one shown
         {2, IRecordingLists::LIST_NORMAL, "/C/A.MDT", ""},         // whole text, case included
@@ -829,11 +829,11 @@ TEST(ListLookup, NextRecordingOfTheListShown)
     for (const auto& c : cases) {
         lists.mode = c.mode;
         lists.shown = c.shown;
-        EXPECT_EQ(FindNextRecordingFile(&lists, QLatin1String(c.path)), QLatin1String(c.next)) << c.path;
+        EXPECT_EQ(FindFollowingRecordingFiles(&lists, QLatin1String(c.path)).join(' '), QLatin1String(c.following)) << c.path;
     }
     lists.mode = 2;
     lists.shown = IRecordingLists::LIST_NORMAL;
-    EXPECT_EQ(FindNextRecordingFile(nullptr, QStringLiteral("/c/b.mdt")), QString()) << "no lists";
+    EXPECT_EQ(FindFollowingRecordingFiles(nullptr, QStringLiteral("/c/b.mdt")), QStringList()) << "no lists";
 }
 
 TEST(ListLookup, StartTextComesFromTheFileTitle)
