@@ -206,3 +206,17 @@ QString FindDataFile(const QString& path)
         found = FindRecordingFile(path, QStringLiteral("mdd"));
     return found;
 }
+
+qint64 RangeEndOnRecorderClock(qint64 shownSecond, int displayTime, int recorderZoneMinutes)
+{
+    if (displayTime != 1)
+        return shownSecond;
+    const int shownZone = GetUtcOffsetMinutes(MsToSystemTime(shownSecond * 1000));
+    return shownSecond - 60 * qint64(shownZone) + 60 * qint64(recorderZoneMinutes);
+}
+
+bool RecordingBeginsAfter(const QString& path, qint64 lastSecond)
+{
+    const qint64 begins = FileNameToTime(QFileInfo(path).completeBaseName());
+    return begins != 0 && begins > lastSecond;
+}

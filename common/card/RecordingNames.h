@@ -20,6 +20,13 @@ SYSTEMTIME FileNameToSystemTime(const QString& path);
 // title, taken with UTC rules; 0 for a date outside 1970..3000.
 qint64 FileNameToTime(const QString& title);
 
+// The last second of a range given in the times shown (`displayTime` 1: the computer's time;
+// otherwise the recorder's) on the recorder's clock, which names the recordings.
+qint64 RangeEndOnRecorderClock(qint64 shownSecond, int displayTime, int recorderZoneMinutes);
+// Whether the recording at `path` begins after `lastSecond` (the recorder's clock) by its name
+// alone, so a recording whose card went is judged too; false where the name holds no time.
+bool RecordingBeginsAfter(const QString& path, qint64 lastSecond);
+
 // The recorder's running file number: the characters before the first "_" of the title read
 // as a number; 0 when there are none or they are not a number.
 double GetFileSequence(const QString& path);

@@ -382,13 +382,7 @@ Export::Following Export::FollowingRecording()
 Export::Following Export::Lost(const QString& path, const QString& text, const QString& reason, bool closed)
 {
     // Recordings are named by the recorder's clock; the range's end is in the times shown.
-    const qint64 end = m_job.options.displayTime == 1
-        ? m_job.endSecond - 60 * qint64(GetUtcOffsetMinutes(MsToSystemTime(m_job.endSecond * 1000)))
-            + 60 * qint64(m_recorderZone)
-        : m_job.endSecond;
-    const SYSTEMTIME named = FileNameToSystemTime(path);
-    const std::optional<int64_t> begins = named.wYear != 0 ? SystemTimeToTime(named) : std::nullopt;
-    if (begins && *begins > end) {
+    if (RecordingBeginsAfter(path, RangeEndOnRecorderClock(m_job.endSecond, m_job.options.displayTime, m_recorderZone))) {
         TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s; it begins after the range", qUtf8Printable(text));
         return Following::AfterRange;
     }

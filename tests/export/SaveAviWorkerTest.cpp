@@ -450,21 +450,24 @@ TEST(SaveAviWorker, ARecordingOfTheRangeLostOnTheWayFailsTheExportAndSaysWhy)
     }
 }
 
-// A recording that can no longer be loaded, named after the range's end: the range lay in the
-// gap before it, and the movie is whole up to its end; one named inside the range fails it.
+// A recording that can no longer be loaded (unreadable, or gone with its card), named after the
+// range's end: the range lay in the gap before it, and the movie is whole up to its end; one
+// named inside the range fails it.
 TEST(SaveAviWorker, ARecordingLostAfterTheRangeLeavesTheMovieWhole)
 {
     const ExportRun& run = WorkerRun();
     ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
     const qint64 start = run.LastSecond(0) - 1;
     const qint64 end = start + 10;
+    for (const bool gone : {false, true})
     for (const qint64 begins : {end + 20, end - 3}) {
-        SCOPED_TRACE(begins);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(begins).arg(gone ? "gone" : "unreadable").toStdString());
         testenv::ScratchDir card;
         const QString lost = card.File(
             QStringLiteral("0000000009_%1_001.mdt")
                 .arg(QDateTime::fromSecsSinceEpoch(begins, QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd_HHmmss"))));
-        testenv::WriteAll(lost, QByteArray(4096, 'x'));
+        if (!gone)
+            testenv::WriteAll(lost, QByteArray(4096, 'x'));
         testenv::ScratchDir out;
         FakeOutput output;
         SaveAviJob job = JobFor(run, out.Path(), start, end);

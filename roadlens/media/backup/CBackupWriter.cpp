@@ -304,9 +304,7 @@ bool CBackupWriter::CopyRecord(Output& out, const QV_FrameHeader& entry)
 
 int CBackupWriter::Lost(Output& out, const QString& path, const QString& text, const QString& reason, bool closed)
 {
-    const SYSTEMTIME named = FileNameToSystemTime(path);
-    const std::optional<int64_t> begins = named.wYear != 0 ? SystemTimeToTime(named) : std::nullopt;
-    if (begins && *begins > m_lastRecorderSecond) {
+    if (RecordingBeginsAfter(path, m_lastRecorderSecond)) {
         m_trace(QStringLiteral("%1; it begins after the range").arg(text));
         return 0;
     }
@@ -371,9 +369,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     }
     fileHeader.startSeconds = quint32(startUtc);
     // The range's end as recording names give times, to tell a recording that lies after it.
-    m_lastRecorderSecond = request.options.displayTime == 1
-        ? *e - 60 * qint64(GetUtcOffsetMinutes(request.rangeEnd)) + 60 * qint64(zone)
-        : *e;
+    m_lastRecorderSecond = RangeEndOnRecorderClock(*e, request.options.displayTime, zone);
     fileHeader.Write(headers);
 
     // Names. Data, index and memo are written under temporary names and take their own only
