@@ -1,12 +1,12 @@
 #include "CCardFormatter.h"
 
 #include "DeviceWriteProtected.h"
-#include "common/core/FailureText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace sdcard {
@@ -256,7 +256,7 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
             outcome.began = outcome.emptied = true;
         if (!removed)
             return Failed(outcome, FormatStep::Empty,
-                          failure.isEmpty() ? FailureLine(entry.filePath(), QStringLiteral("cannot be deleted")) : failure);
+                          failure.isEmpty() ? QStringLiteral("%1 cannot be deleted").arg(entry.filePath()) : failure);
     }
     outcome.formatted = true;
     if (m_cancel && outcome.began) {
@@ -287,7 +287,7 @@ bool CCardFormatter::RemoveCardEntry(const QFileInfo& entry, bool& removedAny, Q
     const QByteArray path = QFile::encodeName(entry.filePath());
     if ((folder ? ::rmdir(path.constData()) : ::unlink(path.constData())) != 0) {
         if (failure.isEmpty())
-            failure = FailureLine(entry.filePath(), SystemWords(errno));
+            failure = QStringLiteral("%1: %2").arg(entry.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     removedAny = true;
