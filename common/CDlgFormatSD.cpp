@@ -258,7 +258,17 @@ void CDlgFormatSD::OnFormatResult(int result)
 
 std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutcome& outcome)
 {
-    if (outcome.state == sdcard::FormatState::Success || (!outcome.erased && !outcome.formatted))
+    if (outcome.state == sdcard::FormatState::Success)
+        return std::nullopt;
+    // A failure that left the card neither as it was nor readable: part of its files deleted,
+    // or its start overwritten.
+    if (outcome.state == sdcard::FormatState::Failed && !outcome.formatted && !outcome.erased) {
+        if (outcome.emptied)
+            return sdcard::FormatEnd::FailedPartlyEmptied;
+        if (outcome.startWritten)
+            return sdcard::FormatEnd::FailedStartWritten;
+    }
+    if (!outcome.erased && !outcome.formatted)
         return std::nullopt;
     if (outcome.state == sdcard::FormatState::Cancelled)
         return outcome.emptied     ? sdcard::FormatEnd::CancelledEmptied

@@ -46,7 +46,8 @@ public:
     // FailureDetail(): the step that failed (or why the format was refused before it began),
     // the system's reason, and "nothing was deleted" where the card was left whole; a cancel's
     // box adds it when the card could not be mounted again. A format that went through and
-    // failed after it (the remount), a failure after the erasing had written, and a cancel that
+    // failed after it (the remount), a failure after the erasing had written, after mkfs.fat had
+    // overwritten the card's start or after a big card's deleting had begun, and a cancel that
     // came once the erasing (or a big card's deleting) had begun, show no box here: the dialog
     // ends and the card flow reports it.
     std::function<void(const QString& key)> showMessage;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace sdcard {
@@ -142,8 +144,10 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         const QByteArray start = outcome.began ? QByteArray() : DeviceStart(target.device);
         const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
         if (!run.started || run.crashed || run.exitCode != 0) {
-            if (!outcome.began)
-                outcome.began = start.isEmpty() || DeviceStart(target.device) != start;
+            if (!outcome.began) {
+                outcome.startWritten = !start.isEmpty() && DeviceStart(target.device) != start;
+                outcome.began = start.isEmpty() || outcome.startWritten;
+            }
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, run.error), target.device);
         }
         outcome.began = true;
@@ -246,11 +250,13 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
             return outcome;
         }
         bool removedAny = false;
-        const bool removed = RemoveCardEntry(entry, removedAny);
+        QString failure;
+        const bool removed = RemoveCardEntry(entry, removedAny, failure);
         if (removedAny)
             outcome.began = outcome.emptied = true;
         if (!removed)
-            return Failed(outcome, FormatStep::Empty, QStringLiteral("%1 cannot be deleted").arg(entry.filePath()));
+            return Failed(outcome, FormatStep::Empty,
+                          failure.isEmpty() ? QStringLiteral("%1 cannot be deleted").arg(entry.filePath()) : failure);
     }
     outcome.formatted = true;
     if (m_cancel && outcome.began) {
@@ -265,17 +271,23 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
     return outcome;
 }
 
-bool CCardFormatter::RemoveCardEntry(const QFileInfo& entry, bool& removedAny)
+bool CCardFormatter::RemoveCardEntry(const QFileInfo& entry, bool& removedAny, QString& failure)
 {
-    if (entry.isDir() && !entry.isSymLink()) {
+    const bool folder = entry.isDir() && !entry.isSymLink();
+    if (folder) {
         bool whole = true;
         const QFileInfoList children =
             QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo& child : children)
-            whole = RemoveCardEntry(child, removedAny) && whole;
-        if (!whole || !QDir().rmdir(entry.filePath()))
-            return false;
-    } else if (!QFile::remove(entry.filePath())) {
+            whole = RemoveCardEntry(child, removedAny, failure) && whole;
+        if (!whole)
+            return false; // the file inside is the one named
+    }
+    // The folder itself or the file: rmdir or unlink, for the system's words on a failure.
+    const QByteArray path = QFile::encodeName(entry.filePath());
+    if ((folder ? ::rmdir(path.constData()) : ::unlink(path.constData())) != 0) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("%1: %2").arg(entry.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     removedAny = true;

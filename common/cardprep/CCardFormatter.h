@@ -78,7 +78,8 @@ struct FormatOutcome {
     bool began = false;   // a write reached the card: its contents may be gone
     bool formatted = false; // the format itself went through: the card is empty now
     bool erased = false;  // the erasing wrote, or a cancelled emptying ran to its end: the old contents are gone
-    bool emptied = false; // a big card's files were deleted one by one
+    bool emptied = false; // a big card's files were deleted one by one (all, or some before a failure)
+    bool startWritten = false; // mkfs.fat failed after it had overwritten the card's start: the old file system is damaged
     FormatRefusal refused = FormatRefusal::None; // refused before anything was done
     QString mountPoint;   // after a success, or a refusal (the card was never unmounted)
     FormatStep step = FormatStep::None; // where it failed
@@ -112,8 +113,10 @@ public:
 
 protected:
     // Deletes one entry of a big card's root, a folder with everything in it; `removedAny` is
-    // set once something is gone. A test hooks in here to cancel between two deletions.
-    virtual bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny);
+    // set once something is gone. The first file or folder that cannot be deleted is named in
+    // `failure` with the system's words. A test hooks in here to cancel between two deletions,
+    // or to keep a file.
+    virtual bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny, QString& failure);
 
 private:
     FormatOutcome FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress);

@@ -152,6 +152,8 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
                       : format.end == FormatEnd::FailedErased      ? QStringLiteral("INITSDERASEDUNUSABLE")
                       : format.end == FormatEnd::CancelledErased   ? QStringLiteral("INITSDCANCELERASED")
                       : format.end == FormatEnd::CancelledEmptied  ? QStringLiteral("INITSDCANCELEMPTIED")
+                      : format.end == FormatEnd::FailedPartlyEmptied ? QStringLiteral("INITSDPARTLYEMPTIED")
+                      : format.end == FormatEnd::FailedStartWritten  ? QStringLiteral("INITSDSTARTWRITTEN")
                                                                    : QStringLiteral("INITSDCANCELUNUSABLE");
         QStringList detail;
         if (!format.failure.isEmpty())

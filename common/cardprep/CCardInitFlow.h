@@ -37,7 +37,9 @@ enum class FormatEnd {
     FailedErased,      // failed after the erasing had written: the card holds no file system
     CancelledErased,   // cancelled after the erasing had begun: the card holds an empty file system
     CancelledUnusable, // cancelled after the erasing had begun, and no new file system could be written
-    CancelledEmptied   // a big card cancelled once a file was deleted: every file was deleted
+    CancelledEmptied,  // a big card cancelled once a file was deleted: every file was deleted
+    FailedPartlyEmptied, // a big card's emptying stopped at a file that could not be deleted: part of its files are gone
+    FailedStartWritten   // mkfs.fat failed after overwriting the card's start: its old file system is damaged
 };
 
 struct FormatReport {

@@ -359,6 +359,11 @@ QString CConfiguratorDlg::ChooseTarget()
     return m_selectMedia->GetSelectedPath();
 }
 
+std::optional<platform::MountInfo> CConfiguratorDlg::ChosenCard() const
+{
+    return m_selectMedia->SelectedCard();
+}
+
 bool CConfiguratorDlg::AskPassword(int expected)
 {
     CDlgPassword prompt([expected](int number) { return number == expected; }, this);

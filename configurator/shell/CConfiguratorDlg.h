@@ -59,6 +59,7 @@ public:
 
     // IConfiguratorHost
     QString ChooseTarget() override;
+    std::optional<platform::MountInfo> ChosenCard() const override;
     bool AskPassword(int expected) override;
     bool AskOverwrite() override;
     void ShowMessage(const LangKey& key) override;

@@ -3,6 +3,7 @@
 #include "RecorderCards.h"
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
+#include "platform/CMountWatcher.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -40,10 +41,32 @@ CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* 
     layout->addWidget(m_folderGroup);
 }
 
+CDlgSelectMedia::~CDlgSelectMedia() = default;
+
+void CDlgSelectMedia::SetMountWatcher(platform::CMountWatcher* watcher)
+{
+    if (m_watcher)
+        disconnect(m_watcher, nullptr, this, nullptr);
+    m_watcher = watcher;
+    if (!m_watcher)
+        return;
+    const auto relist = [this] {
+        if (isVisible())
+            OnActivate();
+    };
+    connect(m_watcher, &platform::CMountWatcher::Mounted, this, relist);
+    connect(m_watcher, &platform::CMountWatcher::Unmounted, this, relist);
+}
+
 void CDlgSelectMedia::showEvent(QShowEvent* event)
 {
+    if (!m_watcher) {
+        m_ownWatcher = std::make_unique<platform::CMountWatcher>();
+        SetMountWatcher(m_ownWatcher.get());
+    }
     // Each run starts with no selection.
     m_selection.clear();
+    m_selectedCard.reset();
     OnActivate();
     QDialog::showEvent(event);
 }
@@ -61,10 +84,12 @@ void CDlgSelectMedia::OnActivate()
         m_buttons[i]->setText(QString());
         m_buttons[i]->setEnabled(false);
         m_roots[i].clear();
+        m_mounts[i] = {};
     }
     const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, 4);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         m_roots[i] = cards[i].root;
+        m_mounts[i] = cards[i].mount;
         m_buttons[i]->setText(cards[i].text);
         m_buttons[i]->setEnabled(true);
     }
@@ -78,6 +103,7 @@ void CDlgSelectMedia::OnActivate()
 void CDlgSelectMedia::OnMediaButton(int index)
 {
     m_selection = m_roots[index];
+    m_selectedCard = m_mounts[index];
     accept();
 }
 
@@ -94,6 +120,7 @@ void CDlgSelectMedia::OnSelectFolder()
     }
     if (!path)
         return; // cancelled: the chooser stays open
+    m_selectedCard.reset();
     if (!path->isEmpty())
         m_selection = path->endsWith(QLatin1Char('/')) ? *path : *path + QLatin1Char('/');
     accept();

@@ -1,17 +1,22 @@
 #pragma once
 // The target chooser of a save: up to four recorder cards as buttons, or any folder through the
 // folder browser. Choosing either ends the dialog with OK; the selection always ends with a
-// separator. Escape and the close box cancel it with no selection.
+// separator. Escape and the close box cancel it with no selection. While it is shown, the
+// cards follow the mount table: a card put in is listed, one taken out goes from the list.
 
 #include "platform/VolumeInfo.h"
 
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
 class QPushButton;
+namespace platform {
+class CMountWatcher;
+}
 
 class CDlgSelectMedia : public QDialog {
     Q_OBJECT
@@ -21,10 +26,17 @@ public:
 
     // `volumes` outlives the chooser. Without `browse` the common folder browser runs.
     explicit CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* parent = nullptr, Browse browse = {});
+    ~CDlgSelectMedia() override;
 
     void SetBrowse(Browse browse) { m_browse = std::move(browse); }
 
+    // The mount changes the list follows; it outlives the chooser. Without one the chooser
+    // watches the system's mount table from its first show.
+    void SetMountWatcher(platform::CMountWatcher* watcher);
+
     QString GetSelectedPath() const { return m_selection; }
+    // The card chosen by its button, as it was listed; nothing when a folder was chosen.
+    const std::optional<platform::MountInfo>& SelectedCard() const { return m_selectedCard; }
 
     // Lists the cards again: done at every show and activation.
     void OnActivate();
@@ -43,7 +55,11 @@ private:
     Browse m_browse;
     std::array<QPushButton*, 4> m_buttons{};
     std::array<QString, 4> m_roots;
+    std::array<platform::MountInfo, 4> m_mounts;
     QString m_selection;
+    std::optional<platform::MountInfo> m_selectedCard;
+    std::unique_ptr<platform::CMountWatcher> m_ownWatcher;
+    platform::CMountWatcher* m_watcher = nullptr;
     QGroupBox* m_mediaGroup;
     QGroupBox* m_folderGroup;
     QPushButton* m_folderButton;

@@ -69,6 +69,7 @@ std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes
         if (!label || *label != kCardLabel)
             continue;
         RecorderCard card;
+        card.mount = mount;
         card.root = mount.mountPoint.endsWith(QLatin1Char('/')) ? mount.mountPoint : mount.mountPoint + QLatin1Char('/');
         card.master = IsMasterCard(card.root);
         float freeGB = 0, totalGB = 0;

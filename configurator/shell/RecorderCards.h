@@ -11,6 +11,8 @@ struct RecorderCard {
     QString root; // the mount point with a trailing separator
     QString text; // "<mount point>  <label> (<free>GB/<total>GB) <mark>"
     bool master = false;
+    platform::MountInfo mount; // as it was listed: a save checks that it is still there
+
 };
 
 // Whether `root` holds config/master.ini (names matched without regard to case).

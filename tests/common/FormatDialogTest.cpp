@@ -88,6 +88,7 @@ class ImageSystem : public sdcard::IFormatSystem {
 public:
     bool haveMkfs = true;
     std::optional<int> mkfsExit;  // mkfs.fat ends with this code without running
+    QString mkfsStandIn;          // a script run in mkfs.fat's place, with its arguments
     QString protectedWhy;         // the card is write-protected for this reason
     std::atomic<int> unmounts{0};
     bool CanWriteDevice(const QString&) const override { return true; }
@@ -116,6 +117,8 @@ public:
     {
         if (mkfsExit)
             return {true, *mkfsExit, false, QString("mkfs.fat ended with code %1.").arg(*mkfsExit)};
+        if (!mkfsStandIn.isEmpty())
+            return platform::RunProcessKeepingErrors(mkfsStandIn, args);
         return platform::RunProcessAndWait(program, args);
     }
 };
@@ -453,45 +456,71 @@ private slots:
         QCOMPARE(ReadFile(card + "/config/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
     }
 
-    // The full format's erasing went through and mkfs.fat failed after it: no "could not be
-    // formatted" box, as if nothing had happened, but one from the flow saying that the card
-    // was erased and must be prepared again, and naming the folder only where it keeps a file.
-    void FailureAfterTheErasingSaysTheCardMustBePreparedAgain_data()
+    // mkfs.fat failed after the card had lost its file system: after the full format's erasing,
+    // or in a quick format after mkfs.fat had written the card's first sector (a stand-in script
+    // does that, then fails). No "could not be formatted" box, as if nothing had happened, but
+    // one from the flow saying that the card must be prepared again, and naming the folder only
+    // where it keeps a file.
+    void FailureThatCostTheCardItsFileSystemSaysItMustBePreparedAgain_data()
     {
+        QTest::addColumn<bool>("quick");
         QTest::addColumn<bool>("withConfig");
-        QTest::newRow("card with a configuration") << true;
-        QTest::newRow("card without configuration") << false;
+        QTest::addColumn<QString>("key");
+        QTest::newRow("erased, card with a configuration") << false << true << "INITSDERASEDUNUSABLE";
+        QTest::newRow("erased, card without configuration") << false << false << "INITSDERASEDUNUSABLENOCONFIG";
+        QTest::newRow("start written, card with a configuration") << true << true << "INITSDSTARTWRITTEN";
+        QTest::newRow("start written, card without configuration") << true << false << "INITSDSTARTWRITTENNOCONFIG";
     }
-    void FailureAfterTheErasingSaysTheCardMustBePreparedAgain()
+    void FailureThatCostTheCardItsFileSystemSaysItMustBePreparedAgain()
     {
+        QFETCH(bool, quick);
         QFETCH(bool, withConfig);
+        QFETCH(QString, key);
         QTemporaryDir tmp;
         const QString card = tmp.filePath("media/CARD");
         const QString image = tmp.filePath("card.img");
         FakeVolumes volumes;
         QVERIFY(MakeCardWithImage(card, image, volumes, 1 << 20, withConfig));
         ImageSystem system;
-        system.mkfsExit = 1;
+        QString failure = "mkfs.fat ended with code 1.";
+        if (quick) {
+            const QString standIn = tmp.filePath("bin/mkfs.fat");
+            QDir().mkpath(tmp.filePath("bin"));
+            QFile script(standIn);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n"
+                         "for device; do :; done\n"
+                         "head -c 512 /dev/zero | dd of=\"$device\" bs=512 count=1 conv=notrunc 2>/dev/null\n"
+                         "echo 'mkfs.fat: failed whilst writing FAT' >&2\n"
+                         "exit 1\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            system.mkfsStandIn = standIn;
+            failure = standIn + " ended with code 1: mkfs.fat: failed whilst writing FAT";
+        } else {
+            system.mkfsExit = 1;
+        }
         DialogHost host;
         host.system = &system;
         host.image = image;
-        host.quick = false;
+        host.quick = quick;
         sdcard::CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}},
                                    volumes, host);
         QCOMPARE(flow.Run(card), sdcard::CardInitResult::FormatFailed);
         QVERIFY(host.dialogMessages.isEmpty());
-        const QString detail = "FORMATSTEPMAKEFS: mkfs.fat ended with code 1.\nFORMATSTEPMOUNT: No such device";
+        const QString detail = "FORMATSTEPMAKEFS: " + failure + "\nFORMATSTEPMOUNT: No such device";
         if (withConfig) {
             QVERIFY(!flow.BackupFolder().isEmpty());
-            QCOMPARE(host.messages,
-                     QStringList{"INITSDERASEDUNUSABLE: " + detail + "\n" + QDir::toNativeSeparators(flow.BackupFolder())});
+            QCOMPARE(host.messages, QStringList{key + ": " + detail + "\n" + QDir::toNativeSeparators(flow.BackupFolder())});
             QCOMPARE(ReadFile(flow.BackupFolder() + "/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
         } else {
-            QCOMPARE(host.messages, QStringList{"INITSDERASEDUNUSABLENOCONFIG: " + detail});
+            QCOMPARE(host.messages, QStringList{key + ": " + detail});
             QVERIFY(flow.BackupFolder().isEmpty());
             QVERIFY(QDir(tmp.filePath("backups")).isEmpty());
         }
-        QCOMPARE(ReadFile(image), QByteArray(1 << 20, '\0'));
+        const QByteArray written = ReadFile(image);
+        QCOMPARE(written.left(512), QByteArray(512, '\0'));
+        QCOMPARE(written.mid(512, 4096 - 512), quick ? QByteArray(4096 - 512, 'x') : QByteArray(4096 - 512, '\0'));
     }
 
     // Which ends of a format close the dialog for the card flow to tell, and which leave it open
@@ -503,17 +532,22 @@ private slots:
         const struct {
             const char* name;
             FormatState state;
-            bool began, erased, emptied, formatted;
+            bool began, erased, emptied, formatted, startWritten;
             std::optional<FormatEnd> end;
         } cases[] = {
-            {"refused", FormatState::Failed, false, false, false, false, std::nullopt},
-            {"quick format failed after writing", FormatState::Failed, true, false, false, false, std::nullopt},
-            {"erased, then no file system", FormatState::Failed, true, true, false, false, FormatEnd::FailedErased},
-            {"erased and formatted, not mounted again", FormatState::Failed, true, true, false, true,
+            {"refused", FormatState::Failed, false, false, false, false, false, std::nullopt},
+            {"udisks2's quick job failed", FormatState::Failed, true, false, false, false, false, std::nullopt},
+            {"mkfs.fat failed after writing the start", FormatState::Failed, true, false, false, false, true,
+             FormatEnd::FailedStartWritten},
+            {"erased, then no file system", FormatState::Failed, true, true, false, false, false, FormatEnd::FailedErased},
+            {"erased and formatted, not mounted again", FormatState::Failed, true, true, false, true, false,
              FormatEnd::FormattedNotMounted},
-            {"big card cancelled before a deletion", FormatState::Cancelled, false, false, false, false, std::nullopt},
-            {"big card cancelled once a file was gone", FormatState::Cancelled, true, true, true, true,
+            {"big card cancelled before a deletion", FormatState::Cancelled, false, false, false, false, false,
+             std::nullopt},
+            {"big card cancelled once a file was gone", FormatState::Cancelled, true, true, true, true, false,
              FormatEnd::CancelledEmptied},
+            {"big card failed once a file was gone", FormatState::Failed, true, false, true, false, false,
+             FormatEnd::FailedPartlyEmptied},
         };
         for (const auto& c : cases) {
             sdcard::FormatOutcome out;
@@ -522,6 +556,7 @@ private slots:
             out.erased = c.erased;
             out.emptied = c.emptied;
             out.formatted = c.formatted;
+            out.startWritten = c.startWritten;
             QVERIFY2(CDlgFormatSD::EndedBy(out) == c.end, c.name);
         }
     }

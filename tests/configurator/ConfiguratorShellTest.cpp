@@ -23,6 +23,7 @@
 #include "configurator/shell/CWndWelcomePane.h"
 #include "configurator/shell/RecorderCards.h"
 #include "common/card/config/CSystemTimeZoneSource.h"
+#include "platform/CMountWatcher.h"
 #include "platform/PrivateProfile.h"
 #include "tests/common/cardprep/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
@@ -98,6 +99,7 @@ public:
     QStringList started;                            // program|args of each start
     bool startWorks = true;
     QString cardFolder;                             // the folder browser's answer
+    std::function<void()> whileAsking;              // runs while a question is open
 
     void ShowText(const QString& text) override { texts << text; }
     QList<QMessageBox::StandardButton> defaults;    // the default button of each question
@@ -106,6 +108,8 @@ public:
     {
         questions << caption + QLatin1Char('|') + text;
         defaults << defaultButton;
+        if (whileAsking)
+            whileAsking();
         return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
     }
     int RunModal(QDialog& dialog) override { return modal ? modal(dialog) : int(QDialog::Rejected); }
@@ -475,6 +479,95 @@ private slots:
             QVERIFY(chooser.MediaButton(i)->isEnabled());
         chooser.MediaButton(2)->click();
         QCOMPARE(chooser.GetSelectedPath(), Path(QStringLiteral("card3/")));
+    }
+
+    // The chooser follows the mount table while it is open: a card put in gets a button, one
+    // taken out loses its button.
+    void chooserFollowsCardsWhileOpen()
+    {
+        const QString table = Path(QStringLiteral("mountinfo"));
+        const auto writeTable = [&](const QStringList& points) {
+            QByteArray lines = "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
+            for (int i = 0; i < points.size(); ++i)
+                lines += QStringLiteral("%1 21 8:%2 / %3 rw - vfat /dev/sd%4 rw\n")
+                             .arg(30 + i).arg(17 + i).arg(points[i]).arg(QChar('b' + i)).toUtf8();
+            WriteFile(table, lines);
+        };
+        const QString first = AddCard(QStringLiteral("card1"));
+        writeTable({first});
+        platform::CMountWatcher watcher(table, Path(QStringLiteral("sys")));
+        CDlgSelectMedia chooser(m_volumes);
+        chooser.SetMountWatcher(&watcher);
+        chooser.show();
+        QVERIFY(chooser.MediaButton(0)->text().startsWith(first + QStringLiteral("  VUDAR")));
+        QVERIFY(!chooser.MediaButton(1)->isEnabled());
+
+        const QString second = AddCard(QStringLiteral("card2"));
+        writeTable({first, second});
+        watcher.Rescan();
+        QVERIFY(chooser.MediaButton(1)->isEnabled());
+        QVERIFY(chooser.MediaButton(1)->text().startsWith(second + QStringLiteral("  VUDAR")));
+
+        m_volumes.mounts.erase(m_volumes.mounts.begin());
+        writeTable({second});
+        watcher.Rescan();
+        QVERIFY(chooser.MediaButton(0)->text().startsWith(second + QStringLiteral("  VUDAR")));
+        QVERIFY(!chooser.MediaButton(1)->isEnabled());
+        QVERIFY(chooser.MediaButton(1)->text().isEmpty());
+        chooser.MediaButton(0)->click();
+        QCOMPARE(chooser.GetSelectedPath(), second + QLatin1Char('/'));
+        QVERIFY(chooser.SelectedCard());
+        QCOMPARE(chooser.SelectedCard()->device, m_volumes.mounts.front().device);
+    }
+
+    // The chosen card goes between the chooser's list and the write, as a desktop's automounter
+    // takes it: nothing is written, no folder is made, and the box says the card is gone.
+    void saveToACardThatWentWritesNothing_data()
+    {
+        QTest::addColumn<bool>("keepFolder");   // the mount folder stays behind as a plain folder
+        QTest::addColumn<bool>("otherDevice");  // another device is mounted on the same folder
+        QTest::addColumn<bool>("whileAsking");  // it goes while the overwrite question is open
+        QTest::newRow("unmounted, its folder removed") << false << false << false;
+        QTest::newRow("unmounted, its folder left") << true << false << false;
+        QTest::newRow("another card on its folder") << true << true << false;
+        QTest::newRow("unmounted while the question was open") << true << false << true;
+    }
+    void saveToACardThatWentWritesNothing()
+    {
+        QFETCH(bool, keepFolder);
+        QFETCH(bool, otherDevice);
+        QFETCH(bool, whileAsking);
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        const QByteArray old("[DEVICE]\r\nPOWERTYPE=1\r\n");
+        if (whileAsking)
+            WriteFile(Setting(card), old);
+        const auto takeOut = [&] {
+            m_volumes.mounts.clear();
+            if (otherDevice)
+                m_volumes.AddCard(card, QStringLiteral("VUDAR")).device = QStringLiteral("/dev/other1");
+            if (!keepFolder)
+                QDir(card).removeRecursively();
+        };
+        dlg.modal = [&](QDialog& d) {
+            const int result = Choose(0)(d);
+            if (!whileAsking)
+                takeOut();
+            return result;
+        };
+        if (whileAsking) {
+            dlg.whileAsking = takeOut;
+            dlg.answers = {QMessageBox::Yes};
+        }
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECARDGONE\n" + QDir::toNativeSeparators(card)});
+        QCOMPARE(QFileInfo::exists(card), keepFolder);
+        if (whileAsking)
+            QCOMPARE(ReadFile(Setting(card)), old);
+        else
+            QVERIFY(!QFileInfo::exists(QDir(card).filePath(QStringLiteral("config"))));
     }
 
     void chooserFolder_data()

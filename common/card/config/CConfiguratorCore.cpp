@@ -224,6 +224,9 @@ bool CConfiguratorCore::SaveConfig()
         return false;
     }
     target = WithSeparator(target);
+    const std::optional<platform::MountInfo> card = m_host.ChosenCard();
+    if (!CardStillThere(card, target))
+        return false;
     const auto mount = m_volumes.MountOf(target);
     if (mount && mount->readOnly) {
         m_host.ShowMessage(LangKey{"Message", "WRITEPROTECTEDMEDIA"});
@@ -251,6 +254,10 @@ bool CConfiguratorCore::SaveConfig()
         SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}) + QLatin1Char('\n') + NativeLines(large));
         return false;
     }
+    // The card may have gone while the question was open: a folder left in its place, or the
+    // disk under it, is not the card.
+    if (!CardStillThere(card, target))
+        return false;
     errno = 0;
     if (!QDir().mkpath(target + QStringLiteral("config")) || !WriteAll(settingFile, fresh)) {
         SaveFailed(settingFile, WriteFailureReason(errno));
@@ -262,6 +269,18 @@ bool CConfiguratorCore::SaveConfig()
     }
     m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"});
     return true;
+}
+
+bool CConfiguratorCore::CardStillThere(const std::optional<platform::MountInfo>& card, const QString& target)
+{
+    if (!card)
+        return true;
+    const auto now = m_volumes.MountOf(target);
+    if (now && WithSeparator(now->mountPoint) == WithSeparator(card->mountPoint) && now->device == card->device)
+        return true;
+    Trace(QStringLiteral("Not saved: the card %1 is no longer mounted on %2").arg(card->device, card->mountPoint));
+    m_host.ShowMessage(LangKey{"Message", "SAVECARDGONE"}, QDir::toNativeSeparators(card->mountPoint));
+    return false;
 }
 
 void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& reason)

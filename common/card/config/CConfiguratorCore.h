@@ -17,15 +17,14 @@
 #include "CNetServicePageModel.h"
 #include "CRecordPageModel.h"
 #include "CSystemPageModel.h"
+#include "platform/VolumeInfo.h"
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 class IConfiguratorHost;
 class ITimeZoneSource;
-namespace platform {
-class IVolumeInfo;
-}
 
 struct ConfiguratorSetup {
     int vendor = 0;   // the edition number: 0, 11 or 22
@@ -99,6 +98,9 @@ private:
     QString DefaultSettingFile() const;
     // A save refused: the message, the reason beside it when known, and a trace line.
     void SaveFailed(const QString& settingFile, const QString& reason);
+    // Whether the chosen `card` (none for a folder) is still mounted where it was listed and
+    // holds `target`; else says the card is no longer there.
+    bool CardStillThere(const std::optional<platform::MountInfo>& card, const QString& target);
     void Trace(const QString& line) const;
 
     ConfiguratorSetup m_setup;

@@ -5,14 +5,19 @@
 
 #include "IServiceTabsSink.h"
 #include "common/core/Language.h"
+#include "platform/VolumeInfo.h"
 
 #include <QString>
+#include <optional>
 
 class IConfiguratorHost : public IServiceTabsSink {
 public:
     // Runs the target chooser: the chosen card root or folder, ending with a separator; empty
     // when the user chose none.
     virtual QString ChooseTarget() = 0;
+    // The card the last ChooseTarget gave, as the chooser listed it (its device and mount
+    // point); nothing when the target was a folder.
+    virtual std::optional<platform::MountInfo> ChosenCard() const { return std::nullopt; }
     // Runs the password prompt for `expected`; true when it ended with OK.
     virtual bool AskPassword(int expected) = 0;
     // Asks the Yes/No question OVERWRITE: true for Yes.

@@ -7,6 +7,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -582,12 +584,13 @@ TEST(CardFormatter, EachFailureSaysWhatItDidToTheCard)
         bool quick;
         bool mkfsWrites;  // mkfs.fat writes its first sectors before it fails
         bool began, erased;
+        bool startWritten;  // the card's start, compared before and after, shows mkfs.fat's write
     } const cases[] = {
-        {"erased, then mkfs.fat fails", true, false, false, true, true},
-        {"mkfs.fat fails before its first write", true, true, false, false, false},
-        {"mkfs.fat fails after its first write", true, true, true, true, false},
-        {"udisks2's erasing job fails after telling progress", false, false, false, true, true},
-        {"udisks2's quick job fails", false, true, false, true, false},
+        {"erased, then mkfs.fat fails", true, false, false, true, true, false},
+        {"mkfs.fat fails before its first write", true, true, false, false, false, false},
+        {"mkfs.fat fails after its first write", true, true, true, true, false, true},
+        {"udisks2's erasing job fails after telling progress", false, false, false, true, true, false},
+        {"udisks2's quick job fails", false, true, false, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,6 +614,7 @@ TEST(CardFormatter, EachFailureSaysWhatItDidToTheCard)
         EXPECT_EQ(out.step, FormatStep::MakeFileSystem);
         EXPECT_EQ(out.began, c.began);
         EXPECT_EQ(out.erased, c.erased);
+        EXPECT_EQ(out.startWritten, c.startWritten);
         EXPECT_FALSE(out.formatted);
         EXPECT_EQ(system.log.last(), "mount " + image);  // the card is given back
         if (!c.began)
@@ -630,9 +634,9 @@ TEST(CardFormatter, BigCardEmptyingOnceBegunRunsToItsEnd)
         bool cancelAfterFirst = false;
 
     protected:
-        bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny) override
+        bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny, QString& failure) override
         {
-            const bool removed = CCardFormatter::RemoveCardEntry(entry, removedAny);
+            const bool removed = CCardFormatter::RemoveCardEntry(entry, removedAny, failure);
             if (cancelAfterFirst && removedAny)
                 Cancel();
             return removed;
@@ -666,6 +670,66 @@ TEST(CardFormatter, BigCardEmptyingOnceBegunRunsToItsEnd)
         EXPECT_EQ(left, afterFirst ? QStringList() : (QStringList{".hidden", "config", "driver.inf", "media"}));
         EXPECT_EQ(progress.log, (QStringList{"wait", "close"}));
     }
+}
+
+// A big card's emptying stops at a file that cannot be deleted, deep in a folder: what went
+// before it is gone, so the outcome says the card was partly emptied and names that file (not
+// its folder) with the system's words.
+TEST(CardFormatter, BigCardWithAFileThatCannotBeDeletedIsLeftPartlyEmptied)
+{
+    class KeepsOneFile : public CCardFormatter {
+    public:
+        using CCardFormatter::CCardFormatter;
+        QString kept;
+
+    protected:
+        bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny, QString& failure) override
+        {
+            if (entry.filePath() != kept)
+                return CCardFormatter::RemoveCardEntry(entry, removedAny, failure);
+            failure = entry.filePath() + ": " + QString::fromLocal8Bit(std::strerror(EPERM));
+            return false;
+        }
+    };
+    QTemporaryDir tmp;
+    const QString card = tmp.filePath("card");
+    for (const char* file : {"/config/setting.ini", "/media/normal/a.mp4", "/trip1/clip.mdt", "/trip2/a.mdt",
+                             "/trip2/clip.mdt", "/trip2/z.mdt", "/trip3/clip.mdt"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(card + file).path()));
+        ASSERT_TRUE(WriteImage(card + file, "x"));
+    }
+    FakeFormatSystem system;
+    system.mountAt = card;
+    KeepsOneFile formatter(system);
+    formatter.kept = card + "/trip2/clip.mdt";
+    ProgressLog progress;
+    const FormatOutcome out = formatter.Format({"/dev/sdz1", card, 64 * 1024 * kMiBytes}, false, progress);
+    EXPECT_EQ(out.state, FormatState::Failed);
+    EXPECT_EQ(out.step, FormatStep::Empty);
+    EXPECT_EQ(out.error, formatter.kept + ": " + QString::fromLocal8Bit(std::strerror(EPERM)));
+    EXPECT_TRUE(out.began);
+    EXPECT_TRUE(out.emptied);
+    EXPECT_FALSE(out.formatted);
+    EXPECT_FALSE(out.erased);
+    EXPECT_EQ(out.mountPoint, card);
+    // Everything before the kept file is gone, its folder keeps only it, and what comes after
+    // its folder is still there.
+    EXPECT_EQ(QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), (QStringList{"trip2", "trip3"}));
+    EXPECT_EQ(QDir(card + "/trip2").entryList(QDir::Files), QStringList{"clip.mdt"});
+
+    // Refused by the system itself (a folder this user may not change), the system's words.
+    if (::geteuid() == 0)
+        return;  // root deletes in any folder
+    const QString locked = tmp.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked + "/trip1"));
+    ASSERT_TRUE(WriteImage(locked + "/a.mdt", "x"));
+    ASSERT_TRUE(WriteImage(locked + "/trip1/clip.mdt", "x"));
+    ASSERT_TRUE(QFile::setPermissions(locked + "/trip1", QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlock = qScopeGuard([&] { QFile::setPermissions(locked + "/trip1", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    system.mountAt = locked;
+    const FormatOutcome refused = CCardFormatter(system).Format({"/dev/sdz1", locked, 64 * 1024 * kMiBytes}, false, progress);
+    EXPECT_TRUE(refused.emptied);
+    EXPECT_EQ(refused.error, locked + "/trip1/clip.mdt: " + QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 // A real read-only loop device, as a locked SD card: the kernel's flag shows it, the format is

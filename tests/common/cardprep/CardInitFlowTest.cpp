@@ -267,6 +267,10 @@ TEST_F(CardInitFlowTest, CardEmptiedByTheFormatIsToldInOneMessage)
         {FormatEnd::FailedErased, "Writing the new file system: mkfs.fat ended with code 1.",
          "INITSDERASEDUNUSABLE: Writing the new file system: mkfs.fat ended with code 1.\n"},
         {FormatEnd::CancelledEmptied, "", "INITSDCANCELEMPTIED: "},
+        {FormatEnd::FailedPartlyEmptied, "Deleting the card's files: /media/CARD/trip30/clip.mdt: Operation not permitted",
+         "INITSDPARTLYEMPTIED: Deleting the card's files: /media/CARD/trip30/clip.mdt: Operation not permitted\n"},
+        {FormatEnd::FailedStartWritten, "Writing the new file system: mkfs.fat ended with code 1.",
+         "INITSDSTARTWRITTEN: Writing the new file system: mkfs.fat ended with code 1.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -301,6 +305,10 @@ TEST_F(CardInitFlowTest, CardWithoutConfigurationGetsNoAdviceToOpenAFile)
         {FormatEnd::CancelledUnusable, "Writing the new file system: mkfs.fat ended with code 1.",
          "INITSDCANCELUNUSABLENOCONFIG: Writing the new file system: mkfs.fat ended with code 1."},
         {FormatEnd::CancelledEmptied, "", "INITSDCANCELEMPTIEDNOCONFIG"},
+        {FormatEnd::FailedPartlyEmptied, "Deleting the card's files: /media/CARD/trip30/clip.mdt: Operation not permitted",
+         "INITSDPARTLYEMPTIEDNOCONFIG: Deleting the card's files: /media/CARD/trip30/clip.mdt: Operation not permitted"},
+        {FormatEnd::FailedStartWritten, "Writing the new file system: mkfs.fat ended with code 1.",
+         "INITSDSTARTWRITTENNOCONFIG: Writing the new file system: mkfs.fat ended with code 1."},
         {FormatEnd::FailedAfterStart, "", "INITSDNOCONFIGKEPT"},
     };
     for (const auto& c : cases) {
