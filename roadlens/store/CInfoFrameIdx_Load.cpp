@@ -24,6 +24,7 @@
 #include <cstring>
 #include <unistd.h>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -49,6 +50,26 @@ void SortByTime(std::vector<QV_FrameIdx>& entries)
 bool InTimeOrder(const std::vector<QV_FrameIdx>& entries)
 {
     return std::is_sorted(entries.begin(), entries.end(), Earlier);
+}
+
+// A recorder that set its clock back while recording: a picture starts before the picture
+// before it in the file, in a recording that holds no event phase (whose records come out of
+// time order). Sorted by time its two passes would interleave; in file order its pictures
+// decode and play as recorded.
+bool ClockStepsBack(const std::vector<QV_FrameIdx>& entries)
+{
+    qint64 last = std::numeric_limits<qint64>::min();
+    bool stepsBack = false;
+    for (const QV_FrameIdx& e : entries) {
+        if (e.header.eventPhase != EVENT_PHASE_NORMAL)
+            return false;
+        if (!e.header.IsVideo())
+            continue;
+        const qint64 t = EntryMs(e.header);
+        stepsBack = stepsBack || t < last;
+        last = t;
+    }
+    return stepsBack;
 }
 
 void MergeEventWords(std::vector<QV_FrameIdx>& entries)
@@ -538,10 +559,7 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
 
     MergeEventWords(entries);
-    // The records stay in file order, the order their pictures decode in, unless an event
-    // recording stored its records out of time order: a recorder that set its clock while
-    // recording leaves times that step back or forward, and playback goes on in file order.
-    if (std::any_of(entries.begin(), entries.end(), [](const QV_FrameIdx& e) { return e.header.eventPhase != EVENT_PHASE_NORMAL; }))
+    if (!ClockStepsBack(entries))
         SortByTime(entries);
 
     std::tie(m_start, m_end) = PictureRange(entries);

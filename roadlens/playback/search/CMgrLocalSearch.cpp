@@ -395,6 +395,8 @@ bool CMgrLocalSearch::PrevVideo()
 
 int CMgrLocalSearch::CrossClockStep(qint64 clock, bool keyOnly, Direction direction)
 {
+    if (m_index.IsSorted())
+        return 0; // in time order the clock never steps back
     const bool forward = direction == Direction::Forward;
     for (int ch = 0; ch < PlayedChannels(); ++ch) {
         const int cursor = m_index.VideoCursor(ch);
