@@ -162,7 +162,7 @@ public:
     // true when there is one.
     bool SeekAudio(int channel, const SYSTEMTIME& when);
     // Moves the external cursor onto the external record of that second (whole local
-    // seconds); returns the cursor.
+    // seconds; of several in file order, the one nearest the video cursor); returns the cursor.
     int FindExternalAtTime(qint64 seconds);
 
     // Payloads, read from the data file at the entry's offset. A view into the index's own

@@ -302,6 +302,20 @@ int CInfoFrameIdx::FindExternalAtTime(qint64 seconds)
             }
         return m_externalCursor;
     }
+    // A second held twice in file order (the recorder's clock stepped back): the record of that
+    // second nearest the picture under the video cursor.
+    const int near = VideoCursor(0);
+    if (near >= 0) {
+        int chosen = -1;
+        for (int i = 0; i < n; ++i)
+            if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL && qint64(m_entries[size_t(i)].header.seconds) == seconds
+                && (chosen < 0 || std::abs(i - near) < std::abs(chosen - near)))
+                chosen = i;
+        if (chosen >= 0) {
+            m_externalCursor = chosen;
+            return chosen;
+        }
+    }
     auto next = [&](int from) {
         for (int i = from + 1; i < n; ++i)
             if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL)

@@ -184,8 +184,8 @@ TEST_F(ClockStep, BackwardKeyPicturesAndFrameStepsGoOnInFileOrder)
     EXPECT_EQ(Ordinals(), steps);
 }
 
-// A time the recording holds twice (2 s to 4.9 s here) is sought in its first pass; played from
-// the second pass, the sound starts in the second pass too.
+// A time the recording holds twice (2 s to 4.9 s here) is sought in its first pass; on a picture
+// of the second pass, its external record and its sound are those of the second pass.
 TEST_F(ClockStep, ATimeHeldTwiceIsSoughtInTheFirstPassAndSoundGoesWithThePicture)
 {
     r.settings.audioChannel = 0;
@@ -204,13 +204,17 @@ TEST_F(ClockStep, ATimeHeldTwiceIsSoughtInTheFirstPassAndSoundGoesWithThePicture
         EXPECT_EQ(r.pane.seeks, seeks + 1); // the pane decodes it from its group
     }
 
-    // Stopped on the second pass's picture of 3 s (run 6 s), then played.
+    // Stepped onto the second pass's picture of 3 s (run 6 s): its external record is the one
+    // beside it; then played, the sound starts beside it too.
     ASSERT_TRUE(r.mgr.GotoVideo(0, 0, MsToSystemTime(T(4950))));
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
+        r.mono += 1000; // past the throttle of the information windows
         r.clock.StepForward();
+    }
     ASSERT_EQ(r.pane.shown.back().ordinal, 61);
     ASSERT_EQ(Rel(r.pane.shown.back().time), 3000);
     const int picture = r.mgr.Index().VideoCursor(0);
+    EXPECT_EQ(r.mgr.Index().ExternalCursor(), picture - 1);
     r.clock.PlayForward();
     r.Tick(25);
     ASSERT_TRUE(r.sound.playing);
