@@ -141,18 +141,28 @@ public:
     // entry at `from` (any distance when from < 0).
     int FindNextAudio(int channel, int from) const;
     // The next key picture of the channel after `from`: any one when `any`, else one that
-    // starts at most 1000 ms before `time` (and not after it).
+    // starts at most 1000 ms before `time` (and not after it) and lies before the next step
+    // back of the recorder's clock (FindClockStep).
     int FindNextKeyFrame(int from, int channel, qint64 time, int any) const;
     // The nearest picture of the channel before `from`.
     int FindPrevVideo(int from, int channel) const;
     // Walking down from `from`, the first picture of the channel that starts at `time` or up
-    // to 1000 ms after it.
+    // to 1000 ms after it, before the walk crosses a step back of the recorder's clock.
     int FindPrevVideoNear(int channel, int from, qint64 time) const;
+    // A recorder that sets its clock while recording leaves its records in file order with
+    // times that step back (a load keeps that order; IsSorted() is false then). Walking from
+    // the picture of the channel at `from` in file order, forward (direction 1) or backward
+    // (-1), the picture at which the clock stepped back: forward the first one that starts
+    // before the picture before it, backward the first one that starts after the picture after
+    // it. Found only while every picture walked on the way, `from` included, has been passed
+    // by `time` (starts before it, backward after it); -1 otherwise, and always in time order.
+    int FindClockStep(int from, int channel, qint64 time, int direction) const;
     // Puts the channel's sound cursor on the block before the one that starts within 100 ms
-    // after `when`; true when there is one.
+    // after `when` (of several in file order, the one nearest the channel's video cursor);
+    // true when there is one.
     bool SeekAudio(int channel, const SYSTEMTIME& when);
     // Moves the external cursor onto the external record of that second (whole local
-    // seconds); returns the cursor.
+    // seconds; of several in file order, the one nearest the video cursor); returns the cursor.
     int FindExternalAtTime(qint64 seconds);
 
     // Payloads, read from the data file at the entry's offset. A view into the index's own

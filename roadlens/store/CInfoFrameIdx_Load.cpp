@@ -24,6 +24,8 @@
 #include <cstring>
 #include <unistd.h>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -50,27 +52,47 @@ bool InTimeOrder(const std::vector<QV_FrameIdx>& entries)
     return std::is_sorted(entries.begin(), entries.end(), Earlier);
 }
 
+// A recorder that set its clock back while recording: a picture starts before the picture
+// before it in the file, in a recording that holds no event phase (whose records come out of
+// time order). Sorted by time its two passes would interleave; in file order its pictures
+// decode and play as recorded.
+bool ClockStepsBack(const std::vector<QV_FrameIdx>& entries)
+{
+    qint64 last = std::numeric_limits<qint64>::min();
+    bool stepsBack = false;
+    for (const QV_FrameIdx& e : entries) {
+        if (e.header.eventPhase != EVENT_PHASE_NORMAL)
+            return false;
+        if (!e.header.IsVideo())
+            continue;
+        const qint64 t = EntryMs(e.header);
+        stepsBack = stepsBack || t < last;
+        last = t;
+    }
+    return stepsBack;
+}
+
 void MergeEventWords(std::vector<QV_FrameIdx>& entries)
 {
     for (QV_FrameIdx& e : entries)
         e.header.eventFlags |= e.header.eventFlags2;
 }
 
-// Start (first key picture) and end (last picture) of entries in time order; 0 when none.
+// Start (earliest key picture) and end (latest picture) of the entries; 0 when none. Entries in
+// file order whose clock stepped back have them elsewhere than first and last.
 std::pair<qint64, qint64> PictureRange(const std::vector<QV_FrameIdx>& entries)
 {
-    qint64 start = 0, end = 0;
-    for (const QV_FrameIdx& e : entries)
-        if (e.header.IsKeyPicture()) {
-            start = EntryMs(e.header);
-            break;
-        }
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (it->header.IsVideo()) {
-            end = EntryMs(it->header);
-            break;
-        }
-    return {start, end};
+    std::optional<qint64> start, end;
+    for (const QV_FrameIdx& e : entries) {
+        if (!e.header.IsVideo())
+            continue;
+        const qint64 t = EntryMs(e.header);
+        if (e.header.IsKeyPicture() && (!start || t < *start))
+            start = t;
+        if (!end || t >= *end)
+            end = t;
+    }
+    return {start.value_or(0), end.value_or(0)};
 }
 
 // The index cannot be used as it stands; the playback load then treats it as missing.
@@ -537,7 +559,8 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
 
     MergeEventWords(entries);
-    SortByTime(entries);
+    if (!ClockStepsBack(entries))
+        SortByTime(entries);
 
     std::tie(m_start, m_end) = PictureRange(entries);
     qint64 gpsTime = 0;
@@ -557,8 +580,8 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
         SetLastAcceptedRecordingPassword(0);
 
     ApplyLoadChanges(entries);
+    m_sorted = InTimeOrder(entries);
     InstallEntries(std::move(entries));
-    m_sorted = true;
     ResetCursors(1);
     HandOffToViews();
     return 1;

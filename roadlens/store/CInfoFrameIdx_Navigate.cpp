@@ -6,6 +6,7 @@
 #include "common/core/TimeBase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 // ---------------------------------------------------------------------------------------------
@@ -58,11 +59,22 @@ int CInfoFrameIdx::FindNextKeyFrame(int from, int channel, qint64 time, int any)
     const int n = int(m_entries.size());
     if (from >= n - 1)
         return -1;
+    // In file order the window is searched up to a step back of the recorder's clock: past it
+    // the same times come again, from a later stretch of the recording.
+    const bool steps = !any && !m_sorted;
+    bool walked = steps && from >= 0 && IsPicture(from, channel);
+    qint64 last = walked ? TimeOf(from) : 0;
     for (int i = std::max(from + 1, 0); i < n; ++i) {
         const QV_FrameHeader& h = m_entries[size_t(i)].header;
         const qint64 t = TimeOf(i);
         if (!any && m_sorted && t > time)
             return -1; // past the window: nothing later qualifies
+        if (steps && IsPicture(i, channel)) {
+            if (walked && t < last)
+                return -1;
+            walked = true;
+            last = t;
+        }
         if (!h.IsKeyPicture() || h.channel != channel)
             continue;
         if (any || (time - t >= 0 && time - t <= 1000))
@@ -85,12 +97,43 @@ int CInfoFrameIdx::FindPrevVideoNear(int channel, int from, qint64 time) const
 {
     if (from <= 0)
         return -1;
-    for (int i = std::min(from, int(m_entries.size())) - 1; i >= 0; --i) {
+    const int n = int(m_entries.size());
+    // In file order the walk ends at a step back of the recorder's clock, as the forward search.
+    bool walked = !m_sorted && from < n && IsPicture(from, channel);
+    qint64 last = walked ? TimeOf(from) : 0;
+    for (int i = std::min(from, n) - 1; i >= 0; --i) {
         const qint64 t = TimeOf(i);
         if (m_sorted && t < time)
             return -1; // below the window: nothing earlier qualifies
-        if (IsPicture(i, channel) && t - time >= 0 && t - time <= 1000)
+        if (!IsPicture(i, channel))
+            continue;
+        if (walked && t > last)
+            return -1;
+        walked = !m_sorted;
+        last = t;
+        if (t - time >= 0 && t - time <= 1000)
             return i;
+    }
+    return -1;
+}
+
+int CInfoFrameIdx::FindClockStep(int from, int channel, qint64 time, int direction) const
+{
+    const int n = int(m_entries.size());
+    if (m_sorted || from < 0 || from >= n || !IsPicture(from, channel))
+        return -1;
+    const bool forward = direction >= 0;
+    qint64 last = TimeOf(from);
+    for (int i = forward ? from + 1 : from - 1; i >= 0 && i < n; i += forward ? 1 : -1) {
+        if (!IsPicture(i, channel))
+            continue;
+        const qint64 t = TimeOf(i);
+        // The picture walked last must have been passed by the time.
+        if (forward ? last >= time : last <= time)
+            return -1;
+        if (forward ? t < last : t > last)
+            return i;
+        last = t;
     }
     return -1;
 }
@@ -124,15 +167,23 @@ bool CInfoFrameIdx::SeekAudio(int channel, const SYSTEMTIME& when)
         if (i >= 0 && j >= 0 && TimeOf(j) - 100 <= t && t < TimeOf(j))
             SetAudioCursor(channel, i);
     } else {
+        // In file order a time may come twice (the recorder's clock stepped back): the sound
+        // goes with the picture under the channel's video cursor, the block nearest to it.
+        const int near = VideoCursor(channel);
+        int chosen = -1;
         for (i = FindNextOfType(-1, FRAME_AUDIO, channel); i >= 0; i = j) {
             j = FindNextOfType(i, FRAME_AUDIO, channel);
             if (j < 0)
                 break;
             if (TimeOf(j) - 100 <= t && t < TimeOf(j)) {
-                SetAudioCursor(channel, i);
-                break;
+                if (chosen < 0 || std::abs(i - near) < std::abs(chosen - near))
+                    chosen = i;
+                if (near < 0 || i >= near)
+                    break; // later blocks lie farther
             }
         }
+        if (chosen >= 0)
+            SetAudioCursor(channel, chosen);
     }
     return AudioCursor(channel) != -1;
 }
@@ -250,6 +301,20 @@ int CInfoFrameIdx::FindExternalAtTime(qint64 seconds)
                 break;
             }
         return m_externalCursor;
+    }
+    // A second held twice in file order (the recorder's clock stepped back): the record of that
+    // second nearest the picture under the video cursor.
+    const int near = VideoCursor(0);
+    if (near >= 0) {
+        int chosen = -1;
+        for (int i = 0; i < n; ++i)
+            if (m_entries[size_t(i)].header.type == FRAME_EXTERNAL && qint64(m_entries[size_t(i)].header.seconds) == seconds
+                && (chosen < 0 || std::abs(i - near) < std::abs(chosen - near)))
+                chosen = i;
+        if (chosen >= 0) {
+            m_externalCursor = chosen;
+            return chosen;
+        }
     }
     auto next = [&](int from) {
         for (int i = from + 1; i < n; ++i)

@@ -14,6 +14,7 @@
 // the same table. The long recording has one I-frame and 600 P-frames, played by a decoder whose
 // budget holds 40 of its pictures.
 #include "tools/cardgen/CCardGenerator.h"
+#include "roadlens/store/CDataFileReader.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/codec/CSequenceDecoder.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -26,7 +27,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -517,4 +520,94 @@ TEST(SequenceDecoder, BackwardStepThenReloadManyTimes)
     }
     const std::vector<int> pics = Pictures(idx);
     EXPECT_EQ(player.Show(pics[0]), Outcome::Shown);
+}
+
+namespace {
+
+std::atomic<int> g_codecErrors{0};
+
+void CountCodecErrors(void*, int level, const char*, va_list)
+{
+    if (level <= AV_LOG_ERROR)
+        ++g_codecErrors;
+}
+
+// Counts the errors FFmpeg logs (broken slices, missing references) while it lives.
+class CodecErrorCount {
+public:
+    CodecErrorCount()
+    {
+        g_codecErrors = 0;
+        av_log_set_callback(CountCodecErrors);
+    }
+    ~CodecErrorCount() { av_log_set_callback(av_log_default_callback); }
+    int Errors() const { return g_codecErrors; }
+};
+
+// The channel-0 pictures of the data file in file order, each decoded straight on from the
+// file's first key picture: payload offset -> picture.
+std::map<quint32, quint64> DecodedInFileOrder(const QString& path)
+{
+    std::map<quint32, quint64> out;
+    CDataFileReader reader;
+    if (!reader.Open(path))
+        return out;
+    CCodecH264 codec;
+    QV_FrameHeader h;
+    QByteArray payload;
+    while (reader.Next(h) == CDataFileReader::Step::Record) {
+        if (!h.IsPicture() || h.channel != 0 || !reader.ReadPayload(payload))
+            continue;
+        if (codec.Decode(0, h.width, h.height, reinterpret_cast<const std::uint8_t*>(payload.constData()),
+                         int(payload.size())))
+            out[h.payloadOffset] = Hash(codec.TakeDecodedPicture());
+    }
+    return out;
+}
+
+} // namespace
+
+// A recorder that set its clock while recording (a step back, a step forward) or lost a stretch
+// of records: played in the index's order every picture is the one the file's stream makes of
+// it, and a seek into the stretch after the change decodes its group.
+TEST(SequenceDecoder, AClockThatStepsOrRecordsThatAreMissingPlayInFileOrderWithTruePictures)
+{
+    const struct {
+        const char* name;
+        std::vector<cardgen::ClockStep> steps;
+        std::vector<cardgen::RecordGap> gaps;
+    } cases[] = {
+        {"step back", {{4, -3}}, {}},
+        {"step forward", {{4, 30}}, {}},
+        {"gap", {}, {{4, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cardgen::Scenario s = Base(352, 240, 10, 10, 8);
+        s.clockSteps = c.steps;
+        s.gaps = c.gaps;
+        const Recording& rec = Generated(c.name, s);
+        const std::map<quint32, quint64> truth = DecodedInFileOrder(rec.dataPath);
+        ASSERT_GE(truth.size(), 60u);
+
+        CodecErrorCount errors;
+        CInfoFrameIdx idx;
+        ASSERT_EQ(idx.LoadIndex(rec.dataPath, 1, 0, FrameIndexOptions{}), 1);
+        const std::vector<int> pics = Pictures(idx);
+        ASSERT_EQ(pics.size(), truth.size());
+        Player player(idx);
+        for (int p = 0; p < int(pics.size()); ++p) {
+            const QV_FrameIdx& e = idx.Entries()[size_t(pics[size_t(p)])];
+            ASSERT_EQ(player.Show(pics[size_t(p)]), Outcome::Shown) << p;
+            EXPECT_EQ(player.Decoder().ShownPosition(), p);
+            EXPECT_EQ(player.Shown(), truth.at(e.header.payloadOffset)) << p;
+        }
+        // Seeks onto P pictures after the change, and back before it.
+        for (int p : {45, 57, 33, 48}) {
+            const QV_FrameIdx& e = idx.Entries()[size_t(pics[size_t(p)])];
+            ASSERT_EQ(player.Show(pics[size_t(p)], true), Outcome::Shown) << p;
+            EXPECT_EQ(player.Shown(), truth.at(e.header.payloadOffset)) << p;
+        }
+        EXPECT_EQ(errors.Errors(), 0);
+    }
 }

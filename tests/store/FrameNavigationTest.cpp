@@ -266,6 +266,53 @@ TEST(NavigationSeek, SearchesLandWhereTheWalkFromTheStartLands)
     }
 }
 
+// A recorder that set its clock back while recording: the playback load keeps the file order
+// (its pictures decode in it), its range runs from the earliest key picture to the latest
+// picture, and the searches of playback stay inside the stretch they start in.
+TEST(NavigationClockStep, FileOrderWholeRangeAndSearchesInsideTheirStretch)
+{
+    // File order: pictures at 0..3.5 s (keys on whole seconds), then the clock back to 1 s:
+    // 1..2.5 s. Entry i is picture i.
+    std::vector<QV_FrameHeader> records;
+    for (qint64 t : {0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 1000, 1500, 2000, 2500})
+        records.push_back(Video(T(t), t % 1000 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+    testenv::ScratchDir dir;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("step"), records);
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, FrameIndexOptions{}), 1) << qPrintable(idx.Error());
+    EXPECT_FALSE(idx.IsSorted());
+    for (int i = 0; i < idx.Count(); ++i)
+        EXPECT_EQ(idx.Entries()[size_t(i)].header.payloadOffset, w.records[size_t(i)].payloadOffset) << i;
+    EXPECT_EQ(idx.StartTime(), T(0));
+    EXPECT_EQ(idx.EndTime(), T(3500));
+
+    const struct {
+        int from, direction;
+        qint64 time;
+        int step; // FindClockStep
+    } steps[] = {
+        {6, 1, T(3600), 8},  {7, 1, T(3600), 8}, {6, 1, T(3200), -1}, // 3.5 s not passed yet
+        {9, -1, T(900), 7},  {8, -1, T(900), 7}, {9, -1, T(1200), -1}, {0, 1, T(3400), -1}, {0, 1, T(9000), 8},
+    };
+    for (const auto& c : steps)
+        EXPECT_EQ(idx.FindClockStep(c.from, 0, c.time, c.direction), c.step) << c.from << " " << c.direction;
+
+    // Key pictures of the window up to the step, not past it; any key picture past it.
+    EXPECT_EQ(idx.FindNextKeyFrame(5, 0, T(3200), 0), 6);
+    EXPECT_EQ(idx.FindNextKeyFrame(6, 0, T(2000), 0), -1) << "2 s comes again after the step";
+    EXPECT_EQ(idx.FindNextKeyFrame(6, 0, T(2000), 1), 8);
+    // Backward the same: from the second stretch nothing of the first.
+    EXPECT_EQ(idx.FindPrevVideoNear(0, 11, T(2000)), 10);
+    EXPECT_EQ(idx.FindPrevVideoNear(0, 9, T(3000)), -1);
+    EXPECT_EQ(idx.FindPrevVideoNear(0, 7, T(2900)), 6);
+
+    // A seek to a time held twice lands in the first stretch.
+    SYSTEMTIME when{};
+    idx.SeekToTime(T(1700), when);
+    EXPECT_EQ(idx.VideoCursor(0), 2);
+}
+
 TEST(NavigationExternal, RecordOfTheSecondInWholeSeconds)
 {
     testenv::ScratchDir dir;

@@ -188,7 +188,8 @@ QString CCardGenerator::IndexExtension() const
 
 void CCardGenerator::FillTime(QV_FrameHeader& h, qint64 runMs) const
 {
-    const qint64 utcMs = m_startLocalMs + runMs - qint64(m_s.utcOffsetMinutes) * 60000;
+    const qint64 utcMs =
+        m_startLocalMs + runMs + ClockOffsetMs(m_s.clockSteps, runMs) - qint64(m_s.utcOffsetMinutes) * 60000;
     h.seconds = quint32(utcMs / 1000);
     h.milliseconds = quint16(utcMs % 1000);
     h.utcOffsetMinutes = qint16(m_s.utcOffsetMinutes);
@@ -374,6 +375,8 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         };
 
         for (const Slot& slot : timeline) {
+            if (InRecordGap(m_s.gaps, slot.t))
+                continue;
             if (!embeddedWritten && slot.t >= midpoint) {
                 // The recorder resumed here: a fresh header block, then the records go on.
                 QV_FileHeader again = fh;
@@ -413,7 +416,7 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
                     st.height = hgt;
                 }
                 const DriveSample& d = m_drive.At(slot.t);
-                const SYSTEMTIME local = FromMs(m_startLocalMs + slot.t);
+                const SYSTEMTIME local = FromMs(m_startLocalMs + slot.t + ClockOffsetMs(m_s.clockSteps, slot.t));
                 QImage picture = m_s.picture == PictureSource::Plain ? job.Plain(w, hgt, st.frames)
                     : m_s.picture == PictureSource::Sync
                     ? job.SyncMark(w, hgt, slot.t % 1000 < 1000 / std::max(1, m_s.fps))

@@ -55,6 +55,8 @@ QString ValidateScenario(const Scenario& s)
         return QStringLiteral("The recorder type code is one byte");
     if (s.password != 0 && (s.password < 1000 || s.password > 9999))
         return QStringLiteral("The recording password is 0 or a four-digit number from 1000");
+    if (const QString clock = ValidateClockChanges(s.clockSteps, s.gaps, s.durationSeconds); !clock.isEmpty())
+        return clock;
     if (s.eventCount < 0 || s.eventCount > 100)
         return QStringLiteral("At most 100 event recordings are written");
     if (s.eventPreSeconds < 0 || s.eventPreSeconds > 60 || s.eventPostSeconds < 1 || s.eventPostSeconds > 60)

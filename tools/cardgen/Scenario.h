@@ -2,12 +2,14 @@
 // What the card generator writes: one recording run of a vehicle recorder, its event
 // recordings, hour tables and card configuration, all derived from a seed.
 
+#include "ClockChanges.h"
 #include "common/card/RecordingNames.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace cardgen {
 
@@ -111,6 +113,8 @@ struct Scenario {
     QString vehicleId2 = QStringLiteral("B-RL 2025"); // the vehicle id of the logs from noon on
     CardTitles titles;
     Variants variants;
+    std::vector<ClockStep> clockSteps; // the recorder's clock set while recording
+    std::vector<RecordGap> gaps;       // stretches of records missing
 };
 
 // The demo card: a few minutes of 1280x720 driving across an hour change, with events.

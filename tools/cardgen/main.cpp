@@ -100,6 +100,9 @@ int main(int argc, char** argv)
     opt("drive-logs", "Write a day of driving logs into driving/ (the recording run's seconds among them).");
     opt("logs-only", "Write the day of driving logs alone: no recordings, hour tables or configuration.");
     opt("vehicle-id2", "Vehicle id of the driving logs from noon on.", "text");
+    opt("clock-step", "The recorder's clock steps DELTA seconds at SECOND of the run, DELTA negative for a step "
+                      "back (repeatable); the records keep their file order.", "SECOND:DELTA");
+    opt("gap", "The records of LENGTH seconds from SECOND of the run on are missing (repeatable).", "SECOND:LENGTH");
     opt("variant", QStringLiteral("Damaged or unusual files (repeatable): %1.")
                        .arg((VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", ")))
                        .toLatin1()
@@ -182,6 +185,18 @@ int main(int argc, char** argv)
             s.layout = Layout::Flat;
         else
             return fail(QStringLiteral("--layout is split or flat"));
+    }
+    for (const QString& v : p.values(QStringLiteral("clock-step"))) {
+        ClockStep step;
+        if (!ParseClockStep(v, step))
+            return fail(QStringLiteral("--clock-step takes SECOND:DELTA, for example 30:-10"));
+        s.clockSteps.push_back(step);
+    }
+    for (const QString& v : p.values(QStringLiteral("gap"))) {
+        RecordGap gap;
+        if (!ParseRecordGap(v, gap))
+            return fail(QStringLiteral("--gap takes SECOND:LENGTH, for example 30:12"));
+        s.gaps.push_back(gap);
     }
     for (const QString& v : p.values(QStringLiteral("variant")))
         if (!ApplyVariant(s.variants, v))

@@ -336,7 +336,9 @@ bool CMgrLocalSearch::StepVideoInCurFile(Direction direction)
         if (m_index.VideoCursor(ch) < 0)
             continue;
         const int n = neighbour(ch);
-        if (n < 0 || std::llabs(p - TimeOf(n)) > near)
+        // A neighbour sooner than the picture under the cursor lies across a step back of the
+        // recorder's clock: the step goes on in file order.
+        if (n < 0 || (std::llabs(p - TimeOf(n)) > near && !sooner(TimeOf(n), TimeOf(m_index.VideoCursor(ch)))))
             continue;
         if (!ShowEntry(ch, n))
             return StopAtCut();
@@ -391,6 +393,44 @@ bool CMgrLocalSearch::PrevVideo()
     return false;
 }
 
+int CMgrLocalSearch::CrossClockStep(qint64 clock, bool keyOnly, Direction direction)
+{
+    if (m_index.IsSorted())
+        return 0; // in time order the clock never steps back
+    const bool forward = direction == Direction::Forward;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        if (cursor < 0)
+            continue;
+        const int step = m_index.FindClockStep(cursor, ch, clock, forward ? 1 : -1);
+        if (step < 0)
+            continue;
+        // The step comes once the picture before it (in the direction of play) has been shown,
+        // or once the clock has passed the rest of the stretch where those pictures would not be
+        // shown: forward on key pictures, backward outside the second the step back shows.
+        const int neighbour =
+            forward ? m_index.FindNextOfType(cursor, FRAME_VIDEO, ch) : m_index.FindPrevVideo(cursor, ch);
+        const bool passOver = forward ? keyOnly : m_index.FindPrevVideoNear(ch, cursor, clock) < 0;
+        if (step != neighbour && !passOver)
+            continue;
+        // Forward on key pictures the next stretch starts at its first one.
+        int shown = step;
+        if (forward && keyOnly && !m_index.Entries()[size_t(step)].header.IsKeyPicture()) {
+            const int key = m_index.FindNextKeyFrame(step, ch, clock, 1);
+            if (key >= 0)
+                shown = key;
+        }
+        if (!ShowEntry(ch, shown))
+            return -1;
+        // The playback clock goes with the recorder's.
+        if (m_playback)
+            m_playback->SetClock(TimeOf(shown));
+        UpdateFrameInfo(shown);
+        return 1;
+    }
+    return 0;
+}
+
 bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
 {
     const qint64 p = Ms(position);
@@ -404,6 +444,9 @@ bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const
         return keyOnly ? m_index.FindNextKeyFrame(cursor, ch, clock, 0)
                        : m_index.FindNextOfType(cursor, FRAME_VIDEO, ch);
     };
+
+    if (const int step = CrossClockStep(clock, keyOnly, Direction::Forward); step != 0)
+        return step > 0 || StopAtCut();
 
     int earliest = -1;
     for (int ch = 0; ch < PlayedChannels(); ++ch) {
@@ -441,7 +484,9 @@ bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const
         const bool anyKey = next < 0 && keyOnly;
         if (anyKey)
             next = m_index.FindNextKeyFrame(m_index.VideoCursor(ch), ch, clock, 1);
-        if (next >= 0 && TimeOf(next) > p && (best < 0 || TimeOf(next) < TimeOf(best))) {
+        // A key picture before the one shown lies past a step back of the recorder's clock.
+        const bool pastStep = anyKey && next >= 0 && TimeOf(next) < TimeOf(m_index.VideoCursor(ch));
+        if (next >= 0 && (TimeOf(next) > p || pastStep) && (best < 0 || TimeOf(next) < TimeOf(best))) {
             best = next;
             bestChannel = ch;
             fallback = anyKey;
@@ -467,6 +512,8 @@ bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const
 {
     const qint64 p = Ms(position);
     const qint64 window = WindowOf(speed);
+    if (const int step = CrossClockStep(clock, false, Direction::Backward); step != 0)
+        return step > 0 || StopAtCut();
     int latest = -1;
     // Below x1 the step waits for the clock to leave the window (pass two).
     if (window + 100 >= 1000) {

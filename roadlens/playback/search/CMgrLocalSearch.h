@@ -113,6 +113,10 @@ private:
     bool StepVideoInCurFile(Direction direction);
     bool NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
     bool PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    // Playing across a step back of the recorder's clock (CInfoFrameIdx::FindClockStep): when
+    // the step is due, shows the picture past it and sets the playback clock to its time.
+    // 1 shown, 0 no step due, -1 its payload is cut off.
+    int CrossClockStep(qint64 clock, bool keyOnly, Direction direction);
     // Moves the channel's cursor onto the entry, reads its payload and shows it. False, with
     // nothing moved or shown, when the data file does not hold the payload whole (it is cut).
     bool ShowEntry(int channel, int entry);

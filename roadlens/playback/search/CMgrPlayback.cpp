@@ -111,12 +111,19 @@ void CMgrPlayback::Start()
         StopSound();
     }
     m_clock = SystemTimeToMs(m_position).value_or(0);
+    m_clockSetBack = false;
     m_lastTick = m_ticks();
     m_timer.start(PeriodFor(m_mode, m_speed));
     m_timerActive = true;
     // Sound starts on a tick that finds a sound block at the position.
     if (m_sound)
         m_sound->Pause();
+}
+
+void CMgrPlayback::SetClock(qint64 clock)
+{
+    m_clockSetBack = m_clockSetBack || clock < m_clock;
+    m_clock = clock;
 }
 
 void CMgrPlayback::Stop()
@@ -206,7 +213,15 @@ void CMgrPlayback::OnTimer(int id)
     // the device's latency) and never steps back. Otherwise the ticks drive it.
     std::int64_t heard = 0;
     const bool withSound = m_mode == PLAY_FORWARD && m_speed == 1.0f && m_sound && m_sound->IsPlaying();
-    const bool followsSound = withSound && m_sound->HeardTime(heard) && m_clock - heard < kSoundLagLimit;
+    bool followsSound = withSound && m_sound->HeardTime(heard) && m_clock - heard < kSoundLagLimit;
+    if (followsSound && m_clockSetBack) {
+        // The picture went back with the recorder's clock; sound from before the step leads it
+        // by about the step and is followed again once it has crossed the step too.
+        if (heard - m_clock >= kSoundLagLimit)
+            followsSound = false;
+        else
+            m_clockSetBack = false;
+    }
     if (followsSound) {
         // Half a tick ahead: a picture then reaches the screen, on average, as its sound is heard.
         m_clock = std::max<qint64>(m_clock, heard + PeriodFor(m_mode, m_speed) / 2);

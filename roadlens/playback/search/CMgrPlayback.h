@@ -59,7 +59,9 @@ public:
 
     const SYSTEMTIME& Position() const { return m_position; }
     void SetPosition(const SYSTEMTIME& position) { m_position = position; }
-    void SetClock(qint64 clock) { m_clock = clock; }
+    // Re-bases the clock on a picture: forward over a gap, either way across a step back of
+    // the recorder's clock.
+    void SetClock(qint64 clock);
     bool TimerActive() const { return m_timerActive; }
     int TimerId() const { return m_timerId; }
     // Period of the running timer in ms, 0 when none.
@@ -82,6 +84,9 @@ private:
     // When the sound last started, and whether its device has said since what is heard.
     quint32 m_soundStartTick = 0;
     bool m_soundAnswered = true;
+    // The clock was set back across a step of the recorder's clock while the sound heard may
+    // still be from before the step.
+    bool m_clockSetBack = false;
     int m_mode = PLAY_STOP;
     float m_speed = 0.0f;
     SYSTEMTIME m_position;

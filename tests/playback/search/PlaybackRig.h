@@ -29,6 +29,7 @@ namespace rig {
 struct Shown {
     qint64 time;
     int kind;
+    int ordinal = 0; // place among the pictures in file order, from 1
     bool operator==(const Shown&) const = default;
 };
 
@@ -38,7 +39,7 @@ class FakePane : public IVideoPaneSink {
 public:
     void ShowFrame(const QV_FrameIdx& entry, QByteArrayView payload, int total) override
     {
-        shown.push_back({TimeOf(entry), entry.header.pictureKind});
+        shown.push_back({TimeOf(entry), entry.header.pictureKind, entry.videoOrdinal});
         lastPayloadSize = int(payload.size());
         if (payload.isEmpty())
             ++emptyPayloads;

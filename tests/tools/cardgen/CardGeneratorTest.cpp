@@ -864,6 +864,48 @@ TEST(CardGenerator, FlatLayoutKeepsEveryRecordingInTheDayAndHourFolders)
               QStringLiteral("media/20240514/08/0000000002_20240514_085736_001.mdt"));
 }
 
+// A clock set while recording changes the recorded times from its second on, a gap leaves its
+// records out; every other record is written as without them, in the same order.
+TEST(CardGenerator, ClockStepsAndGapsKeepTheFileOrder)
+{
+    auto records = [](const Scenario& s) {
+        testenv::ScratchDir dir;
+        CardManifest m;
+        QString error;
+        EXPECT_TRUE(GenerateCard(s, dir.Path(), &error, &m)) << qPrintable(error);
+        std::vector<QV_FrameHeader> all;
+        for (const ManifestRecording& r : m.recordings)
+            all.insert(all.end(), r.records.begin(), r.records.end());
+        return all;
+    };
+    Scenario plain = TinyScenario();
+    plain.eventCount = 0;
+    const std::vector<QV_FrameHeader> before = records(plain);
+    const qint64 first = LocalMs(before.front());
+
+    Scenario stepped = plain;
+    ASSERT_TRUE(ParseClockStep(QStringLiteral("8:-5"), stepped.clockSteps.emplace_back()));
+    ASSERT_TRUE(ParseClockStep(QStringLiteral("12:30"), stepped.clockSteps.emplace_back()));
+    ASSERT_TRUE(ParseRecordGap(QStringLiteral("15:2"), stepped.gaps.emplace_back()));
+    ClockStep unused;
+    EXPECT_FALSE(ParseClockStep(QStringLiteral("8"), unused));
+    EXPECT_FALSE(ParseClockStep(QStringLiteral("8:-x"), unused));
+    const std::vector<QV_FrameHeader> after = records(stepped);
+
+    size_t k = 0;
+    for (const QV_FrameHeader& h : before) {
+        const qint64 run = LocalMs(h) - first;
+        if (run >= 15000 && run < 17000)
+            continue; // left out
+        ASSERT_LT(k, after.size());
+        const QV_FrameHeader& a = after[k++];
+        EXPECT_EQ(a.type, h.type) << run;
+        const qint64 offset = run >= 12000 ? 25000 : run >= 8000 ? -5000 : 0;
+        EXPECT_EQ(LocalMs(a) - LocalMs(h), offset) << run;
+    }
+    EXPECT_EQ(k, after.size());
+}
+
 TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
 {
     auto with = [](auto change) {
@@ -883,6 +925,9 @@ TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
         with([](Scenario& s) { s.start.wMonth = 2, s.start.wDay = 30; }),
         with([](Scenario& s) { s.slices = 16; }),
         with([](Scenario& s) { s.variants.channel1Only = true; }),
+        with([](Scenario& s) { s.clockSteps = {{0, -5}}; }),
+        with([](Scenario& s) { s.clockSteps = {{5, 0}}; }),
+        with([](Scenario& s) { s.gaps = {{15, 5}}; }),
     };
     for (const Scenario& s : bad) {
         testenv::ScratchDir dir;
