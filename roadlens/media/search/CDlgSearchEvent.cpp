@@ -366,7 +366,6 @@ void CDlgSearchEvent::OnGotoVideo()
     if (!index)
         return; // rows and indexes come from the same search; a clear took both
     const QString path = index->GetFilePath();
-    SelectInRecordingList(path);
     if (m_host.SourceMode() != 2)
         return;
     if (path != m_host.ListPath()) {
@@ -375,28 +374,17 @@ void CDlgSearchEvent::OnGotoVideo()
     } else {
         m_host.GotoVideo(0, time);
     }
+    // The lists point at the recording shown: the hit's, or, where the hit could not be shown,
+    // the one shown before. Marked only now: showing another list first would open its first
+    // recording.
+    if (CRecordingLists* lists = m_host.RecordingLists())
+        lists->MarkRecording(m_host.ListPath());
 }
 
 void CDlgSearchEvent::OnDblclkResultList(QTreeWidgetItem* item)
 {
     if (item)
         OnGotoVideo();
-}
-
-void CDlgSearchEvent::SelectInRecordingList(const QString& path)
-{
-    CRecordingLists* lists = m_host.RecordingLists();
-    if (!lists)
-        return;
-    const int list = RecordingListOf(path);
-    lists->ShowList(list);
-    const QStringList paths = lists->List(list);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (paths[i].compare(path, Qt::CaseInsensitive) == 0) {
-            lists->MarkSelected(list, int(i));
-            return;
-        }
-    }
 }
 
 void CDlgSearchEvent::ToggleGroup(int switchId, std::span<const int> boxes)
