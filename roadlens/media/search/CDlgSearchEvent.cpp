@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -271,9 +272,20 @@ void CDlgSearchEvent::OnReloadText()
 
 void CDlgSearchEvent::ShowNotSearched()
 {
-    const int n = m_search.NotSearched();
-    m_notSearched->setText(n > 0 ? GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED").arg(n) : QString());
-    m_notSearched->setVisible(n > 0);
+    // Named by their files, the first few only: a damaged card may hold hundreds.
+    constexpr qsizetype kNamed = 3;
+    const QStringList& paths = m_search.NotSearched();
+    QStringList names;
+    for (const QString& path : paths.mid(0, kNamed))
+        names << QFileInfo(path).fileName();
+    QString named = names.join(QStringLiteral(", "));
+    if (paths.size() > kNamed)
+        named = GetLangString("Message", "SEARCHSKIPPEDMORE", "SEARCHSKIPPEDMORE")
+                    .arg(named, QString::number(paths.size() - kNamed));
+    m_notSearched->setText(paths.isEmpty() ? QString()
+                                           : GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED")
+                                                 .arg(QString::number(paths.size()), named));
+    m_notSearched->setVisible(!paths.isEmpty());
 }
 
 LRESULT CDlgSearchEvent::OnMessage(UINT msg, WPARAM, LPARAM)

@@ -368,12 +368,27 @@ void EventSearchPanelTest::recordingsWithoutAWholeIndexAreSearchedFromTheirDataF
     // The one that could not be read is counted under the results.
     QLabel* notSearched = m_panel->NotSearchedLabel();
     QVERIFY(notSearched->isVisible());
-    QCOMPARE(notSearched->text(), QStringLiteral("Recordings that could not be read and were not searched: 1"));
+    QCOMPARE(notSearched->text(), QStringLiteral("Recordings that could not be read and were not searched: 1 (%1)")
+                                      .arg(QFileInfo(gone).fileName()));
     m_panel->OnSearch(); // the same range: the kept indexes, the same count
     QCOMPARE(m_panel->Search().LoadCount(), 10);
     QVERIFY(notSearched->isVisible());
     QTest::mouseClick(m_panel->Button(P::ID_CLOSE), Qt::LeftButton);
     QVERIFY(notSearched->isHidden());
+
+    // Many that could not be read: the first few named, the rest counted.
+    QStringList lost;
+    for (int i = 0; i < 5; ++i)
+        lost << copy(m_card.normal[0], QStringLiteral("00000000%1_20240514_085531_001").arg(80 + i), "whole");
+    QVERIFY(copied);
+    LoadCard(m_card, lost);
+    for (const QString& path : lost)
+        QVERIFY(QFile::remove(path));
+    SetRange(m_from, MsToSystemTime(*SystemTimeToMs(m_to) + 1000)); // another range: loaded again
+    m_panel->OnSearch();
+    QCOMPARE(notSearched->text(),
+             QStringLiteral("Recordings that could not be read and were not searched: 5 (%1, %2, %3 and 2 more)")
+                 .arg(QFileInfo(lost[0]).fileName(), QFileInfo(lost[1]).fileName(), QFileInfo(lost[2]).fileName()));
 }
 
 void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
