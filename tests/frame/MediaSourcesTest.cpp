@@ -844,8 +844,13 @@ void MediaSourcesTest::aStubPickedInTheListKeepsTheCardAndTheRecordingShown()
     QTRY_VERIFY(pane->CurrentRecord().header.seconds != 0);
     const quint32 picture = pane->CurrentRecord().header.seconds;
 
-    QVERIFY(!lists.Select(IRecordingLists::LIST_NORMAL, stubRow));
+    // Picked with the mouse: the press that picks it is handled around the open.
+    CQVListBox* box = frame->RecordingListPanel()->ListBox(IRecordingLists::LIST_NORMAL);
+    box->scrollToItem(box->item(stubRow));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(stubRow)).center());
     QCOMPARE(m.shell.messages, QStringList{stub + QStringLiteral(" is not a recording.")});
+    QTRY_COMPARE(box->selectedItems(), QList<QListWidgetItem*>{box->item(shownRow)});
+    QCOMPARE(box->currentRow(), shownRow);
     QCOMPARE(m.SourceMode(), 2);
     QCOMPARE(m.Open().loadedRoot, card);
     QVERIFY(frame->RecordingListPanel()->isVisible());
