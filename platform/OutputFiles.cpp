@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -81,11 +82,32 @@ bool RenameNoReplace(const QString& from, const QString& to)
     return ::rename(a.constData(), b.constData()) == 0;
 }
 
+namespace {
+
+// The final name as its temporary carries it: whole where the temporary's name stays within
+// the file systems' limit, else shortened before its extension, so that every final name that
+// fits gets a temporary that fits, and a clean-up still tells by the extension whose it is.
+QString NameInTemporary(const QString& finalName)
+{
+    const qsizetype room = qsizetype(NAME_MAX) - 1 - qsizetype(sizeof kMarker - 1) - kRandomLength - qsizetype(sizeof kEnd - 1);
+    auto fits = [room](const QString& name) { return QFile::encodeName(name).size() <= room; };
+    if (fits(finalName))
+        return finalName;
+    const qsizetype dot = finalName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 && finalName.size() - dot <= 16 ? finalName.mid(dot) : QString();
+    QString stem = finalName.chopped(extension.size());
+    while (!stem.isEmpty() && !fits(stem + extension))
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + extension;
+}
+
+} // namespace
+
 QString TemporaryPattern(const QString& finalPath)
 {
     const QFileInfo info(finalPath);
-    return JoinPath(info.path(), QLatin1Char('.') + info.fileName() + QLatin1String(kMarker) + QStringLiteral("XXXXXX") +
-                                     QLatin1String(kEnd));
+    return JoinPath(info.path(), QLatin1Char('.') + NameInTemporary(info.fileName()) + QLatin1String(kMarker) +
+                                     QStringLiteral("XXXXXX") + QLatin1String(kEnd));
 }
 
 QString TemporaryFinalName(const QString& name)
@@ -108,6 +130,11 @@ QString TemporaryFinalName(const QString& name)
 
 int CreateLockedTemporary(const QString& finalPath, mode_t mode, QString* temporary)
 {
+    // A final name that cannot be made fails before anything is written under its temporary.
+    if (QFile::encodeName(QFileInfo(finalPath).fileName()).size() > NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     const QByteArray pattern = QFile::encodeName(TemporaryPattern(finalPath));
     for (int attempt = 0; attempt < 10; ++attempt) {
         QByteArray name = pattern;

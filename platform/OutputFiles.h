@@ -19,11 +19,14 @@
 namespace platform {
 
 // The temporary of `finalPath` as a pattern for mkstemps: ".<file name>.~rltmp-XXXXXX.tmp" in
-// the same folder, the six X to be replaced by letters and digits.
+// the same folder, the six X to be replaced by letters and digits. A file name too long for
+// that within the 255 bytes a name may take is shortened before its extension (the extension,
+// the marker and the end stay), so any name that fits has a temporary that fits.
 QString TemporaryPattern(const QString& finalPath);
 
-// The file name whose temporary `name` (a name without folder) is; empty unless `name` has
-// exactly the form TemporaryPattern makes, six letters or digits in place of the X.
+// The file name whose temporary `name` (a name without folder) is (for a long one, its
+// shortened form); empty unless `name` has exactly the form TemporaryPattern makes, six
+// letters or digits in place of the X.
 QString TemporaryFinalName(const QString& name);
 
 // 0666 less the process's umask: the mode an ordinary open(O_CREAT, 0666) would give. A file
@@ -36,7 +39,8 @@ bool RenameNoReplace(const QString& from, const QString& to);
 
 // Creates a new temporary of `finalPath` under a free name of TemporaryPattern's form (never an
 // existing file, nor through a link), with `mode`, and locks it. The descriptor (close-on-exec)
-// with the name in `temporary`, or -1 with errno set.
+// with the name in `temporary`, or -1 with errno set (ENAMETOOLONG for a final name above 255
+// bytes, which no file could take).
 int CreateLockedTemporary(const QString& finalPath, mode_t mode, QString* temporary);
 
 // Removes from `folder` the temporaries (TemporaryFinalName) of the final names `of` accepts,

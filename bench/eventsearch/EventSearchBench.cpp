@@ -206,7 +206,7 @@ void BM_FirstSearchOneIndexMissing(benchmark::State& state)
         search.Clear();
         search.Run(r, sink, cancel);
     }
-    if (search.NotSearched() != 0)
+    if (!search.NotSearched().isEmpty())
         state.SkipWithError("the recording without its index was not searched");
 }
 

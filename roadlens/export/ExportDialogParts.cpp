@@ -14,7 +14,8 @@
 
 QString ExportFolderAtStart(CInfoSetting& settings, const QString& configured, const char* fallbackName)
 {
-    if (!configured.isEmpty() && !IsUnusableSaveFolder(configured, true))
+    // A folder that is gone (moved away, a stick unplugged) cannot take the file either.
+    if (!configured.isEmpty() && !IsUnusableSaveFolder(configured, false))
         return configured;
     settings.CreateOutputFolders();
     return settings.outputRoot.isEmpty() ? configured

@@ -9,8 +9,9 @@ class CInfoSetting;
 class QLineEdit;
 class QWidget;
 
-// The folder to show at opening: `configured`, or when that cannot take files the output
-// folders are made again and their `fallbackName` sub-folder is used (not saved).
+// The folder to show at opening: `configured`, or when that cannot take files (a missing one
+// included) the output folders are made again and their `fallbackName` sub-folder is used
+// (not saved).
 QString ExportFolderAtStart(CInfoSetting& settings, const QString& configured, const char* fallbackName);
 
 // The folder browser started at `current`, accepting folders that can take files (missing ones

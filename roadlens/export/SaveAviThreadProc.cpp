@@ -142,7 +142,7 @@ SaveAviOutcome Export::Run()
 
     m_index.Reset();
     if (!m_index.LoadIndexForExport(m_job.recordingPath, m_job.options)) {
-        m_reason = m_index.Error();
+        m_reason = WithDetail(m_index.Error(), m_index.FailureDetail());
         return Fail(m_index.Error());
     }
     m_openAt = OpeningEntry();
@@ -372,7 +372,8 @@ Export::Following Export::FollowingRecording()
         return Lost(next, QStringLiteral("The recording %1 is no longer listed").arg(next), FailureLine(next, {}), true);
     m_index.Reset();
     if (!m_index.LoadIndexForExport(next, m_job.options))
-        return Lost(next, m_index.Error(), m_index.Error(), Closed()); // the error names the file
+        return Lost(next, m_index.Error(), WithDetail(m_index.Error(), m_index.FailureDetail()),
+                    Closed()); // the error names the file, the detail the system's words
     TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export goes on into %s", qUtf8Printable(next));
     // Its pictures decode from its own key pictures.
     m_decodable = false;

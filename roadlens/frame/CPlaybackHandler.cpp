@@ -254,17 +254,25 @@ bool CPlaybackHandler::LoadFiles(const QStringList& files)
 
 LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
 {
+    const int shownWithMask = m_media.openWithMask;
     m_media.BeginOpen(static_cast<int>(withMask));
     const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
     if (!opened) {
-        // A recording without pictures is passed over after its message: the card and its
-        // lists stay for another pick.
-        if (m_searchPanel &&
-            m_searchPanel->Manager().Index().FailureReason() == CInfoFrameIdx::LoadFailure::NoPictures) {
-            CloseRecording();
+        // A recording that does not open (a stub a power loss left, one without pictures, a
+        // refused password) is passed over after its message: the card and its lists stay for
+        // another pick, and the recording shown before stays shown, its row selected.
+        if (!m_searchPanel)
             return 0;
-        }
-        CloseData();
+        const CMgrLocalSearch& manager = m_searchPanel->Manager();
+        const CInfoFrameIdx& index = manager.Index();
+        const bool shown = index.Count() > 0 && index.FailureReason() == CInfoFrameIdx::LoadFailure::None &&
+                           index.GetFilePath() == manager.ListPath();
+        if (shown)
+            m_media.openWithMask = shownWithMask;
+        else
+            CloseRecording();
+        if (CDlgSDList* panel = m_lists ? m_lists->Panel() : nullptr)
+            panel->Model().MarkRecording(shown ? manager.ListPath() : QString());
         return 0;
     }
     if (withMask != 0)

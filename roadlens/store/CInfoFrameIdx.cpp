@@ -111,6 +111,7 @@ void CInfoFrameIdx::Reset()
     m_rebuilt = QByteArray();
     m_error.clear();
     m_failure = LoadFailure::None;
+    m_failureDetail.clear();
     m_sorted = false;
     m_pictureWidth = m_pictureHeight = 0;
     m_frameRate = 0;

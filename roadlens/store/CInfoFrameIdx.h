@@ -218,6 +218,9 @@ public:
     const QString& TempIndexPath() const { return m_tempIndexPath; }
     bool IsDataFileOpen() const;
     const QString& Error() const { return m_error; }
+    // After a failed load, the reader's own words where they say more than Error(): the file
+    // that failed and the system's reason ("Cannot open <file>: Permission denied"); else empty.
+    const QString& FailureDetail() const { return m_failureDetail; }
     // The host given at construction (may be null).
     IFrameIndexHost* Host() const { return m_host; }
 
@@ -325,6 +328,7 @@ private:
     IFrameIndexHost* m_host = nullptr;
     FrameIndexOptions m_options; // those of the running load
     LoadFailure m_failure = LoadFailure::None;
+    QString m_failureDetail;
     LoadFailure m_rebuildFailure = LoadFailure::None; // why the last RebuildTempIndex failed
     // The compact load runs on the event search's worker and reports no progress: the shared
     // progress window belongs to the playback loads.

@@ -187,9 +187,12 @@ int CInfoFrameIdx::Fail(const QString& text, LoadFailure reason)
         break;
     }
     // The text names the file and the reason (callers show their own translation of it, by
-    // FailureReason); the reader's detail goes to the log.
-    if (!text.isEmpty() && text != message)
+    // FailureReason); the reader's detail goes to the log and to FailureDetail().
+    m_failureDetail.clear();
+    if (!text.isEmpty() && text != message) {
         TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s", qUtf8Printable(text));
+        m_failureDetail = text;
+    }
     m_error = message;
     return 0;
 }
@@ -452,6 +455,7 @@ bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
 void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& options)
 {
     m_error.clear();
+    m_failureDetail.clear();
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;

@@ -294,6 +294,31 @@ private slots:
         QCOMPARE(folder->cursorPosition(), 0);
     }
 
+    // A folder gone since it was chosen (a stick unplugged, the default one moved away): the
+    // output folders are made again and the dialog offers its own; the still is written there.
+    void goneFoldersFallBackToTheOutputFolders()
+    {
+        m_settings->saveAviFolder = m_dir.File(QStringLiteral("unplugged-stick/VIDEO"));
+        m_settings->saveJpgFolder = platform::JoinPath(m_settings->outputRoot, QStringLiteral("JPG"));
+        QVERIFY(QDir(m_settings->saveJpgFolder).removeRecursively());
+        const QString video = platform::JoinPath(m_settings->outputRoot, QStringLiteral("VIDEO"));
+        QVERIFY(QDir(video).removeRecursively());
+
+        CDlgSaveAVI movie(AviContext(At(11, 0, 0)), At(10, 0, 0));
+        QCOMPARE(movie.FolderEdit()->text(), video);
+        QVERIFY(QFileInfo(video).isDir());
+
+        StillSource panes;
+        panes.picture = QImage(64, 48, QImage::Format_RGB32);
+        panes.picture.fill(Qt::gray);
+        CDlgSaveJPG still(CDlgSaveJPG::Context{m_settings.get(), &panes, {}, At(10, 2, 3), {}});
+        QCOMPARE(still.FolderEdit()->text(), m_settings->saveJpgFolder);
+        Messages messages;
+        still.SetMessageBox(messages.Box());
+        QCOMPARE(still.OnStart(), m_settings->saveJpgFolder + QStringLiteral("/20240514_100203_1.jpg"));
+        QCOMPARE(messages.texts, QStringList{Message("JPGSAVED")});
+    }
+
     void refusedNamesStartNothing()
     {
         CDlgSaveAVI dialog(AviContext(At(11, 0, 0)), At(10, 0, 0));
@@ -412,6 +437,37 @@ private slots:
         QVERIFY(QFileInfo::exists(m_settings->saveAviFolder + QLatin1Char('/') + dialog.NameEdit()->text() + QStringLiteral(".mp4")));
     }
 
+    // A name whose final file fits the file system is written, however near its limit: the
+    // temporary's own characters do not push it past.
+    void longNamesThatFitAreWritten()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        const QString name(244, QLatin1Char('v'));
+        CDlgSaveAVI::Context context = AviContext(At(11, 0, 0));
+        context.recordingPath = run.recordings.value(0);
+        context.makeOutput = [] { return std::make_unique<FileOutput>(); };
+        CDlgSaveAVI video(std::move(context), MsToSystemTime((run.FirstSecond(0) + 1) * 1000));
+        Messages messages;
+        video.SetMessageBox(messages.Box());
+        video.NameEdit()->setText(name);
+        QSignalSpy ended(&video, &CDlgSaveAVI::exportEnded);
+        video.OnStart();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(messages.texts, QStringList{Message("AVIOK")});
+        QCOMPARE(QDir(m_settings->saveAviFolder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{name + QStringLiteral(".mp4")});
+
+        StillSource panes;
+        panes.picture = QImage(64, 48, QImage::Format_RGB32);
+        panes.picture.fill(Qt::gray);
+        CDlgSaveJPG still(CDlgSaveJPG::Context{m_settings.get(), &panes, {}, At(10, 2, 3), {}});
+        still.SetMessageBox(messages.Box());
+        still.NameEdit()->setText(name);
+        QCOMPARE(still.OnStart(), SaveJpgPath(m_settings->saveJpgFolder, name, 1));
+        QCOMPARE(QDir(m_settings->saveJpgFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name + QStringLiteral("_1.jpg")});
+    }
+
     // The card removed while the movie runs: the recordings after the playing one are taken
     // from the lists at Start, and the lists emptied on the way fail the movie with a box that
     // says the card went and names the recording that was lost; nothing is left.
@@ -496,16 +552,16 @@ private slots:
     }
 
     // Writes that the system refuses, for a still and for a movie: a folder below a regular file
-    // (as a folder on a card removed or read-only: the file cannot be made) and a name that the
-    // temporary's extra characters push past the file system's limit. The box says the file
-    // was not saved, names it and gives the system's words; nothing is left.
+    // (as a folder on a card removed or read-only: the file cannot be made) and a name past the
+    // file system's limit. The box says the file was not saved, names it and gives the system's
+    // words; nothing is left.
     void writeFailuresSayWhy()
     {
         const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });
         QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
         const QString file = m_dir.File(QStringLiteral("a-file"));
         QVERIFY(testenv::WriteAll(file, "x"));
-        const QString longName(236, QLatin1Char('n'));
+        const QString longName(252, QLatin1Char('n'));
         const struct {
             const char* name;
             QString folder;

@@ -89,9 +89,9 @@ void FrameTest::openingARecording()
         QVERIFY(settings.backupMosaic == fileMask);
     else if (opens && withMask == 0)
         QCOMPARE(settings.backupMosaic[5], uint8_t(0xEE));
-    // A recording that cannot be opened closes the data.
-    QCOMPARE(media.recordingFolder.isEmpty(), !opens);
-    QCOMPARE(LastAcceptedRecordingPassword(), opens ? 1234 : 0);
+    // A recording that cannot be opened leaves the data it came from open.
+    QCOMPARE(media.recordingFolder, folder);
+    QCOMPARE(LastAcceptedRecordingPassword(), 1234);
     SetLastAcceptedRecordingPassword(0);
 }
 

@@ -23,7 +23,10 @@
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 #include "roadlens/playback/liveviews/CWndInfo.h"
 #include "roadlens/playback/liveviews/CWndSensorInfo.h"
+#include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/search/CPanelSearch.h"
+#include "common/core/TimeBase.h"
 #include "roadlens/store/RecordingPassword.h"
 #include "platform/UserMessages.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -84,6 +87,7 @@ private slots:
     void aRecordingWithoutPicturesKeepsTheCard();
     void filesThatAreNoRecordingsGetNoEntry_data();
     void filesThatAreNoRecordingsGetNoEntry();
+    void aStubPickedInTheListKeepsTheCardAndTheRecordingShown();
 
 private:
     testenv::ScratchDir m_data;
@@ -795,6 +799,68 @@ void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry()
         QCOMPARE(frame->SearchPanel()->Manager().Index().GetFilePath(), listed.front());
     QCoreApplication::processEvents();
     QCOMPARE(m.shell.messages.size(), 1);
+}
+
+// A stub a power loss left under a recording's name, picked in the list: its message, and the
+// card, its lists and the recording shown before all stay, the list pointing at that one.
+void MediaSourcesTest::aStubPickedInTheListKeepsTheCardAndTheRecordingShown()
+{
+    cardgen::Scenario s = SmallScenario();
+    s.durationSeconds = 150;
+    s.splitMinutes = 1;
+    s.eventCount = 0;
+    const QString card = m_data.File(QStringLiteral("stub-card"));
+    QString why;
+    cardgen::CardManifest manifest;
+    QVERIFY2(cardgen::GenerateCard(s, card, &why, &manifest), qPrintable(why));
+    QVERIFY(manifest.recordings.size() >= 2);
+    const QString stub = QFileInfo(manifest.recordings.back().dataPath).path() + QStringLiteral("/0000000099_20240514_235959_001.mdt");
+    QVERIFY(testenv::WriteAll(stub, QByteArray(79, '\0')));
+
+    Media m;
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    m.LoadCard(card);
+    QCOMPARE(m.shell.messages, QStringList{});
+    CRecordingLists& lists = frame->RecordingListPanel()->Model();
+    const QStringList paths = lists.List(IRecordingLists::LIST_NORMAL);
+    auto rowOf = [&](const QString& path) {
+        const auto& items = lists.Items(IRecordingLists::LIST_NORMAL);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (paths.value(items[i].value) == path)
+                return int(i);
+        return -1;
+    };
+    const int stubRow = rowOf(stub), shownRow = rowOf(manifest.recordings[1].dataPath);
+    QVERIFY(stubRow >= 0 && shownRow >= 0);
+    QVERIFY(lists.Select(IRecordingLists::LIST_NORMAL, shownRow));
+    CPanelSearch* search = frame->SearchPanel();
+    CMgrLocalSearch& manager = search->Manager();
+    const QString shown = manager.Index().GetFilePath();
+    QCOMPARE(shown, manifest.recordings[1].dataPath);
+    const qint64 position = SystemTimeToMs(search->Playback().Position()).value_or(0);
+    const qint64 rangeStart = search->RangeStart();
+    CPaneVideo* pane = frame->PanePanel()->Pane(0);
+    QTRY_VERIFY(pane->CurrentRecord().header.seconds != 0);
+    const quint32 picture = pane->CurrentRecord().header.seconds;
+
+    // Picked with the mouse: the press that picks it is handled around the open.
+    CQVListBox* box = frame->RecordingListPanel()->ListBox(IRecordingLists::LIST_NORMAL);
+    box->scrollToItem(box->item(stubRow));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(stubRow)).center());
+    QCOMPARE(m.shell.messages, QStringList{stub + QStringLiteral(" is not a recording.")});
+    QTRY_COMPARE(box->selectedItems(), QList<QListWidgetItem*>{box->item(shownRow)});
+    QCOMPARE(box->currentRow(), shownRow);
+    QCOMPARE(m.SourceMode(), 2);
+    QCOMPARE(m.Open().loadedRoot, card);
+    QVERIFY(frame->RecordingListPanel()->isVisible());
+    QVERIFY(m.DataButtonsOn());
+    QCOMPARE(manager.Index().GetFilePath(), shown);
+    QCOMPARE(manager.ListPath(), shown);
+    QCOMPARE(lists.Selected(IRecordingLists::LIST_NORMAL), shownRow);
+    QCOMPARE(SystemTimeToMs(search->Playback().Position()).value_or(0), position);
+    QTRY_COMPARE(search->RangeStart(), rangeStart);
+    QCOMPARE(pane->CurrentRecord().header.seconds, picture);
 }
 
 #include "MediaSourcesTest.moc"

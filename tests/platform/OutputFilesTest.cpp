@@ -62,6 +62,40 @@ TEST(OutputFiles, TemporariesHaveOneFormThatReadsBackAsTheirFinalName)
         EXPECT_EQ(TemporaryFinalName(name), QString()) << qPrintable(name);
 }
 
+// A final name that fits the file system's 255 bytes gets a temporary that fits too: a long
+// one is shortened before its extension, which a clean-up by extension still recognises; the
+// marker and the end stay. A name too long itself fails at once, as the system would say.
+TEST(OutputFiles, LongNamesGetTemporariesWithinTheLimit)
+{
+    testenv::ScratchDir dir;
+    const QString accented = QLatin1Char('a') + QString(120, QChar(0xFC)) + QStringLiteral(".mp4");
+    const struct {
+        QString finalName;
+        QString readBack; // what TemporaryFinalName gives
+    } cases[] = {
+        {QString(236, QLatin1Char('n')), QString(236, QLatin1Char('n'))},              // just fits whole
+        {QString(244, QLatin1Char('m')) + QStringLiteral(".mp4"), QString(232, QLatin1Char('m')) + QStringLiteral(".mp4")},
+        {QString(255, QLatin1Char('x')), QString(236, QLatin1Char('x'))},              // no extension
+        {accented, QLatin1Char('a') + QString(115, QChar(0xFC)) + QStringLiteral(".mp4")}, // two bytes each, never split
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finalName.toStdString());
+        ASSERT_LE(QFile::encodeName(c.finalName).size(), 255);
+        QString temporary;
+        const int fd = CreateLockedTemporary(dir.File(c.finalName), 0600, &temporary);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        const QString name = QFileInfo(temporary).fileName();
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+        EXPECT_EQ(TemporaryFinalName(name), c.readBack) << qPrintable(name);
+        EXPECT_EQ(RemoveUnlockedTemporaries(dir.Path(), [&](const QString& f) { return f == c.readBack; }),
+                  QStringList{temporary});
+    }
+    errno = 0;
+    EXPECT_LT(CreateLockedTemporary(dir.File(QString(256, QLatin1Char('z'))), 0600, nullptr), 0);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
 // A clean-up takes the unlocked temporaries of the final names asked for, a link under such a
 // name without its target, and nothing else: the users' copies, a temporary a writer still
 // holds and temporaries of other final names stay. It says what went.

@@ -267,6 +267,7 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         result.folderFailure = FailureLine(platform::JoinPath(target, stem), words);
         Trace(QStringLiteral("Cannot create a folder %1 in %2: %3").arg(stem, target, words));
     }
+    QStringList madeFolders; // the category folders this export made, in the new export folder
     for (qsizetype k = 0; k < sets.size(); ++k) {
         if (percent)
             percent(int(100 * (k + 1) / sets.size()));
@@ -274,6 +275,8 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
         QString category;
         if (!result.folder.isEmpty()) {
             category = QDir(result.folder).filePath(QFileInfo(sets[k].dataPath).dir().dirName());
+            if (!madeFolders.contains(category) && !QFileInfo(category).isDir())
+                madeFolders << category;
             if (!QDir().mkpath(category)) {
                 const QString why = ErrnoText(errno);
                 Trace(QStringLiteral("Cannot create the folder %1: %2").arg(category, why));
@@ -325,6 +328,13 @@ BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString&
                 result.reasons << (broke ? brokenWords : QString());
             }
         }
+    }
+    // The folders it made and nothing was copied into go again; rmdir takes only empty ones.
+    if (!result.folder.isEmpty()) {
+        for (const QString& folder : madeFolders)
+            QDir().rmdir(folder);
+        if (QDir().rmdir(result.folder))
+            Trace(QStringLiteral("Nothing was copied: the folder %1 is removed again").arg(result.folder));
     }
     return result;
 }

@@ -49,7 +49,7 @@ QStringList BackupSetFiles(const BackupSet& set);
 void SortBackupSetsByTime(QList<BackupSet>& sets);
 
 struct BackupExportResult {
-    QString folder;     // the export folder; empty when it could not be made
+    QString folder;     // the export folder; empty when it could not be made (gone again when nothing was copied)
     QString folderFailure; // why it could not be made: the folder and the system's words
     QStringList failed; // the files that were not copied
     QStringList reasons; // beside each: the system's words, empty where its set's copy broke at another file
@@ -64,8 +64,9 @@ struct BackupExportResult {
 // get the user's usual mode. Each file is copied under a hidden temporary name, locked while it
 // is written, and the set's files take their names (the memo last) only when all are whole; an
 // export killed on the way leaves only temporaries, which the next export into `target` removes
-// from the "EXPORT_*" folders there, with the folders that leaves empty. Why a copy failed goes
-// to the trace. Any thread.
+// from the "EXPORT_*" folders there, with the folders that leaves empty. The folders an export
+// made and copied nothing into are removed again at its end. Why a copy failed goes to the
+// trace. Any thread.
 BackupExportResult ExportBackupSets(const QList<BackupSet>& sets, const QString& target, const QDateTime& now,
                                     const std::function<void(int percent)>& percent = {});
 

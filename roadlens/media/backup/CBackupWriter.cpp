@@ -142,6 +142,7 @@ struct CBackupWriter::Output {
     int mask = -1;
     QString temporaries[4]; // the names the four files have while written
     QStringList created; // the files this run made, removed again unless it succeeds
+    QString madeFolder;  // the category folder this run made, removed again with them while empty
 };
 
 void RemoveUnfinishedBackups(const QString& folder)
@@ -167,6 +168,8 @@ int CBackupWriter::Fail(Output& out, const QString& text, const QString& path, c
     out.CloseAll();
     for (const QString& path : out.created)
         QFile::remove(path);
+    if (!out.madeFolder.isEmpty() && ::rmdir(QFile::encodeName(out.madeFolder).constData()) == 0)
+        m_trace(QStringLiteral("Removed the folder %1 the backup made").arg(out.madeFolder));
     return BACKUP_RESULT_ERROR;
 }
 
@@ -335,16 +338,24 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             return Fail(out, QStringLiteral("Cannot create the folder %1: %2").arg(folder, words), folder, words);
         }
         createdFolder = true;
+        out.madeFolder = folder;
         m_progress.CategoryCreated(category);
     }
 
     // The source and its two headers. The playing index is read entry by entry under its
     // own lock: only the card's removal empties it while the dialog runs, and the walk tells
     // that from its entries gone.
-    const QString sourcePath = playing.GetFilePath();
+    // The recording the dialog opened on, named even where it was closed since (its card went).
+    const QString sourcePath = request.source.isEmpty() ? playing.GetFilePath() : request.source;
     QString words;
-    if (!OpenSource(out, sourcePath, words))
+    if (!OpenSource(out, sourcePath, words)) {
+        m_cardRemoved = playing.GetFilePath() != sourcePath;
         return Fail(out, m_error, out.sourceFile, words);
+    }
+    if (playing.GetFilePath() != sourcePath) {
+        m_cardRemoved = true;
+        return Fail(out, QStringLiteral("The recording %1 was closed before the backup began").arg(sourcePath), sourcePath, {});
+    }
     uchar headers[kHeadersSize];
     if (!platform::ReadFully(out.source, 0, headers, kHeadersSize)) {
         words = platform::ReadFailureText(errno);
@@ -457,7 +468,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             } else {
                 m_working.Reset();
                 if (!m_working.LoadIndex(next, 0, 0, request.options))
-                    lost = Lost(out, next, m_working.Error(), m_working.Error(), closed()); // names the file
+                    lost = Lost(out, next, m_working.Error(), WithDetail(m_working.Error(), m_working.FailureDetail()),
+                                closed()); // names the file, and the system's words where a call failed
                 else if (!OpenSource(out, next, words))
                     lost = Lost(out, next, m_error, FailureLine(out.sourceFile, words), closed());
             }

@@ -46,6 +46,8 @@ enum BackupResult {
 };
 
 struct BackupRequest {
+    // The recording the backup copies, as the dialog opened on it (empty: the playing index's).
+    QString source;
     QString backupFolder;
     QString category;      // one folder name (IsSingleName)
     QString vehicle;       // the id texts the window shows; made safe for the file names

@@ -5,6 +5,7 @@
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/core/TimeBase.h"
+#include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/SaveFolder.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,7 +53,9 @@ SYSTEMTIME ToSystemTime(const QDateTime& t, int milliseconds)
 } // namespace
 
 CDlgBackup::CDlgBackup(Context context, QWidget* parent)
-    : QDialog(parent), m_context(std::move(context)), m_writer(*this, m_context.following, m_context.host)
+    : QDialog(parent), m_context(std::move(context)),
+      m_source(m_context.playing ? m_context.playing->GetFilePath() : QString()),
+      m_writer(*this, m_context.following, m_context.host)
 {
     setWindowTitle(GetLangString("ToolTip", "BACKUP", "BACKUP"));
 
@@ -273,8 +277,9 @@ void CDlgBackup::OnStart()
     m_running = true;
     m_start->setEnabled(false);
     const CInfoFrameIdx* playing = m_context.playing;
+    request.source = m_source;
     if (playing && m_context.following)
-        request.following = m_context.following(playing->GetFilePath());
+        request.following = m_context.following(m_source);
     m_worker = std::thread([this, request, playing] {
         const int result = playing ? m_writer.Run(request, *playing) : int(BACKUP_RESULT_ERROR);
         QMetaObject::invokeMethod(this, [this, result] { OnBackupDone(result); }, Qt::QueuedConnection);
@@ -307,6 +312,15 @@ void CDlgBackup::OnBackupDone(int result)
     }
     case BACKUP_RESULT_CANCELLED: ShowMessage(GetLangString("Message", "BACKUPCANCEL", "BACKUPCANCEL")); break;
     default: ShowMessage(GetLangString("Message", "BACKUPOK", "BACKUPOK")); break;
+    }
+    // A category folder the run made and removed again is no longer offered; the typed name stays.
+    if (result != BACKUP_RESULT_DONE) {
+        const QString typed = m_category->currentText();
+        const int item = m_category->findText(typed.trimmed());
+        if (item >= 0 && !QFileInfo(platform::JoinPath(m_folder->text(), typed.trimmed())).isDir()) {
+            m_category->removeItem(item);
+            m_category->setEditText(typed);
+        }
     }
     m_running = false;
     EnableControls(false);

@@ -105,6 +105,7 @@ private:
     QDateTime StartMoment() const;
 
     Context m_context;
+    QString m_source; // the recording the dialog opened on
     CBackupWriter m_writer;
     std::thread m_worker;
     bool m_running = false;

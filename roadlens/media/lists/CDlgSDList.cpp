@@ -166,8 +166,23 @@ void CDlgSDList::ListFilled(int list, const PanelVisibility& visibility)
 void CDlgSDList::RowSelected(int list, int row)
 {
     CQVListBox* box = ListBox(list);
-    const QSignalBlocker quiet(box);
-    box->setCurrentRow(row);
+    {
+        const QSignalBlocker quiet(box);
+        box->setCurrentRow(row);
+    }
+    // A pick whose recording did not open marks the row shown before while the press that
+    // picked is still being handled, and the press then selects its own row: the list's row
+    // is set again once the press is done.
+    QMetaObject::invokeMethod(
+        box,
+        [this, box, list] {
+            const int selected = m_model.Selected(list);
+            const QSignalBlocker quiet(box);
+            box->setCurrentRow(selected);
+            if (selected < 0)
+                box->clearSelection();
+        },
+        Qt::QueuedConnection);
 }
 
 void CDlgSDList::ListShown(int list, const PanelVisibility& visibility)

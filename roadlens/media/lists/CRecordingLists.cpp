@@ -252,6 +252,29 @@ void CRecordingLists::MarkSelected(int list, int row)
         m_view->RowSelected(list, Selected(list));
 }
 
+void CRecordingLists::MarkRecording(const QString& path)
+{
+    if (!path.isEmpty()) {
+        for (int list : {m_shown, int(LIST_NORMAL), int(LIST_EVENT), int(LIST_FILES)}) {
+            if (!Known(list))
+                continue;
+            const QStringList paths = List(list);
+            for (const Item& item : Items(list)) {
+                if (paths.value(item.value).compare(path, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (list != m_shown) {
+                    m_shown = list;
+                    if (m_view)
+                        m_view->ListShown(list, ShowVisibility(list, m_memoMode));
+                }
+                MarkSelected(list, int(&item - Items(list).data()));
+                return;
+            }
+        }
+    }
+    MarkSelected(m_shown, -1);
+}
+
 int CRecordingLists::PlayAdjacentFile(int forward)
 {
     if (!m_continuousPlay)

@@ -94,6 +94,10 @@ public:
     void ClearSelection(int list) { MarkSelected(list, -1); }
     // Selects `row` of a list (-1 none) and shows it, without opening anything.
     void MarkSelected(int list, int row);
+    // After an open that failed, the lists point at the recording still shown (`path`, empty
+    // for none): the list shown first, else another list holding it, is shown with its row
+    // selected; where none holds it the list shown selects nothing. Opens nothing.
+    void MarkRecording(const QString& path);
 
     void SetContinuousPlay(bool on) { m_continuousPlay = on; }
     bool ContinuousPlay() const { return m_continuousPlay; }

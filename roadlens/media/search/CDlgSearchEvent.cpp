@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -271,9 +272,20 @@ void CDlgSearchEvent::OnReloadText()
 
 void CDlgSearchEvent::ShowNotSearched()
 {
-    const int n = m_search.NotSearched();
-    m_notSearched->setText(n > 0 ? GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED").arg(n) : QString());
-    m_notSearched->setVisible(n > 0);
+    // Named by their files, the first few only: a damaged card may hold hundreds.
+    constexpr qsizetype kNamed = 3;
+    const QStringList& paths = m_search.NotSearched();
+    QStringList names;
+    for (const QString& path : paths.mid(0, kNamed))
+        names << QFileInfo(path).fileName();
+    QString named = names.join(QStringLiteral(", "));
+    if (paths.size() > kNamed)
+        named = GetLangString("Message", "SEARCHSKIPPEDMORE", "SEARCHSKIPPEDMORE")
+                    .arg(named, QString::number(paths.size() - kNamed));
+    m_notSearched->setText(paths.isEmpty() ? QString()
+                                           : GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED")
+                                                 .arg(QString::number(paths.size()), named));
+    m_notSearched->setVisible(!paths.isEmpty());
 }
 
 LRESULT CDlgSearchEvent::OnMessage(UINT msg, WPARAM, LPARAM)
@@ -366,7 +378,6 @@ void CDlgSearchEvent::OnGotoVideo()
     if (!index)
         return; // rows and indexes come from the same search; a clear took both
     const QString path = index->GetFilePath();
-    SelectInRecordingList(path);
     if (m_host.SourceMode() != 2)
         return;
     if (path != m_host.ListPath()) {
@@ -375,28 +386,17 @@ void CDlgSearchEvent::OnGotoVideo()
     } else {
         m_host.GotoVideo(0, time);
     }
+    // The lists point at the recording shown: the hit's, or, where the hit could not be shown,
+    // the one shown before. Marked only now: showing another list first would open its first
+    // recording.
+    if (CRecordingLists* lists = m_host.RecordingLists())
+        lists->MarkRecording(m_host.ListPath());
 }
 
 void CDlgSearchEvent::OnDblclkResultList(QTreeWidgetItem* item)
 {
     if (item)
         OnGotoVideo();
-}
-
-void CDlgSearchEvent::SelectInRecordingList(const QString& path)
-{
-    CRecordingLists* lists = m_host.RecordingLists();
-    if (!lists)
-        return;
-    const int list = RecordingListOf(path);
-    lists->ShowList(list);
-    const QStringList paths = lists->List(list);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (paths[i].compare(path, Qt::CaseInsensitive) == 0) {
-            lists->MarkSelected(list, int(i));
-            return;
-        }
-    }
 }
 
 void CDlgSearchEvent::ToggleGroup(int switchId, std::span<const int> boxes)

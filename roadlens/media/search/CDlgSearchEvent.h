@@ -82,9 +82,6 @@ public:
     // recordings together), in the time the lists show them: "from" at the start of the
     // earliest, "to" at the end of the latest. Nothing without a recording.
     void InitSearchRange();
-    // The recording list panel shows the recording's list with it selected (none when the
-    // list lacks it).
-    void SelectInRecordingList(const QString& path);
     // Columns and captions again from the language file.
     void OnReloadText();
 

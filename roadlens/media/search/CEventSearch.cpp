@@ -52,7 +52,7 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
             }
         }
         sink.SetProgressRange(int(n));
-        int notSearched = 0;
+        QStringList notSearched;
         for (size_t i = 0; i < n; ++i) {
             sink.SetProgressPos(int(i));
             // An element reused for another path holds nothing of the path before, also when
@@ -61,7 +61,7 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
             index.Reset();
             if (!index.LoadIndex(m_paths[qsizetype(i)], 0, 1, r.options)
                 && index.FailureReason() != CInfoFrameIdx::LoadFailure::NoPictures) {
-                ++notSearched;
+                notSearched << m_paths[qsizetype(i)];
                 TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Not searched: %s", qUtf8Printable(index.Error()));
             }
             ++m_loads;
@@ -72,7 +72,7 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
                 // next search asks for, it loads again.
                 SetNoRange(m_cachedFrom);
                 SetNoRange(m_cachedTo);
-                m_notSearched = 0;
+                m_notSearched.clear();
                 return false;
             }
         }
@@ -101,7 +101,7 @@ void CEventSearch::Clear()
         m_spare.push_back(std::move(index));
     }
     m_indexes.clear();
-    m_notSearched = 0;
+    m_notSearched.clear();
     SetNoRange(m_cachedFrom);
     SetNoRange(m_cachedTo);
 }

@@ -3,7 +3,7 @@
 // the light index of each, and the range they were loaded for; and one search run over them.
 // A search whose range equals the loaded one to the second reuses the indexes; any other
 // collects the recordings and loads them again. A recording without a usable index is searched
-// from its data file; one that cannot be read at all is counted (NotSearched) and left out.
+// from its data file; one that cannot be read at all is named (NotSearched) and left out.
 //
 // Threads: Run goes on the search's worker; everything else on the interface thread, never
 // while a Run is going (the panel's progress dialog holds the interface thread meanwhile).
@@ -67,10 +67,10 @@ public:
     const SYSTEMTIME& CachedTo() const { return m_cachedTo; }
     // Light indexes loaded since construction.
     int LoadCount() const { return m_loads.load(); }
-    // The recordings of the last completed load that could not be read (missing, unreadable,
+    // The paths of the recordings of the last completed load that could not be read (missing, unreadable,
     // not a recording, too large, password not given) and so were not searched. A recording
     // that holds no picture was read, and is not counted.
-    int NotSearched() const { return m_notSearched; }
+    const QStringList& NotSearched() const { return m_notSearched; }
 
 private:
     IFrameIndexHost* m_host;
@@ -80,5 +80,5 @@ private:
     SYSTEMTIME m_cachedFrom{};
     SYSTEMTIME m_cachedTo{};
     std::atomic<int> m_loads{0};
-    int m_notSearched = 0;
+    QStringList m_notSearched;
 };

@@ -125,10 +125,7 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
 {
     Q_UNUSED(serial); // recordings are found by path and time
     m_found = false;
-    const QString shownPath = m_index.GetFilePath();
-    std::array<int, kChannels> shownCursors{};
-    for (int ch = 0; ch < PlayedChannels(); ++ch)
-        shownCursors[size_t(ch)] = m_index.VideoCursor(ch);
+    const Shown shown = ShownNow();
     if (m_sourceMode == 2) {
         // The load may empty the index: no pane may read it meanwhile.
         DetachPanes();
@@ -142,20 +139,19 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
           time.wMinute, time.wSecond, time.wMilliseconds, m_sourceMode);
 
     if (!m_found) {
-        // A time the shown recording does not hold leaves it as the user sees it: the next
-        // step, play or jump goes on from the picture shown.
-        if (KeepShownPicture(shownPath, shownCursors))
-            SliderToShownPicture();
-        else
+        // A recording that could not be loaded is named with the reason; a time it does not
+        // hold gets the general message. Taken before the shown recording comes back.
+        const bool loadFailed = m_sourceMode == 2 && m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None;
+        const QString message = loadFailed ? LoadFailureText(m_index.FailureReason(), m_index.LoadPath(), m_index.Error())
+                                           : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
+                                                           QStringLiteral("DATAERROR"));
+        // The recording shown stays as the user sees it: the next step, play or jump goes on
+        // from the picture shown.
+        if (!ReturnToShown(shown))
             SetPosition(time);
         if (m_host) {
             m_host->HideProgress();
-            // A recording that could not be loaded is named with the reason; a time it does
-            // not hold gets the general message.
-            const bool loadFailed = m_sourceMode == 2 && m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None;
-            m_host->ShowMessage(loadFailed ? LoadFailureText(m_index.FailureReason(), m_index.LoadPath(), m_index.Error())
-                                           : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
-                                                           QStringLiteral("DATAERROR")));
+            m_host->ShowMessage(message);
         }
         return false;
     }
@@ -173,8 +169,7 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         if (!payloads[size_t(ch)].isNull())
             continue;
         TRACE("[GotoVideo()] the data file is cut before the picture at the time");
-        KeepShownPicture(shownPath, shownCursors);
-        SliderToShownPicture();
+        ReturnToShown(shown);
         if (m_host) {
             m_host->HideProgress();
             m_host->ShowMessage(
@@ -212,13 +207,63 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     return true;
 }
 
-bool CMgrLocalSearch::KeepShownPicture(const QString& shownPath, const std::array<int, kChannels>& shownCursors)
+CMgrLocalSearch::Shown CMgrLocalSearch::ShownNow() const
 {
-    if (shownPath.isEmpty() || m_index.Count() == 0 || m_index.GetFilePath() != shownPath
+    Shown shown;
+    if (m_index.Count() == 0 || m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None)
+        return shown;
+    shown.path = m_index.GetFilePath();
+    shown.position = m_playback ? m_playback->Position() : SYSTEMTIME{};
+    for (int ch = 0; ch < PlayedChannels(); ++ch)
+        shown.cursors[size_t(ch)] = m_index.VideoCursor(ch);
+    return shown;
+}
+
+bool CMgrLocalSearch::KeepShownPicture(const Shown& shown)
+{
+    if (shown.path.isEmpty() || m_index.Count() == 0 || m_index.GetFilePath() != shown.path
         || m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None)
         return false;
     for (int ch = 0; ch < PlayedChannels(); ++ch)
-        m_index.SetVideoCursor(ch, shownCursors[size_t(ch)]);
+        m_index.SetVideoCursor(ch, shown.cursors[size_t(ch)]);
+    return true;
+}
+
+bool CMgrLocalSearch::ReturnToShown(const Shown& shown)
+{
+    if (KeepShownPicture(shown)) {
+        SliderToShownPicture();
+        return true;
+    }
+    if (shown.path.isEmpty() || m_sourceMode != 2)
+        return false;
+    // Another recording took the index and could not show the time: the one shown before is
+    // loaded again, so the list, the time bar, the windows and the picture stay on it.
+    TRACE("[GotoVideo()] back to the recording shown: %s", qUtf8Printable(shown.path));
+    SYSTEMTIME when = shown.position;
+    auto load = [&] { LoadListRecordingAtTime(m_index, when, shown.path, 1, IndexOptions(m_settings)); };
+    if (m_host)
+        m_host->RunLongStep(load);
+    else
+        load();
+    // The caller named the recording it wanted: the list path goes back to the one shown.
+    m_listPath = shown.path;
+    if (!KeepShownPicture(shown))
+        return false;
+    if (m_host)
+        m_host->SetRecordIDs(m_index.GetVehicleId(), m_index.GetUserId());
+    // The panes let go of the index for the load: each takes its picture again.
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = shown.cursors[size_t(ch)];
+        if (cursor >= 0 && cursor < m_index.Count())
+            ShowChannelFrame(ch, cursor, m_index.ReadVideoFrame(cursor, ch), true);
+    }
+    m_lastInfoUpdate.reset();
+    m_lastMapUpdate.reset();
+    if (shown.cursors[0] >= 0 && shown.cursors[0] < m_index.Count())
+        UpdateFrameInfo(shown.cursors[0]);
+    SetPosition(shown.position);
+    SliderToShownPicture();
     return true;
 }
 

@@ -96,9 +96,21 @@ private:
     int PlayedChannels() const;
     // The played channel's last picture whose payload the data file holds whole, -1 none.
     int LastWholePicture() const;
+    // What is on screen before a seek: the loaded recording (none when the index holds none),
+    // the played position and the channels' cursors.
+    struct Shown {
+        QString path;
+        SYSTEMTIME position{};
+        std::array<int, kChannels> cursors{};
+    };
+    Shown ShownNow() const;
     // After a seek that shows nothing: while the index still holds the recording shown before,
     // its cursors go back to the picture shown; true then.
-    bool KeepShownPicture(const QString& shownPath, const std::array<int, kChannels>& shownCursors);
+    bool KeepShownPicture(const Shown& shown);
+    // After a seek that shows nothing: the recording shown before stays shown, loaded again
+    // where another took the index, at its picture and position, and named by the list path.
+    // False when there was none (or it no longer loads).
+    bool ReturnToShown(const Shown& shown);
     // The slider goes back to the picture that stays.
     void SliderToShownPicture();
     // Before the index is reset or loaded: every pane stops reading it.

@@ -404,7 +404,10 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].startsWith(Message("BACKUPERROR") + '\n'), qPrintable(m_messages[0]));
         QVERIFY2(m_messages[0].contains(junk), qPrintable(m_messages[0]));
-        QVERIFY(QDir(m_backups.File(QStringLiteral("Failed"))).isEmpty());
+        // The category folder it made is gone again, and no longer offered; the name typed stays.
+        QVERIFY(!QFileInfo::exists(m_backups.File(QStringLiteral("Failed"))));
+        QCOMPARE(dlg.Category()->findText(QStringLiteral("Failed")), -1);
+        QCOMPARE(dlg.Category()->currentText(), QStringLiteral("Failed"));
         QVERIFY(dlg.StartButton()->isEnabled());
         QFile::remove(junk);
     }

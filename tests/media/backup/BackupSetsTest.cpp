@@ -249,7 +249,8 @@ TEST(BackupSets, ExportReportsWhatWasNotCopied)
 }
 
 // A copy that breaks off, on a full disk or at a file that is no regular file, takes the set's
-// copies made before it away again: nothing half-copied looks like a backup, and nothing blocks.
+// copies made before it away again, and the folders made for them: nothing half-copied looks
+// like a backup, and nothing blocks.
 TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
 {
     const Backups& b = Made();
@@ -300,8 +301,10 @@ TEST(BackupSets, ExportLeavesNoHalfCopiedSet)
         if (c.limit) {
             EXPECT_EQ(result.reasons[0], SystemWords(EFBIG));
         }
-        EXPECT_EQ(QDir(result.folder + "/Accident").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList());
+        // Nor do the folders it made for it.
+        EXPECT_FALSE(result.folder.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(result.folder)) << qPrintable(result.folder);
+        EXPECT_EQ(QDir(target.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         const QString traced = trace.Text();
         EXPECT_TRUE(traced.contains(QFileInfo(copies[c.named]).fileName())) << qPrintable(traced);
         if (c.limit) {

@@ -16,6 +16,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "codec/FileSizeLimit.h"
 #include "common/card/RecordingNames.h"
+#include "common/core/FailureText.h"
 #include "common/core/TimeBase.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/store/MemoText.h"
@@ -470,6 +471,44 @@ TEST(BackupWriter, ACardRemovedOnTheWayFailsTheBackup)
     }
 }
 
+// Failures before and during the copy name the recording with the system's words, and the
+// category folder the run made goes again with its files: a following recording whose data
+// file cannot be opened (a link to itself: what root meets where a user meets a permission),
+// and a Start after the card went (the player's recording closed, its file gone).
+TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
+{
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir elsewhere;
+    const QString& second = ThreeRecordings().paths[1];
+    const QString looped = elsewhere.File(QFileInfo(second).fileName());
+    ASSERT_TRUE(QFile::copy(IndexPathForDataFile(second), IndexPathForDataFile(looped)));
+    ASSERT_TRUE(QFile::link(looped, looped));
+    const QString gone = elsewhere.File(QStringLiteral("0000000001_20240310_085900_001.mdt"));
+    const struct {
+        const char* name;
+        QString next;   // the recording listed after the playing one, when set
+        QString source; // the recording the dialog opened on, when set; the player's is closed
+        QString line;   // the file and the system's words the reason holds
+        bool cardRemoved;
+    } cases[] = {
+        {"the following recording cannot be opened", looped, {}, looped + ": " + SystemWords(ELOOP), false},
+        {"Start after the card went", {}, gone, FailureLine(gone, SystemWords(ENOENT)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir backups;
+        BackupRun run(backups.Path(), Options(0));
+        run.nextOverride = c.next;
+        run.request.source = c.source;
+        if (!c.source.isEmpty())
+            run.playing.Reset();
+        EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
+        EXPECT_TRUE(run.writer.Reason().contains(c.line)) << qPrintable(run.writer.Reason());
+        EXPECT_EQ(run.writer.CardRemoved(), c.cardRemoved);
+        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 // A run that ended between its renames (killed, or the machine went down) left its index under
 // its final name and the rest as temporaries. The next runs take the next free titles and
 // succeed; the lone index stays, since files of a backup without its memo may be the user's,
@@ -638,7 +677,8 @@ TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
         run.request.vehicle = id.vehicle;
         run.request.driver = id.driver;
         EXPECT_EQ(run.Go(start, end), id.result) << qPrintable(id.vehicle);
-        QStringList expected{QStringLiteral("Accident")};
+        // A run that fails takes the category folder it made away again.
+        const QStringList expected = id.result == BACKUP_RESULT_DONE ? QStringList{QStringLiteral("Accident")} : QStringList();
         EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
         const QStringList inside = QDir(backups.File(QStringLiteral("Accident"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         if (id.memoName.isEmpty()) {

@@ -130,6 +130,7 @@ private slots:
     void cancelDuringLoadingEndsWithNothingKept();
     void aProtectedCardAsksOnce();
     void goToVideoPlaysTheHitAndSelectsItsRecording();
+    void goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown();
     void switchesTitlesAndTexts();
     void initSearchRangeCoversTheListedRecordingsInTheTimeShown();
     void closingTheProgramWhileLoadingEndsCleanly();
@@ -367,12 +368,27 @@ void EventSearchPanelTest::recordingsWithoutAWholeIndexAreSearchedFromTheirDataF
     // The one that could not be read is counted under the results.
     QLabel* notSearched = m_panel->NotSearchedLabel();
     QVERIFY(notSearched->isVisible());
-    QCOMPARE(notSearched->text(), QStringLiteral("Recordings that could not be read and were not searched: 1"));
+    QCOMPARE(notSearched->text(), QStringLiteral("Recordings that could not be read and were not searched: 1 (%1)")
+                                      .arg(QFileInfo(gone).fileName()));
     m_panel->OnSearch(); // the same range: the kept indexes, the same count
     QCOMPARE(m_panel->Search().LoadCount(), 10);
     QVERIFY(notSearched->isVisible());
     QTest::mouseClick(m_panel->Button(P::ID_CLOSE), Qt::LeftButton);
     QVERIFY(notSearched->isHidden());
+
+    // Many that could not be read: the first few named, the rest counted.
+    QStringList lost;
+    for (int i = 0; i < 5; ++i)
+        lost << copy(m_card.normal[0], QStringLiteral("00000000%1_20240514_085531_001").arg(80 + i), "whole");
+    QVERIFY(copied);
+    LoadCard(m_card, lost);
+    for (const QString& path : lost)
+        QVERIFY(QFile::remove(path));
+    SetRange(m_from, MsToSystemTime(*SystemTimeToMs(m_to) + 1000)); // another range: loaded again
+    m_panel->OnSearch();
+    QCOMPARE(notSearched->text(),
+             QStringLiteral("Recordings that could not be read and were not searched: 5 (%1, %2, %3 and 2 more)")
+                 .arg(QFileInfo(lost[0]).fileName(), QFileInfo(lost[1]).fileName(), QFileInfo(lost[2]).fileName()));
 }
 
 void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
@@ -470,6 +486,59 @@ void EventSearchPanelTest::goToVideoPlaysTheHitAndSelectsItsRecording()
     m_panel->OnGotoVideo();
     QCOMPARE(m_frame->SearchPanel()->Playback().Mode(), CMgrPlayback::PLAY_STOP);
     QCOMPARE(manager.Index().Entries().data(), entries);
+}
+
+// A recording whose data file is cut to half under a whole index: a hit in the missing half
+// cannot be shown, and the list, the time bar, the picture and the position all stay on the
+// recording shown before.
+void EventSearchPanelTest::goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown()
+{
+    const cardgen::ManifestRecording* source = m_card.Recording(m_card.normal[2]);
+    const QString cut = m_dir.File(QStringLiteral("0000000095_20240514_085731_001.mdt"));
+    QVERIFY(QFile::copy(source->dataPath, cut));
+    QVERIFY(QFile::copy(source->indexPath, QString(cut).replace(QStringLiteral(".mdt"), QStringLiteral(".mdx"))));
+    const qint64 half = QFileInfo(cut).size() / 2;
+    QVERIFY(QFile::resize(cut, half));
+    qint64 cutMs = -1; // the first picture the cut file lacks
+    for (const QV_FrameHeader& h : source->records)
+        if (h.type == FRAME_VIDEO && h.channel == 0 && qint64(h.payloadOffset) + h.payloadSize > half) {
+            cutMs = ShownMs(h, kRecorderZone);
+            break;
+        }
+    QVERIFY(cutMs > 0);
+
+    LoadCard(m_card, {cut});
+    CMgrLocalSearch& manager = m_frame->SearchPanel()->Manager();
+    CPanelSearch* search = m_frame->SearchPanel();
+    m_lists->ShowNormalList();
+    const QString shown = m_card.normal[0];
+    QCOMPARE(manager.Index().GetFilePath(), shown);
+    const qint64 position = SystemTimeToMs(search->Playback().Position()).value_or(0);
+    const qint64 picture = manager.CurrentFrameTime(), rangeStart = search->RangeStart();
+    for (int groupSwitch : {P::ID_EVENT_SWITCH, P::ID_RECORD_SWITCH, P::ID_ALARM_SWITCH, P::ID_SIGNAL_SWITCH})
+        QTest::mouseClick(m_panel->CheckBox(groupSwitch), Qt::LeftButton);
+    m_panel->OnSearch();
+    const auto rows = Moments(Rows());
+    const QStringList paths = m_panel->Search().Paths();
+    int past = -1;
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (paths[rows[size_t(i)].second] == cut && rows[size_t(i)].first > cutMs + 1500)
+            past = i;
+    QVERIFY2(past >= 0, "a hit in the missing half");
+
+    QTreeWidget* list = m_panel->ResultList();
+    list->setCurrentItem(list->topLevelItem(past));
+    QTest::mouseClick(m_panel->Button(P::ID_GOTOVIDEO), Qt::LeftButton);
+    QCOMPARE(m_shell->messages, QStringList{QStringLiteral("No recording was found at that time.")});
+    m_shell->messages.clear();
+    QCOMPARE(manager.Index().GetFilePath(), shown);
+    QCOMPARE(manager.ListPath(), shown);
+    QCOMPARE(m_lists->ShownList(), int(L::LIST_NORMAL));
+    QCOMPARE(m_lists->Model().Selected(L::LIST_NORMAL), 0);
+    QCOMPARE(m_lists->Model().Selected(L::LIST_FILES), -1);
+    QCOMPARE(manager.CurrentFrameTime(), picture);
+    QCOMPARE(SystemTimeToMs(search->Playback().Position()).value_or(0), position);
+    QTRY_COMPARE(search->RangeStart(), rangeStart);
 }
 
 void EventSearchPanelTest::switchesTitlesAndTexts()

@@ -4,6 +4,7 @@
 // recorded segments of an hour table.
 #include "tools/cardgen/CCardGenerator.h"
 #include "PlaybackRig.h"
+#include "support/TestEnv.h"
 #include "common/core/Language.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -741,6 +742,48 @@ TEST_F(CutRecording, ContinuousPlayBackwardEntersTheCutRecordingAtItsLastWholePi
     EXPECT_LE(r.pane.shown.front().time, m_lastWhole);
     r.clock.Stop();
     r.DeliverPosted();
+}
+
+// A seek into another recording that cannot show the time (past the cut of its data file, or
+// a stub a power loss left under a recording's name) leaves the recording shown before as it
+// was: its index, list path, position, slider, ids and picture, and steps go on from there.
+TEST_F(CutRecording, ASeekIntoAnotherRecordingThatShowsNothingKeepsTheShownOne)
+{
+    const QString stub = QFileInfo(s_paths[1]).path() + QStringLiteral("/0000000009_20240514_235959_1.mdt");
+    ASSERT_TRUE(testenv::WriteAll(stub, QByteArray(79, '\x11')));
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1));
+    ASSERT_TRUE(r.mgr.GotoVideo(0, 0, MsToSystemTime(r.mgr.Index().StartTime() + 2500)));
+    r.clock.StepForward();
+    const qint64 shown = r.pane.shown.back().time;
+    const int cursor = r.mgr.Index().VideoCursor(0);
+    const auto ids = r.ids;
+    const struct {
+        const char* name;
+        QString path;
+        qint64 at; // 0: the recording's start, as a pick in the list opens it
+        QString message;
+    } cases[] = {
+        {"past the cut", s_paths[0], m_cut + 1000, QStringLiteral("DATAERROR")},
+        {"a stub", stub, 0, stub + QStringLiteral(" is not a recording.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.messages.clear();
+        r.ids = {};
+        r.mgr.SetListPath(c.path);
+        EXPECT_FALSE(r.mgr.GotoVideo(0, 1, c.at ? MsToSystemTime(c.at) : SYSTEMTIME{}));
+        EXPECT_EQ(r.messages, QStringList{c.message});
+        EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[1]);
+        EXPECT_EQ(r.mgr.ListPath(), s_paths[1]);
+        EXPECT_EQ(r.mgr.Index().VideoCursor(0), cursor);
+        EXPECT_EQ(r.PositionMs(), shown);
+        EXPECT_EQ(r.panelFrames.back(), shown);
+        EXPECT_EQ(r.pane.shown.back().time, shown);
+        EXPECT_EQ(r.ids, ids);
+    }
+    r.clock.StepForward();
+    EXPECT_EQ(r.pane.shown.back().time, shown + 200);
+    EXPECT_EQ(r.PositionMs(), shown + 200);
 }
 
 TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
