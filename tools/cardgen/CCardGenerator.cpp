@@ -188,7 +188,7 @@ QString CCardGenerator::IndexExtension() const
 
 void CCardGenerator::FillTime(QV_FrameHeader& h, qint64 runMs) const
 {
-    const qint64 utcMs = m_startLocalMs + runMs - qint64(m_s.utcOffsetMinutes) * 60000;
+    const qint64 utcMs = m_startLocalMs + runMs + ClockStepMs(m_s, runMs) - qint64(m_s.utcOffsetMinutes) * 60000;
     h.seconds = quint32(utcMs / 1000);
     h.milliseconds = quint16(utcMs % 1000);
     h.utcOffsetMinutes = qint16(m_s.utcOffsetMinutes);
@@ -341,6 +341,11 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         if (m_s.externalType != 0)
             every(1000, SLOT_EXTERNAL);
         std::sort(timeline.begin(), timeline.end());
+        if (m_s.soundFirst)
+            std::stable_sort(timeline.begin(), timeline.end(), [](const Slot& a, const Slot& b) {
+                return a.t != b.t ? a.t < b.t : a.kind == SLOT_AUDIO && b.kind != SLOT_AUDIO;
+            });
+        std::erase_if(timeline, [&](const Slot& slot) { return InRecordGap(m_s, slot.t); });
 
         const int videoFrames = int(std::count_if(timeline.begin(), timeline.end(), [](const Slot& s) {
             return s.kind == SLOT_VIDEO0 || s.kind == SLOT_VIDEO1;

@@ -2,6 +2,8 @@
 
 #include "CardTime.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <span>
 
 namespace cardgen {
@@ -59,6 +61,12 @@ QString ValidateScenario(const Scenario& s)
         return QStringLiteral("At most 100 event recordings are written");
     if (s.eventPreSeconds < 0 || s.eventPreSeconds > 60 || s.eventPostSeconds < 1 || s.eventPostSeconds > 60)
         return QStringLiteral("Event recordings reach 0 to 60 seconds back and 1 to 60 seconds on");
+    for (const ClockStep& c : s.clockSteps)
+        if (c.second < 0 || c.second >= s.durationSeconds || c.deltaSeconds == 0 || std::abs(c.deltaSeconds) > 24 * 3600)
+            return QStringLiteral("A clock step lies within the run and moves the clock by 1 second to a day");
+    for (const RecordGap& g : s.recordGaps)
+        if (g.second < 0 || g.second >= s.durationSeconds || g.seconds < 1 || g.seconds > s.durationSeconds)
+            return QStringLiteral("A gap begins within the run and lasts at least 1 second");
     if (s.startLatitude < -85 || s.startLatitude > 85 || s.startLongitude < -180 || s.startLongitude > 180)
         return QStringLiteral("The start position must be a latitude within 85 degrees and a longitude within 180");
     return {};
@@ -112,6 +120,45 @@ bool ApplyVariant(Variants& v, const QString& name)
                 return true;
             }
     return false;
+}
+
+qint64 ClockStepMs(const Scenario& s, qint64 runMs)
+{
+    qint64 ms = 0;
+    for (const ClockStep& c : s.clockSteps)
+        if (runMs >= qint64(c.second) * 1000)
+            ms += qint64(c.deltaSeconds) * 1000;
+    return ms;
+}
+
+bool InRecordGap(const Scenario& s, qint64 runMs)
+{
+    return std::any_of(s.recordGaps.begin(), s.recordGaps.end(), [runMs](const RecordGap& g) {
+        return runMs >= qint64(g.second) * 1000 && runMs < qint64(g.second + g.seconds) * 1000;
+    });
+}
+
+namespace {
+bool ParsePair(const QString& text, int& first, int& second)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool ok1 = false, ok2 = false;
+    if (parts.size() == 2) {
+        first = parts[0].trimmed().toInt(&ok1);
+        second = parts[1].trimmed().toInt(&ok2);
+    }
+    return ok1 && ok2;
+}
+} // namespace
+
+bool ParseClockStep(const QString& text, ClockStep& out)
+{
+    return ParsePair(text, out.second, out.deltaSeconds);
+}
+
+bool ParseRecordGap(const QString& text, RecordGap& out)
+{
+    return ParsePair(text, out.second, out.seconds);
 }
 
 bool ParsePictureSource(const QString& name, PictureSource& out)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace cardgen {
 
@@ -62,6 +63,20 @@ struct Variants {
     bool recordMarks = false;
 };
 
+// The recorder's clock set anew while it records: from this second of the run on, the records
+// carry times `deltaSeconds` later (earlier when negative) than before. They keep their order in
+// the files.
+struct ClockStep {
+    int second = 0;
+    int deltaSeconds = 0;
+};
+
+// Records the recorder never wrote: none of the run's `seconds` from `second` on.
+struct RecordGap {
+    int second = 0;
+    int seconds = 0;
+};
+
 struct CardTitles {
     QString camera = QStringLiteral("Front");
     std::array<QString, 4> alarmIn{QStringLiteral("Door"), QStringLiteral("Panic"), QStringLiteral("Cargo"),
@@ -111,6 +126,9 @@ struct Scenario {
     QString vehicleId2 = QStringLiteral("B-RL 2025"); // the vehicle id of the logs from noon on
     CardTitles titles;
     Variants variants;
+    bool soundFirst = false; // the sound record of a moment before its pictures, not after
+    std::vector<ClockStep> clockSteps;
+    std::vector<RecordGap> recordGaps;
 };
 
 // The demo card: a few minutes of 1280x720 driving across an hour change, with events.
@@ -124,6 +142,14 @@ bool ApplyVariant(Variants& v, const QString& name);
 // The variants of the recordings, and those of the driving logs.
 QStringList VariantNames();
 QStringList DriveLogVariantNames();
+
+// What the recorder's clock reads ahead of the run at a moment of it (the sum of the steps
+// before), and whether the records of that moment were never written.
+qint64 ClockStepMs(const Scenario& s, qint64 runMs);
+bool InRecordGap(const Scenario& s, qint64 runMs);
+// "SECOND:DELTA" and "SECOND:LENGTH" as the command line spells them; false when malformed.
+bool ParseClockStep(const QString& text, ClockStep& out);
+bool ParseRecordGap(const QString& text, RecordGap& out);
 
 // The picture source of that name ("drive", "plain", "camera"); false for an unknown name.
 bool ParsePictureSource(const QString& name, PictureSource& out);

@@ -100,6 +100,10 @@ int main(int argc, char** argv)
     opt("drive-logs", "Write a day of driving logs into driving/ (the recording run's seconds among them).");
     opt("logs-only", "Write the day of driving logs alone: no recordings, hour tables or configuration.");
     opt("vehicle-id2", "Vehicle id of the driving logs from noon on.", "text");
+    opt("clock-step", "The recorder's clock steps by DELTA seconds (negative: back) at this second of the run; "
+                      "the records keep their order (repeatable).", "second:delta");
+    opt("sound-first", "Write the sound record of a moment before its pictures, not after them.");
+    opt("gap", "No records for LENGTH seconds from this second of the run (repeatable).", "second:length");
     opt("variant", QStringLiteral("Damaged or unusual files (repeatable): %1.")
                        .arg((VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", ")))
                        .toLatin1()
@@ -154,6 +158,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("--picture is drive, plain, camera or sync"));
     if (p.isSet(QStringLiteral("no-audio")))
         s.audio = false;
+    if (p.isSet(QStringLiteral("sound-first")))
+        s.soundFirst = true;
     if (p.isSet(QStringLiteral("master")))
         s.masterMarker = true;
     if (p.isSet(QStringLiteral("drive-logs")))
@@ -183,6 +189,12 @@ int main(int argc, char** argv)
         else
             return fail(QStringLiteral("--layout is split or flat"));
     }
+    for (const QString& v : p.values(QStringLiteral("clock-step")))
+        if (!ParseClockStep(v, s.clockSteps.emplace_back()))
+            return fail(QStringLiteral("--clock-step takes SECOND:DELTA, for example 30:-10"));
+    for (const QString& v : p.values(QStringLiteral("gap")))
+        if (!ParseRecordGap(v, s.recordGaps.emplace_back()))
+            return fail(QStringLiteral("--gap takes SECOND:LENGTH, for example 24:12"));
     for (const QString& v : p.values(QStringLiteral("variant")))
         if (!ApplyVariant(s.variants, v))
             return fail(QStringLiteral("Unknown variant %1; known: %2")

@@ -864,6 +864,57 @@ TEST(CardGenerator, FlatLayoutKeepsEveryRecordingInTheDayAndHourFolders)
               QStringLiteral("media/20240514/08/0000000002_20240514_085736_001.mdt"));
 }
 
+// The recorder's clock stepping back and on, and records missing, show in the recorded times
+// alone: the records keep their order in the file, and the sound of a moment comes before its
+// picture when asked.
+TEST(CardGenerator, ClockStepsAndGapsShowInTheRecordedTimes)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    Scenario s = TinyScenario();
+    s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 0, 0};
+    s.eventCount = 0;
+    s.clockSteps = {{5, -3}, {12, 20}};
+    s.recordGaps = {{8, 2}};
+    s.soundFirst = true;
+    testenv::ScratchDir dir;
+    CardManifest m;
+    QString error;
+    ASSERT_TRUE(GenerateCard(s, dir.Path(), &error, &m)) << qPrintable(error);
+    ASSERT_EQ(m.recordings.size(), 1u);
+
+    std::vector<qint64> expected; // the pictures' times from the start, in file order
+    for (qint64 run = 0; run < 20000; run += 500)
+        if (run < 8000 || run >= 10000)
+            expected.push_back(run + (run >= 5000 ? -3000 : 0) + (run >= 12000 ? 20000 : 0));
+    const qint64 start = ToMs(s.start);
+    std::vector<qint64> pictures;
+    std::set<qint64> sounded; // moments whose sound came before their picture
+    CDataFileReader reader;
+    ASSERT_TRUE(reader.Open(m.recordings[0].dataPath)) << qPrintable(reader.Error());
+    QV_FrameHeader h;
+    while (reader.Next(h) == CDataFileReader::Step::Record) {
+        if (h.type == FRAME_AUDIO)
+            sounded.insert(LocalMs(h) - start);
+        if (h.type != FRAME_VIDEO || h.channel != 0)
+            continue;
+        pictures.push_back(LocalMs(h) - start);
+        EXPECT_TRUE(sounded.count(pictures.back()) || pictures.back() % 100 != 0) << pictures.back();
+    }
+    EXPECT_EQ(pictures, expected);
+
+    for (const char* text : {"5:-3", " 12 : 20 "}) {
+        ClockStep step;
+        EXPECT_TRUE(ParseClockStep(QLatin1String(text), step)) << text;
+    }
+    ClockStep step;
+    RecordGap gap;
+    EXPECT_FALSE(ParseClockStep(QStringLiteral("5"), step));
+    EXPECT_FALSE(ParseRecordGap(QStringLiteral("5:x"), gap));
+    EXPECT_TRUE(ParseRecordGap(QStringLiteral("8:2"), gap));
+    EXPECT_EQ(gap.second, 8);
+    EXPECT_EQ(gap.seconds, 2);
+}
+
 TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
 {
     auto with = [](auto change) {
@@ -883,6 +934,9 @@ TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
         with([](Scenario& s) { s.start.wMonth = 2, s.start.wDay = 30; }),
         with([](Scenario& s) { s.slices = 16; }),
         with([](Scenario& s) { s.variants.channel1Only = true; }),
+        with([](Scenario& s) { s.clockSteps = {{20, 5}}; }),
+        with([](Scenario& s) { s.clockSteps = {{3, 0}}; }),
+        with([](Scenario& s) { s.recordGaps = {{3, 0}}; }),
     };
     for (const Scenario& s : bad) {
         testenv::ScratchDir dir;
