@@ -282,6 +282,9 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
         {"the clock 30 s on", 15, 1, step(30, 30), 0, 89, Seconds(0, 59), 60},
         {"the clock 10 s back", 15, 1, step(30, -10), 0, 49, Seconds(0, 59), 60},
         {"the clock 10 s back, keys 2 s apart", 30, 2, step(31, -10), 0, 49, Seconds(0, 59), 60},
+        // The range runs in the file's order from its first picture to the first past its end:
+        // the seconds the step brings back before its start go with it.
+        {"the clock 10 s back, a range across the step", 15, 1, step(30, -10), 25, 35, Seconds(0, 20), 21},
     };
     for (const auto& c : cases)
     for (const bool soundFirst : {false, true}) {
