@@ -9,9 +9,12 @@
 // Pictures, or sound records, that share one stamp (a recorder that stamps whole seconds) follow
 // one another: a picture one tick later, a record where the one before ends.
 //
-// A jump of the recording's clock of more than kBreakSeconds either way (a clock set anew, a
-// recording that resumes much later) is not filled: the movie goes on at its next tick, and the
-// times after it count from there, for the sound as for the pictures.
+// A jump of the recording's clock of more than kBreakSeconds forward (a clock set anew, a
+// recording that resumes much later), and any step back of more than a tick, is not time that
+// passed: the movie goes on at its next tick, and the times after it count from there, for the
+// sound as for the pictures. A sound record belongs to the stretch of the picture nearest its
+// time, so the records around a break are placed after the picture that follows them in the
+// file: the recorder writes the sound of a moment before or after its pictures.
 
 #include <QtGlobal>
 #include <limits>
@@ -25,6 +28,14 @@ public:
         bool write = false; // this picture takes a tick; else it is only decoded
     };
 
+    // The part of a sound record that the movie holds: its sample `first` goes to sample `at` of
+    // the movie's sound, and `count` samples from there (none: the record lies outside).
+    struct SoundPart {
+        qint64 at = 0;
+        qint64 first = 0;
+        qint64 count = 0;
+    };
+
     CFramePacer(int rate, qint64 firstMs, qint64 endMs);
 
     Placement Place(qint64 ms);
@@ -32,10 +43,13 @@ public:
     // or across a break.
     int RepeatsToEnd() const;
     qint64 Ticks() const { return m_ticks; }
-    // Where a moment falls in a stream of `rate` samples a second that starts with tick 0.
+    // Where a moment falls in a stream of `rate` samples a second that starts with tick 0, on
+    // the clock of the pictures placed last.
     qint64 SampleAt(qint64 ms, int rate) const;
-    // Where a sound record of `samples` samples, stamped `ms`, begins in such a stream.
-    qint64 SoundAt(qint64 ms, qint64 samples, int rate);
+    // A sound record of `samples` samples stamped `ms`, recorded between the picture placed
+    // before the last one and the one after the last one: what of it the movie holds up to
+    // `endMs`, and where.
+    SoundPart PlaceSound(qint64 ms, qint64 samples, int rate);
 
 private:
     qint64 TickAt(double ms) const;
@@ -48,6 +62,11 @@ private:
     // The last picture's stamp and the moment it was placed at.
     qint64 m_pictureStamp = std::numeric_limits<qint64>::min();
     double m_pictureMs = 0;
+    // The last picture broke the clock: the moment of tick 0 before it, and the stamp of the
+    // picture before it.
+    bool m_broke = false;
+    double m_priorFirstMs = 0;
+    qint64 m_priorStamp = 0;
     // The last sound record's stamp and the sample after it.
     qint64 m_soundStamp = std::numeric_limits<qint64>::min();
     qint64 m_soundEnd = 0;

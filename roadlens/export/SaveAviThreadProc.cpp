@@ -72,6 +72,11 @@ private:
     bool OpenOutput(int i);
     bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record);
     bool PlaceSound(int i);
+    // Holds channel 0's sound record i back until the next picture is placed.
+    void HoldSound(int i);
+    // Places the sound records held back since the last picture, now that the pictures' clock
+    // around them is known.
+    bool PlaceHeldSound();
     // Loaded: the next recording listed at Start is loaded. None: none follows, the recordings
     // end before the range does. AfterRange: the next can no longer be had, and begins after the
     // range. Lost: one of the range can no longer be listed or loaded (the error set).
@@ -122,7 +127,8 @@ private:
     bool m_cardRemoved = false;
     int m_rate = 0;
     std::unique_ptr<CFramePacer> m_pacer;
-    qint64 m_rangeEndMs = 0;
+    // Channel 0's sound records of the current recording since the last picture placed.
+    std::vector<int> m_heldSound;
     QString m_temporary;
     int m_temporaryLock = -1; // held while the movie is written under m_temporary
     QString m_error;
@@ -163,8 +169,11 @@ SaveAviOutcome Export::Run()
             if (step == Step::Failed)
                 return Fail(m_error);
             if (step == Step::EndOfRange)
-                return Finish(true);
+                return PlaceHeldSound() ? Finish(true) : Fail(m_error);
         }
+        // The entries of this recording go with it.
+        if (!m_stop && !PlaceHeldSound())
+            return Fail(m_error);
         if (m_stop || m_lastSeen >= m_job.endSecond)
             break;
         const Following following = FollowingRecording();
@@ -183,8 +192,11 @@ SaveAviOutcome Export::Run()
 Export::Step Export::Entry(int i)
 {
     const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
-    if (h.type == FRAME_AUDIO)
-        return !m_open || PlaceSound(i) ? Step::Next : Step::Failed;
+    if (h.type == FRAME_AUDIO) {
+        if (m_open)
+            HoldSound(i);
+        return Step::Next;
+    }
     if (h.type != FRAME_VIDEO || h.channel != 0)
         return Step::Next;
     const qint64 t = h.seconds;
@@ -234,6 +246,8 @@ Export::Step Export::Picture(int i, const QV_FrameHeader& h)
     m_decodable = true;
     const auto* data = reinterpret_cast<const std::uint8_t*>(payload.data());
     const CFramePacer::Placement place = m_pacer->Place(h.UtcMs());
+    if (!PlaceHeldSound())
+        return Step::Failed;
     if (!place.write) {
         m_output.DecodeVideoFrame(data, int(payload.size()), h);
         return Step::Next;
@@ -258,16 +272,29 @@ bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& rec
     return true;
 }
 
-// A sound record at its own time against the pictures: what lies before the movie's start or
-// after the range's end is left out.
+void Export::HoldSound(int i)
+{
+    const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
+    if (m_audioOn && h.type == FRAME_AUDIO && h.channel == 0 && h.payloadSize > 0)
+        m_heldSound.push_back(i);
+}
+
+bool Export::PlaceHeldSound()
+{
+    for (const int i : m_heldSound)
+        if (!PlaceSound(i))
+            return false;
+    m_heldSound.clear();
+    return true;
+}
+
+// A sound record at its own time against the pictures recorded around it: what lies before the
+// movie's start or after the range's end is left out.
 bool Export::PlaceSound(int i)
 {
     const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
-    if (!m_audioOn || h.type != FRAME_AUDIO || h.channel != 0 || h.payloadSize == 0)
-        return true;
-    const qint64 at = m_pacer->SoundAt(h.UtcMs(), h.payloadSize, IMovieOutput::kSoundRate);
-    const qint64 end = m_pacer->SampleAt(m_rangeEndMs, IMovieOutput::kSoundRate);
-    if (at >= end || at + qint64(h.payloadSize) <= 0)
+    const CFramePacer::SoundPart part = m_pacer->PlaceSound(h.UtcMs(), h.payloadSize, IMovieOutput::kSoundRate);
+    if (part.count <= 0)
         return true;
     int readError = 0;
     const QByteArrayView samples = m_index.ReadAudioPayload(0, i, &readError);
@@ -277,12 +304,11 @@ bool Export::PlaceSound(int i)
     }
     if (samples.isNull())
         return true; // a record cut off: its time stays silent
-    const qint64 skip = std::max<qint64>(0, -at);
-    const qint64 size = std::min<qint64>(samples.size(), end - at) - skip;
+    const qint64 size = std::min<qint64>(samples.size() - part.first, part.count);
     if (size <= 0)
         return true;
-    if (m_output.WriteAudioFrameAt(at + skip, reinterpret_cast<const std::uint8_t*>(samples.data()) + skip, int(size))
-        != 1) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data()) + part.first;
+    if (m_output.WriteAudioFrameAt(part.at + part.first, data, int(size)) != 1) {
         m_error = QStringLiteral("The sound could not be written to %1%2").arg(m_temporary, Reason());
         m_reason = MovieReason(m_output.WriteError());
         return false;
@@ -337,8 +363,7 @@ bool Export::OpenOutput(int i)
     }
     // Tick 0 is the range's start, or the first picture when the recording begins later.
     const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(i)].header.UtcMs());
-    m_rangeEndMs = (m_job.endSecond + 1) * 1000;
-    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, m_rangeEndMs);
+    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, (m_job.endSecond + 1) * 1000);
     m_decodable = false;
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
         m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
@@ -355,8 +380,7 @@ bool Export::OpenOutput(int i)
     while (from > 0 && m_index.Entries()[size_t(from - 1)].header.UtcMs() >= opening - 1000)
         --from;
     for (int k = from; k < i; ++k)
-        if (!PlaceSound(k))
-            return false;
+        HoldSound(k);
     return true;
 }
 

@@ -5,6 +5,10 @@
 // them to a movie output. Touches no window: progress goes to a sink, the password prompt
 // through the frame index host.
 //
+// The range runs in the recordings' order from its first picture (the first at or after its
+// start) to the last before one after its end: a clock that steps back inside it gives some
+// times twice, and each picture is in the movie once, in that order.
+//
 // The movie is written under a hidden temporary name in the output folder
 // (platform::TemporaryPattern, locked while written) and renamed over the chosen name only when
 // it is complete (with the mode the user's umask gives), so a stopped or failed export leaves any

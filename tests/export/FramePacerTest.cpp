@@ -55,6 +55,9 @@ TEST(FramePacer, EachPictureTakesTheTickOfItsTime)
          "WWWWWWW"},
         {"a clock set a minute on is no gap", 10, 120000, {0, 100, 60200, 60300}, "WWWW"},
         {"a clock set an hour back is no gap", 10, 1000, {0, 100, -3599800, -3599700}, "WWWW"},
+        {"a clock set 10 s back loses no picture", 10, 1000, {0, 100, -9900, -9800}, "WWWW"},
+        {"a clock set a second back loses no picture", 10, 1000, {0, 100, 200, -800, -700}, "WWWWW"},
+        {"a gap of 10 s is filled", 10, 20000, {0, 100, 10100}, "WW" + std::string(99, 'r') + "W"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,14 +72,22 @@ TEST(FramePacer, TheLastPictureStandsToTheEndAndTheSoundFollowsTheTicks)
     EXPECT_EQ(pacer.RepeatsToEnd(), 0) << "nothing written yet";
     EXPECT_EQ(pacer.SampleAt(5000, 8000), 0);
     EXPECT_EQ(pacer.SampleAt(6000, 8000), 8000);
-    // Sound records at their own times; those that share a stamp one after the other.
-    EXPECT_EQ(pacer.SoundAt(4900, 800, 8000), -800);
-    EXPECT_EQ(pacer.SoundAt(5000, 800, 8000), 0);
-    EXPECT_EQ(pacer.SoundAt(5000, 800, 8000), 800);
-    EXPECT_EQ(pacer.SoundAt(5000, 800, 8000), 1600);
-    EXPECT_EQ(pacer.SoundAt(5300, 800, 8000), 2400);
-    EXPECT_EQ(pacer.SoundAt(5400, 1200, 8000), 3200);
-    EXPECT_EQ(pacer.SoundAt(5500, 800, 8000), 4000);
+    // Sound records at their own times; those that share a stamp one after the other; what lies
+    // before the first tick or after the end is cut off.
+    const auto sound = [&](qint64 ms, qint64 samples) {
+        const CFramePacer::SoundPart p = pacer.PlaceSound(ms, samples, 8000);
+        return std::vector<qint64>{p.at, p.first, p.count};
+    };
+    using Part = std::vector<qint64>;
+    EXPECT_EQ(sound(4800, 800), Part({0, 0, 0}));
+    EXPECT_EQ(sound(4950, 800), Part({-400, 400, 400}));
+    EXPECT_EQ(sound(5000, 800), Part({0, 0, 800}));
+    EXPECT_EQ(sound(5000, 800), Part({800, 0, 800}));
+    EXPECT_EQ(sound(5000, 800), Part({1600, 0, 800}));
+    EXPECT_EQ(sound(5300, 800), Part({2400, 0, 800}));
+    EXPECT_EQ(sound(5400, 1200), Part({3200, 0, 1200}));
+    EXPECT_EQ(sound(6950, 800), Part({15600, 0, 400}));
+    EXPECT_EQ(sound(7000, 800), Part({0, 0, 0}));
     EXPECT_EQ(Pace(pacer, {5000, 5066, 5133}), "WWW");
     EXPECT_EQ(pacer.RepeatsToEnd(), 27);
 
@@ -86,4 +97,28 @@ TEST(FramePacer, TheLastPictureStandsToTheEndAndTheSoundFollowsTheTicks)
     EXPECT_EQ(pacer.Ticks(), 4);
     EXPECT_EQ(pacer.SampleAt(hourBack, 8000), 3 * 8000 / 15);
     EXPECT_EQ(pacer.RepeatsToEnd(), 0) << "the range's end is an hour away on the new clock";
+}
+
+// The sound records placed after the picture that follows them in the file belong to the clock
+// of the picture nearest their time: those of the moment before a break to the old one, those
+// of the moment after it to the new one, in a gap closed up as after a step back.
+TEST(FramePacer, SoundAroundABreakGoesWithThePictureNearestItsTime)
+{
+    const struct {
+        const char* name;
+        qint64 after; // the first picture's time after the break
+    } cases[] = {{"records missing for 12 s", 12000}, {"the clock 30 s on", 30000}, {"the clock 10 s back", -10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFramePacer pacer(10, 0, 60000);
+        EXPECT_EQ(Pace(pacer, Every(10, 0, 10)), std::string(10, 'W'));
+        // The last record before the break and the first after it, both written before the
+        // picture after the break.
+        EXPECT_EQ(Pace(pacer, {c.after}), "W");
+        EXPECT_EQ(pacer.PlaceSound(900, 800, 8000).at, 7200);
+        EXPECT_EQ(pacer.PlaceSound(c.after, 800, 8000).at, 8000);
+        EXPECT_EQ(Pace(pacer, {c.after + 100}), "W");
+        EXPECT_EQ(pacer.PlaceSound(c.after + 100, 800, 8000).at, 8800);
+        EXPECT_EQ(pacer.SampleAt(60000, 8000), 8000 * (60 - c.after / 1000 + 1));
+    }
 }

@@ -22,6 +22,7 @@ extern "C" {
 }
 
 #include <QDir>
+#include <functional>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -156,6 +157,38 @@ double BeepStart(const std::vector<float>& sound, int second)
     return moment / energy / rate - 0.025;
 }
 
+// A minute of sync marks from a whole minute (one recording), with the recorder's clock
+// stepping or records missing as `adjust` says.
+const ExportRun& SyncMinute(const std::string& key, int fps, int keySeconds, bool soundFirst,
+                            const std::function<void(cardgen::Scenario&)>& adjust)
+{
+    return GeneratedExportRun("sync minute, " + key + (soundFirst ? ", sound first" : ""), [=](cardgen::Scenario& s) {
+        s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 0, 0};
+        s.durationSeconds = 60;
+        s.fps = fps;
+        s.gop = fps * keySeconds;
+        s.picture = cardgen::PictureSource::Sync;
+        s.soundFirst = soundFirst;
+        if (adjust)
+            adjust(s);
+    });
+}
+
+// The movie's seconds from `from` to `to` (inclusive), for the table below.
+std::vector<int> Seconds(int from, int to)
+{
+    std::vector<int> s;
+    for (int n = from; n <= to; ++n)
+        s.push_back(n);
+    return s;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 } // namespace
 
 // The range starts between two key pictures: its first pictures decode from the key picture a
@@ -213,6 +246,79 @@ TEST(MovieExport, EachBeepStartsWithItsWhitePicture)
         EXPECT_EQ(int(pictures.size()), 15 * seconds);
         for (int k = 0; k < int(pictures.size()); ++k)
             EXPECT_EQ(MeanLuma(pictures[size_t(k)]) > 128, k % 15 == 0) << k;
+    }
+}
+
+// Each recorded second's white picture is in the movie once and its beep starts within 40 ms of
+// it, wherever the movie's time departs from the recorded time: a gap of up to 10 s stands as
+// repeats of the last picture and silence, a longer one and a step of the clock either way are
+// closed up, and the sound is as long as the pictures; whether the recorder writes the sound of
+// a moment before its pictures or after them.
+TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
+{
+    using cardgen::Scenario;
+    const auto gap = [](int second, int length) {
+        return [=](Scenario& s) { s.gaps.push_back({second, length}); };
+    };
+    const auto step = [](int second, int delta) {
+        return [=](Scenario& s) { s.clockSteps.push_back({second, delta}); };
+    };
+    const struct {
+        const char* name;
+        int fps;
+        int keySeconds;
+        std::function<void(Scenario&)> adjust;
+        int from, to;            // the range, in recorded seconds from the first picture
+        std::vector<int> whites; // the movie's seconds that begin with a white picture and a beep
+        int length;              // seconds of movie
+    } cases[] = {
+        {"keys 1 s apart at 15, from a group's middle", 15, 1, {}, 4, 9, Seconds(0, 5), 6},
+        {"keys 2 s apart at 30, from a group's middle", 30, 2, {}, 5, 10, Seconds(0, 5), 6},
+        {"keys 3 s apart at 15, from a group's middle", 15, 3, {}, 4, 9, Seconds(0, 5), 6},
+        {"a gap of 2 s", 15, 1, gap(24, 2), 0, 59, Seconds(0, 23) + Seconds(26, 59), 60},
+        {"a gap of 9 s", 30, 2, gap(24, 9), 0, 59, Seconds(0, 23) + Seconds(33, 59), 60},
+        {"a gap of 12 s", 15, 1, gap(24, 12), 0, 59, Seconds(0, 47), 48},
+        {"a gap of 25 s", 15, 2, gap(10, 25), 0, 59, Seconds(0, 34), 35},
+        {"the clock 30 s on", 15, 1, step(30, 30), 0, 89, Seconds(0, 59), 60},
+        {"the clock 10 s back", 15, 1, step(30, -10), 0, 49, Seconds(0, 59), 60},
+        {"the clock 10 s back, keys 2 s apart", 30, 2, step(31, -10), 0, 49, Seconds(0, 59), 60},
+        // The range runs in the file's order from its first picture to the first past its end:
+        // the seconds the step brings back before its start go with it.
+        {"the clock 10 s back, a range across the step", 15, 1, step(30, -10), 25, 35, Seconds(0, 20), 21},
+    };
+    for (const auto& c : cases)
+    for (const bool soundFirst : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (soundFirst ? ", sound first" : ""));
+        const ExportRun& run = SyncMinute(c.name, c.fps, c.keySeconds, soundFirst, c.adjust);
+        ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+        ASSERT_EQ(run.recordings.size(), 1);
+        testenv::ScratchDir out;
+        const qint64 first = run.FirstSecond(0);
+        const SaveAviOutcome outcome = Export(run, out.Path(), first + c.from, first + c.to, 0);
+        ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+
+        const int count = c.fps * c.length;
+        const std::vector<QImage> pictures = DecodePictures(outcome.path, count + 1);
+        EXPECT_EQ(int(pictures.size()), count);
+        std::vector<int> whites;
+        for (int k = 0; k < int(pictures.size()); ++k)
+            if (MeanLuma(pictures[size_t(k)]) > 128) {
+                EXPECT_EQ(k % c.fps, 0) << k;
+                whites.push_back(k / c.fps);
+            }
+        EXPECT_EQ(whites, c.whites);
+
+        const std::vector<float> sound = DecodeSound(outcome.path);
+        EXPECT_NEAR(double(sound.size()) / IMovieOutput::kSoundRate, c.length, 0.13);
+        std::vector<int> beeps;
+        for (int n = 0; n < c.length; ++n) {
+            const double at = BeepStart(sound, n);
+            if (at == -1)
+                continue;
+            beeps.push_back(n);
+            EXPECT_NEAR(at, n, 0.040) << n;
+        }
+        EXPECT_EQ(beeps, c.whites);
     }
 }
 

@@ -342,6 +342,10 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         if (m_s.externalType != 0)
             every(1000, SLOT_EXTERNAL);
         std::sort(timeline.begin(), timeline.end());
+        if (m_s.soundFirst)
+            std::stable_sort(timeline.begin(), timeline.end(), [](const Slot& a, const Slot& b) {
+                return a.t != b.t ? a.t < b.t : a.kind == SLOT_AUDIO && b.kind != SLOT_AUDIO;
+            });
 
         const int videoFrames = int(std::count_if(timeline.begin(), timeline.end(), [](const Slot& s) {
             return s.kind == SLOT_VIDEO0 || s.kind == SLOT_VIDEO1;

@@ -113,6 +113,7 @@ struct Scenario {
     QString vehicleId2 = QStringLiteral("B-RL 2025"); // the vehicle id of the logs from noon on
     CardTitles titles;
     Variants variants;
+    bool soundFirst = false; // the sound record of a moment before its pictures, not after
     std::vector<ClockStep> clockSteps; // the recorder's clock set while recording
     std::vector<RecordGap> gaps;       // stretches of records missing
 };

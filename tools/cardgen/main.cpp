@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     opt("vehicle-id2", "Vehicle id of the driving logs from noon on.", "text");
     opt("clock-step", "The recorder's clock steps DELTA seconds at SECOND of the run, DELTA negative for a step "
                       "back (repeatable); the records keep their file order.", "SECOND:DELTA");
+    opt("sound-first", "Write the sound record of a moment before its pictures, not after them.");
     opt("gap", "The records of LENGTH seconds from SECOND of the run on are missing (repeatable).", "SECOND:LENGTH");
     opt("variant", QStringLiteral("Damaged or unusual files (repeatable): %1.")
                        .arg((VariantNames() + DriveLogVariantNames()).join(QStringLiteral(", ")))
@@ -157,6 +158,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("--picture is drive, plain, camera or sync"));
     if (p.isSet(QStringLiteral("no-audio")))
         s.audio = false;
+    if (p.isSet(QStringLiteral("sound-first")))
+        s.soundFirst = true;
     if (p.isSet(QStringLiteral("master")))
         s.masterMarker = true;
     if (p.isSet(QStringLiteral("drive-logs")))

@@ -906,6 +906,44 @@ TEST(CardGenerator, ClockStepsAndGapsKeepTheFileOrder)
     EXPECT_EQ(k, after.size());
 }
 
+// Asked to, the recorder writes the sound of a moment before its picture; the steps and gaps
+// still show in the recorded times alone.
+TEST(CardGenerator, SoundFirstWritesEachMomentsSoundBeforeItsPicture)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    Scenario s = TinyScenario();
+    s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 0, 0};
+    s.eventCount = 0;
+    s.clockSteps = {{5, -3}, {12, 20}};
+    s.gaps = {{8, 2}};
+    s.soundFirst = true;
+    testenv::ScratchDir dir;
+    CardManifest m;
+    QString error;
+    ASSERT_TRUE(GenerateCard(s, dir.Path(), &error, &m)) << qPrintable(error);
+    ASSERT_EQ(m.recordings.size(), 1u);
+
+    std::vector<qint64> expected; // the pictures' times from the start, in file order
+    for (qint64 run = 0; run < 20000; run += 500)
+        if (run < 8000 || run >= 10000)
+            expected.push_back(run + (run >= 5000 ? -3000 : 0) + (run >= 12000 ? 20000 : 0));
+    const qint64 start = ToMs(s.start);
+    std::vector<qint64> pictures;
+    std::set<qint64> sounded; // moments whose sound came before their picture
+    CDataFileReader reader;
+    ASSERT_TRUE(reader.Open(m.recordings[0].dataPath)) << qPrintable(reader.Error());
+    QV_FrameHeader h;
+    while (reader.Next(h) == CDataFileReader::Step::Record) {
+        if (h.type == FRAME_AUDIO)
+            sounded.insert(LocalMs(h) - start);
+        if (h.type != FRAME_VIDEO || h.channel != 0)
+            continue;
+        pictures.push_back(LocalMs(h) - start);
+        EXPECT_TRUE(sounded.count(pictures.back()) || pictures.back() % 100 != 0) << pictures.back();
+    }
+    EXPECT_EQ(pictures, expected);
+}
+
 TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
 {
     auto with = [](auto change) {
