@@ -526,15 +526,15 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
         const PaneRect lb = GetLetterboxRect(W, H, in.width, in.height, in.ratioMode);
         dest = QRect(lb.x, lb.y, lb.width, lb.height);
     }
-    // A picture of the size not decoded yet stays black; the masks go on the pass's own copy of
-    // the picture, the picture record stays clean.
+    // A picture of the size not decoded yet stays black; the masks cover their cells on the
+    // pass's surface, the picture record stays clean.
     CPaneSurface::MaskPicture mask;
     if (in.pcMask || in.recordingMask)
-        mask = [&in](uint8_t* bgr, int w, int h) {
+        mask = [&in](QImage& shown, const QRect& at, const uint8_t* bgr, int w, int h) {
             if (in.pcMask)
-                ApplyPrivacyMask(bgr, w, h, in.mask, in.mirrored);
+                CoverPrivacyMask(shown, at, bgr, w, h, in.mask, in.mirrored);
             if (in.recordingMask)
-                ApplyPrivacyMask(bgr, w, h, in.backupMask, in.mirrored);
+                CoverPrivacyMask(shown, at, bgr, w, h, in.backupMask, in.mirrored);
         };
     if (converter)
         surfaces.DrawPicture(*converter, in.frame, QSize(in.width, in.height), in.conversion, dest, in.soften, mask);
