@@ -260,6 +260,8 @@ QRect CSideWindows::ExternalFirstRect() const
     const QRect size = WindowFrameRect(m_external);
     if (!m_frame)
         return size;
+    // Its smallest, with the frame it has or will have.
+    const QSize least = m_external->minimumSize() + size.size() - m_external->size();
     // The main window has no frame of its own; its panes lie between the tool and transport strips.
     const QRect main = m_frame->geometry();
     const QRect panes(main.left(), main.top() + CPanelMain::kToolMenuHeight, main.width(),
@@ -277,5 +279,5 @@ QRect CSideWindows::ExternalFirstRect() const
             taken << OnWorkArea(m_settings.gsensorRect.ToQRect());
     }
     const QRect area = m_workAreas ? WorkAreaFor(main, m_workAreas()) : QRect();
-    return PlaceBesideMainWindow(main, panes, size.size(), area, taken);
+    return PlaceBesideMainWindow(main, panes, size.size(), least, area, taken);
 }
