@@ -179,11 +179,11 @@ void CMainFrame::ShowAt(const QRect& rect)
     show();
     raise();
     activateWindow();
-    // The side windows left open follow the main window's first picture; a list panel already
-    // up stays in front of them.
+    // The side windows left open follow the main window's first picture, of the recording the
+    // start opens where it opens one; a list panel already up stays in front of them.
     m_sideWindows.RestoreAfterFirstPicture(
-        *this, m_playback.PanePanel(), [this] { m_listWindows.FollowDefaultLayout(*this); },
-        [this] { m_listWindows.KeepInFront(); });
+        *this, m_playback.PanePanel(), [this] { return !FilesToOpen().isEmpty(); },
+        [this] { m_listWindows.FollowDefaultLayout(*this); }, [this] { m_listWindows.KeepInFront(); });
 }
 
 int CMainFrame::ListPanelWidth() const

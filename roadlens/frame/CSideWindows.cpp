@@ -63,8 +63,8 @@ void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMove
             side->raise();
 }
 
-void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
-                                            std::function<void()> restored)
+void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<bool()> opening,
+                                            std::function<void()> mainMoved, std::function<void()> restored)
 {
     if (m_restore != RestoreStep::NotAsked)
         return;
@@ -81,8 +81,11 @@ void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* pa
     // After the pass that painted the picture has reached the screen.
     for (int channel = 0; panes && channel < CPanelPane::kPaneCount; ++channel)
         if (CPaneVideo* pane = panes->Pane(channel))
-            m_firstPicture.push_back(QObject::connect(pane, &CPaneVideo::SurfacePainted, main,
-                                                      [main, restore] { QTimer::singleShot(0, main, restore); }));
+            m_firstPicture.push_back(
+                QObject::connect(pane, &CPaneVideo::SurfacePainted, main, [main, restore, opening](bool picture) {
+                    if (picture || !opening || !opening())
+                        QTimer::singleShot(0, main, restore);
+                }));
     QTimer::singleShot(kRestoreLatestMs, main, restore);
 }
 

@@ -553,13 +553,19 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
 void CPaneVideo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QImage surface = RenderedSurface();
+    QImage surface;
+    bool picture = false;
+    {
+        std::lock_guard lock(m_lock);
+        surface = m_surface;
+        picture = m_surfacePicture;
+    }
     if (surface.isNull()) {
         p.fillRect(rect(), Qt::black);
         return;
     }
     p.drawImage(rect(), surface);
-    emit SurfacePainted();
+    emit SurfacePainted(picture);
 }
 
 void CPaneVideo::resizeEvent(QResizeEvent* e)
