@@ -33,6 +33,23 @@ namespace {
 
 using Keys = QList<QPair<QString, QString>>;
 
+// A recording of a few seconds of small pictures on a card made in `folder`; its data file, or
+// empty with `why` set.
+QString SmallRecording(const QString& folder, QString* why)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    cardgen::Scenario s;
+    s.durationSeconds = 5;
+    s.width = 352;
+    s.height = 240;
+    s.eventCount = 0;
+    s.layout = cardgen::Layout::Flat;
+    cardgen::CardManifest manifest;
+    if (!cardgen::GenerateCard(s, folder, why, &manifest) || manifest.recordings.empty())
+        return {};
+    return manifest.recordings.front().dataPath;
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -207,24 +224,15 @@ void StartupTest::sideWindowsFollowTheLayoutSetting()
 // a start that opens a recording, after its first decoded picture, not the placeholder before it.
 void StartupTest::sideWindowsComeAfterTheFirstPicture()
 {
-    av_log_set_level(AV_LOG_ERROR);
     for (const bool opens : {false, true}) {
         Shell shell;
         shell.SetKey("MAPVISIBLE", 1);
         shell.SetKey("GSENSORVISIBLE", 1);
         QStringList arguments;
         if (opens) {
-            cardgen::Scenario s;
-            s.durationSeconds = 3;
-            s.width = 352;
-            s.height = 240;
-            s.eventCount = 0;
-            s.layout = cardgen::Layout::Flat;
-            cardgen::CardManifest manifest;
             QString why;
-            QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card"), &why, &manifest),
-                     qPrintable(why));
-            arguments << manifest.recordings.front().dataPath;
+            arguments << SmallRecording(shell.Folder() + QStringLiteral("/card"), &why);
+            QVERIFY2(!arguments.front().isEmpty(), qPrintable(why));
         }
         // What the screen gets, in order. The panes' first pass is held back a while, as on a
         // busy machine; the strips around them paint meanwhile.
@@ -414,17 +422,9 @@ void StartupTest::aStartReadsEachFileOnce()
         QVERIFY(name == language ? QFile::copy(build.filePath(name), program.File(name))
                                  : QFile::link(build.filePath(name), program.File(name)));
 
-    av_log_set_level(AV_LOG_ERROR);
-    cardgen::Scenario s;
-    s.durationSeconds = 5;
-    s.width = 352;
-    s.height = 240;
-    s.eventCount = 0;
-    s.layout = cardgen::Layout::Flat;
-    cardgen::CardManifest manifest;
     QString why;
-    QVERIFY2(cardgen::GenerateCard(s, program.File(QStringLiteral("card")), &why, &manifest), qPrintable(why));
-    const QString recording = manifest.recordings.front().dataPath;
+    const QString recording = SmallRecording(program.File(QStringLiteral("card")), &why);
+    QVERIFY2(!recording.isEmpty(), qPrintable(why));
 
     Shell shell(program.Path());
     // The settings of an earlier start, written as another program would.
