@@ -1,5 +1,6 @@
 #pragma once
-// The privacy mask on a shown picture: the pane pixelates a copy, never the picture record.
+// The privacy mask on a shown, still or printed picture: always on a copy or on the surface
+// drawn, never on the picture record.
 
 #include "QV_PrivacyMask.h"
 
