@@ -208,6 +208,10 @@ bool CRoadlensApp::InitInstance(const StartupOptions& options)
     m_frame->Window()->update();
     settings.SaveWindowRect();
 
+    // Queued before the password is asked: a start that opens a recording shows the side windows
+    // after its first picture (IMainFrame::ShowAt).
+    if (!commandLine.recordingPath.isEmpty())
+        m_frame->QueueFilesToOpen(QStringList{commandLine.recordingPath});
     if (settings.HasViewerPassword()) {
         const auto accepts = [this](int number) { return settings.CheckViewerPassword(number); };
         const bool given = options.askPassword ? options.askPassword(m_frame->Window(), accepts)
@@ -216,10 +220,8 @@ bool CRoadlensApp::InitInstance(const StartupOptions& options)
             return false;
     }
 
-    if (!commandLine.recordingPath.isEmpty()) {
-        m_frame->QueueFilesToOpen(QStringList{commandLine.recordingPath});
+    if (!commandLine.recordingPath.isEmpty())
         platform::PostMessage(m_frame->Handle(), platform::WM_USER_OPEN_FILES, 1, 0);
-    }
     return true;
 }
 

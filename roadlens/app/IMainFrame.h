@@ -22,7 +22,8 @@ public:
 
     // Places the window at the screen rectangle, shows it and brings it to the top; the
     // settings' main-window rectangle follows. The side windows the settings keep open come up
-    // over it once it has painted its first picture.
+    // over it once it has painted its first picture: of the recording queued to open
+    // (QueueFilesToOpen) where one is.
     virtual void ShowAt(const QRect& rect) = 0;
     // The width of the recording list panel that stands beside the window.
     virtual int ListPanelWidth() const = 0;

@@ -195,27 +195,38 @@ ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int 
     return out;
 }
 
-QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QRect& area,
-                            const QList<QRect>& taken)
+QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QSize& least,
+                            const QRect& area, const QList<QRect>& taken)
 {
-    const int w = size.width(), h = size.height();
     const int right = main.left() + main.width(), bottom = main.top() + main.height();
+    // The room a side leaves on the area, across the side; unbounded without an area.
+    const bool bounded = area.isValid();
+    const int roomLeft = bounded ? main.left() - area.left() : size.width();
+    const int roomRight = bounded ? area.left() + area.width() - right : size.width();
+    const int roomAbove = bounded ? main.top() - area.top() : size.height();
+    const int roomBelow = bounded ? area.top() + area.height() - bottom : size.height();
+    // As wide (beside) or as high (above, below) as the side's room allows, no less than least.
+    const auto across = [](int first, int smallest, int room) { return std::max(std::min(first, room), smallest); };
+    const int wl = across(size.width(), least.width(), roomLeft), wr = across(size.width(), least.width(), roomRight);
+    const int ha = across(size.height(), least.height(), roomAbove);
+    const int hb = across(size.height(), least.height(), roomBelow);
+    const int w = size.width(), h = size.height();
     // Beside the main window a place slides along it to stay on the area.
     const auto along = [&](QRect r, bool vertical) {
-        if (!area.isValid())
+        if (!bounded)
             return r;
         if (vertical)
-            r.moveTop(std::max(area.top(), std::min(r.top(), area.top() + area.height() - h)));
+            r.moveTop(std::max(area.top(), std::min(r.top(), area.top() + area.height() - r.height())));
         else
-            r.moveLeft(std::max(area.left(), std::min(r.left(), area.left() + area.width() - w)));
+            r.moveLeft(std::max(area.left(), std::min(r.left(), area.left() + area.width() - r.width())));
         return r;
     };
     const QRect places[] = {
-        along(QRect(right, panes.top(), w, h), true),        along(QRect(main.left() - w, panes.top(), w, h), true),
-        along(QRect(main.left(), bottom, w, h), false),      along(QRect(right - w, bottom, w, h), false),
-        along(QRect(main.left(), main.top() - h, w, h), false), along(QRect(right - w, main.top() - h, w, h), false),
+        along(QRect(right, panes.top(), wr, h), true),        along(QRect(main.left() - wl, panes.top(), wl, h), true),
+        along(QRect(main.left(), bottom, w, hb), false),      along(QRect(right - w, bottom, w, hb), false),
+        along(QRect(main.left(), main.top() - ha, w, ha), false), along(QRect(right - w, main.top() - ha, w, ha), false),
     };
-    const auto fits = [&](const QRect& r) { return (!area.isValid() || area.contains(r)) && !r.intersects(main); };
+    const auto fits = [&](const QRect& r) { return (!bounded || area.contains(r)) && !r.intersects(main); };
     const auto clear = [&](const QRect& r) {
         return std::none_of(taken.begin(), taken.end(), [&](const QRect& t) { return r.intersects(t); });
     };
@@ -226,7 +237,7 @@ QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& 
         if (fits(r))
             return r;
     QRect over(panes.left() + panes.width() - w, panes.top() + panes.height() - h, w, h);
-    if (area.isValid()) {
+    if (bounded) {
         over.moveLeft(std::max(area.left(), std::min(over.left(), area.left() + area.width() - w)));
         over.moveTop(std::max(area.top(), std::min(over.top(), area.top() + area.height() - h)));
     }

@@ -88,8 +88,10 @@ ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int 
 // Where a side window of `size` (its frame included) first comes up beside the main window
 // `main` on the work area `area`: right of the main window at the panes' top, left of it, below
 // it or above it (at its left or right edge), slid along the main window to stay on the area;
-// the first such place that covers none of the windows `taken`, else the first at all. Where the
-// area leaves no room beside the main window, over the bottom-right corner of the panes' area
-// `panes`, which leaves the tool strip's and transport strip's buttons in reach.
-QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QRect& area,
-                            const QList<QRect>& taken);
+// the first such place that covers none of the windows `taken`, else the first at all. A side
+// whose room is less than `size` across still takes the window made smaller to the room, down
+// to `least` (its smallest, frame included). Only where no side has room for that does it go over
+// the bottom-right corner of the panes' area `panes`, at `size`, which leaves the tool strip's
+// and transport strip's buttons in reach.
+QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QSize& least,
+                            const QRect& area, const QList<QRect>& taken);

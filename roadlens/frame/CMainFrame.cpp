@@ -2,7 +2,6 @@
 
 #include "BackupViewDialog.h"
 #include "CDlgProgress.h"
-#include "FrameBorder.h"
 #include "CPanelMain.h"
 #include "CPanelToolMenu.h"
 #include "ExportDialogs.h"
@@ -19,8 +18,6 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
-#include <QWindow>
 #include <atomic>
 
 using namespace platform;
@@ -54,14 +51,6 @@ CMainFrame::CMainFrame(CRoadlensApp& app, Platform platform)
     setObjectName(QStringLiteral("CMainFrame"));
     CMainFrame* expected = nullptr;
     g_frame.compare_exchange_strong(expected, this);
-    startSystemResize = [this](Qt::Edges edges) {
-        if (windowHandle())
-            windowHandle()->startSystemResize(edges);
-    };
-    startSystemMove = [this] {
-        if (windowHandle())
-            windowHandle()->startSystemMove();
-    };
 }
 
 CMainFrame::~CMainFrame()
@@ -125,9 +114,7 @@ bool CMainFrame::LoadFrame()
     m_mainPanel = new CPanelMain(this, m_playback.SearchPanel(), m_playback.PanePanel(), m_toolMenu);
     m_mainPanel->SetPanePicture(m_app.sharedImages[CRoadlensApp::kPaneBackground].bitmap);
     m_mainPanel->setGeometry(rect());
-    WatchMouse(m_mainPanel);
-    for (QWidget* child : {m_mainPanel->ToolMenu(), m_mainPanel->PanePanel(), m_mainPanel->SearchPanel()})
-        WatchMouse(child);
+    m_mouse.Watch(m_mainPanel, m_mainPanel->ToolMenu(), m_mainPanel->SearchPanel(), m_mainPanel->PanePanel());
 
     m_choosers.Create(*this, m_commands.Dialogs());
     m_analysis.Create(*this, {nullptr, &m_settings, Handle(), m_settings.programFolder, {},
@@ -179,11 +166,11 @@ void CMainFrame::ShowAt(const QRect& rect)
     show();
     raise();
     activateWindow();
-    // The side windows left open follow the main window's first picture; a list panel already
-    // up stays in front of them.
+    // The side windows left open follow the main window's first picture, of the recording the
+    // start opens where it opens one; a list panel already up stays in front of them.
     m_sideWindows.RestoreAfterFirstPicture(
-        *this, m_playback.PanePanel(), [this] { m_listWindows.FollowDefaultLayout(*this); },
-        [this] { m_listWindows.KeepInFront(); });
+        *this, m_playback.PanePanel(), [this] { return !FilesToOpen().isEmpty(); },
+        [this] { m_listWindows.FollowDefaultLayout(*this); }, [this] { m_listWindows.KeepInFront(); });
 }
 
 int CMainFrame::ListPanelWidth() const
@@ -212,13 +199,6 @@ QStringList CMainFrame::FilesToOpen() const
 void CMainFrame::SetRecordIDs(const QString& vehicle, const QString& driver)
 {
     m_playback.SetRecordIDs(vehicle, driver);
-}
-
-void CMainFrame::OnPanelPress(QPoint framePoint)
-{
-    const int band = HitTestBorder(rect(), framePoint, isMaximized());
-    if (band != 0)
-        startSystemResize(EdgesOfBand(band));
 }
 
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -313,57 +293,4 @@ void CMainFrame::moveEvent(QMoveEvent*)
 void CMainFrame::KeepWindowRect()
 {
     m_settings.mainWindowRect = RECT::FromQRect(geometry());
-}
-
-void CMainFrame::WatchMouse(QWidget* widget)
-{
-    widget->installEventFilter(this);
-    widget->setMouseTracking(true);
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress
-                    && event->type() != QEvent::MouseButtonRelease))
-        return QWidget::eventFilter(watched, event);
-
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint local = mouse->position().toPoint();
-    const QPoint client = widget->mapTo(this, local);
-    const int band = HitTestBorder(rect(), client, isMaximized());
-    const bool toolStrip = m_mainPanel && widget == m_mainPanel->ToolMenu();
-
-    if (event->type() == QEvent::MouseButtonRelease) {
-        m_dragArmed = false;
-        return false;
-    }
-    if (event->type() == QEvent::MouseMove) {
-        if (band != 0)
-            widget->setCursor(CursorOfBand(band));
-        else
-            widget->unsetCursor();
-        // One move of the window per press: the window manager moves it until the button comes
-        // up, and a request that reached it after the release would move it with no button held.
-        const bool dragStrip = toolStrip && local.y() <= kDragStripHeight;
-        if (m_dragArmed && dragStrip && band == 0 && mouse->buttons() == Qt::LeftButton && !isMaximized()) {
-            m_dragArmed = false;
-            startSystemMove();
-            return true;
-        }
-        return false;
-    }
-    // A press the tool strip lets go on to the main panel is the same press.
-    if (toolStrip)
-        m_dragArmed = mouse->button() == Qt::LeftButton && band == 0;
-    else if (!m_mainPanel || !widget->isAncestorOf(m_mainPanel->ToolMenu()))
-        m_dragArmed = false;
-    // The search panel hands presses on its background on itself (OnPanelPress).
-    if (widget == m_playback.SearchPanel())
-        return false;
-    if (mouse->button() == Qt::LeftButton && band != 0) {
-        startSystemResize(EdgesOfBand(band));
-        return true;
-    }
-    return false;
 }

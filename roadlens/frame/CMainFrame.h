@@ -1,8 +1,8 @@
 #pragma once
 // The top-level window of Roadlens: a borderless frame whose client area the main panel covers.
 // It owns, for the whole run, the main panel, the side windows, the shared progress window and
-// what is open (COpenMedia); lets the user drag the window by the top of the tool strip and
-// resize it from 5-pixel bands at its edges; and at close stores the windows' rectangles and
+// what is open (COpenMedia); the mouse moves and resizes it by the top of the tool strip and
+// 5-pixel bands at its edges (CFrameMouse); and at close it stores the windows' rectangles and
 // visibility in the settings.
 //
 // Its window messages arrive in OnMessage, which reads like its message map and hands each
@@ -16,6 +16,7 @@
 #include "CCommandHandler.h"
 #include "CEdaLoading.h"
 #include "CEventSearchLink.h"
+#include "CFrameMouse.h"
 #include "CLongStep.h"
 #include "CMediaChoosers.h"
 #include "COpenMedia.h"
@@ -58,7 +59,6 @@ public:
     static constexpr int kMinWidth = 750;
     static constexpr int kMinHeight = 480;
     static constexpr int kBorderBand = kBorderBandWidth;
-    static constexpr int kDragStripHeight = 28;  // top of the tool strip, where a drag moves the window
     static constexpr platform::WPARAM kMapInfoCommand = 228;  // the analysis menu strip's map button
 
     // Where the frame learns of volumes; null: the running system's.
@@ -85,7 +85,7 @@ public:
 
     // ISearchPanelOwner
     int FrameClientHeight() const override { return height(); }
-    void OnPanelPress(QPoint framePoint) override;
+    void OnPanelPress(QPoint framePoint) override { m_mouse.Press(framePoint); }
 
     // What is open, which the handlers keep current, and the objects of the features.
     COpenMedia& Media() { return m_media; }
@@ -135,9 +135,8 @@ public:
     // The event search window; null under a layout without side windows.
     CDlgSearchEvent* EventSearchWindow() const { return m_eventSearchLink.Window(); }
 
-    // The window manager's resize from an edge and move; a test without one records them.
-    std::function<void(Qt::Edges)> startSystemResize;
-    std::function<void()> startSystemMove;
+    // The mouse on the window's edges and tool strip; a test sets its window manager requests.
+    CFrameMouse& Mouse() { return m_mouse; }
 
     // Closing: destroys the main panel's window (with the panels it holds), then the frame's.
     void DestroyWindow();
@@ -146,12 +145,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnDestroy();
     void KeepWindowRect();
-    void WatchMouse(QWidget* widget);
     bool IsNormal() const { return !isMaximized() && !isMinimized(); }
 
     CRoadlensApp& m_app;
@@ -177,6 +174,5 @@ private:
     CEdaLoading m_edaLoading{m_analysis, m_media, m_sideWindows, m_settings};
     CProgramPrinter m_printer;
     CEventSearchLink m_eventSearchLink{m_app, m_media, m_playback, m_listWindows, m_storeHost};
-    // A left press on the tool strip, not yet followed by its move of the window or release.
-    bool m_dragArmed = false;
+    CFrameMouse m_mouse{*this};
 };

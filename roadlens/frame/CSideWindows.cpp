@@ -63,8 +63,8 @@ void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMove
             side->raise();
 }
 
-void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
-                                            std::function<void()> restored)
+void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<bool()> opening,
+                                            std::function<void()> mainMoved, std::function<void()> restored)
 {
     if (m_restore != RestoreStep::NotAsked)
         return;
@@ -81,8 +81,11 @@ void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* pa
     // After the pass that painted the picture has reached the screen.
     for (int channel = 0; panes && channel < CPanelPane::kPaneCount; ++channel)
         if (CPaneVideo* pane = panes->Pane(channel))
-            m_firstPicture.push_back(QObject::connect(pane, &CPaneVideo::SurfacePainted, main,
-                                                      [main, restore] { QTimer::singleShot(0, main, restore); }));
+            m_firstPicture.push_back(
+                QObject::connect(pane, &CPaneVideo::SurfacePainted, main, [main, restore, opening](bool picture) {
+                    if (picture || !opening || !opening())
+                        QTimer::singleShot(0, main, restore);
+                }));
     QTimer::singleShot(kRestoreLatestMs, main, restore);
 }
 
@@ -260,6 +263,8 @@ QRect CSideWindows::ExternalFirstRect() const
     const QRect size = WindowFrameRect(m_external);
     if (!m_frame)
         return size;
+    // Its smallest, with the frame it has or will have.
+    const QSize least = m_external->minimumSize() + size.size() - m_external->size();
     // The main window has no frame of its own; its panes lie between the tool and transport strips.
     const QRect main = m_frame->geometry();
     const QRect panes(main.left(), main.top() + CPanelMain::kToolMenuHeight, main.width(),
@@ -277,5 +282,5 @@ QRect CSideWindows::ExternalFirstRect() const
             taken << OnWorkArea(m_settings.gsensorRect.ToQRect());
     }
     const QRect area = m_workAreas ? WorkAreaFor(main, m_workAreas()) : QRect();
-    return PlaceBesideMainWindow(main, panes, size.size(), area, taken);
+    return PlaceBesideMainWindow(main, panes, size.size(), least, area, taken);
 }

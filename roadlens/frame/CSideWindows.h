@@ -33,12 +33,13 @@ public:
     // ApplyDefaultLayout.
     void Restore(QWidget& frame, const std::function<void()>& mainMoved = {});
     // Once, after the main window is shown: Restore, then `restored`, as soon as one of the
-    // video panes of `panes` has put its first picture on the screen, or kRestoreLatestMs later
-    // where none comes (a main window that starts covered paints nothing). Shown before that
-    // picture, the side windows stood alone (the map black while its browser engine starts)
-    // and held the picture back.
-    void RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<void()> mainMoved,
-                                  std::function<void()> restored);
+    // video panes of `panes` has put its first surface on the screen, or kRestoreLatestMs later
+    // where none comes (a main window that starts covered paints nothing). While `opening` says
+    // that the start opens a recording, only a decoded picture of it counts, not the placeholder
+    // the panes show first. Shown before that picture, the side windows stood alone (the map
+    // black while its browser engine starts) and held the picture back.
+    void RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<bool()> opening,
+                                  std::function<void()> mainMoved, std::function<void()> restored);
     // The windows left open have come up (or will not any more: the main window closed first).
     bool Restored() const { return m_restore == RestoreStep::Done; }
     // The main window closes: windows still waiting for the first picture stay closed.

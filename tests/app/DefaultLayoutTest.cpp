@@ -227,10 +227,11 @@ TEST(WorkAreaFit, MainWindowPlacementStaysOnTheWorkArea)
 }
 
 // A side window that comes up by itself (the external data window): beside the main window,
-// clear of the other windows where there is room, never over the main window's strips.
-TEST(SideWindowPlacement, BesideTheMainWindowClearOfOthersElseOverThePanesCorner)
+// clear of the other windows where there is room, made smaller to a side's room where that holds
+// its smallest, over the picture only where no side of the main window has room.
+TEST(SideWindowPlacement, BesideTheMainWindowWhereAnySideHasRoomElseOverThePanesCorner)
 {
-    const QSize size(362, 215);
+    const QSize size(362, 237), least(280, 220);
     const int toolStrip = 76, transport = 100;
     const QRect area(0, 0, 1600, 1000);
     const QRect listPanel(1124, 100, 264, 600);  // right of the first main window
@@ -240,17 +241,22 @@ TEST(SideWindowPlacement, BesideTheMainWindowClearOfOthersElseOverThePanesCorner
         QList<QRect> taken;
         QRect expected;
     } cases[] = {
-        {"right of it, at the panes' top", QRect(100, 100, 1024, 600), {}, QRect(1124, 176, 362, 215)},
-        {"the list panel there: left of it", QRect(400, 100, 724, 600), {listPanel}, QRect(38, 176, 362, 215)},
-        {"no room left: below it", QRect(100, 100, 1024, 600), {listPanel}, QRect(100, 700, 362, 215)},
-        {"slid up along it to stay on the area", QRect(0, 760, 1200, 240), {}, QRect(1200, 785, 362, 215)},
-        {"only over another window", QRect(0, 100, 1124, 880), {listPanel}, QRect(1124, 176, 362, 215)},
-        {"no room beside it: over the panes' corner", area, {}, QRect(1238, 685, 362, 215)},
+        {"right of it, at the panes' top", QRect(100, 100, 1024, 600), {}, QRect(1124, 176, 362, 237)},
+        {"the list panel there: left of it", QRect(400, 100, 724, 600), {listPanel}, QRect(38, 176, 362, 237)},
+        {"no room left: below it", QRect(100, 100, 1024, 600), {listPanel}, QRect(100, 700, 362, 237)},
+        {"slid up along it to stay on the area", QRect(0, 760, 1200, 240), {}, QRect(1200, 763, 362, 237)},
+        {"only over another window", QRect(0, 100, 1124, 880), {listPanel}, QRect(1124, 176, 362, 237)},
+        {"narrower, left of it", QRect(300, 200, 1000, 600), {QRect(1300, 200, 264, 600)}, QRect(0, 276, 300, 237)},
+        {"room above only", QRect(100, 300, 1400, 700), {}, QRect(100, 63, 362, 237)},
+        {"lower, below it", QRect(100, 0, 1400, 770), {}, QRect(100, 770, 362, 230)},
+        {"no side with room: over the panes' corner", QRect(150, 150, 1300, 700), {},
+         QRect(1088, 513, 362, 237)},
+        {"the whole area: over the panes' corner", area, {}, QRect(1238, 663, 362, 237)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect panes(c.main.left(), c.main.top() + toolStrip, c.main.width(), c.main.height() - toolStrip - transport);
-        const QRect r = PlaceBesideMainWindow(c.main, panes, size, area, c.taken);
+        const QRect r = PlaceBesideMainWindow(c.main, panes, size, least, area, c.taken);
         EXPECT_EQ(r, c.expected);
         EXPECT_TRUE(area.contains(r));
     }

@@ -279,8 +279,8 @@ void MainFrameTest::windowManagerRequests()
     frame->setGeometry(100, 100, 1024, 600);
     QList<Qt::Edges> resizes;
     int moves = 0;
-    frame->startSystemResize = [&](Qt::Edges e) { resizes << e; };
-    frame->startSystemMove = [&] { ++moves; };
+    frame->Mouse().startSystemResize = [&](Qt::Edges e) { resizes << e; };
+    frame->Mouse().startSystemMove = [&] { ++moves; };
     CPanelMain* panel = frame->MainPanel();
     QWidget* tools = panel->ToolMenu();
     QWidget* panes = panel->PanePanel();

@@ -33,6 +33,23 @@ namespace {
 
 using Keys = QList<QPair<QString, QString>>;
 
+// A recording of a few seconds of small pictures on a card made in `folder`; its data file, or
+// empty with `why` set.
+QString SmallRecording(const QString& folder, QString* why)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    cardgen::Scenario s;
+    s.durationSeconds = 5;
+    s.width = 352;
+    s.height = 240;
+    s.eventCount = 0;
+    s.layout = cardgen::Layout::Flat;
+    cardgen::CardManifest manifest;
+    if (!cardgen::GenerateCard(s, folder, why, &manifest) || manifest.recordings.empty())
+        return {};
+    return manifest.recordings.front().dataPath;
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -203,44 +220,68 @@ void StartupTest::sideWindowsFollowTheLayoutSetting()
     QCOMPARE(frame->MapWindow()->windowTitle(), QStringLiteral("Map"));
 }
 
+// The side windows left open come up after the first surface the panes put on the screen; after
+// a start that opens a recording, after its first decoded picture, not the placeholder before it.
 void StartupTest::sideWindowsComeAfterTheFirstPicture()
 {
-    Shell shell;
-    shell.SetKey("MAPVISIBLE", 1);
-    shell.SetKey("GSENSORVISIBLE", 1);
-    // What the screen gets, in order. The panes' first pictures are held back a while, as on a
-    // busy machine; the strips around them paint meanwhile.
-    struct Order : QObject {
-        QStringList seen;
-        QList<QPointer<CPaneVideo>> held;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (auto* pane = qobject_cast<CPaneVideo*>(watched)) {
-                if (event->type() == QEvent::Show && held.isEmpty()) {
-                    pane->HoldRenderPass(true);
-                    held << pane;
-                    QTimer::singleShot(300, this, [this] {
-                        for (CPaneVideo* p : held)
-                            if (p)
-                                p->HoldRenderPass(false);
-                    });
-                }
-                if (event->type() == QEvent::Paint && !pane->RenderedSurface().isNull())
-                    seen << QStringLiteral("picture");
-            }
-            if (event->type() == QEvent::Show && (qobject_cast<CDlgInfo*>(watched) || qobject_cast<CDlgGsensor*>(watched)))
-                seen << watched->objectName();
-            return false;
+    for (const bool opens : {false, true}) {
+        Shell shell;
+        shell.SetKey("MAPVISIBLE", 1);
+        shell.SetKey("GSENSORVISIBLE", 1);
+        QStringList arguments;
+        if (opens) {
+            QString why;
+            arguments << SmallRecording(shell.Folder() + QStringLiteral("/card"), &why);
+            QVERIFY2(!arguments.front().isEmpty(), qPrintable(why));
         }
-    } order;
-    qApp->installEventFilter(&order);
-    QVERIFY(shell.Start());
-    QVERIFY(shell.WaitForSideWindows());
-    qApp->removeEventFilter(&order);
-    QVERIFY(shell.Frame()->MapWindow()->isVisible() && shell.Frame()->GsensorWindow()->isVisible());
-    QVERIFY(!order.held.isEmpty());
-    QVERIFY(!order.seen.isEmpty());
-    QVERIFY2(order.seen.first() == QStringLiteral("picture"), qPrintable(order.seen.join(QLatin1Char(' '))));
+        // What the screen gets, in order. The panes' first pass is held back a while, as on a
+        // busy machine; the strips around them paint meanwhile.
+        struct Order : QObject {
+            QStringList seen;
+            QList<QPointer<CPaneVideo>> held;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (auto* pane = qobject_cast<CPaneVideo*>(watched)) {
+                    if (event->type() == QEvent::Show && held.isEmpty()) {
+                        pane->HoldRenderPass(true);
+                        held << pane;
+                        QTimer::singleShot(300, this, [this] {
+                            for (CPaneVideo* p : held)
+                                if (p)
+                                    p->HoldRenderPass(false);
+                        });
+                    }
+                    if (event->type() == QEvent::Paint && !pane->RenderedSurface().isNull())
+                        seen << QString::fromLatin1(pane->PictureDrawn() ? "picture" : "placeholder");
+                }
+                if (event->type() == QEvent::Show
+                    && (qobject_cast<CDlgInfo*>(watched) || qobject_cast<CDlgGsensor*>(watched)))
+                    seen << QStringLiteral("side window");
+                return false;
+            }
+        } order;
+        qApp->installEventFilter(&order);
+        StartupOptions options = shell.Options(arguments);
+        if (opens) {
+            // The placeholder is on the screen while the viewer password is asked, before the
+            // recording opens.
+            QVERIFY(shell.App().settings.SaveViewerPassword(4821));
+            options.askPassword = [&](QWidget*, const std::function<bool(int)>& accepts) {
+                return QTest::qWaitFor([&] { return order.seen.contains(QStringLiteral("placeholder")); }, 5000)
+                    && accepts(4821);
+            };
+        }
+        QVERIFY(shell.Start(options));
+        QVERIFY(shell.WaitForSideWindows());
+        qApp->removeEventFilter(&order);
+        QVERIFY(shell.Frame()->MapWindow()->isVisible() && shell.Frame()->GsensorWindow()->isVisible());
+        QVERIFY(!order.held.isEmpty());
+        const QString seen = order.seen.join(QLatin1Char(' '));
+        QVERIFY2(!order.seen.isEmpty() && order.seen.first() == QStringLiteral("placeholder"), qPrintable(seen));
+        const qsizetype side = order.seen.indexOf(QStringLiteral("side window"));
+        const qsizetype counted = opens ? order.seen.indexOf(QStringLiteral("picture")) : 0;
+        QVERIFY2(counted >= 0 && counted < side, qPrintable(seen));
+    }
 }
 
 void StartupTest::viewerPasswordGuardsTheStart()
@@ -381,17 +422,9 @@ void StartupTest::aStartReadsEachFileOnce()
         QVERIFY(name == language ? QFile::copy(build.filePath(name), program.File(name))
                                  : QFile::link(build.filePath(name), program.File(name)));
 
-    av_log_set_level(AV_LOG_ERROR);
-    cardgen::Scenario s;
-    s.durationSeconds = 5;
-    s.width = 352;
-    s.height = 240;
-    s.eventCount = 0;
-    s.layout = cardgen::Layout::Flat;
-    cardgen::CardManifest manifest;
     QString why;
-    QVERIFY2(cardgen::GenerateCard(s, program.File(QStringLiteral("card")), &why, &manifest), qPrintable(why));
-    const QString recording = manifest.recordings.front().dataPath;
+    const QString recording = SmallRecording(program.File(QStringLiteral("card")), &why);
+    QVERIFY2(!recording.isEmpty(), qPrintable(why));
 
     Shell shell(program.Path());
     // The settings of an earlier start, written as another program would.

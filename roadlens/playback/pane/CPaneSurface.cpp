@@ -65,38 +65,47 @@ bool CPaneSurface::DrawPicture(IPictureConverter& converter, const CCodecH264::D
         s.fill(Qt::black);
         return false;
     }
-    if (!mask && s.rect().contains(dest)) {
+    bool drawn = false;
+    if (s.rect().contains(dest)) {
         uchar* at = s.scanLine(dest.top()) + std::ptrdiff_t(dest.left()) * 4;
-        if (converter.ConvertShownRgb32(picture, conversion, at, int(s.bytesPerLine()), dest.width(), dest.height(),
-                                        smooth)) {
+        drawn = converter.ConvertShownRgb32(picture, conversion, at, int(s.bytesPerLine()), dest.width(),
+                                            dest.height(), smooth);
+        if (drawn)
             FillAround(dest);
-            return true;
-        }
     }
-    s.fill(Qt::black);
-    return DrawWhole(converter, picture, size, conversion, dest, smooth, mask);
+    if (!drawn) {
+        s.fill(Qt::black);
+        drawn = DrawWhole(converter, picture, size, conversion, dest, smooth);
+    }
+    if (!drawn || !mask)
+        return drawn;
+    // The cells take their colours from the picture as shown; without them nothing is shown.
+    const int w = size.width(), h = size.height();
+    m_masked.resize(std::size_t(w) * std::size_t(h) * 3);
+    if (!converter.ConvertKept(picture, conversion, m_masked.data(), w * 3)) {
+        s.fill(Qt::black);
+        return false;
+    }
+    mask(s, dest, m_masked.data(), w, h);
+    return true;
 }
 
 bool CPaneSurface::DrawWhole(IPictureConverter& converter, const CCodecH264::DecodedPicture& picture,
-                             const QSize& size, const CCodecH264::Conversion& conversion, const QRect& dest, bool smooth,
-                             const MaskPicture& mask)
+                             const QSize& size, const CCodecH264::Conversion& conversion, const QRect& dest, bool smooth)
 {
     const int w = size.width(), h = size.height();
     QPainter p(&m_surfaces[m_current]);
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    if (!mask) {
-        if (m_whole.width() != w || m_whole.height() != h)
-            m_whole = QImage(w, h, QImage::Format_RGB32);
-        if (converter.ConvertKeptRgb32(picture, conversion, m_whole.bits(), int(m_whole.bytesPerLine()))) {
-            p.drawImage(dest, m_whole);
-            return true;
-        }
+    if (m_whole.width() != w || m_whole.height() != h)
+        m_whole = QImage(w, h, QImage::Format_RGB32);
+    if (converter.ConvertKeptRgb32(picture, conversion, m_whole.bits(), int(m_whole.bytesPerLine()))) {
+        p.drawImage(dest, m_whole);
+        return true;
     }
+    // A deinterlaced picture comes as 24-bit pixels only.
     m_masked.resize(std::size_t(w) * std::size_t(h) * 3);
     if (!converter.ConvertKept(picture, conversion, m_masked.data(), w * 3))
         return false;
-    if (mask)
-        mask(m_masked.data(), w, h);
     p.drawImage(dest, QImage(m_masked.data(), w, h, w * 3, QImage::Format_BGR888));
     return true;
 }

@@ -526,15 +526,15 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
         const PaneRect lb = GetLetterboxRect(W, H, in.width, in.height, in.ratioMode);
         dest = QRect(lb.x, lb.y, lb.width, lb.height);
     }
-    // A picture of the size not decoded yet stays black; the masks go on the pass's own copy of
-    // the picture, the picture record stays clean.
+    // A picture of the size not decoded yet stays black; the masks cover their cells on the
+    // pass's surface, the picture record stays clean.
     CPaneSurface::MaskPicture mask;
     if (in.pcMask || in.recordingMask)
-        mask = [&in](uint8_t* bgr, int w, int h) {
+        mask = [&in](QImage& shown, const QRect& at, const uint8_t* bgr, int w, int h) {
             if (in.pcMask)
-                ApplyPrivacyMask(bgr, w, h, in.mask, in.mirrored);
+                CoverPrivacyMask(shown, at, bgr, w, h, in.mask, in.mirrored);
             if (in.recordingMask)
-                ApplyPrivacyMask(bgr, w, h, in.backupMask, in.mirrored);
+                CoverPrivacyMask(shown, at, bgr, w, h, in.backupMask, in.mirrored);
         };
     if (converter)
         surfaces.DrawPicture(*converter, in.frame, QSize(in.width, in.height), in.conversion, dest, in.soften, mask);
@@ -553,13 +553,19 @@ QImage CPaneVideo::Compose(const RenderInput& in, IPictureConverter* converter, 
 void CPaneVideo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QImage surface = RenderedSurface();
+    QImage surface;
+    bool picture = false;
+    {
+        std::lock_guard lock(m_lock);
+        surface = m_surface;
+        picture = m_surfacePicture;
+    }
     if (surface.isNull()) {
         p.fillRect(rect(), Qt::black);
         return;
     }
     p.drawImage(rect(), surface);
-    emit SurfacePainted();
+    emit SurfacePainted(picture);
 }
 
 void CPaneVideo::resizeEvent(QResizeEvent* e)

@@ -136,8 +136,9 @@ public:
     bool WaitPassHeld(int timeoutMs);
 
 signals:
-    // The window put a surface of the render thread on the screen (the placeholder or a picture).
-    void SurfacePainted();
+    // The window put a surface of the render thread on the screen: a decoded picture (picture),
+    // or the placeholder, black or why the pane cannot decode.
+    void SurfacePainted(bool picture);
 
 protected:
     void paintEvent(QPaintEvent*) override;

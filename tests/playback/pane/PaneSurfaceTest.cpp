@@ -1,7 +1,7 @@
 // The pane's surfaces: a picture converted straight at the size shown against the whole
 // picture converted and scaled by the painter as before (within a small tolerance: the scaler's
-// fast bilinear filter against the painter's smooth one), black around it, masks, and surfaces
-// never written while held.
+// fast bilinear filter against the painter's smooth one), black around it, masks over the
+// picture as drawn, and surfaces never written while held.
 #include "roadlens/codec/CCodecModuleFactory.h"
 #include "roadlens/codec/CShownScaler.h"
 #include "roadlens/playback/pane/CPaneSurface.h"
@@ -147,16 +147,29 @@ TEST(PaneSurface, MasksZoomsAndHeldSurfaces)
     const CCodecH264::DecodedPicture picture = Gradient(352, 240);
     CPaneSurface surfaces;
 
-    // Masks go on the whole picture before the painter scales it.
-    QImage& masked = surfaces.Next({400, 300});
-    int maskCalls = 0;
-    const CPaneSurface::MaskPicture blackOut = [&](uint8_t* bgr, int w, int h) {
-        ++maskCalls;
-        std::fill(bgr, bgr + std::size_t(w) * h * 3, 0);
-    };
-    ASSERT_TRUE(surfaces.DrawPicture(*converter, picture, {352, 240}, {}, {10, 10, 352, 240}, false, blackOut));
-    EXPECT_EQ(maskCalls, 1);
-    EXPECT_TRUE(BlackOutside(masked, {}));
+    // Masks cover their cells on the picture as the scaler drew it, scaled or zoomed past the
+    // surface alike: given the whole picture as shown, where it was drawn.
+    for (const QRect dest : {QRect(10, 10, 370, 252), QRect(-352, -240, 1056, 720)}) {
+        SCOPED_TRACE(dest.width());
+        const CCodecH264::Conversion mirrored{1, 0, 0, 0};
+        const QImage unmasked = [&] {
+            QImage& s = surfaces.Next({400, 300});
+            EXPECT_TRUE(surfaces.DrawPicture(*converter, picture, {352, 240}, mirrored, dest, false, {}));
+            return s.copy();
+        }();
+        QImage& masked = surfaces.Next({400, 300});
+        std::vector<uint8_t> given;
+        const CPaneSurface::MaskPicture record = [&](QImage& shown, const QRect& at, const uint8_t* bgr, int w, int h) {
+            EXPECT_EQ(&shown, &masked);
+            EXPECT_EQ(at, dest);
+            EXPECT_EQ(shown, unmasked);
+            given.assign(bgr, bgr + std::size_t(w) * h * 3);
+        };
+        ASSERT_TRUE(surfaces.DrawPicture(*converter, picture, {352, 240}, mirrored, dest, false, record));
+        std::vector<uint8_t> whole(std::size_t(352) * 240 * 3);
+        ASSERT_TRUE(converter->ConvertKept(picture, mirrored, whole.data(), 352 * 3));
+        EXPECT_EQ(given, whole);
+    }
 
     // A zoom reaching past the surface: the painter clips the scaled whole picture.
     const QRect zoomed(-352, -240, 1056, 720);

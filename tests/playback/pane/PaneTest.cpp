@@ -401,6 +401,44 @@ private slots:
         pane->OnCommand(CPaneVideo::kCmdMirror);
     }
 
+    // Scaled into the pane, the masked picture is the unmasked one outside the cells' places.
+    void maskedPictureIsScaledAsTheUnmasked()
+    {
+        CInfoSetting settings;
+        settings.Load();
+        QV_PrivacyMask mask;
+        for (int r = 8; r < 12; ++r)
+            for (int c = 4; c < 8; ++c)
+                mask.SetMasked(r, c, true);
+        QVERIFY(mask.ToTable(settings.mosaic, 0));
+        settings.mosaicPcSetting = 0;
+        auto pane = MakePane(&settings);
+        CPaneVideo::Host host;
+        host.ratioMode = [] { return int(kRatioFit); };
+        pane->SetHost(host);
+        pane->resize(500, 350);
+        pane->show();
+        Show(*pane, m_idx, m_pics[0]);
+        QVERIFY(pane->WaitRendered(2000));
+        const QImage unmasked = pane->RenderedSurface();
+        pane->OnCommand(CPaneVideo::kCmdMaskPc);
+        QVERIFY(pane->WaitRendered(2000));
+        const QImage masked = pane->RenderedSurface();
+        QCOMPARE(masked.size(), QSize(500, 350));
+        // Source cells 44..87 across and 60..89 down, on the pane with a pixel to spare.
+        const QRect cells(44 * 500 / 352 - 1, 60 * 350 / 240 - 1, 44 * 500 / 352 + 3, 30 * 350 / 240 + 3);
+        int changed = 0, outside = 0;
+        for (int y = 0; y < masked.height(); ++y)
+            for (int x = 0; x < masked.width(); ++x)
+                if (masked.pixel(x, y) != unmasked.pixel(x, y)) {
+                    ++changed;
+                    outside += !cells.contains(x, y);
+                }
+        QVERIFY(changed > 0);
+        QCOMPARE(outside, 0);
+        SaveArtefact(masked, QStringLiteral("pane_masked_scaled.png"));
+    }
+
     void panelStillsHaveUniqueNames()
     {
         CInfoSetting settings;
