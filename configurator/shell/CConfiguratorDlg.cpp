@@ -248,9 +248,10 @@ public:
 
     void ShowMessage(const QString& key, const QString& detail) override
     {
-        const QString text = GetLangString(QStringLiteral("Message"), key, key);
-        m_dlg.ShowText(WithDetail(text, detail));
+        m_dlg.ShowText(WithDetail(MessageText(key), detail));
     }
+
+    QString MessageText(const QString& key) override { return GetLangString(QStringLiteral("Message"), key, key); }
 
     QString FormatUnavailable() override
     {
