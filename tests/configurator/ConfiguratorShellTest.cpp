@@ -521,7 +521,7 @@ private slots:
 
         CDlgSelectMedia chooser(m_volumes);
         chooser.show();
-        const QChar star(0x2605), filler(0x3164);
+        const QChar star(0x2605), filler(u' ');
         QCOMPARE(chooser.MediaButton(0)->text(),
                  Path(QStringLiteral("card1")) + QStringLiteral("  VUDAR (1.14GB/7.33GB) ") + filler);
         QVERIFY(chooser.MediaButton(1)->text().endsWith(star));
