@@ -238,10 +238,13 @@ bool CConfiguratorCore::SaveConfig()
     const QString config = target + QStringLiteral("config");
     bool madeConfig = false;
     QString failure;
-    if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0)
+    if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0) {
         madeConfig = true;
-    else if (errno != EEXIST || !QFileInfo(config).isDir())
-        failure = FailureLine(config, SystemWords(errno == EEXIST ? ENOTDIR : errno));
+    } else {
+        const int error = errno;
+        if (error != EEXIST || !QFileInfo(config).isDir())
+            failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
+    }
     if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure)) {
         if (madeConfig)
             ::rmdir(QFile::encodeName(config).constData());
