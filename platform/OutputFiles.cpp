@@ -223,15 +223,47 @@ int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* 
     return fd;
 }
 
-QString FileBehindLink(const QString& path)
+QString FileBehindLink(const QString& path, int* error)
 {
+    if (error)
+        *error = 0;
     const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
-            return target;
+    const QString absolute = info.absoluteFilePath();
+    if (!info.isSymLink())
+        return absolute;
+    const QString existing = info.canonicalFilePath();
+    if (!existing.isEmpty())
+        return existing;
+    // A link to a file not made yet: the chain is followed by hand to the name it ends in.
+    QString current = absolute;
+    for (int links = 0; links <= 40; ++links) { // the kernel's own limit in one lookup
+        const QByteArray local = QFile::encodeName(current);
+        struct stat st {};
+        if (::lstat(local.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            const QFileInfo last(current);
+            const QString folder = QFileInfo(last.path()).canonicalFilePath();
+            if (!folder.isEmpty())
+                return JoinPath(folder, last.fileName());
+            // No such folder: the write fails there, and says so. A loop on the way is told here.
+            if (::stat(QFile::encodeName(last.path()).constData(), &st) != 0 && errno == ELOOP)
+                break;
+            return QDir::cleanPath(current);
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(local.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size()) {
+            if (error)
+                *error = n < 0 ? errno : ENAMETOOLONG;
+            return absolute;
+        }
+        target.truncate(n);
+        const QString named = QFile::decodeName(target);
+        // Joined without cleaning: ".." after a linked folder is the kernel's to resolve.
+        current = QDir::isAbsolutePath(named) ? named : QFileInfo(current).path() + QLatin1Char('/') + named;
     }
-    return info.absoluteFilePath();
+    if (error)
+        *error = ELOOP;
+    return absolute;
 }
 
 bool FileHolds(const QString& path, const QByteArray& bytes)

@@ -56,10 +56,11 @@ QStringList RemoveUnlockedTemporaries(const QString& folder, const std::function
 // left, when it could not be written.
 int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* temporary);
 
-// The file a write of `path` replaces: where `path` is a symbolic link (or a chain of them) to
-// an existing file, that file, so its temporary goes beside it and the link stays; else `path`,
-// made absolute.
-QString FileBehindLink(const QString& path);
+// The file a write of `path` replaces: where `path` is a symbolic link (or a chain of them),
+// the file the last link names, whether it exists yet or not, so its temporary goes beside it
+// and the link stays; else `path`, made absolute. A chain that loops or cannot be read gives
+// `path` itself, with the errno value (ELOOP) in `error`, which is 0 otherwise.
+QString FileBehindLink(const QString& path, int* error = nullptr);
 
 // True when `path` is a regular file holding exactly `bytes`.
 bool FileHolds(const QString& path, const QByteArray& bytes);

@@ -125,6 +125,25 @@ std::optional<quint64> CSystemVolumeInfo::DeviceBytes(const QString& device) con
     return sectors * 512;
 }
 
+QStringList CSystemVolumeInfo::OtherPartitions(const QString& device) const
+{
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return {};
+    const QString resolved = QFileInfo(device).canonicalFilePath();
+    const QString name = (resolved.isEmpty() ? device : resolved).section(QLatin1Char('/'), -1);
+    // sysfs keeps a disk's partitions as folders of the disk's folder, each with a partition file.
+    const QString self = QFileInfo(m_sources.sysRoot + QStringLiteral("/class/block/") + name).canonicalFilePath();
+    if (name.isEmpty() || self.isEmpty() || !QFileInfo::exists(self + QStringLiteral("/partition")))
+        return {};
+    const QDir disk(QFileInfo(self).path());
+    QStringList others;
+    for (const QString& entry : disk.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry != name && QFileInfo::exists(disk.filePath(entry) + QStringLiteral("/partition")))
+            others << QStringLiteral("/dev/") + entry;
+    }
+    return others;
+}
+
 VolumeResult CSystemVolumeInfo::Eject(const QString& mountPoint) const
 {
     return CUDisks2Client().UnmountAndEject(mountPoint);

@@ -3,6 +3,7 @@
 // Code that decides by volume takes an IVolumeInfo, so tests hand it a fake.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     virtual std::optional<VolumeSpace> Space(const QString& mountPoint) const { return std::nullopt; }
     // Size in bytes of the block device `device` (/dev/sdb1); nothing when it cannot be read.
     virtual std::optional<quint64> DeviceBytes(const QString& device) const { return std::nullopt; }
+    // The other partitions of the disk that holds the partition `device` (/dev/sdb2 beside
+    // /dev/sdb1), in the disk's order; none for a whole disk, a disk's only partition, or when
+    // the system does not tell.
+    virtual QStringList OtherPartitions(const QString& device) const { return {}; }
     // Unmounts every file system of the drive that holds `mountPoint`, then ejects the drive
     // (or powers it off where it cannot be ejected). Fails with the reason when a file system
     // is busy or a request is refused; nothing is tried after a failure.
@@ -80,6 +85,7 @@ public:
     std::optional<QString> Label(const MountInfo& mount) const override;
     std::optional<VolumeSpace> Space(const QString& mountPoint) const override;
     std::optional<quint64> DeviceBytes(const QString& device) const override;
+    QStringList OtherPartitions(const QString& device) const override;
     VolumeResult Eject(const QString& mountPoint) const override;
 
 private:

@@ -39,6 +39,8 @@ QString FormatRefusalKey(FormatRefusal refusal)
         return QStringLiteral("FORMATWRITEPROTECTED");
     case FormatRefusal::NoMkfsFat:
         return QStringLiteral("FORMATNEEDSMKFS");
+    case FormatRefusal::NoFatlabel:
+        return QStringLiteral("FORMATNEEDSFATLABEL");
     case FormatRefusal::None:
         break;
     }
@@ -74,8 +76,10 @@ FormatOutcome CCardFormatter::Format(const FormatTarget& target, bool quick, IFo
         refused.refused = FormatRefusal::WriteProtected;
         return refused;
     }
-    if (plan.way != CardWay::EmptyBigCard && !m_system.HasProgram(QStringLiteral("mkfs.fat"))) {
-        refused.refused = FormatRefusal::NoMkfsFat;
+    // A big card is relabelled and emptied, the others formatted: each way's program first.
+    const bool big = plan.way == CardWay::EmptyBigCard;
+    if (!m_system.HasProgram(big ? QStringLiteral("fatlabel") : QStringLiteral("mkfs.fat"))) {
+        refused.refused = big ? FormatRefusal::NoFatlabel : FormatRefusal::NoMkfsFat;
         refused.error.clear();
         return refused;
     }
@@ -333,6 +337,11 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
     if (size <= 0 || ::lseek(file.handle(), 0, SEEK_SET) != 0)
         return fail(QStringLiteral("its size cannot be read"));
     const QByteArray zeros(1 << 20, '\0');
+    // Written zeros wait in the page cache: a card that fails to take them says so only when
+    // they are synced, which is done every so often and at the end, so the erasing, not the
+    // step after it, reports the failure.
+    constexpr qint64 kSyncEvery = qint64(64) << 20;
+    const auto synced = [&] { return SyncDevice(file.handle()) || fail(QString::fromLocal8Bit(std::strerror(errno))); };
     int shown = -1;
     for (qint64 done = 0; done < size;) {
         if (m_cancel) {
@@ -346,6 +355,8 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
         if (written != n)
             return fail(file.errorString());
         done += n;
+        if (done % kSyncEvery == 0 && done < size && !synced())
+            return false;
         const int percent = int(done * 100 / size);
         if (percent != shown) {
             progress.Percent(percent);
@@ -354,7 +365,12 @@ bool CCardFormatter::EraseDevice(const QString& device, IFormatProgress& progres
     }
     if (!file.flush())
         return fail(file.errorString());
-    return true;
+    return synced();
+}
+
+bool CCardFormatter::SyncDevice(int fd)
+{
+    return ::fsync(fd) == 0;
 }
 
 } // namespace sdcard

@@ -4,8 +4,9 @@
 // size are relabelled, then emptied through the file system. Mounted again at the end.
 // A full format cancelled once its erasing has touched the card still ends with the quick
 // format's empty file system: the card stays usable; a big card's emptying, once a file is
-// gone, runs to its end. A card that refuses writes, or a machine without mkfs.fat, is refused
-// before anything is done to the card.
+// gone, runs to its end. A card that refuses writes, or a machine without the program the way
+// needs (mkfs.fat, or fatlabel for a big card's label), is refused before anything is done to
+// the card.
 //
 // Format() runs on the worker thread and blocks; Cancel() may come from any thread.
 
@@ -33,8 +34,8 @@ public:
     // Whether the device refuses every write (DeviceWriteProtected); the system's words, where
     // it gave any, in `why`.
     virtual bool WriteProtected(const QString& device, QString* why) const;
-    // Whether the system program `name` (mkfs.fat) is installed, as SystemProgram finds it.
-    // udisks2 runs the same program to write a FAT file system.
+    // Whether the system program `name` (mkfs.fat, fatlabel) is installed, as SystemProgram
+    // finds it. udisks2 runs the same programs to write a FAT file system and its label.
     virtual bool HasProgram(const QString& name) const;
     virtual platform::VolumeResult Unmount(const QString& device) = 0;
     // Mounts the device; its mount point, or empty with the reason in `error`.
@@ -60,7 +61,7 @@ enum class FormatStep { None, Unmount, Erase, MakeFileSystem, Relabel, Mount, Em
 QString FormatStepKey(FormatStep step);
 
 // Why a format was refused before anything was done to the card.
-enum class FormatRefusal { None, WriteProtected, NoMkfsFat };
+enum class FormatRefusal { None, WriteProtected, NoMkfsFat, NoFatlabel };
 
 // The Message key that says it; empty for None.
 QString FormatRefusalKey(FormatRefusal refusal);
@@ -105,9 +106,10 @@ public:
     FormatOutcome Format(const FormatTarget& target, bool quick, IFormatProgress& progress);
     void Cancel() { m_cancel = true; }
 
-    // Writes zeros over the whole device with percent and cancel; false on a write failure
-    // (with the reason in `error`) or a cancel (then `cancelled` is set). `touched` tells
-    // whether a write reached the device: set once one has gone through.
+    // Writes zeros over the whole device with percent and cancel, syncing them to the card as
+    // it goes; false on a write or sync failure (with the reason in `error`) or a cancel (then
+    // `cancelled` is set). `touched` tells whether a write reached the device: set once one
+    // has gone through.
     bool EraseDevice(const QString& device, IFormatProgress& progress, bool& cancelled, bool& touched,
                      QString* error = nullptr);
 
@@ -117,6 +119,9 @@ protected:
     // `failure` with the system's words. A test hooks in here to cancel between two deletions,
     // or to keep a file.
     virtual bool RemoveCardEntry(const QFileInfo& entry, bool& removedAny, QString& failure);
+    // Puts the erasing's writes on the card (fsync); false with errno set when the card took
+    // them not. A test fails it here, as a failing card does.
+    virtual bool SyncDevice(int fd);
 
 private:
     FormatOutcome FormatDevice(const FormatTarget& target, const CardFormatPlan& plan, IFormatProgress& progress);

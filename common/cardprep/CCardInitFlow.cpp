@@ -158,6 +158,8 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         QStringList detail;
         if (!format.failure.isEmpty())
             detail << format.failure;
+        if (const QString partition = PartitionLine(*mount); !partition.isEmpty())
+            detail << partition;
         if (KeptAny()) {
             detail << QDir::toNativeSeparators(m_backupFolder);
         } else {
@@ -187,15 +189,26 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
 
     if (restored)
         RemoveBackups();
+    const QString partition = PartitionLine(*mount);
     if (failed.isEmpty() && restored) {
-        m_host.ShowMessage(QStringLiteral("INITSDCARDOK"), QString());
+        m_host.ShowMessage(QStringLiteral("INITSDCARDOK"), partition);
         return CardInitResult::Completed;
     }
     QString detail = failed.join(QLatin1Char('\n'));
+    if (!partition.isEmpty())
+        detail = partition + QLatin1Char('\n') + detail;
     if (!restored)
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
     m_host.ShowMessage(QStringLiteral("INITSDCARDFAIL"), detail);
     return CardInitResult::CompletedWithFailures;
+}
+
+QString CCardInitFlow::PartitionLine(const platform::MountInfo& card) const
+{
+    const QStringList others = m_volumes.OtherPartitions(card.device);
+    if (others.isEmpty())
+        return {};
+    return m_host.MessageText(QStringLiteral("INITSDPARTITIONONLY")).arg(card.device, others.join(QStringLiteral(", ")));
 }
 
 bool CCardInitFlow::Restore(ICardAccess& card, const CardInitOptions& options, QStringList& failed)

@@ -57,6 +57,8 @@ public:
     virtual void CloseMedia() {}
     // A message box: `key` of the Message section, `detail` appended when not empty.
     virtual void ShowMessage(const QString& key, const QString& detail) = 0;
+    // The text of `key` of the Message section, for a line of a detail.
+    virtual QString MessageText(const QString& key) { return key; }
     // Empty when cards can be formatted on this machine; else why not (asked before the card
     // is touched).
     virtual QString FormatUnavailable() { return {}; }
@@ -109,6 +111,9 @@ private:
     bool CopyDefaultConfig(ICardAccess& card, QStringList& failed);
     void CopyPrograms(ICardAccess& card, const CardInitOptions& options, QStringList& failed);
     void Trace(const QString& line) const;
+    // For a card whose disk holds other partitions beside the one prepared: the line that names
+    // the one formatted and those that keep their files; else empty.
+    QString PartitionLine(const platform::MountInfo& card) const;
 
     CardInitSetup m_setup;
     const platform::IVolumeInfo& m_volumes;

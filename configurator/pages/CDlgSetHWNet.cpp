@@ -7,8 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 
-CDlgSetHWNet::CDlgSetHWNet(CConnectivityPageModel& model, QWidget* parent) : CSettingsPage(&model, parent), m_model(model)
+CDlgSetHWNet::CDlgSetHWNet(CConnectivityPageModel& model, IPageHost* host, QWidget* parent)
+    : CSettingsPage(&model, parent), m_model(model)
 {
+    SetHost(host);
     using M = CConnectivityPageModel;
     M& m = model;
     Group(Caption("CONNECTIVITYTYPE"), {15, 15, 590, 345});

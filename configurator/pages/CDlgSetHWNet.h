@@ -9,7 +9,8 @@ class CConnectivityPageModel;
 class CDlgSetHWNet : public CSettingsPage {
     Q_OBJECT
 public:
-    CDlgSetHWNet(CConnectivityPageModel& model, QWidget* parent = nullptr);
+    // `host` (may be null) shows the box of a refused field.
+    CDlgSetHWNet(CConnectivityPageModel& model, IPageHost* host = nullptr, QWidget* parent = nullptr);
 
     // For tests: offers service `value` (1 or 2, which the list never offers) and chooses it
     // as a user would, so that its tabs and pages appear.

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 
 CSettingsPage::CSettingsPage(IConfigPage* model, QWidget* parent) : QWidget(parent), m_model(model)
@@ -183,6 +184,16 @@ CQVEdit* CSettingsPage::Edit(QRect rect, ConfigField* state, int filterMode, int
         state->text = text;
         KeepShortened(edit);
     });
+    // A filter that lets a pasted line break through: the file keeps each value on one line.
+    if (CQVEdit::Accepts(filterMode, QLatin1Char('\n'))) {
+        m_ranged.push_back({edit, state, state->text});
+        CheckOnFocusLoss(edit, [this, edit, state](bool closing) {
+            for (const Ranged& r : m_ranged)
+                if (r.field == edit)
+                    return RefuseLineBreak(*state, r.taken, closing);
+            return QString();
+        });
+    }
     return edit;
 }
 
@@ -453,6 +464,16 @@ void CSettingsPage::RunCheck(QLineEdit* field, const FieldCheck& check)
     if (guard)
         guard->setFocus();
     m_checking = false;
+    // A click on another tab left the field: the tab changes once this returns, and the page
+    // with the refused field comes back, the field keeping the focus.
+    QTimer::singleShot(0, this, [this, guard] {
+        if (!guard || guard->isVisible())
+            return;
+        if (m_host)
+            m_host->ShowPageOf(this);
+        if (guard->isVisible())
+            guard->setFocus();
+    });
 }
 
 void CSettingsPage::CheckOnEdit(QLineEdit* field, FieldCheck check)

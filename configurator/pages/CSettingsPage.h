@@ -103,7 +103,8 @@ private:
     IConfigPage* m_model;
     std::vector<Entry> m_entries;
     std::vector<std::pair<QLineEdit*, FieldCheck>> m_focusChecks;
-    // Each ranged field with the text it held when it last took the focus.
+    // Each ranged field, and each free text field that a line break could reach, with the text
+    // it held when it last took the focus.
     struct Ranged {
         QLineEdit* field;
         const ConfigField* state;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 class IPageHost {
 public:
     virtual ~IPageHost() = default;
@@ -11,4 +13,6 @@ public:
     virtual bool IsClosing() const = 0;
     // A message box with `text` and an OK button, for a check that failed.
     virtual void ShowPageMessage(const QString& text) = 0;
+    // Shows `page` and selects its tab: a check failed on it while another page was chosen.
+    virtual void ShowPageOf(QWidget* page) { (void)page; }
 };

@@ -17,7 +17,7 @@ QWidget* CreateSettingsPage(int page, CConfiguratorCore& core, QWidget* parent, 
     case CConfiguratorCore::Device: return new CDlgSetHWDev(core.device, host, parent);
     case CConfiguratorCore::Record: return new CDlgSetHWRec(core.record, core.device.Vendor(), parent);
     case CConfiguratorCore::Event: return new CDlgSetHWEvt2(core.event, parent);
-    case CConfiguratorCore::Connectivity: return new CDlgSetHWNet(core.connectivity, parent);
+    case CConfiguratorCore::Connectivity: return new CDlgSetHWNet(core.connectivity, host, parent);
     case CConfiguratorCore::Dms4: return new CDlgSetHWDms4(core.dms4, parent);
     case CConfiguratorCore::System: return new CDlgSetHWSys(core.system, parent);
     case CConfiguratorCore::NetworkService: return new CDlgSetHWKur(core.netService, host, parent);

@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -247,9 +248,10 @@ public:
 
     void ShowMessage(const QString& key, const QString& detail) override
     {
-        const QString text = GetLangString(QStringLiteral("Message"), key, key);
-        m_dlg.ShowText(WithDetail(text, detail));
+        m_dlg.ShowText(WithDetail(MessageText(key), detail));
     }
+
+    QString MessageText(const QString& key) override { return GetLangString(QStringLiteral("Message"), key, key); }
 
     QString FormatUnavailable() override
     {
@@ -332,13 +334,16 @@ QString CConfiguratorDlg::AskCardFolder(const QString& title)
 
 void CConfiguratorDlg::EjectMedia(const QString& root)
 {
-    platform::VolumeResult result;
-    if (!root.isEmpty()) {
-        // Only a removable drive is asked; a fixed disk or a folder on one fails untouched.
-        const auto mount = m_volumes.MountOf(root);
-        if (mount && mount->removable && !mount->systemDisk)
-            result = m_volumes.Eject(mount->mountPoint);
+    // Nothing opened or saved since the start or the last eject: no card is named.
+    if (root.isEmpty()) {
+        ShowText(GetLangString(LangKey{"Message", "EJECTNOCARD"}));
+        return;
     }
+    platform::VolumeResult result;
+    // Only a removable drive is asked; a fixed disk or a folder on one fails untouched.
+    const auto mount = m_volumes.MountOf(root);
+    if (mount && mount->removable && !mount->systemDisk)
+        result = m_volumes.Eject(mount->mountPoint);
     // Without udisks2 no program's use of the card is to blame: the box names the service.
     const char* key = result.ok ? "REMOVEOK" : result.serviceMissing ? "EJECTNEEDSUDISKS" : "REMOVEFAIL";
     QString text = QStringLiteral("%1 %2 ").arg(root, GetLangString(LangKey{"Message", key}));
@@ -351,6 +356,17 @@ void CConfiguratorDlg::OnTabSelChange(int tab)
 {
     if (tab >= 0 && m_core->OnTabSelChange(tab))
         m_stack->setCurrentIndex(m_core->CurrentPage());
+}
+
+void CConfiguratorDlg::ShowPageOf(QWidget* page)
+{
+    const auto index = std::find(m_pages.begin(), m_pages.end(), page) - m_pages.begin();
+    for (int tab = 0; tab < m_tabs->count(); ++tab) {
+        if (CConfiguratorCore::PageOfTab(tab, m_core->connectivity.ServiceValue()) == index) {
+            m_tabs->setCurrentIndex(tab);
+            return;
+        }
+    }
 }
 
 QString CConfiguratorDlg::ChooseTarget()

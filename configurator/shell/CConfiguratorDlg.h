@@ -69,6 +69,7 @@ public:
     // IPageHost
     bool IsClosing() const override { return m_closing != 0; }
     void ShowPageMessage(const QString& text) override { ShowText(text); }
+    void ShowPageOf(QWidget* page) override;
 
     // A message box with an OK button and the program's name as caption.
     virtual void ShowText(const QString& text);

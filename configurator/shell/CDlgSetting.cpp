@@ -2,6 +2,7 @@
 
 #include "CConfiguratorApp.h"
 #include "CConfiguratorDlg.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 
 #include <QComboBox>
@@ -86,10 +87,11 @@ void CDlgSetting::OnSaveDefault()
         != QMessageBox::Yes)
         return;
     CConfiguratorCore& core = m_main.Core();
-    const bool written = made && core.WriteAll(path, false);
+    QString failure;
+    const bool written = made && core.WriteAll(path, false, &failure);
     m_main.RefreshPages();
     if (!written) {
-        m_main.ShowText(GetLangString(LangKey{"Message", "SAVEDEFAULTFAIL"}));
+        m_main.ShowText(WithDetail(GetLangString(LangKey{"Message", "SAVEDEFAULTFAIL"}), failure));
         return;
     }
     m_main.App().SaveSelfAdj(core.device.selfAdjust.checked ? 1 : 0);

@@ -50,7 +50,9 @@ QString RecorderCardText(const QString& mountPoint, const QString& label, bool h
 {
     const QString free = hasSize ? QString::asprintf("%2.2f", double(freeGB)) : QStringLiteral("--");
     const QString total = hasSize ? QString::asprintf("%2.2f", double(totalGB)) : QStringLiteral("--");
-    const QChar mark = master ? QChar(0x2605) : QChar(0x3164);
+    // Any other card ends in a plain space where the master's star stands: a blank-looking
+    // letter (U+3164) would need a Korean font and show as a missing glyph without one.
+    const QChar mark = master ? QChar(0x2605) : QChar(u' ');
     return QStringLiteral("%1  %2 (%3GB/%4GB) %5").arg(mountPoint, label, free, total, QString(mark));
 }
 

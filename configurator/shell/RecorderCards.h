@@ -9,7 +9,7 @@
 
 struct RecorderCard {
     QString root; // the mount point with a trailing separator
-    QString text; // "<mount point>  <label> (<free>GB/<total>GB) <mark>"
+    QString text; // "<mount point>  <label> (<free>GB/<total>GB) <mark>", the mark a star or a space
     bool master = false;
     platform::MountInfo mount; // as it was listed: a save checks that it is still there
 

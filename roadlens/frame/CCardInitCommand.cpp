@@ -28,10 +28,12 @@ public:
 
     void ShowMessage(const QString& key, const QString& detail) override
     {
-        const QString text = GetLangString(QStringLiteral("Message"), key, key);
+        const QString text = MessageText(key);
         if (m_context.showMessage)
             m_context.showMessage(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail, SettingCaption());
     }
+
+    QString MessageText(const QString& key) override { return GetLangString(QStringLiteral("Message"), key, key); }
 
     QString FormatUnavailable() override
     {

@@ -32,6 +32,7 @@
 
 #include "PageProbe.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
@@ -48,6 +49,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -365,13 +368,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(Setting(locked)));
         QCOMPARE(dlg.Core().SaveTarget(), other + QLatin1Char('/'));
 
-        // A write that cannot happen (config is a file): no SAVECONFIGOK.
+        // A write that cannot happen (config is a file): no SAVECONFIGOK, and the box says why.
         const QString broken = AddCard(QStringLiteral("card4"));
         WriteFile(QDir(broken).filePath(QStringLiteral("config")), "not a folder");
         dlg.texts.clear();
         dlg.modal = Choose(3);
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGFAIL"});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGFAIL\n" + QDir(broken).filePath(QStringLiteral("config")) + ": "
+                                        + QString::fromLocal8Bit(std::strerror(ENOTDIR))});
 
         // The password gate: a cancelled prompt, then the right number.
         dlg.Core().record.password.text = QStringLiteral("1234");
@@ -455,6 +459,58 @@ private slots:
         QCOMPARE(dlg.ClosingFlag(), 0);
     }
 
+    // A value refused when its field is left by a click on another tab: after the box the page
+    // with the field stays shown, its tab selected, and the field keeps the focus. A line break
+    // pasted into the modem password is refused the same way, saying why.
+    void refusedFieldKeepsItsPageWhenATabIsClicked()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        const auto leaveByTab = [&dlg](int tab) {
+            QTest::mouseClick(dlg.Tabs(), Qt::LeftButton, {}, dlg.Tabs()->tabRect(tab).center());
+            QCoreApplication::processEvents();
+        };
+
+        QWidget* device = dlg.Page(CConfiguratorCore::Device);
+        auto* eCall = At<QLineEdit>(*device, QRect(170, 327, 40, 21));
+        QVERIFY(eCall && eCall->isVisible());
+        eCall->setFocus();
+        eCall->selectAll();
+        QTest::keyClicks(eCall, QStringLiteral("9999"));
+        leaveByTab(1);
+        QCOMPARE(dlg.texts, QStringList{"Enter a number from 0 to 4000."});
+        QCOMPARE(dlg.Tabs()->currentIndex(), 0);
+        QCOMPARE(dlg.CurrentPageWidget(), device);
+        QVERIFY(eCall->hasFocus());
+        QCOMPARE(eCall->text(), QStringLiteral("0"));
+        // Left in range, the tab changes.
+        leaveByTab(1);
+        QCOMPARE(dlg.Tabs()->currentIndex(), 1);
+        QCOMPARE(dlg.texts.size(), 1);
+
+        dlg.Core().connectivity.OnModemEnable(true);
+        dlg.RefreshPages();
+        dlg.Tabs()->setCurrentIndex(4);
+        QWidget* net = dlg.Page(CConfiguratorCore::Connectivity);
+        auto* password = At<QLineEdit>(*net, QRect(215, 248, 250, 21));
+        QVERIFY(password && password->isVisible() && password->isEnabled());
+        password->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("secret\n"));
+        QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dlg.Core().connectivity.password.text, QStringLiteral("secret\n"));
+        dlg.texts.clear();
+        leaveByTab(0);
+        QCOMPARE(dlg.texts, QStringList{"This field cannot hold a line break."});
+        QCOMPARE(dlg.Tabs()->currentIndex(), 4);
+        QVERIFY(password->hasFocus());
+        QCOMPARE(dlg.Core().connectivity.password.text, QString());
+        QCOMPARE(password->text(), QString());
+    }
+
     void chooserListsRecorderCards()
     {
         for (int i = 5; i >= 1; --i)
@@ -469,7 +525,7 @@ private slots:
 
         CDlgSelectMedia chooser(m_volumes);
         chooser.show();
-        const QChar star(0x2605), filler(0x3164);
+        const QChar star(0x2605), filler(u' ');
         QCOMPARE(chooser.MediaButton(0)->text(),
                  Path(QStringLiteral("card1")) + QStringLiteral("  VUDAR (1.14GB/7.33GB) ") + filler);
         QVERIFY(chooser.MediaButton(1)->text().endsWith(star));
@@ -615,14 +671,19 @@ private slots:
         TestDlg dlg(app, m_volumes, m_zones);
         dlg.InitDialog();
         const QString card = AddCard(QStringLiteral("card1"));
+        // Nothing opened or saved yet: no card to eject, and the box says so.
+        dlg.OnEjectSD();
+        QCOMPARE(dlg.texts, QStringList{"EJECTNOCARD"});
+        QVERIFY(m_volumes.ejected.isEmpty());
         dlg.modal = Choose(0);
         dlg.SaveButton()->click();
         dlg.texts.clear();
         dlg.OnEjectSD();
         QCOMPARE(m_volumes.ejected, QStringList{card});
         QCOMPARE(dlg.texts, QStringList{card + QStringLiteral("/ REMOVEOK ")});
+        // Nothing named since: no card to eject, and no device call.
         dlg.OnEjectSD();
-        QCOMPARE(dlg.texts.last(), QStringLiteral(" REMOVEFAIL "));
+        QCOMPARE(dlg.texts.last(), QStringLiteral("EJECTNOCARD"));
         QCOMPARE(m_volumes.ejected.size(), 1);
 
         // A folder on a fixed disk: REMOVEFAIL, no device call.

@@ -231,7 +231,8 @@ void SettingsPagesTest::eCallRange_data()
     QTest::newRow("X 4001") << 0 << "1500" << "4001" << false << "1500";
     QTest::newRow("X 4000") << 0 << "1500" << "4000" << false << "4000";
     QTest::newRow("Y 0") << 1 << "1500" << "0" << false << "0";
-    QTest::newRow("Y empty reads 0") << 1 << "1500" << "" << false << "";
+    // Emptied, the field would be written as an empty value: no number, refused like 9999.
+    QTest::newRow("Y emptied") << 1 << "1500" << "" << false << "1500";
     QTest::newRow("Y 5000") << 1 << "0" << "5000" << false << "0";
     QTest::newRow("Z 4001") << 2 << "1500" << "4001" << false << "1500";
     QTest::newRow("Z 4000") << 2 << "1500" << "4000" << false << "4000";

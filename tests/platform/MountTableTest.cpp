@@ -112,6 +112,27 @@ struct Events {
     int Count(const QString& what) const { return int(seen.count(what)); }
 };
 
+// A partition's siblings on its disk, from sysfs: a card with two partitions names the other.
+TEST(MountTable, OtherPartitionsOfTheSameDisk)
+{
+    testenv::ScratchDir dir;
+    const QString sys = dir.File(QStringLiteral("sys"));
+    Disk(sys, QStringLiteral("sda"), 8, 0, "0\n", nullptr);
+    Disk(sys, QStringLiteral("sdb"), 8, 16, "1\n", nullptr);
+    QDir().mkpath(sys + QStringLiteral("/class/block"));
+    for (const char* name : {"sda", "sda/sda1", "sda/sda2", "sdb", "sdb/sdb1"})
+        QFile::link(QStringLiteral("../../devices/x/block/") + QLatin1String(name),
+                    sys + QStringLiteral("/class/block/") + QString::fromLatin1(name).section(QLatin1Char('/'), -1));
+    platform::CSystemVolumeInfo::Sources sources;
+    sources.sysRoot = sys;
+    const platform::CSystemVolumeInfo volumes(sources);
+    EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sda1")), QStringList{"/dev/sda2"});
+    EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sda2")), QStringList{"/dev/sda1"});
+    EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sdb1")), QStringList());
+    EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sda")), QStringList()); // a whole disk
+    EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sdz1")), QStringList());
+}
+
 TEST(MountWatcher, InjectedTableReportsEachChangeOnce)
 {
     testenv::ScratchDir dir;

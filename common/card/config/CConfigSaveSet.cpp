@@ -1,5 +1,7 @@
 #include "CConfigSaveSet.h"
 
+#include "common/core/FailureText.h"
+#include "common/core/Language.h"
 #include "common/core/LeftoverTemporaries.h"
 #include "platform/OutputFiles.h"
 #include "platform/PrivateProfile.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +36,35 @@ bool IsFolder(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Why the INI file `path` may not be replaced (a link loop, a folder, a pipe, no rights to
+// read it): the file and the system's words.
+QString UnusableReason(const QString& path)
+{
+    int error = 0;
+    const QString target = platform::FileBehindLink(path, &error);
+    if (error)
+        return FailureLine(path, SystemWords(error));
+    const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return FailureLine(target, SystemWords(errno));
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    const int statError = errno;
+    ::close(fd);
+    if (!stated)
+        return FailureLine(target, SystemWords(statError));
+    if (S_ISDIR(st.st_mode))
+        return FailureLine(target, SystemWords(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        return FailureLine(target, GetLangString(LangKey{"Message", "CONFIGNOTAFILE"}));
+    return FailureLine(target, QString());
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
 void SyncFolder(const QString& folder)
@@ -64,6 +96,7 @@ struct CConfigSaveSet::Impl {
 
     QString folder;
     QString settingPath;
+    QString failure;
     std::unique_ptr<platform::CProfileBatch> setting;
     std::vector<Companion> companions;
     std::vector<Written> written;
@@ -78,17 +111,29 @@ struct CConfigSaveSet::Impl {
         return companions.back();
     }
 
+    // Keeps the first failure of the save; false.
+    bool Fail(const QString& line)
+    {
+        if (failure.isEmpty())
+            failure = line;
+        return false;
+    }
+    bool Fail(const QString& file, int error) { return Fail(FailureLine(file, SystemWords(error))); }
+
     bool Write(const QString& path, const QByteArray& bytes)
     {
-        const QString target = platform::FileBehindLink(path);
+        int loop = 0;
+        const QString target = platform::FileBehindLink(path, &loop);
+        if (loop)
+            return Fail(path, loop);
         if (platform::FileHolds(target, bytes))
             return true; // unchanged: the file keeps its bytes and its name
         if (IsFolder(target))
-            return false;
+            return Fail(target, EISDIR);
         Written w{path, target, {}, -1};
         w.fd = platform::WriteLockedTemporary(target, bytes, &w.temporary);
         if (w.fd < 0)
-            return false;
+            return Fail(target, errno);
         written.push_back(w);
         return true;
     }
@@ -100,6 +145,8 @@ struct CConfigSaveSet::Impl {
             if (w.path != path || w.fd < 0)
                 continue;
             const bool ok = ::rename(QFile::encodeName(w.temporary).constData(), QFile::encodeName(w.target).constData()) == 0;
+            if (!ok)
+                Fail(w.target, errno);
             Drop(w);
             return ok;
         }
@@ -181,7 +228,7 @@ bool CConfigSaveSet::Commit()
 {
     t_open.removeAll(this);
     const std::optional<QByteArray> setting = d->setting->Collected();
-    bool ok = setting && d->Write(d->settingPath, *setting);
+    bool ok = setting ? d->Write(d->settingPath, *setting) : d->Fail(UnusableReason(d->settingPath));
     std::vector<QString> removed;
     for (Impl::Companion& c : d->companions) {
         if (!ok)
@@ -189,9 +236,9 @@ bool CConfigSaveSet::Commit()
         if (c.profile)
             c.bytes = c.profile->Collected();
         if (!c.bytes && c.profile)
-            ok = false; // an INI companion that may not be replaced
+            ok = d->Fail(UnusableReason(c.path)); // an INI companion that may not be replaced
         else if (!c.bytes && IsFolder(c.path))
-            ok = false;
+            ok = d->Fail(c.path, EISDIR);
         else if (!c.bytes)
             removed.push_back(c.path);
         else
@@ -213,11 +260,18 @@ bool CConfigSaveSet::Commit()
         if (c.bytes)
             ok = d->Rename(c.path) && ok;
     }
-    for (const QString& path : removed)
-        ok = (!Exists(path) || QFile::remove(path)) && ok;
+    for (const QString& path : removed) {
+        if (Exists(path) && ::unlink(QFile::encodeName(path).constData()) != 0)
+            ok = d->Fail(path, errno);
+    }
     d->DropAll();
     d->SyncFolders();
     return ok;
+}
+
+const QString& CConfigSaveSet::Failure() const
+{
+    return d->failure;
 }
 
 namespace {
@@ -281,4 +335,15 @@ bool WriteCompanionProfileString(const QString& section, const QString& key, con
     if (CConfigSaveSet* set = CConfigSaveSet::Holding(path))
         set->HoldProfile(path);
     return platform::WritePrivateProfileString(section, key, value, path);
+}
+
+void NoteRefusedWrite(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    CConfigSaveSet* set = CConfigSaveSet::Holding(path);
+    if (!set)
+        return;
+    if (HasLineBreak(value))
+        set->d->Fail(FailureLine(path, GetLangString(LangKey{"Message", "CONFIGLINEBREAK"}).arg(section, key)));
+    else
+        set->d->Fail(UnusableReason(path));
 }

@@ -29,6 +29,9 @@ public:
 
     // False when a file could not be written: nothing was renamed then, and no temporary stays.
     bool Commit();
+    // The first failure of this save, for a box: the file and the system's words (or why the
+    // file cannot hold a value); empty while nothing failed.
+    const QString& Failure() const;
 
     // A test's hand on Commit: called after each step.
     std::function<void(Step)> onStep;
@@ -44,6 +47,7 @@ private:
     friend bool WriteCompanionFile(const QString&, const QByteArray&);
     friend bool RemoveCompanionFile(const QString&);
     friend bool WriteCompanionProfileString(const QString&, const QString&, const QString&, const QString&);
+    friend void NoteRefusedWrite(const QString&, const QString&, const QString&, const QString&);
 
     // The set open on `path`'s folder on this thread, or none.
     static CConfigSaveSet* Holding(const QString& path);
@@ -63,3 +67,6 @@ bool WriteCompanionFile(const QString& path, const QByteArray& bytes);
 bool RemoveCompanionFile(const QString& path);
 // WritePrivateProfileString on a companion INI file (time.ini).
 bool WriteCompanionProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
+// A page writer's key the INI engine refused in `path`: the save set open on its folder keeps
+// why, as its failure, unless an earlier one came first.
+void NoteRefusedWrite(const QString& path, const QString& section, const QString& key, const QString& value);

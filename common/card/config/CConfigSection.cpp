@@ -1,5 +1,6 @@
 #include "CConfigSection.h"
 
+#include "CConfigSaveSet.h"
 #include "common/core/UnicodeEscape.h"
 #include "platform/PrivateProfile.h"
 
@@ -33,7 +34,10 @@ void CConfigSection::SetText(const QString& key, const QString& value)
 {
     // A null string would delete the key; an empty field writes an empty value.
     const QString v = value.isNull() ? QStringLiteral("") : value;
-    m_ok = platform::WritePrivateProfileString(m_section, key, v, m_path) && m_ok;
+    if (platform::WritePrivateProfileString(m_section, key, v, m_path))
+        return;
+    m_ok = false;
+    NoteRefusedWrite(m_path, m_section, key, v);
 }
 
 void CConfigSection::SetTitle(const QString& key, const QString& title)

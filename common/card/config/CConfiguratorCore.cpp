@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,25 +63,6 @@ QString NativeLines(const QStringList& paths)
     for (const QString& path : paths)
         lines << QDir::toNativeSeparators(path);
     return lines.join(QLatin1Char('\n'));
-}
-
-// The system's words for a save that failed with `error`. The save set keeps no reason of its
-// own, so errno after it is read; only codes that a failed write alone leaves are taken, never
-// one that a read on the way (a missing companion, a locked temporary) may have left behind.
-QString WriteFailureReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-    case EIO:
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return SystemWords(error);
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -258,9 +241,21 @@ bool CConfiguratorCore::SaveConfig()
     // disk under it, is not the card.
     if (!CardStillThere(card, target))
         return false;
-    errno = 0;
-    if (!QDir().mkpath(target + QStringLiteral("config")) || !WriteAll(settingFile, fresh)) {
-        SaveFailed(settingFile, WriteFailureReason(errno));
+    // A folder this save makes goes again when the save fails.
+    const QString config = target + QStringLiteral("config");
+    bool madeConfig = false;
+    QString failure;
+    if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0) {
+        madeConfig = true;
+    } else {
+        const int error = errno;
+        if (error != EEXIST || !QFileInfo(config).isDir())
+            failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
+    }
+    if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure)) {
+        if (madeConfig)
+            ::rmdir(QFile::encodeName(config).constData());
+        SaveFailed(settingFile, failure);
         return false;
     }
     if (fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile)) {
@@ -290,8 +285,13 @@ void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& re
     m_host.ShowMessage(LangKey{"Message", "SAVECONFIGFAIL"}, reason);
 }
 
-bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)
+bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString* failure)
 {
+    const auto failed = [&](const QString& why) {
+        if (failure)
+            *failure = why.isEmpty() ? FailureLine(settingPath, QString()) : why;
+        return false;
+    };
     // What killed saves left in this folder goes first; a save still running holds its own.
     CConfigSaveSet::RemoveLeftovers(QFileInfo(settingPath).absolutePath());
     // The pages' batches and companion files are held by the set: setting.ini and each
@@ -300,10 +300,10 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh)
     IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
     for (IConfigPage* page : writers) {
         if (!page->SaveConfig(settingPath))
-            return false;
+            return failed(set.Failure());
     }
     set.onStep = saveStepHook;
-    return set.Commit();
+    return set.Commit() || failed(set.Failure());
 }
 
 int CConfiguratorCore::PageOfTab(int tab, int service)

@@ -62,8 +62,9 @@ public:
     // Writes every page into `settingPath` (replacing its lines when `fresh`) and its companion
     // files in one step (CConfigSaveSet): nothing changes unless every page was written and
     // every changed file went whole under its temporary name; unchanged files keep their bytes.
-    // Temporaries that killed saves left in the folder are removed first.
-    bool WriteAll(const QString& settingPath, bool fresh);
+    // Temporaries that killed saves left in the folder are removed first. A failure puts the
+    // file and why into `failure`.
+    bool WriteAll(const QString& settingPath, bool fresh, QString* failure = nullptr);
     // Tests: a hand on each step of WriteAll's commit.
     std::function<void(CConfigSaveSet::Step)> saveStepHook;
 

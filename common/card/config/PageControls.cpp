@@ -41,6 +41,8 @@ namespace {
 
 bool InRange(const QString& text, FieldRange range)
 {
+    if (text.trimmed().isEmpty())
+        return false; // written as an empty value, which the recorder reads as no number
     const int n = FieldNumber(text);
     return n >= range.min && n <= range.max;
 }
@@ -53,4 +55,21 @@ QString RefuseOutOfRange(ConfigField& field, FieldRange range, const QString& be
         return {};
     field.text = InRange(before, range) ? before : QString();
     return GetLangString("Message", "FIELDRANGE", "Enter a number from %1 to %2.").arg(range.min).arg(range.max);
+}
+
+namespace {
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+QString RefuseLineBreak(ConfigField& field, const QString& before, bool closing)
+{
+    if (closing || !HasLineBreak(field.text))
+        return {};
+    field.text = HasLineBreak(before) ? QString() : before;
+    return GetLangString("Message", "FIELDLINEBREAK", "This field cannot hold a line break.");
 }

@@ -55,9 +55,13 @@ struct FieldRange {
     int max = 0;
 };
 
-// The check of a ranged field when it is left. A number outside `range` (an empty field reads
-// as 0) is refused: the field gets back `before`, what it held when it took the focus, when that
+// The check of a ranged field when it is left. A number outside `range`, or no number at all
+// (an empty field), is refused: the field gets back `before`, what it held when it took the focus, when that
 // lies in the range, else it is emptied; the message that names the range is returned. Empty
 // when the number passes, and while the main dialog closes (`closing`), so that closing never
 // stops on it.
 QString RefuseOutOfRange(ConfigField& field, FieldRange range, const QString& before, bool closing);
+
+// The same check for a free text that the file keeps on one line: a line break in it (a pasted
+// text) is refused, the field getting back `before` where that holds none, else emptied.
+QString RefuseLineBreak(ConfigField& field, const QString& before, bool closing);

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using namespace sdcard;
@@ -32,6 +34,7 @@ public:
     QString mountError;
     std::vector<int> jobPercents{10, 40, 70, 100};
     bool haveMkfs = true;
+    bool haveFatlabel = true;
     bool writeProtected = false;         // else the device's own answer
     std::function<void(int)> atPercent;  // the test's hand on the job
     std::function<void()> atUnmount;     // and on the unmount
@@ -46,7 +49,10 @@ public:
         *why = device + ": Read-only file system";
         return true;
     }
-    bool HasProgram(const QString& name) const override { return name != "mkfs.fat" || haveMkfs; }
+    bool HasProgram(const QString& name) const override
+    {
+        return name == "mkfs.fat" ? haveMkfs : name != "fatlabel" || haveFatlabel;
+    }
     platform::VolumeResult Unmount(const QString& device) override
     {
         log << "unmount " + device;
@@ -520,9 +526,10 @@ bool WriteImage(const QString& path, const QByteArray& bytes)
 } // namespace
 
 // What the format needs is asked for before the card is touched: a write-protected card (the
-// SD card's lock switch) or a machine without mkfs.fat gets a refusal, and the card stays
-// mounted where it was, with every byte as it was.
-TEST(CardFormatter, WriteProtectedCardOrMissingMkfsFatIsRefusedBeforeAnythingIsDone)
+// SD card's lock switch) or a machine without the program of the card's way (mkfs.fat, or
+// fatlabel for a big card's label) gets a refusal, and the card stays mounted where it was,
+// with every byte as it was.
+TEST(CardFormatter, WriteProtectedCardOrMissingProgramIsRefusedBeforeAnythingIsDone)
 {
     struct Case {
         const char* name;
@@ -531,14 +538,17 @@ TEST(CardFormatter, WriteProtectedCardOrMissingMkfsFatIsRefusedBeforeAnythingIsD
         quint64 gb;
         bool writeProtected;
         bool haveMkfs;
+        bool haveFatlabel;
         FormatRefusal refusal;
     } const cases[] = {
-        {"full format, no mkfs.fat", true, false, 32, false, false, FormatRefusal::NoMkfsFat},
-        {"quick format, no mkfs.fat", true, true, 32, false, false, FormatRefusal::NoMkfsFat},
-        {"udisks2, no mkfs.fat", false, false, 32, false, false, FormatRefusal::NoMkfsFat},
-        {"full format, write-protected", true, false, 32, true, true, FormatRefusal::WriteProtected},
-        {"udisks2 quick format, write-protected", false, true, 32, true, true, FormatRefusal::WriteProtected},
-        {"big card, write-protected", true, false, 64, true, true, FormatRefusal::WriteProtected},
+        {"full format, no mkfs.fat", true, false, 32, false, false, true, FormatRefusal::NoMkfsFat},
+        {"quick format, no mkfs.fat", true, true, 32, false, false, true, FormatRefusal::NoMkfsFat},
+        {"udisks2, no mkfs.fat", false, false, 32, false, false, true, FormatRefusal::NoMkfsFat},
+        {"big card, no fatlabel", true, false, 64, false, true, false, FormatRefusal::NoFatlabel},
+        {"big card through udisks2, no fatlabel", false, true, 64, false, true, false, FormatRefusal::NoFatlabel},
+        {"full format, write-protected", true, false, 32, true, true, true, FormatRefusal::WriteProtected},
+        {"udisks2 quick format, write-protected", false, true, 32, true, true, true, FormatRefusal::WriteProtected},
+        {"big card, write-protected", true, false, 64, true, true, true, FormatRefusal::WriteProtected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -552,6 +562,7 @@ TEST(CardFormatter, WriteProtectedCardOrMissingMkfsFatIsRefusedBeforeAnythingIsD
         system.writable = c.writable;
         system.writeProtected = c.writeProtected;
         system.haveMkfs = c.haveMkfs;
+        system.haveFatlabel = c.haveFatlabel;
         ProgressLog progress;
         const FormatOutcome out = CCardFormatter(system).Format({image, card, c.gb * 1024 * kMiBytes}, c.quick, progress);
         EXPECT_EQ(out.state, FormatState::Failed);
@@ -564,13 +575,17 @@ TEST(CardFormatter, WriteProtectedCardOrMissingMkfsFatIsRefusedBeforeAnythingIsD
         EXPECT_EQ(ReadImage(image), bytes);
         EXPECT_TRUE(QFileInfo(card + "/config").isDir());
     }
-    // A big card is emptied without mkfs.fat.
+    // A big card is emptied without mkfs.fat, and a smaller one formatted without fatlabel.
     QTemporaryDir tmp;
     FakeFormatSystem system;
     system.haveMkfs = false;
     system.mountAt = tmp.path();
     ProgressLog progress;
     EXPECT_EQ(CCardFormatter(system).Format({"/dev/sdz1", tmp.path(), 64 * 1024 * kMiBytes}, false, progress).state,
+              FormatState::Success);
+    FakeFormatSystem noLabel;
+    noLabel.haveFatlabel = false;
+    EXPECT_EQ(CCardFormatter(noLabel).Format({"/dev/sdz1", "", 32 * 1024 * kMiBytes}, true, progress).state,
               FormatState::Success);
 }
 
@@ -779,4 +794,36 @@ TEST(CardFormatter, ReadOnlyLoopDeviceIsWriteProtected)
     EXPECT_FALSE(touched);
     EXPECT_TRUE(error.startsWith(ro + ": ")) << error.toStdString();
     EXPECT_EQ(ReadImage(image), bytes);
+}
+
+// A failing card takes the erasing's zeros into the page cache and refuses them only when they
+// are synced: the erasing syncs, and its failure is told as the erasing's, not as mkfs.fat's.
+TEST(CardFormatter, ErasingThatCannotBeSyncedFailsAsTheErasing)
+{
+    class FailingCard : public CCardFormatter {
+    public:
+        using CCardFormatter::CCardFormatter;
+        int syncs = 0;
+
+    protected:
+        bool SyncDevice(int) override
+        {
+            ++syncs;
+            errno = EIO;
+            return false;
+        }
+    };
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    ASSERT_TRUE(WriteImage(image, QByteArray(2 << 20, 'x')));
+    FakeFormatSystem system;
+    ProgressLog progress;
+    FailingCard formatter(system);
+    const FormatOutcome out = formatter.Format({image, "/m", 32 * 1024 * kMiBytes}, false, progress);
+    EXPECT_EQ(formatter.syncs, 1);
+    EXPECT_EQ(out.state, FormatState::Failed);
+    EXPECT_EQ(out.step, FormatStep::Erase);
+    EXPECT_EQ(out.error, image + ": " + QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_TRUE(out.began && out.erased);
+    EXPECT_EQ(system.log, QStringList({"unmount " + image, "mount " + image})); // mkfs.fat never ran
 }

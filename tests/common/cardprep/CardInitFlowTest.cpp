@@ -51,6 +51,7 @@ public:
     {
         messages << (detail.isEmpty() ? key : key + ": " + detail);
     }
+    QString MessageText(const QString& key) override { return key + " %1 (%2)"; }
     FormatReport RunFormat(const platform::MountInfo&) override
     {
         calls << "RunFormat";
@@ -290,6 +291,32 @@ TEST_F(CardInitFlowTest, CardEmptiedByTheFormatIsToldInOneMessage)
 
 // A card that held no configuration: each message says so instead of sending the user to a
 // folder with nothing in it, and no empty folder is left behind.
+// A card whose disk holds other partitions: each box after the format names the partition that
+// was formatted and those that keep their files, the kept configuration's folder staying last.
+TEST_F(CardInitFlowTest, OtherPartitionsOfTheCardAreNamed)
+{
+    const QString device = volumes.MountOf(card)->device;
+    volumes.otherPartitions[device] = QStringList{"/dev/sdz2", "/dev/sdz3"};
+    const QString line = "INITSDPARTITIONONLY " + device + " (/dev/sdz2, /dev/sdz3)";
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::Completed);
+    EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK: " + line});
+
+    host.messages.clear();
+    host.failingCopies = QStringList{"config/setting.ini"};
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::CompletedWithFailures);
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_EQ(host.messages.last(), "INITSDCARDFAIL: " + line + "\nconfig/setting.ini");
+
+    FillCard();
+    host.messages.clear();
+    host.failingCopies.clear();
+    host.report.end = FormatEnd::FormattedNotMounted;
+    host.report.failure = "Mounting the card again: No such device";
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
+    EXPECT_EQ(host.messages, QStringList{"INITSDFORMATTEDNOTMOUNTED: Mounting the card again: No such device\n" + line + "\n"
+                                         + QDir::toNativeSeparators(backupFolder)});
+}
+
 TEST_F(CardInitFlowTest, CardWithoutConfigurationGetsNoAdviceToOpenAFile)
 {
     const struct {

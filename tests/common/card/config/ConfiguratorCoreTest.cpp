@@ -13,6 +13,7 @@
 #include "common/card/config/IdentityFile.h"
 #include "tests/common/FakeVolumes.h"
 #include "platform/OutputFiles.h"
+#include "platform/RegularFile.h"
 #include "support/UserCopies.h"
 #include "tools/cardgen/CCardGenerator.h"
 
@@ -392,7 +393,8 @@ TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
     ASSERT_TRUE(t.core.Open(t.Setting("card")));
     t.core.device.cameraTitle.text = QStringLiteral("Changed");
     EXPECT_FALSE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL"});
+    EXPECT_EQ(t.host.messages,
+              QStringList{"SAVECONFIGFAIL: " + t.Companion("card", "sdid.ini") + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
     EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
     EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList({"setting.ini*"}, QDir::Files),
               QStringList{"setting.ini"});
@@ -479,8 +481,8 @@ TEST(ConfiguratorCore, SaveOnAFullCardGivesTheSystemsReason)
     t.traces.clear();
     EXPECT_FALSE(t.SaveInto("full"));
     const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + reason});
-    EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("full") + " failed: " + reason});
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + t.Setting("full") + ": " + reason});
+    EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("full") + " failed: " + t.Setting("full") + ": " + reason});
     EXPECT_EQ(testenv::ReadAll(t.Setting("full")), before);
     EXPECT_EQ(QDir(card + "/config").entryList(QDir::Files | QDir::Hidden), QStringList{"setting.ini"});
 }
@@ -693,6 +695,73 @@ TEST(ConfiguratorCore, SaveThroughALinkWritesItsTargetAndKeepsTheLinks)
     }
 }
 
+// A save that fails names the file and why, and takes back the config folder it made. A value
+// the file cannot hold on one line (a pasted line break) is one such failure.
+TEST(ConfiguratorCore, FailedSaveNamesTheFileAndWhyAndLeavesNoFolderItMade)
+{
+    Tool t;
+    ASSERT_TRUE(t.core.Start());
+    t.core.connectivity.password.text = QStringLiteral("secret\n");
+    EXPECT_FALSE(t.SaveInto("card"));
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + t.Setting("card") + ": CONFIGLINEBREAK"});
+    EXPECT_FALSE(QFileInfo::exists(t.Path("card") + QStringLiteral("/config")));
+    EXPECT_EQ(t.traces.size(), 1);
+
+    t.core.connectivity.password.text = QStringLiteral("secret");
+    ASSERT_TRUE(t.SaveInto("card"));
+    EXPECT_EQ(t.Value("card", "3G/LTE", "NET_3G_PASS"), QStringLiteral("secret"));
+}
+
+// setting.ini as a link: the save writes the file the link names, existing or not yet, and keeps
+// the link; a link that loops or names a file in a missing folder fails, says so and changes
+// nothing.
+TEST(ConfiguratorCore, SaveThroughADanglingOrLoopingLink)
+{
+    const QString loopWords = QString::fromLocal8Bit(std::strerror(ELOOP));
+    const QString missingWords = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const struct {
+        const char* name;
+        const char* link;     // what config/setting.ini names
+        const char* written;  // the file the save writes, under the scratch folder; none: it fails
+    } cases[] = {
+        {"dangling", "../../shared/setting.ini", "shared/setting.ini"},
+        {"dangling through a second link", "chain.ini", "shared/setting.ini"},
+        {"folder missing", "../../gone/setting.ini", nullptr},
+        {"loop", "setting.ini", nullptr},
+        {"loop of two", "other.ini", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool t;
+        const QString config = t.Path("card") + QStringLiteral("/config");
+        ASSERT_TRUE(QDir().mkpath(config) && QDir().mkpath(t.Path("shared")));
+        ASSERT_EQ(::symlink(c.link, QFile::encodeName(t.Setting("card")).constData()), 0);
+        ASSERT_EQ(::symlink("../../shared/setting.ini", QFile::encodeName(config + "/chain.ini").constData()), 0);
+        ASSERT_EQ(::symlink("setting.ini", QFile::encodeName(config + "/other.ini").constData()), 0);
+        ASSERT_TRUE(t.core.Start());
+        const bool saved = t.SaveInto("card");
+        EXPECT_TRUE(QFileInfo(t.Setting("card")).isSymLink());
+        EXPECT_EQ(QFile::symLinkTarget(t.Setting("card")), QFileInfo(config + "/" + c.link).absoluteFilePath());
+        if (c.written) {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+            EXPECT_TRUE(platform::IsRegularFile(t.dir.File(QLatin1String(c.written))));
+            EXPECT_EQ(t.Value("card", "DEVICE", "POWERTYPE"), QStringLiteral("3"));
+        } else {
+            EXPECT_FALSE(saved);
+            const QString why = qstrcmp(c.name, "folder missing") == 0
+                                    ? t.Path("gone") + "/setting.ini: " + missingWords
+                                    : t.Setting("card") + ": " + loopWords;
+            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + why});
+            EXPECT_FALSE(QFileInfo::exists(t.Path("gone")));
+        }
+        // Nothing but the links and what the save wrote through them.
+        EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  c.written ? QStringList({"chain.ini", "other.ini", "selfadj.ini", "setting.ini"})
+                            : QStringList({"chain.ini", "other.ini", "setting.ini"}));
+    }
+}
+
 TEST(ConfiguratorCore, SavePasswordRules)
 {
     const struct {
@@ -844,6 +913,6 @@ TEST(ConfiguratorCore, NamedPipesReadAsMissing)
     ASSERT_TRUE(t.core.Open(t.Setting("card")));
     EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
     EXPECT_FALSE(t.SaveInto("card", true));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL"});
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + t.Setting("card") + ": CONFIGNOTAFILE"});
     EXPECT_TRUE(QFileInfo(t.Setting("card")).exists() && !QFileInfo(t.Setting("card")).isFile());
 }
