@@ -10,9 +10,13 @@
 // pictures as QV_FrameIdxLite for the event search; an unusable index is rebuilt as for
 // playback), raw (every record with UTC times, for the backup writer and the exporters; walks
 // the data file when the index cannot be used) and export (the movie exporter's; rebuilds a
-// missing index). Every load of an index cut short (a recorder that lost power while writing
-// it) reads the records after its last one from the data file, so the search, the backup and
-// the exports see a recording as playback plays it. A load touches
+// missing index). Every load uses an index's records only up to the last one that can be its
+// data file's, and only when the first and last of those stand in the data file where they say
+// (else the index counts as missing): a recorder that lost power leaves an index cut short or
+// of full length with records never written, a user may copy another recording's index beside
+// a data file, and a data file may be cut under a whole index. The records after the last one
+// used are read from the data file, so the search, the backup and the exports see a recording
+// as playback plays it. A load touches
 // no window: progress, the password prompt and the views go through IFrameIndexHost, so a load
 // may run on a worker thread. The settings a load needs come with it (FrameIndexOptions). A
 // failed load leaves no entries and Error() names the file and the reason.
@@ -227,39 +231,48 @@ private:
         std::unique_ptr<quint8[]> data;
         qint64 capacity = 0;
     };
-    // The last record of the recording's own index as it was read: where it lies in the data
-    // file tells where the records of an index cut short go on.
-    struct LastRecord {
-        bool seen = false;
-        std::array<uchar, QV_FrameHeader::kSize> bytes{};
+    // What of a recording's own index can be its data file's: the records up to the first that
+    // cannot be (not a record, or its payload not inside the data file after the one before it),
+    // the first and the last of them as they were read.
+    struct UsableRecords {
+        qint64 dataSize = 0; // the data file's length
+        qint64 count = 0;    // records used
+        qint64 end = 0;      // where the payload of the last one used ends
+        bool cut = false;    // the records after them are not used
+        std::array<uchar, QV_FrameHeader::kSize> first{};
+        std::array<uchar, QV_FrameHeader::kSize> last{};
     };
     // What a load does when its index cannot be used.
     enum class IndexFallback {
-        None,               // compact: fail
-        TempThenRebuild,    // playback: a rebuilt index of the data file, made when there is none
+        TempThenRebuild,    // playback and compact: a rebuilt index of the data file, made when there is none
         RebuildWhenMissing, // export: rebuild only when there is no index file
         RetryShortRead,     // raw: read again after a short read; the caller walks the data file
     };
 
     // --- Loader skeleton (CInfoFrameIdx_Load.cpp)
     void BeginLoad(const QString& path, const FrameIndexOptions& options);
-    // Step 1: reads the recording's index through `visit` with the load's fallback. `last`,
-    // when given, receives the last record of the recording's own index (not seen when a
-    // fallback's index was read instead).
-    CIndexFile::Status VisitIndex(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit,
-                                  IndexFallback fallback, LastRecord* last = nullptr);
+    // Step 1, once the caller has opened the data file into `reader`: reads the recording's
+    // index through `visit` with the load's fallback. Of its own index only the usable records
+    // are visited, and only when the first and the last of them stand in the data file where
+    // they say; else it counts as missing. The records the data file holds after the last one
+    // used are visited after them (VisitIndexTail). TooManyRecords when index and tail together
+    // hold more than an index may.
+    CIndexFile::Status VisitIndex(const QString& path, CDataFileReader& reader, CIndexFile& index,
+                                  const CIndexFile::RecordVisitor& visit, IndexFallback fallback);
     // The index rebuilt now from the data file (RebuildTempIndex).
     CIndexFile::Status VisitRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
     // The index an earlier rebuild left in the temporary folder, else one rebuilt now.
     CIndexFile::Status VisitTempOrRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
-    // `visit`, remembering the last record it is handed in `last`.
-    static CIndexFile::RecordVisitor Tracking(const CIndexFile::RecordVisitor& visit, LastRecord& last);
-    // The records the data file holds after the index's last one, as the rebuild reads them (up
-    // to the last whole record, across embedded header blocks), handed to `visit` as records
-    // `indexRecords` on. Nothing when the index reaches the end of the data file, or when its
-    // last record is not where it says in the data file. False (Error() set) when index and
+    // `visit` handed only the records of `usable`, which it fills as they go by.
+    static CIndexFile::RecordVisitor UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable);
+    // Whether the index whose records `usable` kept is this data file's: its first and last
+    // usable records stand in the data file where they say. False (the trace says why) when not.
+    bool StandsInDataFile(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath);
+    // The records the data file holds after the last one used (StandsInDataFile left the walk
+    // there), as the rebuild reads them (up to the last whole record, across embedded header
+    // blocks), handed to `visit` as records usable.count on. False (Error() set) when index and
     // tail together hold more records than an index may.
-    bool VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
+    bool VisitIndexTail(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath,
                         const CIndexFile::RecordVisitor& visit);
     // Steps 2 and 3 once the caller has read the data header: the data file for payloads when
     // `openData`, then the password. False (Error() set, data file closed) when either fails.

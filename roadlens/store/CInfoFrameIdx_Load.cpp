@@ -300,15 +300,34 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
 // ---------------------------------------------------------------------------------------------
 // The skeleton
 
-CIndexFile::RecordVisitor CInfoFrameIdx::Tracking(const CIndexFile::RecordVisitor& visit, LastRecord& last)
+CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable)
 {
-    last.seen = false;
-    return [&visit, &last](const uchar* records, qint64 first, qint64 count) {
-        visit(records, first, count);
-        if (count > 0) {
-            std::memcpy(last.bytes.data(), records + (count - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
-            last.seen = true;
+    return [&visit, &usable](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) // a fallback's index starts afresh
+            usable = UsableRecords{usable.dataSize};
+        if (usable.cut)
+            return;
+        // A record the recorder never wrote (zeros, 0xFF, old bytes) or one of another file
+        // names no payload inside this data file after the one before it.
+        qint64 n = 0;
+        for (; n < count; ++n) {
+            const uchar* r = records + n * QV_FrameHeader::kSize;
+            const qint64 offset = QV_FrameHeader::PayloadOffsetOf(r);
+            const qint64 size = QV_FrameHeader::PayloadSizeOf(r);
+            const qint64 earliest = (usable.count == 0 ? CDataFileReader::kHeadersSize : usable.end) + QV_FrameHeader::kSize;
+            if (QV_FrameHeader::MagicOf(r) != FRAME_HEADER_MAGIC || offset < earliest || size > usable.dataSize - offset) {
+                usable.cut = true;
+                break;
+            }
+            if (usable.count == 0)
+                std::memcpy(usable.first.data(), r, QV_FrameHeader::kSize);
+            usable.end = offset + size;
+            ++usable.count;
         }
+        if (n == 0)
+            return;
+        std::memcpy(usable.last.data(), records + (n - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
+        visit(records, first, n);
     };
 }
 
@@ -332,63 +351,37 @@ CIndexFile::Status CInfoFrameIdx::VisitTempOrRebuilt(const QString& path, CIndex
     return status;
 }
 
-CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CIndexFile& index,
-                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback,
-                                             LastRecord* last)
+bool CInfoFrameIdx::StandsInDataFile(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath)
 {
-    const CIndexFile::RecordVisitor tracked = last ? Tracking(visit, *last) : CIndexFile::RecordVisitor();
-    auto visitOwn = [&] {
-        const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-        return indexPath.isEmpty() ? CIndexFile::Status::CannotOpen : index.Visit(indexPath, last ? tracked : visit);
-    };
-    CIndexFile::Status status = visitOwn();
-    bool own = true;
-    switch (fallback) {
-    case IndexFallback::None:
-        break;
-    case IndexFallback::RetryShortRead:
-        for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
-            status = visitOwn();
-        break;
-    case IndexFallback::RebuildWhenMissing:
-        if (status == CIndexFile::Status::CannotOpen) {
-            status = VisitRebuilt(path, index, visit);
-            own = false;
+    // Two short reads: a record of another recording or of an older one on the card does not
+    // stand where it says, with its time, type and size, in this data file.
+    const std::array<uchar, QV_FrameHeader::kSize>* ends[] = {&usable.first, &usable.last};
+    for (const auto* bytes : ends) {
+        QV_FrameHeader indexed, found;
+        QV_FrameHeader::Read(QByteArrayView(bytes->data(), QV_FrameHeader::kSize), indexed);
+        const qint64 at = qint64(indexed.payloadOffset) - QV_FrameHeader::kSize;
+        if (!reader.Seek(at) || reader.Next(found) != CDataFileReader::Step::Record || reader.Truncated()
+            || !SameRecord(found, indexed)) {
+            TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                     "The index %s is not that of %s: its %s record is not the one the data file holds at byte %lld; "
+                     "it is read as missing",
+                     qUtf8Printable(indexPath), qUtf8Printable(reader.OpenedPath()),
+                     bytes == &usable.first ? "first" : "last", static_cast<long long>(at));
+            return false;
         }
-        break;
-    case IndexFallback::TempThenRebuild:
-        if (Unusable(status)) {
-            status = VisitTempOrRebuilt(path, index, visit);
-            own = false;
-        }
-        break;
     }
-    if (last && !own)
-        last->seen = false;
-    return status;
+    return true;
 }
 
-bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
+bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath,
                                    const CIndexFile::RecordVisitor& visit)
 {
-    if (!last.seen)
-        return true;
-    QV_FrameHeader indexed;
-    QV_FrameHeader::Read(QByteArrayView(last.bytes.data(), QV_FrameHeader::kSize), indexed);
-    // An index that reaches the end of its data file, the usual case, costs no read here.
-    if (qint64(indexed.payloadOffset) + indexed.payloadSize >= reader.Size())
-        return true;
-    // Its last record must stand where the index says; else the index is not this file's, and
-    // nothing of the file is taken for its tail.
     reader.SetResynchronise(true);
-    QV_FrameHeader h;
-    if (!reader.Seek(qint64(indexed.payloadOffset) - QV_FrameHeader::kSize)
-        || reader.Next(h) != CDataFileReader::Step::Record || reader.Truncated() || !SameRecord(h, indexed))
-        return true;
     QByteArray tail;
     qint64 n = 0;
+    QV_FrameHeader h;
     while (reader.Next(h) == CDataFileReader::Step::Record && !reader.Truncated()) {
-        if (indexRecords + n == MAX_INDEX_RECORDS) {
+        if (usable.count + n == MAX_INDEX_RECORDS) {
             // As for a rebuild: an index that silently dropped the rest would lie.
             m_error = QStringLiteral("The index of %1 and the records after it hold more than %2 records")
                           .arg(reader.OpenedPath()).arg(MAX_INDEX_RECORDS);
@@ -402,10 +395,70 @@ bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const LastRecord& la
     if (n == 0)
         return true;
     TraceLog(LogLocation(__LINE__, __FILE_NAME__),
-             "The index of %s ends before its data file: %lld records after its last one were read from the data file",
-             qUtf8Printable(reader.OpenedPath()), static_cast<long long>(n));
-    visit(reinterpret_cast<const uchar*>(tail.constData()), indexRecords, n);
+             "The index %s ends before its data file: %lld records after its last one were read from the data file",
+             qUtf8Printable(indexPath), static_cast<long long>(n));
+    visit(reinterpret_cast<const uchar*>(tail.constData()), usable.count, n);
     return true;
+}
+
+CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReader& reader, CIndexFile& index,
+                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback)
+{
+    UsableRecords usable{reader.Size()};
+    const CIndexFile::RecordVisitor usableOnly = UsableOnly(visit, usable);
+    // The index is opened under its usual name at once; only when that fails is it looked for
+    // under the other spellings (a search loads hundreds: one look-up each saved).
+    QString indexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
+    auto visitOwn = [&] {
+        CIndexFile::Status status = CIndexFile::Status::CannotOpen;
+        if (!indexPath.isEmpty())
+            status = index.Visit(indexPath, usableOnly);
+        if (status == CIndexFile::Status::CannotOpen) {
+            const QString other = FindRecordingFile(path, QStringLiteral("mdx"));
+            if (!other.isEmpty() && other != indexPath) {
+                indexPath = other;
+                status = index.Visit(indexPath, usableOnly);
+            }
+        }
+        return status;
+    };
+    CIndexFile::Status status = visitOwn();
+    if (fallback == IndexFallback::RetryShortRead)
+        for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
+            status = visitOwn();
+    if (status == CIndexFile::Status::Ok) {
+        if (usable.count == 0) {
+            TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                     "The index %s holds no record of its data file; it is read as missing", qUtf8Printable(indexPath));
+            status = CIndexFile::Status::CannotOpen;
+        } else if (!StandsInDataFile(reader, usable, indexPath)) {
+            status = CIndexFile::Status::CannotOpen;
+        } else {
+            if (usable.cut)
+                TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                         "The index %s is used up to its record %lld of %lld: the next one is not a record of its "
+                         "data file",
+                         qUtf8Printable(indexPath), static_cast<long long>(usable.count),
+                         static_cast<long long>(index.RecordCount()));
+            // What the data file holds after the last record used: a recording whose index was
+            // cut short or left unwritten goes on to its end.
+            return VisitIndexTail(reader, usable, indexPath, visit) ? status : CIndexFile::Status::TooManyRecords;
+        }
+    }
+    // Whatever the own index gave counts as missing now; a fallback's index starts afresh.
+    switch (fallback) {
+    case IndexFallback::RetryShortRead:
+        break;
+    case IndexFallback::RebuildWhenMissing:
+        if (status == CIndexFile::Status::CannotOpen)
+            status = VisitRebuilt(path, index, visit);
+        break;
+    case IndexFallback::TempThenRebuild:
+        if (Unusable(status))
+            status = VisitTempOrRebuilt(path, index, visit);
+        break;
+    }
+    return status;
 }
 
 bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
@@ -515,21 +568,17 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
             ReportProgress(n, n, lastPercent);
     };
 
-    LastRecord last;
-    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::TempThenRebuild, &last);
+    // The data header first: the index is judged against the data file, and playback goes on
+    // to the end of a recording whose index was cut short.
+    CDataFileReader reader;
+    if (!ReadDataHeader(path, &reader))
+        return Fail(m_error, DataFileFailure(path));
+    const CIndexFile::Status status = VisitIndex(path, reader, index, convert, IndexFallback::TempThenRebuild);
+    reader.Close();
     if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
         return Fail(m_error, m_rebuildFailure);
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
-    // The data header, and what the data file holds after the index's last record: playback
-    // goes on to the end of a recording whose index was cut short.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), convert))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
     // Sound and positions without a picture (a camera that failed) give nothing to play.
@@ -570,7 +619,6 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
 
 int CInfoFrameIdx::LoadCompact(const QString& path)
 {
-    const QString usualIndexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
     std::vector<QV_FrameIdxLite> lite;
     // The event search reads the seconds unsigned; so does the order.
     auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
@@ -619,36 +667,18 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         inOrder = ordered;
         lastKey = last;
     };
-    // The index is opened under its usual name at once; only when that fails is it looked for
-    // under the other spellings (a search loads hundreds: one look-up each saved).
-    LastRecord last;
-    const CIndexFile::RecordVisitor tracked = Tracking(collect, last);
-    CIndexFile::Status status = CIndexFile::Status::CannotOpen;
-    if (!usualIndexPath.isEmpty())
-        status = index.Visit(usualIndexPath, tracked);
-    if (status == CIndexFile::Status::CannotOpen) {
-        const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-        if (!indexPath.isEmpty() && indexPath != usualIndexPath)
-            status = index.Visit(indexPath, tracked);
-    }
-    // A recording without a usable index (the recorder lost power before writing it) is
-    // searched from its data file, as playback opens it.
-    if (Unusable(status)) {
-        last.seen = false;
-        status = VisitTempOrRebuilt(path, index, collect);
-        if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
-            return Fail(m_error, m_rebuildFailure);
-    }
+    // The data header holds the password; the data file, what an index cut short lacks. A
+    // recording without a usable index (the recorder lost power before writing it) is searched
+    // from its data file, as playback opens it.
+    CDataFileReader reader;
+    if (!ReadDataHeader(path, &reader))
+        return Fail(m_error, DataFileFailure(path));
+    const CIndexFile::Status status = VisitIndex(path, reader, index, collect, IndexFallback::TempThenRebuild);
+    reader.Close();
+    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
+        return Fail(m_error, m_rebuildFailure);
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
-    // The data header holds the password; the data file, what an index cut short lacks.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), collect))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
     if (lite.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
     if (!inOrder)
@@ -683,10 +713,9 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
             entries.clear();
             entries.reserve(size_t(index.RecordCount()));
             platform::AdviseLargeTable(entries.data(), entries.capacity() * sizeof(QV_FrameIdx));
-            entries.resize(size_t(index.RecordCount()));
             unsorted = false;
         }
-        // The records after an index cut short come after its own.
+        // Only the records an index can use arrive, and those the data file holds after them.
         if (size_t(first + count) > entries.size())
             entries.resize(size_t(first + count));
         for (qint64 i = 0; i < count; ++i) {
@@ -695,8 +724,13 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
             unsorted |= h.eventPhase != EVENT_PHASE_NORMAL;
         }
     };
-    LastRecord last;
-    const CIndexFile::Status status = VisitIndex(path, index, copy, IndexFallback::RetryShortRead, &last);
+    // The data header, and what the data file holds after the last record of an index cut
+    // short: a backup or export copies the recording as playback plays it.
+    CDataFileReader reader;
+    if (!ReadDataHeader(path, &reader))
+        return Fail(m_error, DataFileFailure(path));
+    const CIndexFile::Status status = VisitIndex(path, reader, index, copy, IndexFallback::RetryShortRead);
+    reader.Close();
     switch (status) {
     case CIndexFile::Status::Ok:
         break;
@@ -710,16 +744,6 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     case CIndexFile::Status::TooManyRecords:
         return WalkDataFile(path);
     }
-    // The data header, and what the data file holds after the last record of an index cut
-    // short: a backup or export copies the recording as playback plays it.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), copy))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
-
     MergeEventWords(entries);
     if (unsorted)
         SortByTime(entries);
@@ -826,20 +850,16 @@ int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptio
         }
     };
     CIndexFile index;
-    LastRecord last;
-    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::RebuildWhenMissing, &last);
+    // The movie goes on to the end of a recording whose index was cut short, as playback does.
+    CDataFileReader reader;
+    if (!ReadDataHeader(path, &reader))
+        return Fail(m_error, DataFileFailure(path));
+    const CIndexFile::Status status = VisitIndex(path, reader, index, convert, IndexFallback::RebuildWhenMissing);
+    reader.Close();
     if (status == CIndexFile::Status::CannotOpen && m_rebuildFailure != LoadFailure::None)
         return Fail(m_error, m_rebuildFailure);
     if (status != CIndexFile::Status::Ok)
         return FailIndex(index, status, path);
-    // The movie goes on to the end of a recording whose index was cut short, as playback does.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), convert))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path), LoadFailure::NoPictures);
 
