@@ -46,6 +46,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -121,6 +122,10 @@ public:
     // Frames per second channel 0 was recorded at; 0 when the data header does not say.
     int RecordedFrameRate() const { return m_frameRate; }
     bool HasAudio() const { return m_hasAudio; }
+    // The time (as the entries give times) of the first record the loaded index names past the
+    // end of its data file: the data file was cut under its index, and the recording went on
+    // from there. 0 when it was not. Set by the playback, raw and export loads.
+    qint64 CutShortAt() const { return m_cutShortAt; }
     // Number of picture records of the channel in the loaded index (what the last picture's
     // ordinal counts up to); 0 for a channel the index does not count.
     int VideoTotal(int channel) const
@@ -239,6 +244,8 @@ private:
         qint64 count = 0;    // records used
         qint64 end = 0;      // where the payload of the last one used ends
         bool cut = false;    // the records after them are not used
+        bool pastEnd = false; // the first of those is a record whose payload lies past the data file's end
+        std::array<uchar, QV_FrameHeader::kSize> next{}; // that record
         std::array<uchar, QV_FrameHeader::kSize> first{};
         std::array<uchar, QV_FrameHeader::kSize> last{};
     };
@@ -362,6 +369,9 @@ private:
     quint16 m_pictureHeight = 0;
     int m_frameRate = 0;
     bool m_hasAudio = false;
+    qint64 m_cutShortAt = 0;
+    // The first record of the running load's index past the end of its data file (UTC times).
+    std::optional<QV_FrameHeader> m_pastEnd;
     std::atomic<int> m_audioSeekFlag{0};
 
     // Payload reads: the data file, read positionally. Reads share the lock; opening and

@@ -317,6 +317,8 @@ CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisi
             const qint64 earliest = (usable.count == 0 ? CDataFileReader::kHeadersSize : usable.end) + QV_FrameHeader::kSize;
             if (QV_FrameHeader::MagicOf(r) != FRAME_HEADER_MAGIC || offset < earliest || size > usable.dataSize - offset) {
                 usable.cut = true;
+                usable.pastEnd = QV_FrameHeader::MagicOf(r) == FRAME_HEADER_MAGIC && offset >= earliest;
+                std::memcpy(usable.next.data(), r, QV_FrameHeader::kSize);
                 break;
             }
             if (usable.count == 0)
@@ -436,10 +438,14 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
         } else {
             if (usable.cut)
                 TraceLog(LogLocation(__LINE__, __FILE_NAME__),
-                         "The index %s is used up to its record %lld of %lld: the next one is not a record of its "
-                         "data file",
-                         qUtf8Printable(indexPath), static_cast<long long>(usable.count),
-                         static_cast<long long>(index.RecordCount()));
+                         "The index %s is used up to its record %lld of %lld: the next one %s", qUtf8Printable(indexPath),
+                         static_cast<long long>(usable.count), static_cast<long long>(index.RecordCount()),
+                         usable.pastEnd ? "lies past the end of its data file, which was cut short"
+                                        : "is not a record of its data file");
+            if (usable.pastEnd) {
+                m_pastEnd.emplace();
+                QV_FrameHeader::Read(QByteArrayView(usable.next.data(), QV_FrameHeader::kSize), *m_pastEnd);
+            }
             // What the data file holds after the last record used: a recording whose index was
             // cut short or left unwritten goes on to its end.
             return VisitIndexTail(reader, usable, indexPath, visit) ? status : CIndexFile::Status::TooManyRecords;
@@ -483,6 +489,8 @@ bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
 void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& options)
 {
     m_error.clear();
+    m_pastEnd.reset();
+    m_cutShortAt = 0;
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;
@@ -605,6 +613,10 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
     if (m_password == 0)
         SetLastAcceptedRecordingPassword(0);
 
+    if (m_pastEnd) {
+        clock.MakeLocal(*m_pastEnd);
+        m_cutShortAt = EntryMs(*m_pastEnd);
+    }
     ApplyLoadChanges(entries);
     InstallEntries(std::move(entries));
     m_sorted = true;
@@ -751,6 +763,7 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     if (!AcceptRecording(path, false))
         return 0;
     std::tie(m_start, m_end) = PictureRange(entries);
+    m_cutShortAt = m_pastEnd ? EntryMs(*m_pastEnd) : 0;
     m_sorted = InTimeOrder(entries);
     InstallEntries(std::move(entries));
     return 1;
@@ -866,6 +879,10 @@ int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptio
     if (!AcceptRecording(path, true))
         return 0;
     m_frameRate = std::max(0, m_dataHeader.ChannelFrameRate(0));
+    if (m_pastEnd) {
+        clock.MakeLocal(*m_pastEnd);
+        m_cutShortAt = EntryMs(*m_pastEnd);
+    }
     m_sorted = InTimeOrder(entries);
     InstallEntries(std::move(entries));
     return 1;
