@@ -308,26 +308,32 @@ CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisi
         if (usable.cut)
             return;
         // A record the recorder never wrote (zeros, 0xFF, old bytes) or one of another file
-        // names no payload inside this data file after the one before it.
+        // names no payload inside this data file after the one before it. The walk keeps its
+        // state in locals: the records' bytes could alias the members, which would then be
+        // stored and loaded again for every record.
+        const qint64 dataSize = usable.dataSize;
+        qint64 end = usable.count == 0 ? CDataFileReader::kHeadersSize : usable.end;
         qint64 n = 0;
         for (; n < count; ++n) {
             const uchar* r = records + n * QV_FrameHeader::kSize;
             const qint64 offset = QV_FrameHeader::PayloadOffsetOf(r);
             const qint64 size = QV_FrameHeader::PayloadSizeOf(r);
-            const qint64 earliest = (usable.count == 0 ? CDataFileReader::kHeadersSize : usable.end) + QV_FrameHeader::kSize;
-            if (QV_FrameHeader::MagicOf(r) != FRAME_HEADER_MAGIC || offset < earliest || size > usable.dataSize - offset) {
+            const bool record = QV_FrameHeader::MagicOf(r) == FRAME_HEADER_MAGIC;
+            const bool follows = offset >= end + QV_FrameHeader::kSize;
+            if (!record | !follows | (size > dataSize - offset)) {
                 usable.cut = true;
-                usable.pastEnd = QV_FrameHeader::MagicOf(r) == FRAME_HEADER_MAGIC && offset >= earliest;
+                usable.pastEnd = record && follows;
                 std::memcpy(usable.next.data(), r, QV_FrameHeader::kSize);
                 break;
             }
-            if (usable.count == 0)
-                std::memcpy(usable.first.data(), r, QV_FrameHeader::kSize);
-            usable.end = offset + size;
-            ++usable.count;
+            end = offset + size;
         }
         if (n == 0)
             return;
+        if (usable.count == 0)
+            std::memcpy(usable.first.data(), records, QV_FrameHeader::kSize);
+        usable.count += n;
+        usable.end = end;
         std::memcpy(usable.last.data(), records + (n - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
         visit(records, first, n);
     };
