@@ -4,7 +4,8 @@
 // recording's time range, the fields of its data header, per-channel cursors for stepping
 // through the frames, and the open data file that payloads are read from.
 //
-// Four loads share one skeleton (read the index, read the data header, ask the password),
+// Four loads share one skeleton (read the data header, read the index against the data file,
+// ask the password),
 // each with its own steps and fallback: playback (channel-0 records, local times, sorted; an
 // unusable index is rebuilt; the results handed to ILoadedIndexSink), compact (channel-0
 // pictures as QV_FrameIdxLite for the event search; an unusable index is rebuilt as for
@@ -258,7 +259,7 @@ private:
 
     // --- Loader skeleton (CInfoFrameIdx_Load.cpp)
     void BeginLoad(const QString& path, const FrameIndexOptions& options);
-    // Step 1, once the caller has opened the data file into `reader`: reads the recording's
+    // With the data file open in `reader`: reads the recording's
     // index through `visit` with the load's fallback. Of its own index only the usable records
     // are visited, and only when the first and the last of them stand in the data file where
     // they say; else it counts as missing. The records the data file holds after the last one
@@ -266,6 +267,13 @@ private:
     // hold more than an index may.
     CIndexFile::Status VisitIndex(const QString& path, CDataFileReader& reader, CIndexFile& index,
                                   const CIndexFile::RecordVisitor& visit, IndexFallback fallback);
+    // Steps 1 and 2: the data header, then the index read against the data file (VisitIndex).
+    // Nothing (Error() set) when the data file is no recording that can be read.
+    std::optional<CIndexFile::Status> VisitRecording(const QString& path, CIndexFile& index,
+                                                     const CIndexFile::RecordVisitor& visit, IndexFallback fallback);
+    // True for an index read whole; else fails the load with the reason (that of a rebuild
+    // that failed, else the index's).
+    bool IndexRead(const CIndexFile& index, CIndexFile::Status status, const QString& path);
     // The index rebuilt now from the data file (RebuildTempIndex).
     CIndexFile::Status VisitRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
     // The index an earlier rebuild left in the temporary folder, else one rebuilt now.
@@ -281,7 +289,7 @@ private:
     // tail together hold more records than an index may.
     bool VisitIndexTail(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath,
                         const CIndexFile::RecordVisitor& visit);
-    // Steps 2 and 3 once the caller has read the data header: the data file for payloads when
+    // Steps 3 and 4 once the index is read: the data file for payloads when
     // `openData`, then the password. False (Error() set, data file closed) when either fails.
     bool AcceptRecording(const QString& path, bool openData);
     int LoadPlayback(const QString& path);

@@ -473,6 +473,30 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
     return status;
 }
 
+std::optional<CIndexFile::Status> CInfoFrameIdx::VisitRecording(const QString& path, CIndexFile& index,
+                                                                const CIndexFile::RecordVisitor& visit,
+                                                                IndexFallback fallback)
+{
+    // The data header first: the index is judged against the data file.
+    CDataFileReader reader;
+    if (!ReadDataHeader(path, &reader)) {
+        Fail(m_error, DataFileFailure(path));
+        return std::nullopt;
+    }
+    return VisitIndex(path, reader, index, visit, fallback);
+}
+
+bool CInfoFrameIdx::IndexRead(const CIndexFile& index, CIndexFile::Status status, const QString& path)
+{
+    if (status == CIndexFile::Status::Ok)
+        return true;
+    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
+        Fail(m_error, m_rebuildFailure);
+    else
+        FailIndex(index, status, path);
+    return false;
+}
+
 bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
 {
     m_path = path;
@@ -582,17 +606,10 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
             ReportProgress(n, n, lastPercent);
     };
 
-    // The data header first: the index is judged against the data file, and playback goes on
-    // to the end of a recording whose index was cut short.
-    CDataFileReader reader;
-    if (!ReadDataHeader(path, &reader))
-        return Fail(m_error, DataFileFailure(path));
-    const CIndexFile::Status status = VisitIndex(path, reader, index, convert, IndexFallback::TempThenRebuild);
-    reader.Close();
-    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
-        return Fail(m_error, m_rebuildFailure);
-    if (status != CIndexFile::Status::Ok)
-        return FailIndex(index, status, path);
+    // Playback goes on to the end of a recording whose index was cut short.
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, convert, IndexFallback::TempThenRebuild);
+    if (!status || !IndexRead(index, *status, path))
+        return 0;
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
     // Sound and positions without a picture (a camera that failed) give nothing to play.
@@ -688,15 +705,9 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
     // The data header holds the password; the data file, what an index cut short lacks. A
     // recording without a usable index (the recorder lost power before writing it) is searched
     // from its data file, as playback opens it.
-    CDataFileReader reader;
-    if (!ReadDataHeader(path, &reader))
-        return Fail(m_error, DataFileFailure(path));
-    const CIndexFile::Status status = VisitIndex(path, reader, index, collect, IndexFallback::TempThenRebuild);
-    reader.Close();
-    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
-        return Fail(m_error, m_rebuildFailure);
-    if (status != CIndexFile::Status::Ok)
-        return FailIndex(index, status, path);
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, collect, IndexFallback::TempThenRebuild);
+    if (!status || !IndexRead(index, *status, path))
+        return 0;
     if (lite.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
     if (!inOrder)
@@ -744,18 +755,16 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     };
     // The data header, and what the data file holds after the last record of an index cut
     // short: a backup or export copies the recording as playback plays it.
-    CDataFileReader reader;
-    if (!ReadDataHeader(path, &reader))
-        return Fail(m_error, DataFileFailure(path));
-    const CIndexFile::Status status = VisitIndex(path, reader, index, copy, IndexFallback::RetryShortRead);
-    reader.Close();
-    switch (status) {
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, copy, IndexFallback::RetryShortRead);
+    if (!status)
+        return 0;
+    switch (*status) {
     case CIndexFile::Status::Ok:
         break;
     case CIndexFile::Status::ShortRead:
         return Fail(QStringLiteral("%1 (tried %2 times)").arg(index.Error()).arg(kIndexReadAttempts), LoadFailure::Unreadable);
     case CIndexFile::Status::NoRecords:
-        return FailIndex(index, status, path);
+        return FailIndex(index, *status, path);
     case CIndexFile::Status::CannotOpen:
     case CIndexFile::Status::Empty:
     case CIndexFile::Status::WrongMagic:
@@ -870,15 +879,9 @@ int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptio
     };
     CIndexFile index;
     // The movie goes on to the end of a recording whose index was cut short, as playback does.
-    CDataFileReader reader;
-    if (!ReadDataHeader(path, &reader))
-        return Fail(m_error, DataFileFailure(path));
-    const CIndexFile::Status status = VisitIndex(path, reader, index, convert, IndexFallback::RebuildWhenMissing);
-    reader.Close();
-    if (status == CIndexFile::Status::CannotOpen && m_rebuildFailure != LoadFailure::None)
-        return Fail(m_error, m_rebuildFailure);
-    if (status != CIndexFile::Status::Ok)
-        return FailIndex(index, status, path);
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, convert, IndexFallback::RebuildWhenMissing);
+    if (!status || !IndexRead(index, *status, path))
+        return 0;
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path), LoadFailure::NoPictures);
 
