@@ -28,7 +28,8 @@ if(NOT rc EQUAL 0 OR NOT n EQUAL 5 OR EXISTS "${OUT}3/media" OR NOT EXISTS "${OU
 endif()
 
 foreach(args "--out;${OUT}" "--out;${OUT}2;--variant;no-such-variant" "--out;${OUT}2;--size;100x100"
-             "--out;${OUT}2;--start;yesterday" "--duration;5")
+             "--out;${OUT}2;--start;yesterday" "--duration;5" "--out;${OUT}2;--unwritten-fill;grey"
+             "--out;${OUT}2;--unwritten-from;150")
   execute_process(COMMAND "${CARDGEN}" ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(rc EQUAL 0 OR err STREQUAL "")
     message(FATAL_ERROR "cardgen accepted ${args}")
