@@ -176,6 +176,11 @@ SaveAviOutcome Export::Run()
             return Fail(m_error);
         if (m_stop || m_lastSeen >= m_job.endSecond)
             break;
+        // A data file cut under its index: the recording went on inside the range where its
+        // file ends, and only a later picture makes up for it.
+        const qint64 cutShortAt = m_index.CutShortAt();
+        if (m_open && cutShortAt != 0 && cutShortAt / 1000 <= m_job.endSecond && m_cutRecording.isEmpty())
+            m_cutRecording = m_index.GetFilePath();
         const Following following = FollowingRecording();
         if (following == Following::Lost)
             return Fail(m_error);

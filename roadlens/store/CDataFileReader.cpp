@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr qint64 kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
-
 QString Hex(quint32 v) { return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(8, QLatin1Char('0')); }
 } // namespace
 

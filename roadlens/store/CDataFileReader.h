@@ -13,6 +13,9 @@
 
 class CDataFileReader {
 public:
+    // The file header and the data header that open the file.
+    static constexpr qint64 kHeadersSize = QV_FileHeader::kSize + QV_DataHeader::kSize;
+
     enum class Step {
         Record, // a record header was read
         End,    // the file ended (see Truncated())

@@ -72,6 +72,7 @@ CInfoFrameIdx& CInfoFrameIdx::operator=(const CInfoFrameIdx& o)
     m_pictureHeight = o.m_pictureHeight;
     m_frameRate = o.m_frameRate;
     m_hasAudio = o.m_hasAudio;
+    m_cutShortAt = o.m_cutShortAt;
     return *this;
 }
 
@@ -116,6 +117,7 @@ void CInfoFrameIdx::Reset()
     m_pictureWidth = m_pictureHeight = 0;
     m_frameRate = 0;
     m_hasAudio = false;
+    m_cutShortAt = 0;
     CloseDataFile();
     // The data file is closed: no read holds a buffer any more.
     for (auto* group : {&m_videoBuffer, &m_audioBuffer})

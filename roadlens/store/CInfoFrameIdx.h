@@ -4,15 +4,20 @@
 // recording's time range, the fields of its data header, per-channel cursors for stepping
 // through the frames, and the open data file that payloads are read from.
 //
-// Four loads share one skeleton (read the index, read the data header, ask the password),
+// Four loads share one skeleton (read the data header, read the index against the data file,
+// ask the password),
 // each with its own steps and fallback: playback (channel-0 records, local times, sorted; an
 // unusable index is rebuilt; the results handed to ILoadedIndexSink), compact (channel-0
 // pictures as QV_FrameIdxLite for the event search; an unusable index is rebuilt as for
 // playback), raw (every record with UTC times, for the backup writer and the exporters; walks
 // the data file when the index cannot be used) and export (the movie exporter's; rebuilds a
-// missing index). Every load of an index cut short (a recorder that lost power while writing
-// it) reads the records after its last one from the data file, so the search, the backup and
-// the exports see a recording as playback plays it. A load touches
+// missing index). Every load uses an index's records only up to the last one that can be its
+// data file's, and only when the first and last of those stand in the data file where they say
+// (else the index counts as missing): a recorder that lost power leaves an index cut short or
+// of full length with records never written, a user may copy another recording's index beside
+// a data file, and a data file may be cut under a whole index. The records after the last one
+// used are read from the data file, so the search, the backup and the exports see a recording
+// as playback plays it. A load touches
 // no window: progress, the password prompt and the views go through IFrameIndexHost, so a load
 // may run on a worker thread. The settings a load needs come with it (FrameIndexOptions). A
 // failed load leaves no entries and Error() names the file and the reason.
@@ -42,6 +47,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -117,6 +123,10 @@ public:
     // Frames per second channel 0 was recorded at; 0 when the data header does not say.
     int RecordedFrameRate() const { return m_frameRate; }
     bool HasAudio() const { return m_hasAudio; }
+    // The time (as the entries give times) of the first record the loaded index names past the
+    // end of its data file: the data file was cut under its index, and the recording went on
+    // from there. 0 when it was not. Set by the playback, raw and export loads.
+    qint64 CutShortAt() const { return m_cutShortAt; }
     // Number of picture records of the channel in the loaded index (what the last picture's
     // ordinal counts up to); 0 for a channel the index does not count.
     int VideoTotal(int channel) const
@@ -240,41 +250,59 @@ private:
         std::unique_ptr<quint8[]> data;
         qint64 capacity = 0;
     };
-    // The last record of the recording's own index as it was read: where it lies in the data
-    // file tells where the records of an index cut short go on.
-    struct LastRecord {
-        bool seen = false;
-        std::array<uchar, QV_FrameHeader::kSize> bytes{};
+    // What of a recording's own index can be its data file's: the records up to the first that
+    // cannot be (not a record, or its payload not inside the data file after the one before it),
+    // the first and the last of them as they were read.
+    struct UsableRecords {
+        qint64 dataSize = 0; // the data file's length
+        qint64 count = 0;    // records used
+        qint64 end = 0;      // where the payload of the last one used ends
+        bool cut = false;    // the records after them are not used
+        bool pastEnd = false; // the first of those is a record whose payload lies past the data file's end
+        std::array<uchar, QV_FrameHeader::kSize> next{}; // that record
+        std::array<uchar, QV_FrameHeader::kSize> first{};
+        std::array<uchar, QV_FrameHeader::kSize> last{};
     };
     // What a load does when its index cannot be used.
     enum class IndexFallback {
-        None,               // compact: fail
-        TempThenRebuild,    // playback: a rebuilt index of the data file, made when there is none
+        TempThenRebuild,    // playback and compact: a rebuilt index of the data file, made when there is none
         RebuildWhenMissing, // export: rebuild only when there is no index file
         RetryShortRead,     // raw: read again after a short read; the caller walks the data file
     };
 
     // --- Loader skeleton (CInfoFrameIdx_Load.cpp)
     void BeginLoad(const QString& path, const FrameIndexOptions& options);
-    // Step 1: reads the recording's index through `visit` with the load's fallback. `last`,
-    // when given, receives the last record of the recording's own index (not seen when a
-    // fallback's index was read instead).
-    CIndexFile::Status VisitIndex(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit,
-                                  IndexFallback fallback, LastRecord* last = nullptr);
+    // With the data file open in `reader`: reads the recording's
+    // index through `visit` with the load's fallback. Of its own index only the usable records
+    // are visited, and only when the first and the last of them stand in the data file where
+    // they say; else it counts as missing. The records the data file holds after the last one
+    // used are visited after them (VisitIndexTail). TooManyRecords when index and tail together
+    // hold more than an index may.
+    CIndexFile::Status VisitIndex(const QString& path, CDataFileReader& reader, CIndexFile& index,
+                                  const CIndexFile::RecordVisitor& visit, IndexFallback fallback);
+    // Steps 1 and 2: the data header, then the index read against the data file (VisitIndex).
+    // Nothing (Error() set) when the data file is no recording that can be read.
+    std::optional<CIndexFile::Status> VisitRecording(const QString& path, CIndexFile& index,
+                                                     const CIndexFile::RecordVisitor& visit, IndexFallback fallback);
+    // True for an index read whole; else fails the load with the reason (that of a rebuild
+    // that failed, else the index's).
+    bool IndexRead(const CIndexFile& index, CIndexFile::Status status, const QString& path);
     // The index rebuilt now from the data file (RebuildTempIndex).
     CIndexFile::Status VisitRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
     // The index an earlier rebuild left in the temporary folder, else one rebuilt now.
     CIndexFile::Status VisitTempOrRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
-    // `visit`, remembering the last record it is handed in `last`.
-    static CIndexFile::RecordVisitor Tracking(const CIndexFile::RecordVisitor& visit, LastRecord& last);
-    // The records the data file holds after the index's last one, as the rebuild reads them (up
-    // to the last whole record, across embedded header blocks), handed to `visit` as records
-    // `indexRecords` on. Nothing when the index reaches the end of the data file, or when its
-    // last record is not where it says in the data file. False (Error() set) when index and
+    // `visit` handed only the records of `usable`, which it fills as they go by.
+    static CIndexFile::RecordVisitor UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable);
+    // Whether the index whose records `usable` kept is this data file's: its first and last
+    // usable records stand in the data file where they say. False (the trace says why) when not.
+    bool StandsInDataFile(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath);
+    // The records the data file holds after the last one used (StandsInDataFile left the walk
+    // there), as the rebuild reads them (up to the last whole record, across embedded header
+    // blocks), handed to `visit` as records usable.count on. False (Error() set) when index and
     // tail together hold more records than an index may.
-    bool VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
+    bool VisitIndexTail(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath,
                         const CIndexFile::RecordVisitor& visit);
-    // Steps 2 and 3 once the caller has read the data header: the data file for payloads when
+    // Steps 3 and 4 once the index is read: the data file for payloads when
     // `openData`, then the password. False (Error() set, data file closed) when either fails.
     bool AcceptRecording(const QString& path, bool openData);
     int LoadPlayback(const QString& path);
@@ -363,6 +391,9 @@ private:
     quint16 m_pictureHeight = 0;
     int m_frameRate = 0;
     bool m_hasAudio = false;
+    qint64 m_cutShortAt = 0;
+    // The first record of the running load's index past the end of its data file (UTC times).
+    std::optional<QV_FrameHeader> m_pastEnd;
     std::atomic<int> m_audioSeekFlag{0};
 
     // Payload reads: the data file, read positionally. Reads share the lock; opening and

@@ -325,15 +325,42 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
 // ---------------------------------------------------------------------------------------------
 // The skeleton
 
-CIndexFile::RecordVisitor CInfoFrameIdx::Tracking(const CIndexFile::RecordVisitor& visit, LastRecord& last)
+CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable)
 {
-    last.seen = false;
-    return [&visit, &last](const uchar* records, qint64 first, qint64 count) {
-        visit(records, first, count);
-        if (count > 0) {
-            std::memcpy(last.bytes.data(), records + (count - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
-            last.seen = true;
+    return [&visit, &usable](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) // a fallback's index starts afresh
+            usable = UsableRecords{usable.dataSize};
+        if (usable.cut)
+            return;
+        // A record the recorder never wrote (zeros, 0xFF, old bytes) or one of another file
+        // names no payload inside this data file after the one before it. The walk keeps its
+        // state in locals: the records' bytes could alias the members, which would then be
+        // stored and loaded again for every record.
+        const qint64 dataSize = usable.dataSize;
+        qint64 end = usable.count == 0 ? CDataFileReader::kHeadersSize : usable.end;
+        qint64 n = 0;
+        for (; n < count; ++n) {
+            const uchar* r = records + n * QV_FrameHeader::kSize;
+            const qint64 offset = QV_FrameHeader::PayloadOffsetOf(r);
+            const qint64 size = QV_FrameHeader::PayloadSizeOf(r);
+            const bool record = QV_FrameHeader::MagicOf(r) == FRAME_HEADER_MAGIC;
+            const bool follows = offset >= end + QV_FrameHeader::kSize;
+            if (!record | !follows | (size > dataSize - offset)) {
+                usable.cut = true;
+                usable.pastEnd = record && follows;
+                std::memcpy(usable.next.data(), r, QV_FrameHeader::kSize);
+                break;
+            }
+            end = offset + size;
         }
+        if (n == 0)
+            return;
+        if (usable.count == 0)
+            std::memcpy(usable.first.data(), records, QV_FrameHeader::kSize);
+        usable.count += n;
+        usable.end = end;
+        std::memcpy(usable.last.data(), records + (n - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
+        visit(records, first, n);
     };
 }
 
@@ -357,63 +384,37 @@ CIndexFile::Status CInfoFrameIdx::VisitTempOrRebuilt(const QString& path, CIndex
     return status;
 }
 
-CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CIndexFile& index,
-                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback,
-                                             LastRecord* last)
+bool CInfoFrameIdx::StandsInDataFile(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath)
 {
-    const CIndexFile::RecordVisitor tracked = last ? Tracking(visit, *last) : CIndexFile::RecordVisitor();
-    auto visitOwn = [&] {
-        const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-        return indexPath.isEmpty() ? CIndexFile::Status::CannotOpen : index.Visit(indexPath, last ? tracked : visit);
-    };
-    CIndexFile::Status status = visitOwn();
-    bool own = true;
-    switch (fallback) {
-    case IndexFallback::None:
-        break;
-    case IndexFallback::RetryShortRead:
-        for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
-            status = visitOwn();
-        break;
-    case IndexFallback::RebuildWhenMissing:
-        if (status == CIndexFile::Status::CannotOpen) {
-            status = VisitRebuilt(path, index, visit);
-            own = false;
+    // Two short reads: a record of another recording or of an older one on the card does not
+    // stand where it says, with its time, type and size, in this data file.
+    const std::array<uchar, QV_FrameHeader::kSize>* ends[] = {&usable.first, &usable.last};
+    for (const auto* bytes : ends) {
+        QV_FrameHeader indexed, found;
+        QV_FrameHeader::Read(QByteArrayView(bytes->data(), QV_FrameHeader::kSize), indexed);
+        const qint64 at = qint64(indexed.payloadOffset) - QV_FrameHeader::kSize;
+        if (!reader.Seek(at) || reader.Next(found) != CDataFileReader::Step::Record || reader.Truncated()
+            || !SameRecord(found, indexed)) {
+            TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                     "The index %s is not that of %s: its %s record is not the one the data file holds at byte %lld; "
+                     "it is read as missing",
+                     qUtf8Printable(indexPath), qUtf8Printable(reader.OpenedPath()),
+                     bytes == &usable.first ? "first" : "last", static_cast<long long>(at));
+            return false;
         }
-        break;
-    case IndexFallback::TempThenRebuild:
-        if (Unusable(status)) {
-            status = VisitTempOrRebuilt(path, index, visit);
-            own = false;
-        }
-        break;
     }
-    if (last && !own)
-        last->seen = false;
-    return status;
+    return true;
 }
 
-bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const LastRecord& last, qint64 indexRecords,
+bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath,
                                    const CIndexFile::RecordVisitor& visit)
 {
-    if (!last.seen)
-        return true;
-    QV_FrameHeader indexed;
-    QV_FrameHeader::Read(QByteArrayView(last.bytes.data(), QV_FrameHeader::kSize), indexed);
-    // An index that reaches the end of its data file, the usual case, costs no read here.
-    if (qint64(indexed.payloadOffset) + indexed.payloadSize >= reader.Size())
-        return true;
-    // Its last record must stand where the index says; else the index is not this file's, and
-    // nothing of the file is taken for its tail.
     reader.SetResynchronise(true);
-    QV_FrameHeader h;
-    if (!reader.Seek(qint64(indexed.payloadOffset) - QV_FrameHeader::kSize)
-        || reader.Next(h) != CDataFileReader::Step::Record || reader.Truncated() || !SameRecord(h, indexed))
-        return true;
     QByteArray tail;
     qint64 n = 0;
+    QV_FrameHeader h;
     while (reader.Next(h) == CDataFileReader::Step::Record && !reader.Truncated()) {
-        if (indexRecords + n == MAX_INDEX_RECORDS) {
+        if (usable.count + n == MAX_INDEX_RECORDS) {
             // As for a rebuild: an index that silently dropped the rest would lie.
             m_error = QStringLiteral("The index of %1 and the records after it hold more than %2 records")
                           .arg(reader.OpenedPath()).arg(MAX_INDEX_RECORDS);
@@ -427,10 +428,98 @@ bool CInfoFrameIdx::VisitIndexTail(CDataFileReader& reader, const LastRecord& la
     if (n == 0)
         return true;
     TraceLog(LogLocation(__LINE__, __FILE_NAME__),
-             "The index of %s ends before its data file: %lld records after its last one were read from the data file",
-             qUtf8Printable(reader.OpenedPath()), static_cast<long long>(n));
-    visit(reinterpret_cast<const uchar*>(tail.constData()), indexRecords, n);
+             "The index %s ends before its data file: %lld records after its last one were read from the data file",
+             qUtf8Printable(indexPath), static_cast<long long>(n));
+    visit(reinterpret_cast<const uchar*>(tail.constData()), usable.count, n);
     return true;
+}
+
+CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReader& reader, CIndexFile& index,
+                                             const CIndexFile::RecordVisitor& visit, IndexFallback fallback)
+{
+    UsableRecords usable{reader.Size()};
+    const CIndexFile::RecordVisitor usableOnly = UsableOnly(visit, usable);
+    // The index is opened under its usual name at once; only when that fails is it looked for
+    // under the other spellings (a search loads hundreds: one look-up each saved).
+    QString indexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
+    auto visitOwn = [&] {
+        CIndexFile::Status status = CIndexFile::Status::CannotOpen;
+        if (!indexPath.isEmpty())
+            status = index.Visit(indexPath, usableOnly);
+        if (status == CIndexFile::Status::CannotOpen) {
+            const QString other = FindRecordingFile(path, QStringLiteral("mdx"));
+            if (!other.isEmpty() && other != indexPath) {
+                indexPath = other;
+                status = index.Visit(indexPath, usableOnly);
+            }
+        }
+        return status;
+    };
+    CIndexFile::Status status = visitOwn();
+    if (fallback == IndexFallback::RetryShortRead)
+        for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
+            status = visitOwn();
+    if (status == CIndexFile::Status::Ok) {
+        if (usable.count == 0) {
+            TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                     "The index %s holds no record of its data file; it is read as missing", qUtf8Printable(indexPath));
+            status = CIndexFile::Status::CannotOpen;
+        } else if (!StandsInDataFile(reader, usable, indexPath)) {
+            status = CIndexFile::Status::CannotOpen;
+        } else {
+            if (usable.cut)
+                TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                         "The index %s is used up to its record %lld of %lld: the next one %s", qUtf8Printable(indexPath),
+                         static_cast<long long>(usable.count), static_cast<long long>(index.RecordCount()),
+                         usable.pastEnd ? "lies past the end of its data file, which was cut short"
+                                        : "is not a record of its data file");
+            if (usable.pastEnd) {
+                m_pastEnd.emplace();
+                QV_FrameHeader::Read(QByteArrayView(usable.next.data(), QV_FrameHeader::kSize), *m_pastEnd);
+            }
+            // What the data file holds after the last record used: a recording whose index was
+            // cut short or left unwritten goes on to its end.
+            return VisitIndexTail(reader, usable, indexPath, visit) ? status : CIndexFile::Status::TooManyRecords;
+        }
+    }
+    // Whatever the own index gave counts as missing now; a fallback's index starts afresh.
+    switch (fallback) {
+    case IndexFallback::RetryShortRead:
+        break;
+    case IndexFallback::RebuildWhenMissing:
+        if (status == CIndexFile::Status::CannotOpen)
+            status = VisitRebuilt(path, index, visit);
+        break;
+    case IndexFallback::TempThenRebuild:
+        if (Unusable(status))
+            status = VisitTempOrRebuilt(path, index, visit);
+        break;
+    }
+    return status;
+}
+
+std::optional<CIndexFile::Status> CInfoFrameIdx::VisitRecording(const QString& path, CIndexFile& index,
+                                                                const CIndexFile::RecordVisitor& visit,
+                                                                IndexFallback fallback)
+{
+    // The data header first: the index is judged against the data file.
+    CDataFileReader reader;
+    if (!ReadDataHeader(path, &reader)) {
+        Fail(m_error, DataFileFailure(path));
+        return std::nullopt;
+    }
+    return VisitIndex(path, reader, index, visit, fallback);
+}
+
+bool CInfoFrameIdx::IndexRead(const CIndexFile& index, CIndexFile::Status status, const QString& path)
+{
+    if (status == CIndexFile::Status::Ok)
+        return true;
+    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
+        Fail(m_error, m_rebuildFailure);
+    else
+        FailIndex(index, status, path);
+    return false;
 }
 
 bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
@@ -456,6 +545,8 @@ void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& opti
 {
     m_error.clear();
     m_failureDetail.clear();
+    m_pastEnd.reset();
+    m_cutShortAt = 0;
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;
@@ -541,21 +632,10 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
             ReportProgress(n, n, lastPercent);
     };
 
-    LastRecord last;
-    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::TempThenRebuild, &last);
-    if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
-        return Fail(m_error, m_rebuildFailure);
-    if (status != CIndexFile::Status::Ok)
-        return FailIndex(index, status, path);
-    // The data header, and what the data file holds after the index's last record: playback
-    // goes on to the end of a recording whose index was cut short.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), convert))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
+    // Playback goes on to the end of a recording whose index was cut short.
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, convert, IndexFallback::TempThenRebuild);
+    if (!status || !IndexRead(index, *status, path))
+        return 0;
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no record of channel 0").arg(path), LoadFailure::NoPictures);
     // Sound and positions without a picture (a camera that failed) give nothing to play.
@@ -583,6 +663,10 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
     if (m_password == 0)
         SetLastAcceptedRecordingPassword(0);
 
+    if (m_pastEnd) {
+        clock.MakeLocal(*m_pastEnd);
+        m_cutShortAt = EntryMs(*m_pastEnd);
+    }
     ApplyLoadChanges(entries);
     m_sorted = InTimeOrder(entries);
     InstallEntries(std::move(entries));
@@ -597,7 +681,6 @@ int CInfoFrameIdx::LoadPlayback(const QString& path)
 
 int CInfoFrameIdx::LoadCompact(const QString& path)
 {
-    const QString usualIndexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
     std::vector<QV_FrameIdxLite> lite;
     // The event search reads the seconds unsigned; so does the order.
     auto earlier = [](const QV_FrameIdxLite& a, const QV_FrameIdxLite& b) {
@@ -646,36 +729,12 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         inOrder = ordered;
         lastKey = last;
     };
-    // The index is opened under its usual name at once; only when that fails is it looked for
-    // under the other spellings (a search loads hundreds: one look-up each saved).
-    LastRecord last;
-    const CIndexFile::RecordVisitor tracked = Tracking(collect, last);
-    CIndexFile::Status status = CIndexFile::Status::CannotOpen;
-    if (!usualIndexPath.isEmpty())
-        status = index.Visit(usualIndexPath, tracked);
-    if (status == CIndexFile::Status::CannotOpen) {
-        const QString indexPath = FindRecordingFile(path, QStringLiteral("mdx"));
-        if (!indexPath.isEmpty() && indexPath != usualIndexPath)
-            status = index.Visit(indexPath, tracked);
-    }
-    // A recording without a usable index (the recorder lost power before writing it) is
-    // searched from its data file, as playback opens it.
-    if (Unusable(status)) {
-        last.seen = false;
-        status = VisitTempOrRebuilt(path, index, collect);
-        if (Unusable(status) && m_rebuildFailure != LoadFailure::None)
-            return Fail(m_error, m_rebuildFailure);
-    }
-    if (status != CIndexFile::Status::Ok)
-        return FailIndex(index, status, path);
-    // The data header holds the password; the data file, what an index cut short lacks.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), collect))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
+    // The data header holds the password; the data file, what an index cut short lacks. A
+    // recording without a usable index (the recorder lost power before writing it) is searched
+    // from its data file, as playback opens it.
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, collect, IndexFallback::TempThenRebuild);
+    if (!status || !IndexRead(index, *status, path))
+        return 0;
     if (lite.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
     if (!inOrder)
@@ -710,10 +769,9 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
             entries.clear();
             entries.reserve(size_t(index.RecordCount()));
             platform::AdviseLargeTable(entries.data(), entries.capacity() * sizeof(QV_FrameIdx));
-            entries.resize(size_t(index.RecordCount()));
             unsorted = false;
         }
-        // The records after an index cut short come after its own.
+        // Only the records an index can use arrive, and those the data file holds after them.
         if (size_t(first + count) > entries.size())
             entries.resize(size_t(first + count));
         for (qint64 i = 0; i < count; ++i) {
@@ -722,31 +780,24 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
             unsorted |= h.eventPhase != EVENT_PHASE_NORMAL;
         }
     };
-    LastRecord last;
-    const CIndexFile::Status status = VisitIndex(path, index, copy, IndexFallback::RetryShortRead, &last);
-    switch (status) {
+    // The data header, and what the data file holds after the last record of an index cut
+    // short: a backup or export copies the recording as playback plays it.
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, copy, IndexFallback::RetryShortRead);
+    if (!status)
+        return 0;
+    switch (*status) {
     case CIndexFile::Status::Ok:
         break;
     case CIndexFile::Status::ShortRead:
         return Fail(QStringLiteral("%1 (tried %2 times)").arg(index.Error()).arg(kIndexReadAttempts), LoadFailure::Unreadable);
     case CIndexFile::Status::NoRecords:
-        return FailIndex(index, status, path);
+        return FailIndex(index, *status, path);
     case CIndexFile::Status::CannotOpen:
     case CIndexFile::Status::Empty:
     case CIndexFile::Status::WrongMagic:
     case CIndexFile::Status::TooManyRecords:
         return WalkDataFile(path);
     }
-    // The data header, and what the data file holds after the last record of an index cut
-    // short: a backup or export copies the recording as playback plays it.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), copy))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
-
     MergeEventWords(entries);
     if (unsorted)
         SortByTime(entries);
@@ -754,6 +805,7 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
     if (!AcceptRecording(path, false))
         return 0;
     std::tie(m_start, m_end) = PictureRange(entries);
+    m_cutShortAt = m_pastEnd ? EntryMs(*m_pastEnd) : 0;
     m_sorted = InTimeOrder(entries);
     InstallEntries(std::move(entries));
     return 1;
@@ -853,26 +905,20 @@ int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptio
         }
     };
     CIndexFile index;
-    LastRecord last;
-    const CIndexFile::Status status = VisitIndex(path, index, convert, IndexFallback::RebuildWhenMissing, &last);
-    if (status == CIndexFile::Status::CannotOpen && m_rebuildFailure != LoadFailure::None)
-        return Fail(m_error, m_rebuildFailure);
-    if (status != CIndexFile::Status::Ok)
-        return FailIndex(index, status, path);
     // The movie goes on to the end of a recording whose index was cut short, as playback does.
-    {
-        CDataFileReader reader;
-        if (!ReadDataHeader(path, &reader))
-            return Fail(m_error, DataFileFailure(path));
-        if (!VisitIndexTail(reader, last, index.RecordCount(), convert))
-            return Fail(m_error, LoadFailure::TooLarge);
-    }
+    const std::optional<CIndexFile::Status> status = VisitRecording(path, index, convert, IndexFallback::RebuildWhenMissing);
+    if (!status || !IndexRead(index, *status, path))
+        return 0;
     if (entries.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture or sound record").arg(path), LoadFailure::NoPictures);
 
     if (!AcceptRecording(path, true))
         return 0;
     m_frameRate = std::max(0, m_dataHeader.ChannelFrameRate(0));
+    if (m_pastEnd) {
+        clock.MakeLocal(*m_pastEnd);
+        m_cutShortAt = EntryMs(*m_pastEnd);
+    }
     m_sorted = InTimeOrder(entries);
     InstallEntries(std::move(entries));
     return 1;

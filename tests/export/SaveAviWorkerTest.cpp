@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,9 +103,16 @@ const ExportRun& WorkerRun()
     return GeneratedExportRun("worker");
 }
 
-const ExportRun& CutIndexRun()
+// The worker's card with its indexes damaged by a generator variant; unwritten records hold
+// `fill` from `from` percent of the records on.
+const ExportRun& DamagedRun(const char* variant, cardgen::IndexFill fill = cardgen::IndexFill::Zeros, int from = 50)
 {
-    return GeneratedExportRun("worker, cut indexes", [](cardgen::Scenario& s) { s.variants.cutIndex = true; });
+    return GeneratedExportRun("worker, " + std::string(variant) + ' ' + std::to_string(int(fill)) + ' ' + std::to_string(from),
+                              [&](cardgen::Scenario& s) {
+                                  cardgen::ApplyVariant(s.variants, QLatin1String(variant));
+                                  s.variants.unwrittenFill = fill;
+                                  s.variants.unwrittenFromPercent = from;
+                              });
 }
 
 SaveAviJob JobFor(const ExportRun& run, const QString& folder, qint64 start, qint64 end)
@@ -137,21 +145,27 @@ void ExpectOnlyOldMovie(const testenv::ScratchDir& out)
 
 } // namespace
 
-// A range across recordings; over recordings whose indexes end half-way (as a recorder that lost
-// power leaves them) too, whose pictures after each cut come from the data file as they play.
+// A range across recordings; over recordings whose indexes end half-way or hold records never
+// written (as a recorder that lost power leaves them) too, whose pictures after the last usable
+// record come from the data file as they play, and over indexes swapped between recordings,
+// which are read from their data files.
 TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
 {
     const struct {
         const char* name;
-        bool cutIndexes;
+        std::function<const ExportRun&()> run;
         int lastRecording; // the range ends 3 s into this one
     } cases[] = {
-        {"whole indexes", false, 1},
-        {"indexes cut short", true, 2},
+        {"whole indexes", WorkerRun, 1},
+        {"indexes cut short", []() -> const ExportRun& { return DamagedRun("cut-index"); }, 2},
+        {"index records zeroed from the half", []() -> const ExportRun& { return DamagedRun("unwritten-index-records"); }, 2},
+        {"every index record 0xFF",
+         []() -> const ExportRun& { return DamagedRun("unwritten-index-records", cardgen::IndexFill::Ones, 0); }, 2},
+        {"indexes swapped", []() -> const ExportRun& { return DamagedRun("swapped-index"); }, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ExportRun& run = c.cutIndexes ? CutIndexRun() : WorkerRun();
+        const ExportRun& run = c.run();
         ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
         ASSERT_GE(run.recordings.size(), 3);
         testenv::ScratchDir out;

@@ -182,19 +182,12 @@ void PlaybackEndToEndTest::playsACutRecordingUpToTheCut()
     CMgrPlayback& clock = panel->Playback();
     CMgrLocalSearch& manager = panel->Manager();
     QTRY_COMPARE(manager.Index().GetFilePath(), path);
-    // The last picture the cut file holds whole; the index goes on for seconds after it.
-    qint64 lastWhole = 0, cut = 0;
-    for (const QV_FrameIdx& e : manager.Index().Entries()) {
-        if (e.header.type != FRAME_VIDEO)
-            continue;
-        const qint64 t = qint64(e.header.seconds) * 1000 + e.header.milliseconds;
-        if (qint64(e.header.payloadOffset) + e.header.payloadSize > QFileInfo(path).size()) {
-            cut = t;
-            break;
-        }
-        lastWhole = t;
-    }
-    QVERIFY(cut > lastWhole && manager.Index().EndTime() > cut + 3000);
+    // The last picture the cut file holds whole ends the recording; its index went on after it.
+    const qint64 lastWhole = manager.Index().EndTime();
+    const qint64 cut = manager.Index().CutShortAt();
+    QVERIFY(cut > lastWhole - 1000);
+    for (const QV_FrameIdx& e : manager.Index().Entries())
+        QVERIFY(qint64(e.header.payloadOffset) + e.header.payloadSize <= QFileInfo(path).size());
 
     // Played at x1 from two seconds before the cut: stopped at the last whole picture, the
     // clock and the texts with it, the transport reset, and the bar says why.
@@ -211,18 +204,16 @@ void PlaybackEndToEndTest::playsACutRecordingUpToTheCut()
     QVERIFY(!cutText.isEmpty());
     QCOMPARE(panel->InfoBar()->notice, cutText);
 
-    // The slider let go past the cut: the message for a time that cannot be shown; the
-    // picture stays.
+    // The slider reaches no further than the last whole picture: let go at its end, it shows
+    // that picture's second without a message.
     shell.messages.clear();
     CMacSliderCtrl* slider = panel->FileSlider();
-    slider->setValue(int((cut - manager.Index().StartTime()) / 1000) + 3);
+    QCOMPARE(slider->maximum(), int((lastWhole - manager.Index().StartTime()) / 1000));
+    slider->setValue(slider->maximum());
     SendMessage(panel->CMessageWindow::Handle(), WM_USER_SLIDER_JUMP, 0, 0);
-    QCOMPARE(shell.messages.size(), 1);
-    QCOMPARE(shell.messages.first(),
-             GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR")));
+    QVERIFY(shell.messages.isEmpty());
     QVERIFY(pane->HasPicture());
-    QCOMPARE(Ms(clock.Position()), lastWhole);
-    QCOMPARE(slider->value(), int((lastWhole - manager.Index().StartTime()) / 1000));
+    QVERIFY(Ms(clock.Position()) <= lastWhole && Ms(clock.Position()) > lastWhole - 2000);
     const QString shots = testenv::ArtifactsFolder();
     if (!shots.isEmpty() && QDir().mkpath(shots))
         frame->grab().save(shots + QStringLiteral("/playback-cut-recording.png"));

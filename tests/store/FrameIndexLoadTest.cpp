@@ -99,12 +99,15 @@ QString StorePath(const cardgen::ManifestRecording& r)
 qint64 LocalMs(const QV_FrameHeader& h) { return h.UtcMs() + qint64(h.utcOffsetMinutes) * 60000; }
 
 // What each load should hold of a recording as written: records identified by their payload
-// offsets, in the order the load keeps them.
+// offsets, in the order the load keeps them; none past the end of a data file cut short.
 std::vector<quint32> Expected(const cardgen::ManifestRecording& r, Load load)
 {
     std::vector<QV_FrameHeader> kept;
     bool unsorted = false;
+    const qint64 dataSize = QFileInfo(r.dataPath).size();
     for (const QV_FrameHeader& h : r.records) {
+        if (qint64(h.payloadOffset) + h.payloadSize > dataSize)
+            break;
         unsorted |= h.eventPhase != 0;
         const bool video0 = h.type == FRAME_VIDEO && h.channel == 0;
         if (load == Load::Raw || (load == Load::Playback && h.channel == 0) || (load == Load::Compact && video0))
@@ -133,6 +136,8 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"missing-index", true, true, true},        // playback and compact rebuild, raw walks
         {"partial-index-record", true, true, true}, // the trailing partial record is ignored
         {"cut-index", true, true, true},            // every load reads the rest from the data file
+        {"unwritten-index-records", true, true, true}, // so do they after the records the recorder never wrote
+        {"swapped-index", true, true, true},        // another recording's index: rebuilt, or the data file walked
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
         {"wrong-magic-index", true, true, true},    // playback and compact rebuild an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole
@@ -146,7 +151,7 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"bad-recorder-block", true, true, true},
         {"size-change", true, true, true},
         {"oversized-audio", true, true, true},
-        {"truncated", true, true, true},            // the index is whole; payload reads say the rest
+        {"truncated", true, true, true},            // the index is whole; records past the cut are not used
         {"upper-case-extensions", true, true, true},
         {"loose-names", true, true, true},          // the names hold no date or time
         {"record-marks", true, true, true},

@@ -372,27 +372,42 @@ TEST_F(Navigation, PayloadReadsAreBoundedToTheFileAndTheChannels)
     EXPECT_TRUE(cut.ReadVideoFrame(0, 0).isNull()) << "no data file after Reset";
 }
 
-// --- An index cut short ---------------------------------------------------------------------
+// --- An index that is not the data file's all through ---------------------------------------
 
-// A recorder that loses power can leave the index short of its data file. Playback goes on from
-// the data file to its last whole record (the records the index lacks read as the rebuild reads
-// them), and so does the search's light load; the data file is followed only from where it
-// holds the index's last record.
-TEST(NavigationCutIndex, PlaybackAndTheSearchReachTheLastWholeRecordOfTheDataFile)
+// A recorder that loses power can leave the index short of its data file, or at its full length
+// with records it never wrote (zeros, 0xFF, old bytes); a user can copy another recording's
+// index beside a data file; a data file can be cut under a whole index. Every load uses the
+// index's records up to the last one that can be this data file's and goes on from the data
+// file to its last whole record (as the rebuild reads it); an index with no such record, or
+// one whose records do not stand in the data file, is rebuilt as a missing one.
+TEST(NavigationUnusableIndex, EveryLoadReachesTheLastWholeRecordOfTheDataFile)
 {
     constexpr qint64 kHead = 36, kRecord = 117;
+    enum Fill { Keep, Zeros, Ones, Random, Other };
     const struct {
         const char* what;
-        qint64 indexSize;   // bytes of the index that are left
+        qint64 indexSize;   // bytes of the index that are left; -1 all
+        Fill fill;          // what the index's records hold from `from` on
+        int from;
         qint64 dataPayload; // bytes of the last record's payload the data file keeps; -1 all
-        bool foreign;       // the index is another recording's, cut
         int entries;        // records playback holds: the first ones of the timeline
+        bool rebuilt;       // from the data file, the index being no use
     } cases[] = {
-        {"cut inside a record", kHead + 5 * kRecord + 58, -1, false, 11},
-        {"cut after a whole record", kHead + 5 * kRecord, -1, false, 11},
-        {"one record left", kHead + kRecord, -1, false, 11},
-        {"the data file cut inside its last payload too", kHead + 5 * kRecord + 58, 8, false, 10},
-        {"the index of another recording", kHead + 5 * kRecord + 58, -1, true, 5},
+        {"cut inside a record", kHead + 5 * kRecord + 58, Keep, 0, -1, 11, false},
+        {"cut after a whole record", kHead + 5 * kRecord, Keep, 0, -1, 11, false},
+        {"one record left", kHead + kRecord, Keep, 0, -1, 11, false},
+        {"the data file cut inside its last payload too", kHead + 5 * kRecord + 58, Keep, 0, 8, 10, false},
+        {"the data file cut under a whole index", -1, Keep, 0, 8, 10, false},
+        {"records zeroed from the sixth", -1, Zeros, 5, -1, 11, false},
+        {"records 0xFF from the sixth", -1, Ones, 5, -1, 11, false},
+        {"random records from the sixth", -1, Random, 5, -1, 11, false},
+        {"records zeroed from the second, the data file cut", -1, Zeros, 1, 8, 10, false},
+        {"every record zeroed", -1, Zeros, 0, -1, 11, true},
+        {"every record 0xFF", -1, Ones, 0, -1, 11, true},
+        {"every record random", -1, Random, 0, -1, 11, true},
+        {"records of another recording from the sixth", -1, Other, 5, -1, 11, true},
+        {"the index of another recording", -1, Other, 0, -1, 11, true},
+        {"the index of another recording, cut", kHead + 5 * kRecord + 58, Other, 0, -1, 11, true},
     };
     FrameIndexOptions settings;
     FakeHost host;
@@ -400,15 +415,34 @@ TEST(NavigationCutIndex, PlaybackAndTheSearchReachTheLastWholeRecordOfTheDataFil
         SCOPED_TRACE(c.what);
         testenv::ScratchDir dir;
         const Written w = WriteRecording(dir.Path(), QStringLiteral("cut"), Timeline());
-        if (c.foreign) {
+        QByteArray index;
+        {
+            QFile f(w.index);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            index = f.readAll();
+        }
+        if (c.fill == Other) {
             // The same layout 100 s later: the offsets agree, the records do not.
             std::vector<QV_FrameHeader> later = Timeline();
             for (QV_FrameHeader& h : later)
                 h.seconds += 100;
             const Written other = WriteRecording(dir.Path(), QStringLiteral("other"), later);
-            ASSERT_TRUE(QFile::remove(w.index) && QFile::copy(other.index, w.index));
+            QFile f(other.index);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray otherIndex = f.readAll();
+            index.replace(kHead + c.from * kRecord, otherIndex.size(), otherIndex.mid(kHead + c.from * kRecord));
         }
-        ASSERT_TRUE(QFile::resize(w.index, c.indexSize));
+        quint32 seed = 7;
+        for (qsizetype i = kHead + c.from * kRecord; c.fill != Keep && c.fill != Other && i < index.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            index[i] = char(c.fill == Zeros ? 0x00 : c.fill == Ones ? 0xFF : seed >> 24);
+        }
+        if (c.indexSize >= 0)
+            index.truncate(c.indexSize);
+        {
+            QFile f(w.index);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(index) == index.size());
+        }
         if (c.dataPayload >= 0) {
             ASSERT_TRUE(QFile::resize(w.data, qint64(w.records.back().payloadOffset) + c.dataPayload));
         }
@@ -416,10 +450,9 @@ TEST(NavigationCutIndex, PlaybackAndTheSearchReachTheLastWholeRecordOfTheDataFil
         CInfoFrameIdx idx(&host);
         ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, settings), 1) << qPrintable(idx.Error());
         ASSERT_EQ(idx.Count(), c.entries);
-        EXPECT_TRUE(idx.TempIndexPath().isEmpty()) << "the recording's own index, continued";
-        const qint64 shift = c.foreign ? 100000 : 0;
+        EXPECT_EQ(idx.TempIndexPath().isEmpty(), !c.rebuilt);
         // Picture by picture from the first, as playback steps: to the last whole one, whose
-        // payload reads.
+        // payload reads, each at its own time.
         int last = idx.VideoCursor(0);
         int pictures = last >= 0;
         for (int next; (next = idx.FindNextOfType(last, FRAME_VIDEO, 0)) >= 0; ++pictures)
@@ -428,18 +461,30 @@ TEST(NavigationCutIndex, PlaybackAndTheSearchReachTheLastWholeRecordOfTheDataFil
         while (w.records[size_t(expectedLast)].type != FRAME_VIDEO)
             --expectedLast;
         ASSERT_EQ(last, expectedLast);
-        EXPECT_EQ(EntryMs(idx.Entries()[size_t(last)]), w.records[size_t(last)].UtcMs() + shift);
-        EXPECT_EQ(idx.EndTime(), w.records[size_t(last)].UtcMs() + shift);
+        for (int i = 0; i < c.entries; ++i)
+            EXPECT_EQ(EntryMs(idx.Entries()[size_t(i)]), w.records[size_t(i)].UtcMs()) << i;
+        EXPECT_EQ(idx.EndTime(), w.records[size_t(last)].UtcMs());
+        EXPECT_EQ(idx.VideoTotal(0), pictures);
         EXPECT_EQ(idx.ReadVideoFrame(last, 0).toByteArray(), PayloadOf(last, 16));
         SYSTEMTIME when{};
         idx.SeekToTime(idx.EndTime() + 1500, when); // past the end: the last picture
         EXPECT_EQ(idx.VideoCursor(0), last);
 
-        // The search's light load holds the same pictures.
+        // The search's light load holds the same pictures; the backup's raw load and the
+        // movie's export load every record of the data file.
         CInfoFrameIdx light(&host);
         ASSERT_EQ(light.LoadIndex(w.data, 0, 1, settings), 1) << qPrintable(light.Error());
         EXPECT_EQ(int(light.LiteEntries().size()), pictures);
         EXPECT_EQ(light.EndTime(), idx.EndTime());
+        CInfoFrameIdx raw(&host);
+        ASSERT_EQ(raw.LoadIndex(w.data, 0, 0, settings), 1) << qPrintable(raw.Error());
+        ASSERT_EQ(raw.Count(), c.entries);
+        for (int i = 0; i < c.entries; ++i)
+            EXPECT_EQ(raw.Entries()[size_t(i)].header.payloadOffset, w.records[size_t(i)].payloadOffset) << i;
+        CInfoFrameIdx movie(&host);
+        ASSERT_EQ(movie.LoadIndexForExport(w.data, settings), 1) << qPrintable(movie.Error());
+        ASSERT_EQ(movie.Count(), c.entries);
+        EXPECT_EQ(EntryMs(movie.Entries().back()), w.records[size_t(c.entries - 1)].UtcMs());
     }
 }
 

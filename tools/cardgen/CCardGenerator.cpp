@@ -152,6 +152,8 @@ public:
 private:
     bool WriteRecording(const PlannedRecording& plan, ManifestRecording& out, RecordingJob& job) const;
     bool WriteHourTables(const std::vector<ManifestRecording>& recordings);
+    // Swaps the index files of the recordings in pairs, as a user copying files can.
+    bool SwapIndexes(const std::vector<ManifestRecording>& recordings);
     bool WriteSettings();
     bool WriteVersion();
     bool Fail(const QString& text)
@@ -514,8 +516,40 @@ bool CCardGenerator::WriteRecording(const PlannedRecording& plan, ManifestRecord
         QFile f(indexPath);
         ok = ok && f.resize(QV_FileHeader::kSize + qint64(out.records.size() / 2) * QV_FrameHeader::kSize + 58);
     }
+    if (var.unwrittenIndex && !out.indexPath.isEmpty()) {
+        // Full length, its records from the point on as the card held them before.
+        const qint64 from =
+            QV_FileHeader::kSize + qint64(out.records.size()) * var.unwrittenFromPercent / 100 * QV_FrameHeader::kSize;
+        QFile f(indexPath);
+        ok = ok && f.open(QIODevice::ReadWrite) && f.seek(from);
+        if (ok) {
+            QByteArray fill(f.size() - from, var.unwrittenFill == IndexFill::Ones ? '\xff' : '\0');
+            if (var.unwrittenFill == IndexFill::Random) {
+                CSeededRandom random(m_s.seed ^ quint64(plan.sequence));
+                for (char& c : fill)
+                    c = char(random.Next());
+            }
+            ok = f.write(fill) == fill.size();
+        }
+    }
     if (!ok)
         return job.Fail(QStringLiteral("Cannot apply the damage variants to %1").arg(dataPath));
+    return true;
+}
+
+bool CCardGenerator::SwapIndexes(const std::vector<ManifestRecording>& recordings)
+{
+    std::vector<QString> indexes;
+    for (const ManifestRecording& r : recordings)
+        if (!r.indexPath.isEmpty())
+            indexes.push_back(r.indexPath);
+    for (size_t i = 0; i + 1 < indexes.size(); i += 2) {
+        const QString& a = indexes[i];
+        const QString& b = indexes[i + 1];
+        const QString aside = a + QStringLiteral(".swap");
+        if (!QFile::rename(a, aside) || !QFile::rename(b, a) || !QFile::rename(aside, b))
+            return Fail(QStringLiteral("Cannot swap the indexes %1 and %2").arg(a, b));
+    }
     return true;
 }
 
@@ -663,7 +697,8 @@ bool CCardGenerator::Run(QString* error)
             Fail(e);
             break;
         }
-    bool ok = m_error.isEmpty() && WriteHourTables(written) && WriteSettings() && WriteVersion();
+    bool ok = m_error.isEmpty() && (!m_s.variants.swappedIndex || SwapIndexes(written)) && WriteHourTables(written)
+              && WriteSettings() && WriteVersion();
     if (ok && m_s.driveLogs) {
         QString err;
         ok = WriteDriveLogs(m_s, &m_drive, m_root, m_manifest ? &m_manifest->driveLogs : nullptr, &err) || Fail(err);

@@ -61,6 +61,8 @@ QString ValidateScenario(const Scenario& s)
         return QStringLiteral("At most 100 event recordings are written");
     if (s.eventPreSeconds < 0 || s.eventPreSeconds > 60 || s.eventPostSeconds < 1 || s.eventPostSeconds > 60)
         return QStringLiteral("Event recordings reach 0 to 60 seconds back and 1 to 60 seconds on");
+    if (s.variants.unwrittenFromPercent < 0 || s.variants.unwrittenFromPercent > 100)
+        return QStringLiteral("The index's unwritten records start between 0 and 100 percent of its records");
     if (s.startLatitude < -85 || s.startLatitude > 85 || s.startLongitude < -180 || s.startLongitude > 180)
         return QStringLiteral("The start position must be a latitude within 85 degrees and a longitude within 180");
     return {};
@@ -76,6 +78,8 @@ const VariantEntry kVariants[] = {
     {"missing-index", [](Variants& v) { v.missingIndex = true; }},
     {"partial-index-record", [](Variants& v) { v.partialIndexRecord = true; }},
     {"cut-index", [](Variants& v) { v.cutIndex = true; }},
+    {"unwritten-index-records", [](Variants& v) { v.unwrittenIndex = true; }},
+    {"swapped-index", [](Variants& v) { v.swappedIndex = true; }},
     {"wrong-magic-data", [](Variants& v) { v.wrongMagic = WrongMagic::DataFile; }},
     {"wrong-magic-index", [](Variants& v) { v.wrongMagic = WrongMagic::IndexFile; }},
     {"wrong-magic-record", [](Variants& v) { v.wrongMagic = WrongMagic::Record; }},
@@ -113,6 +117,18 @@ bool ApplyVariant(Variants& v, const QString& name)
                 e.apply(v);
                 return true;
             }
+    return false;
+}
+
+bool ParseIndexFill(const QString& name, IndexFill& out)
+{
+    const std::pair<const char*, IndexFill> names[] = {
+        {"zeros", IndexFill::Zeros}, {"ff", IndexFill::Ones}, {"random", IndexFill::Random}};
+    for (const auto& [n, fill] : names)
+        if (name == QLatin1String(n)) {
+            out = fill;
+            return true;
+        }
     return false;
 }
 

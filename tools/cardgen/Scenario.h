@@ -29,6 +29,8 @@ enum class PictureSource {
 
 enum class WrongMagic { None, DataFile, IndexFile, Record };
 enum class RecorderBlock { None, Valid, Invalid };
+// What an index holds where the recorder never wrote its records.
+enum class IndexFill { Zeros, Ones, Random };
 
 // Damaged or unusual files for tests. Each applies to every recording file written.
 struct Variants {
@@ -36,6 +38,12 @@ struct Variants {
     bool missingIndex = false;        // no .mdx
     bool partialIndexRecord = false;  // 50 bytes of a further record after the index's last one
     bool cutIndex = false;            // the index ends half-way, inside a record (power lost while it was written)
+    // The index has its full length, but its records from unwrittenFromPercent of them on were
+    // never written (power lost): they hold unwrittenFill.
+    bool unwrittenIndex = false;
+    IndexFill unwrittenFill = IndexFill::Zeros;
+    int unwrittenFromPercent = 50;
+    bool swappedIndex = false;        // the indexes of the recordings swapped in pairs (first and second, ...)
     WrongMagic wrongMagic = WrongMagic::None; // data file header, index header, or a record in the middle
     bool embeddedHeaders = false;     // a resumed recording: a header block in the middle of the data file
     bool headersOnly = false;         // data files with their two headers and no record
@@ -129,6 +137,9 @@ bool ApplyVariant(Variants& v, const QString& name);
 // The variants of the recordings, and those of the driving logs.
 QStringList VariantNames();
 QStringList DriveLogVariantNames();
+
+// The index fill of that name ("zeros", "ff", "random"); false for an unknown name.
+bool ParseIndexFill(const QString& name, IndexFill& out);
 
 // The picture source of that name ("drive", "plain", "camera"); false for an unknown name.
 bool ParsePictureSource(const QString& name, PictureSource& out);

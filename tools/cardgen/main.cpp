@@ -109,6 +109,10 @@ int main(int argc, char** argv)
                        .toLatin1()
                        .constData(),
         "name");
+    opt("unwritten-fill", "With the variant unwritten-index-records: what the unwritten records hold, zeros "
+                          "(default), ff or random.", "kind");
+    opt("unwritten-from", "With the variant unwritten-index-records: the percentage of the index's records "
+                          "written before the rest was not (default 50).", "percent");
     p.process(app);
 
     auto fail = [](const QString& text) {
@@ -139,6 +143,7 @@ int main(int argc, char** argv)
         {"gps-rate", &s.gpsRate},            {"external", &s.externalType},    {"device-type", &s.deviceType},
         {"password", &s.password},           {"events", &s.eventCount},        {"event-pre", &s.eventPreSeconds},
         {"event-post", &s.eventPostSeconds}, {"power-type", &s.titles.powerType},
+        {"unwritten-from", &s.variants.unwrittenFromPercent},
     };
     for (const auto& i : ints)
         if (!ParseInt(p, QLatin1String(i.name), *i.value, error))
@@ -156,6 +161,8 @@ int main(int argc, char** argv)
     }
     if (p.isSet(QStringLiteral("picture")) && !ParsePictureSource(p.value(QStringLiteral("picture")), s.picture))
         return fail(QStringLiteral("--picture is drive, plain, camera or sync"));
+    if (p.isSet(QStringLiteral("unwritten-fill")) && !ParseIndexFill(p.value(QStringLiteral("unwritten-fill")), s.variants.unwrittenFill))
+        return fail(QStringLiteral("--unwritten-fill is zeros, ff or random"));
     if (p.isSet(QStringLiteral("no-audio")))
         s.audio = false;
     if (p.isSet(QStringLiteral("sound-first")))

@@ -329,7 +329,7 @@ bool CMgrLocalSearch::ShowEntry(int channel, int entry)
 
 bool CMgrLocalSearch::StopAtCut()
 {
-    TRACE("[StopAtCut()] the data file ends inside a picture: playback ends at the last whole one");
+    TRACE("[StopAtCut()] the data file ends before its index: playback ends at the last whole picture");
     m_cutNoticePath = m_index.GetFilePath();
     if (m_infoBar)
         m_infoBar->ShowNotice(
@@ -414,6 +414,9 @@ bool CMgrLocalSearch::StepVideoInCurFile(Direction direction)
             TRACE("[NextVideoInCurFile()] 더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 .");
         else
             TRACE("[PrevVideoInCurFile()] 더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 .");
+        // A data file cut under its index ends here: said as when a picture cannot be read.
+        if (forward && m_index.CutShortAt() != 0)
+            return StopAtCut();
         return false;
     }
     if (!ShowEntry(bestChannel, best))
@@ -541,6 +544,8 @@ bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const
         TRACE("[NextVideoInCurFileByTimer()] %d/%d/%d %.2d:%.2d:%.2d.%.2d  더이상 다음 Frame이 없음 - 다음 파일을 열어야 함 . ",
               position.wYear, position.wMonth, position.wDay, position.wHour, position.wMinute, position.wSecond,
               position.wMilliseconds / 10);
+        if (m_index.CutShortAt() != 0)
+            return StopAtCut();
         return false;
     }
     const int shown =

@@ -9,7 +9,8 @@
 //   New York    01:59:00 EST           03:00:00 EDT           03:01:00
 //
 // The player holds recording 0 (channel 0, display times); the writer walks on into 1 and 2.
-// The same card once more with each index cut half-way, as a recorder that lost power leaves it.
+// The same card once more with each index damaged as a recorder that lost power leaves it (cut
+// half-way, or of full length with records it never wrote), or swapped by a user copying files.
 #include "roadlens/media/backup/BackupNames.h"
 #include "roadlens/media/backup/BackupSets.h"
 #include "roadlens/media/backup/CBackupWriter.h"
@@ -35,6 +36,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,10 +55,20 @@ struct Card {
     QStringList paths; // the three recordings' data files, in order
 };
 
-const Card& ThreeRecordings(bool cutIndexes = false)
+// How the card's indexes are damaged: a generator variant (none when null), and for unwritten
+// records what they hold from which percentage of the records on.
+struct Damage {
+    const char* variant = nullptr;
+    cardgen::IndexFill fill = cardgen::IndexFill::Zeros;
+    int from = 50;
+};
+
+const Card& ThreeRecordings(const Damage& damage = {})
 {
-    static std::unique_ptr<Card> cards[2];
-    std::unique_ptr<Card>& card = cards[cutIndexes];
+    static std::map<std::string, std::unique_ptr<Card>> cards;
+    std::unique_ptr<Card>& card =
+        cards[std::string(damage.variant ? damage.variant : "") + ' ' + std::to_string(int(damage.fill)) + ' ' +
+              std::to_string(damage.from)];
     if (!card) {
         cardgen::Scenario s;
         s.seed = 29;
@@ -72,7 +84,10 @@ const Card& ThreeRecordings(bool cutIndexes = false)
         s.eventCount = 0;
         s.picture = cardgen::PictureSource::Plain;
         s.layout = cardgen::Layout::Flat;
-        s.variants.cutIndex = cutIndexes;
+        if (damage.variant)
+            EXPECT_TRUE(cardgen::ApplyVariant(s.variants, QLatin1String(damage.variant)));
+        s.variants.unwrittenFill = damage.fill;
+        s.variants.unwrittenFromPercent = damage.from;
         card = std::make_unique<Card>();
         av_log_set_level(AV_LOG_ERROR);
         QString error;
@@ -119,8 +134,8 @@ FrameIndexOptions Options(int displayTime, int smart = 0)
 
 // One backup run: the playing index of recording 0, the following recordings from the card.
 struct BackupRun {
-    explicit BackupRun(const QString& backupFolder, FrameIndexOptions options, bool cutIndexes = false)
-        : card(ThreeRecordings(cutIndexes)), options(options)
+    explicit BackupRun(const QString& backupFolder, FrameIndexOptions options, const Damage& damage = {})
+        : card(ThreeRecordings(damage)), options(options)
     {
         request.backupFolder = backupFolder;
         request.category = QStringLiteral("Accident");
@@ -214,23 +229,29 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         const char* end;
         int traces;
         qint64 block; // read and write block; small ones put records across and beyond its edges
-        bool cutIndexes; // the card whose indexes end half-way
+        Damage damage; // of the card's indexes
     } cases[] = {
-        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0, CBackupWriter::kBlockSize, false},
-        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0, 1500, false},
-        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1, CBackupWriter::kBlockSize, false},
-        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2, 20000, false},
-        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, false},
-        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2, 1, false},
-        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1, 1500, false},
+        {"inside, recorder's zone, calibrated", kZoneEast, 0, 1, true, "2024-03-10 08:59:10", "2024-03-10 08:59:40", 0, CBackupWriter::kBlockSize, {}},
+        {"inside, PC zone", kZoneEast, 1, 0, true, "2024-03-10 15:59:10", "2024-03-10 15:59:40", 0, 1500, {}},
+        {"across the spring change, PC zone", kZoneWestDst, 1, 1, true, "2024-03-10 01:59:40", "2024-03-10 03:00:20", 1, CBackupWriter::kBlockSize, {}},
+        {"into the third recording", kZoneWestDst, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:01:10", 2, 20000, {}},
+        {"past the last recording", kZoneEast, 0, 0, true, "2024-03-10 09:01:20", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, {}},
+        {"no record in the range", kZoneEast, 0, 0, true, "2024-03-10 09:03:00", "2024-03-10 09:04:00", 2, 1, {}},
+        {"camera 1 off", kZoneEast, 0, 0, false, "2024-03-10 08:59:50", "2024-03-10 09:00:10", 1, 1500, {}},
         // The records after each cut are copied: the backup holds the recordings as they play.
-        {"indexes cut short, to the last record", kZoneEast, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:05:00", 2, 20000, true},
+        {"indexes cut short, to the last record", kZoneEast, 0, 0, true, "2024-03-10 08:59:50", "2024-03-10 09:05:00", 2, 20000, {"cut-index"}},
+        // So are those after the records never written, and the records of a data file whose
+        // index is another's: every record of the data files.
+        {"index records zeroed from the half", kZoneEast, 0, 0, true, "2024-03-10 08:59:10", "2024-03-10 09:05:00", 2, 20000, {"unwritten-index-records"}},
+        {"random index records from the half", kZoneEast, 0, 0, true, "2024-03-10 08:59:10", "2024-03-10 09:05:00", 2, 20000, {"unwritten-index-records", cardgen::IndexFill::Random}},
+        {"every index record 0xFF", kZoneEast, 0, 0, true, "2024-03-10 08:59:00", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, {"unwritten-index-records", cardgen::IndexFill::Ones, 0}},
+        {"indexes swapped", kZoneEast, 0, 0, true, "2024-03-10 08:59:00", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, {"swapped-index"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedTimeZone zone(c.zone);
         testenv::ScratchDir backups;
-        BackupRun run(backups.Path(), Options(c.displayTime, c.smart), c.cutIndexes);
+        BackupRun run(backups.Path(), Options(c.displayTime, c.smart), c.damage);
         run.request.camera1 = c.camera1;
         run.writer.SetBlockSize(c.block);
         const SYSTEMTIME start = At(c.start), end = At(c.end);

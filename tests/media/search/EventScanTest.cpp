@@ -3,11 +3,14 @@
 #include "roadlens/media/search/CEventSearch.h"
 #include "roadlens/media/search/EventScan.h"
 #include "common/core/TimeBase.h"
+#include "common/card/RecordingNames.h"
+#include "roadlens/store/CIndexFile.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IRecordingLists.h"
 #include "store/FrameIndexTestKit.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,6 +315,44 @@ TEST_F(PanelData, CancelStopsAfterTheCurrentLoadAndKeepsTheOldRange)
     EXPECT_EQ(search.CachedTo().wYear, 1970);
     EXPECT_EQ(search.Index(0)->Count(), 5);
     EXPECT_EQ(search.Index(1)->Count(), 0);
+}
+
+// Records a power loss left unwritten in an index, and indexes swapped between recordings,
+// hide no event; one in the part of a data file that was cut off under its index is not listed.
+TEST_F(PanelData, EventsAreThoseTheDataFilesHold)
+{
+    auto hitTimes = [&] {
+        CEventSearch fresh(nullptr);
+        Sink sink;
+        EXPECT_TRUE(fresh.Run(request, sink, cancel));
+        std::vector<qint64> times;
+        for (const EventHit& h : sink.hits)
+            times.push_back(h.ms);
+        return times;
+    };
+    const QString index0 = ReplaceRecordingExtension(paths[0], QStringLiteral("mdt"), QStringLiteral("mdx"));
+    const QString index1 = ReplaceRecordingExtension(paths[1], QStringLiteral("mdt"), QStringLiteral("mdx"));
+    const std::vector<qint64> both{kit::Ms(2), kit::Ms(62)};
+
+    const QByteArray whole0 = testenv::ReadAll(index0);
+    const QByteArray whole1 = testenv::ReadAll(index1);
+
+    // The first index's records zeroed from the event's on.
+    ASSERT_TRUE(testenv::WriteAll(index0, whole0.left(36 + 2 * 117) + QByteArray(whole0.size() - 36 - 2 * 117, '\0')));
+    EXPECT_EQ(hitTimes(), both);
+
+    // The two indexes swapped.
+    ASSERT_TRUE(testenv::WriteAll(index0, whole1));
+    ASSERT_TRUE(testenv::WriteAll(index1, whole0));
+    EXPECT_EQ(hitTimes(), both);
+
+    // Whole indexes, the second data file cut inside the picture that holds its event.
+    ASSERT_TRUE(testenv::WriteAll(index0, whole0));
+    ASSERT_TRUE(testenv::WriteAll(index1, whole1));
+    CIndexFile index;
+    ASSERT_TRUE(index.Load(index1));
+    ASSERT_TRUE(QFile::resize(paths[1], qint64(index.Records()[2].payloadOffset) + 4));
+    EXPECT_EQ(hitTimes(), std::vector<qint64>{kit::Ms(2)});
 }
 
 TEST_F(PanelData, NothingLoadedGivesNothing)

@@ -608,7 +608,8 @@ TEST_F(HourTable, MissingOrForeignTablesGiveNothing)
 // --- Data files cut short
 
 // Two generated recordings of 5 pictures a second whose data files are cut inside a picture
-// about two thirds in; their indexes are whole, so the index's times run on past the cut:
+// about two thirds in; their indexes are whole, but only the records the data file holds are
+// used, so the recording ends at its last whole picture:
 //
 //   index   |P P P P P P P P P P P P P P P P P|
 //   data    |P P P P P P P P P P P|p
@@ -643,19 +644,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(r.OpenCard(s_paths));
-        // The last picture whose payload the cut file still holds whole, and the first it does not.
+        // The last picture the cut file holds whole, and the first record it lacks.
         const qint64 size = QFileInfo(s_paths[0]).size();
         for (const QV_FrameIdx& e : r.mgr.Index().Entries()) {
-            if (e.header.type != FRAME_VIDEO || e.header.channel != 0)
-                continue;
-            if (qint64(e.header.payloadOffset) + e.header.payloadSize > size) {
-                m_cut = rig::TimeOf(e);
-                break;
-            }
-            m_lastWhole = rig::TimeOf(e);
+            ASSERT_LE(qint64(e.header.payloadOffset) + e.header.payloadSize, size);
+            if (e.header.type == FRAME_VIDEO && e.header.channel == 0)
+                m_lastWhole = rig::TimeOf(e);
         }
-        ASSERT_GT(m_cut, m_lastWhole);
-        ASSERT_GT(r.mgr.Index().EndTime(), m_cut + 5000); // the index's times run on
+        m_cut = r.mgr.Index().CutShortAt();
+        ASSERT_GT(m_cut, m_lastWhole - 1000);
+        ASSERT_EQ(r.mgr.Index().EndTime(), m_lastWhole); // the recording ends where its file does
         m_cutText = GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT"));
     }
     void Play(float speed, qint64 from)
@@ -801,7 +799,7 @@ TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
 
     // A seek to a time past the cut: the message for a time that cannot be shown, the picture
     // shown before stays.
-    for (const qint64 at : {m_cut + 1000, m_cut + 5000, r.mgr.Index().EndTime() - 500}) {
+    for (const qint64 at : {m_cut + 1000, m_cut + 5000}) {
         SCOPED_TRACE(at - m_cut);
         r.messages.clear();
         const auto shown = r.pane.shown.size();

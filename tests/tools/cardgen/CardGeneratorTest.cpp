@@ -682,6 +682,33 @@ TEST(CardGenerator, VariantsShowTheirDamage)
     {
         testenv::ScratchDir dir;
         CardManifest m;
+        ASSERT_TRUE(generate("unwritten-index-records", m, dir));
+        const ManifestRecording& r = m.recordings[0];
+        const size_t half = r.records.size() / 2;
+        QFile f(r.indexPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.size(), 36 + 117 * qint64(r.records.size())) << "full length";
+        CIndexFile index;
+        ASSERT_TRUE(index.Load(r.indexPath));
+        EXPECT_EQ(std::vector<QV_FrameHeader>(index.Records().begin(), index.Records().begin() + qsizetype(half)),
+                  std::vector<QV_FrameHeader>(r.records.begin(), r.records.begin() + qsizetype(half)));
+        EXPECT_EQ(bytes.mid(36 + 117 * qsizetype(half)), QByteArray(117 * qsizetype(r.records.size() - half), '\0'));
+    }
+    {
+        testenv::ScratchDir dir;
+        CardManifest m;
+        ASSERT_TRUE(generate("swapped-index", m, dir));
+        ASSERT_GE(m.recordings.size(), 2u);
+        for (size_t i : {0, 1}) {
+            CIndexFile index;
+            ASSERT_TRUE(index.Load(m.recordings[i].indexPath));
+            EXPECT_EQ(index.Records(), m.recordings[1 - i].records) << "each holds the other's records";
+        }
+    }
+    {
+        testenv::ScratchDir dir;
+        CardManifest m;
         ASSERT_TRUE(generate("wrong-magic-data", m, dir));
         CDataFileReader r;
         EXPECT_FALSE(r.Open(m.recordings[0].dataPath));
@@ -966,6 +993,7 @@ TEST(CardGenerator, RefusesImpossibleScenariosAndExistingCards)
         with([](Scenario& s) { s.clockSteps = {{0, -5}}; }),
         with([](Scenario& s) { s.clockSteps = {{5, 0}}; }),
         with([](Scenario& s) { s.gaps = {{15, 5}}; }),
+        with([](Scenario& s) { s.variants.unwrittenFromPercent = 101; }),
     };
     for (const Scenario& s : bad) {
         testenv::ScratchDir dir;

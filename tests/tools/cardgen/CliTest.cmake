@@ -29,7 +29,8 @@ endif()
 
 foreach(args "--out;${OUT}" "--out;${OUT}2;--variant;no-such-variant" "--out;${OUT}2;--size;100x100"
              "--out;${OUT}2;--start;yesterday" "--duration;5" "--out;${OUT}2;--clock-step;30"
-             "--out;${OUT}2;--gap;3:0")
+             "--out;${OUT}2;--gap;3:0" "--out;${OUT}2;--unwritten-fill;grey"
+             "--out;${OUT}2;--unwritten-from;150")
   execute_process(COMMAND "${CARDGEN}" ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(rc EQUAL 0 OR err STREQUAL "")
     message(FATAL_ERROR "cardgen accepted ${args}")
