@@ -488,9 +488,9 @@ void EventSearchPanelTest::goToVideoPlaysTheHitAndSelectsItsRecording()
     QCOMPARE(manager.Index().Entries().data(), entries);
 }
 
-// A recording whose data file is cut to half under a whole index: a hit in the missing half
-// cannot be shown, and the list, the time bar, the picture and the position all stay on the
-// recording shown before.
+// A recording whose data file is cut to half under a whole index after the search found a hit
+// in the half now missing: the hit cannot be shown, and the list, the time bar, the picture and
+// the position all stay on the recording shown before.
 void EventSearchPanelTest::goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown()
 {
     const cardgen::ManifestRecording* source = m_card.Recording(m_card.normal[2]);
@@ -498,7 +498,6 @@ void EventSearchPanelTest::goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown
     QVERIFY(QFile::copy(source->dataPath, cut));
     QVERIFY(QFile::copy(source->indexPath, QString(cut).replace(QStringLiteral(".mdt"), QStringLiteral(".mdx"))));
     const qint64 half = QFileInfo(cut).size() / 2;
-    QVERIFY(QFile::resize(cut, half));
     qint64 cutMs = -1; // the first picture the cut file lacks
     for (const QV_FrameHeader& h : source->records)
         if (h.type == FRAME_VIDEO && h.channel == 0 && qint64(h.payloadOffset) + h.payloadSize > half) {
@@ -524,7 +523,8 @@ void EventSearchPanelTest::goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown
     for (int i = 0; i < int(rows.size()); ++i)
         if (paths[rows[size_t(i)].second] == cut && rows[size_t(i)].first > cutMs + 1500)
             past = i;
-    QVERIFY2(past >= 0, "a hit in the missing half");
+    QVERIFY2(past >= 0, "a hit in the half about to go");
+    QVERIFY(QFile::resize(cut, half));
 
     QTreeWidget* list = m_panel->ResultList();
     list->setCurrentItem(list->topLevelItem(past));
