@@ -294,7 +294,7 @@ private slots:
         audit.Resizable(frame->GsensorWindow(), when, {}, true);
         audit.Resizable(frame->MapWindow(), when);
         // The external window's lines, of its longer layout with its widest values, apart and
-        // inside it (at its smallest, in height: its width is its title's).
+        // inside it, in the face they are drawn in at its size.
         QV_TachoRecordA tacho;
         tacho.year = 99, tacho.month = 12, tacho.day = 31, tacho.hour = 23, tacho.minute = tacho.second = 59;
         tacho.speed = 255, tacho.rpm = 65535, tacho.tripKm = 65535, tacho.odometerKm = 999999;
@@ -302,13 +302,13 @@ private slots:
         const auto externalLines = [&](const QString& at) {
             const CDlgExternal* window = frame->ExternalWindow();
             const QWidget* painter = window->Painter();
-            const QFontMetrics metrics(CWndExternal::LineFont());
+            const CWndExternal::FittedLines fitted = CWndExternal::FitLines(TachoLinesA(tacho), painter->size());
+            const QFontMetrics metrics(fitted.font);
             QList<layoutaudit::TextBox> boxes;
-            for (const TachoLine& line : CWndExternal::PlaceLines(TachoLinesA(tacho), metrics))
+            for (const TachoLine& line : fitted.lines)
                 boxes.append({line.text, QRect(5, line.y, metrics.horizontalAdvance(line.text), metrics.height())});
-            const bool smallest = window->width() == window->minimumWidth();
-            audit.Texts(QStringLiteral("external data window"), boxes,
-                        QRect(0, 0, smallest ? 10000 : painter->width(), painter->height()), at);
+            audit.Texts(QStringLiteral("external data window"), boxes, QRect(0, 0, painter->width(), painter->height()),
+                        at);
         };
         audit.Resizable(frame->ExternalWindow(), when, externalLines);
         audit.Window(frame->RecordingListPanel(), when);

@@ -33,8 +33,10 @@ CDlgExternal::~CDlgExternal()
 void CDlgExternal::SetTitle()
 {
     setWindowTitle(GetLangString("ToolTip", "EXTERNALDEVICE", "EXTERNALDEVICE"));
-    // No lower than its first height, which holds its last line, and as wide as its title.
-    setMinimumSize(titlebar::Width(windowTitle()), FirstHeight());
+    // As wide as its title, and no lower than its lines in their smallest face: a window left in a
+    // low band above or below the main window draws them smaller, whole.
+    setMinimumSize(std::max(titlebar::Width(windowTitle()), CWndExternal::LeastSize().width()),
+                   CWndExternal::LeastSize().height());
 }
 
 void CDlgExternal::ShowExternalRecord(quint8 deviceType, QByteArrayView record)

@@ -22,13 +22,29 @@ public:
     // No external record: nothing but the background.
     void ClearRecord();
 
-    // The face of the lines: the program's 16-pixel bold font.
-    static QFont LineFont();
-    // The lines at their places for a face of `metrics`: each at its row of the layout or, where
-    // the face is taller than the layout's 15-pixel steps, just below the line before it.
-    static QList<TachoLine> PlaceLines(QList<TachoLine> lines, const QFontMetrics& metrics);
-    // The height that shows the longer layout (record A) whole.
+    // The face of the lines: the program's bold font, 16 pixels high unless given.
+    static QFont LineFont(int pixelHeight = kLinePixels);
+    // The lines at their places for a face of `metrics`: each at its row of the layout (scaled to
+    // a smaller face) or, where the face is taller than the rows' steps, just below the line before.
+    static QList<TachoLine> PlaceLines(QList<TachoLine> lines, const QFontMetrics& metrics,
+                                       int pixelHeight = kLinePixels);
+    // The lines as drawn into a painter of `client` size: in the 16-pixel face where they fit, else
+    // in the largest smaller face, down to 10 pixels, that holds them whole. A window left small
+    // beside the main window stays readable instead of cutting its lines.
+    struct FittedLines {
+        QFont font;
+        QList<TachoLine> lines;
+    };
+    static FittedLines FitLines(const QList<TachoLine>& lines, const QSize& client);
+    // The room the lines take at their places in a face of `metrics`, margins included.
+    static QSize LinesExtent(const QList<TachoLine>& placed, const QFontMetrics& metrics);
+    // The height that shows the longer layout (record A) whole in the 16-pixel face.
     static int LinesHeight();
+    // The smallest client that shows the longer layout with its widest values whole.
+    static QSize LeastSize();
+
+    static constexpr int kLinePixels = 16;
+    static constexpr int kLeastLinePixels = 10;
 
     int DeviceType() const { return m_deviceType; }
     const QV_TachoRecordA& RecordA() const { return m_recordA; }

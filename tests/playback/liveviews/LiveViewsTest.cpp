@@ -184,8 +184,11 @@ private slots:
         const QList<int> rowsA = litRows(shotA);
         // Ten lines for record A, the odometer line among them, the last one whole in the window.
         QCOMPARE(lines(rowsA), 10);
-        const QFontMetrics metrics(CWndExternal::LineFont());
-        const QList<TachoLine> placed = CWndExternal::PlaceLines(TachoLinesA(a), metrics);
+        // Lower than its lines in their own face: they are drawn smaller, whole.
+        const CWndExternal::FittedLines fitted = CWndExternal::FitLines(TachoLinesA(a), dlg.Painter()->size());
+        QVERIFY(fitted.font.pixelSize() < CWndExternal::kLinePixels);
+        const QFontMetrics metrics(fitted.font);
+        const QList<TachoLine> placed = fitted.lines;
         const int odometer = placed[5].y;
         QVERIFY(placed[5].text.startsWith(QStringLiteral("ODO")));
         QVERIFY(std::any_of(rowsA.begin(), rowsA.end(), [&](int y) { return y >= odometer && y < odometer + metrics.height(); }));
