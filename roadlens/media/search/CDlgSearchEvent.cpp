@@ -21,7 +21,10 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <span>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using L = IRecordingLists;
@@ -469,35 +472,47 @@ void CDlgSearchEvent::InitSearchRange()
     // The search finds the records in the time the lists show; so the range is set in it.
     // Each list is in time order: its first and last recordings bound it.
     const FrameIndexOptions options = m_host.IndexOptions();
-    qint64 first = 0, latest = 0;
-    QString latestPath;
+    qint64 first = 0;
+    // The last few recordings of each list, the latest first: a file a power loss left at a
+    // list's end need not be a recording.
+    constexpr int kLastTried = 4;
+    std::vector<std::pair<qint64, QString>> lasts;
     for (const QStringList& paths : groups) {
         if (paths.isEmpty())
             continue;
         const qint64 start = ShownStart(paths.front(), options.displayTime);
         if (start > 0 && (first == 0 || start < first))
             first = start;
-        const qint64 last = ShownStart(paths.back(), options.displayTime);
-        if (last > 0 && last >= latest) {
-            latest = last;
-            latestPath = paths.back();
-        }
+        for (int i = int(paths.size()) - 1; i >= 0 && i >= int(paths.size()) - kLastTried; --i)
+            if (const qint64 shown = ShownStart(paths[i], options.displayTime); shown > 0)
+                lasts.emplace_back(shown, paths[i]);
     }
     if (first <= 0)
         return;
     SetPicked(ID_FROM_DATE, ID_FROM_TIME, MsToSystemTime(first * 1000));
-    if (latest <= 0)
+    if (lasts.empty())
         return;
-    // The latest recording ends at its last picture, in that time too. When its pictures
-    // cannot be read here (a password not yet given), its day's end stands for it.
-    SYSTEMTIME end = MsToSystemTime(latest * 1000);
-    CInfoFrameIdx index;
-    if (index.LoadIndex(latestPath, 0, 1, options) == 1) {
-        end = MsToSystemTime(std::max(latest, index.EndTime() / 1000) * 1000);
-    } else {
-        end.wHour = 23;
-        end.wMinute = 59;
-        end.wSecond = 59;
+    std::sort(lasts.begin(), lasts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The latest recording with pictures ends at its last picture, in that time too. When its
+    // pictures cannot be read here (a password not yet given), its day's end stands for it.
+    const auto dayEnd = [](qint64 seconds) {
+        SYSTEMTIME t = MsToSystemTime(seconds * 1000);
+        t.wHour = 23;
+        t.wMinute = 59;
+        t.wSecond = 59;
+        return t;
+    };
+    SYSTEMTIME end = dayEnd(lasts.front().first);
+    for (const auto& [start, path] : lasts) {
+        CInfoFrameIdx index;
+        if (index.LoadIndex(path, 0, 1, options) == 1) {
+            end = MsToSystemTime(std::max(start, index.EndTime() / 1000) * 1000);
+            break;
+        }
+        if (index.FailureReason() == CInfoFrameIdx::LoadFailure::Refused) {
+            end = dayEnd(start);
+            break;
+        }
     }
     SetPicked(ID_TO_DATE, ID_TO_TIME, end);
 }

@@ -631,6 +631,17 @@ void EventSearchPanelTest::initSearchRangeCoversTheListedRecordingsInTheTimeShow
         QVERIFY2(picked(P::ID_FROM_DATE, P::ID_FROM_TIME) == from, c.name);
         QVERIFY2(picked(P::ID_TO_DATE, P::ID_TO_TIME) == to, c.name);
     }
+    // A stub a power loss left after the last recording, named like a later one: the range still
+    // ends at the card's last picture, not at the end of the stub's day.
+    const QString stub = m_dir.File(QStringLiteral("0000000099_20240514_235000_001.mdt"));
+    QVERIFY(testenv::WriteAll(stub, QByteArray(79, '\0')));
+    SetRange(m_from, m_to);
+    lists.ResetLists();
+    lists.SetPaths(L::LIST_NORMAL, m_card.normal + QStringList{stub});
+    lists.SetPaths(L::LIST_EVENT, m_card.event);
+    lists.ShowList(L::LIST_NORMAL);
+    m_frame->Commands().Dialogs().initSearchRange();
+    QCOMPARE(picked(P::ID_TO_DATE, P::ID_TO_TIME), at(end(m_card.normal + m_card.event, kRecorderZone)));
 
     // The computer's time shown, and the recorder 9 h ahead of it (UTC+2 against UTC-7): the
     // range lies in the computer's time, and a search over it finds every line of the card.
