@@ -322,6 +322,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_error.clear();
     m_reason.clear();
     m_cardRemoved = false;
+    m_cutRecording.clear();
     m_files.clear();
     Output out;
 
@@ -457,6 +458,9 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     };
     for (;;) {
         if (i >= n) {
+            // Its data file ended before its index did, and the range goes on past it.
+            if (walking->CutShortAt() != 0 && m_cutRecording.isEmpty())
+                m_cutRecording = walkingPath;
             if (following >= request.following.size())
                 break; // the recordings end before the range does
             const QString next = request.following[following++];
@@ -513,6 +517,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                     m_cardRemoved = m_whyPath == out.sourceFile && closed();
                     return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error), m_whyPath, m_whyWords);
                 }
+                if (!skip && walkingPath != m_cutRecording)
+                    m_cutRecording.clear(); // a later recording goes on within the range
             }
             ++i;
         }

@@ -99,6 +99,9 @@ public:
     const QString& Reason() const { return m_reason; }
     // The last run failed because its recordings were closed under it: the card was removed.
     bool CardRemoved() const { return m_cardRemoved; }
+    // After a backup that is done: the recording whose data file ends before its index did while
+    // the range went on, and no later recording's record was copied after it; empty otherwise.
+    const QString& CutRecording() const { return m_cutRecording; }
     // The four paths of the last run that got as far as naming them.
     const QStringList& Files() const { return m_files; }
 
@@ -133,6 +136,7 @@ private:
     QString m_reason;
     QString m_whyPath, m_whyWords; // the file and words of a failed copy of a record
     bool m_cardRemoved = false;
+    QString m_cutRecording;
     qint64 m_lastRecorderSecond = 0; // the range's end on the recorder's clock, as names give it
     QStringList m_files;
 };

@@ -311,7 +311,13 @@ void CDlgBackup::OnBackupDone(int result)
         break;
     }
     case BACKUP_RESULT_CANCELLED: ShowMessage(GetLangString("Message", "BACKUPCANCEL", "BACKUPCANCEL")); break;
-    default: ShowMessage(GetLangString("Message", "BACKUPOK", "BACKUPOK")); break;
+    default:
+        // Everything the card holds of the range is copied; a recording cut short leaves it short.
+        if (!m_writer.CutRecording().isEmpty())
+            ShowMessage(GetLangString("Message", "BACKUPCUT", "BACKUPCUT").arg(QDir::toNativeSeparators(m_writer.CutRecording())));
+        else
+            ShowMessage(GetLangString("Message", "BACKUPOK", "BACKUPOK"));
+        break;
     }
     // A category folder the run made and removed again is no longer offered; the typed name stays.
     if (result != BACKUP_RESULT_DONE) {

@@ -256,6 +256,7 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         run.writer.SetBlockSize(c.block);
         const SYSTEMTIME start = At(c.start), end = At(c.end);
         ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        EXPECT_EQ(run.writer.CutRecording(), QString());
         EXPECT_EQ(run.traces, QStringList(c.traces, QStringLiteral("Load Next MDX File...")));
         EXPECT_EQ(run.progress.created, QStringList{QStringLiteral("Accident")});
         EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
@@ -324,6 +325,30 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
             wanted.push_back(r.displaySeconds * 1000 + r.header.milliseconds);
         std::stable_sort(wanted.begin(), wanted.end());
         EXPECT_EQ(shown, wanted);
+    }
+}
+
+// Data files cut about two thirds in under their whole indexes (a card pulled while the recorder
+// wrote): the backup copies what they hold, and names the recording whose cut the range goes on
+// past with no later recording after it.
+TEST(BackupWriter, NamesTheRecordingWhoseDataFileEndsBeforeTheRange)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const struct {
+        const char* end;
+        int cut; // the recording named, -1 for none
+    } cases[] = {
+        {"2024-03-10 08:59:20", -1}, // before the first cut
+        {"2024-03-10 08:59:55", 0},  // past it, before the next recording
+        {"2024-03-10 09:00:20", -1}, // the next recording goes on within the range
+        {"2024-03-10 09:05:00", 2},  // past the last recording's cut
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        testenv::ScratchDir backups;
+        BackupRun run(backups.Path(), Options(0), {"truncated"});
+        ASSERT_EQ(run.Go(At("2024-03-10 08:59:10"), At(c.end)), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        EXPECT_EQ(run.writer.CutRecording(), c.cut < 0 ? QString() : run.card.paths[c.cut]);
     }
 }
 
