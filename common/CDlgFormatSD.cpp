@@ -270,6 +270,9 @@ std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutco
     }
     if (!outcome.erased && !outcome.formatted)
         return std::nullopt;
+    // Erasing that stopped part way: mkfs.fat never ran, and the card was not erased whole.
+    if (outcome.state == sdcard::FormatState::Failed && outcome.step == sdcard::FormatStep::Erase)
+        return sdcard::FormatEnd::FailedErasing;
     if (outcome.state == sdcard::FormatState::Cancelled)
         return outcome.emptied     ? sdcard::FormatEnd::CancelledEmptied
                : outcome.formatted ? sdcard::FormatEnd::CancelledErased

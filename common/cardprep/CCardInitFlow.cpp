@@ -150,6 +150,7 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         // folder is named only when the card had a configuration to keep.
         QString key = format.end == FormatEnd::FormattedNotMounted ? QStringLiteral("INITSDFORMATTEDNOTMOUNTED")
                       : format.end == FormatEnd::FailedErased      ? QStringLiteral("INITSDERASEDUNUSABLE")
+                      : format.end == FormatEnd::FailedErasing     ? QStringLiteral("INITSDERASEFAILED")
                       : format.end == FormatEnd::CancelledErased   ? QStringLiteral("INITSDCANCELERASED")
                       : format.end == FormatEnd::CancelledEmptied  ? QStringLiteral("INITSDCANCELEMPTIED")
                       : format.end == FormatEnd::FailedPartlyEmptied ? QStringLiteral("INITSDPARTLYEMPTIED")

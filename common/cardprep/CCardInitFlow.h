@@ -35,6 +35,7 @@ enum class FormatEnd {
     FailedAfterStart, // a format began and failed or was cancelled: the card may be emptied
     FormattedNotMounted, // formatted, then a later step failed: the card is empty and not mounted
     FailedErased,      // failed after the erasing had written: the card holds no file system
+    FailedErasing,     // the erasing itself failed once it had written: the card's start is zeroed, the rest not
     CancelledErased,   // cancelled after the erasing had begun: the card holds an empty file system
     CancelledUnusable, // cancelled after the erasing had begun, and no new file system could be written
     CancelledEmptied,  // a big card cancelled once a file was deleted: every file was deleted

@@ -339,11 +339,14 @@ void CConfiguratorDlg::EjectMedia(const QString& root)
         ShowText(GetLangString(LangKey{"Message", "EJECTNOCARD"}));
         return;
     }
-    platform::VolumeResult result;
-    // Only a removable drive is asked; a fixed disk or a folder on one fails untouched.
+    // Only a removable drive is asked. A folder on the computer's own disk, or one whose card
+    // was taken out since, has nothing to eject: no program that holds it is to blame.
     const auto mount = m_volumes.MountOf(root);
-    if (mount && mount->removable && !mount->systemDisk)
-        result = m_volumes.Eject(mount->mountPoint);
+    if (!mount || !mount->removable || mount->systemDisk) {
+        ShowText(QStringLiteral("%1 %2").arg(root, GetLangString(LangKey{"Message", "EJECTNOTCARD"})));
+        return;
+    }
+    const platform::VolumeResult result = m_volumes.Eject(mount->mountPoint);
     // Without udisks2 no program's use of the card is to blame: the box names the service.
     const char* key = result.ok ? "REMOVEOK" : result.serviceMissing ? "EJECTNEEDSUDISKS" : "REMOVEFAIL";
     QString text = QStringLiteral("%1 %2 ").arg(root, GetLangString(LangKey{"Message", key}));

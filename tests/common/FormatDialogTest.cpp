@@ -534,12 +534,15 @@ private slots:
             FormatState state;
             bool began, erased, emptied, formatted, startWritten;
             std::optional<FormatEnd> end;
+            sdcard::FormatStep step = sdcard::FormatStep::None;
         } cases[] = {
             {"refused", FormatState::Failed, false, false, false, false, false, std::nullopt},
             {"udisks2's quick job failed", FormatState::Failed, true, false, false, false, false, std::nullopt},
             {"mkfs.fat failed after writing the start", FormatState::Failed, true, false, false, false, true,
              FormatEnd::FailedStartWritten},
             {"erased, then no file system", FormatState::Failed, true, true, false, false, false, FormatEnd::FailedErased},
+            {"erasing failed part way", FormatState::Failed, true, true, false, false, false, FormatEnd::FailedErasing,
+             sdcard::FormatStep::Erase},
             {"erased and formatted, not mounted again", FormatState::Failed, true, true, false, true, false,
              FormatEnd::FormattedNotMounted},
             {"big card cancelled before a deletion", FormatState::Cancelled, false, false, false, false, false,
@@ -557,6 +560,7 @@ private slots:
             out.emptied = c.emptied;
             out.formatted = c.formatted;
             out.startWritten = c.startWritten;
+            out.step = c.step;
             QVERIFY2(CDlgFormatSD::EndedBy(out) == c.end, c.name);
         }
     }

@@ -686,7 +686,7 @@ private slots:
         QCOMPARE(dlg.texts.last(), QStringLiteral("EJECTNOCARD"));
         QCOMPARE(m_volumes.ejected.size(), 1);
 
-        // A folder on a fixed disk: REMOVEFAIL, no device call.
+        // A folder on a fixed disk: nothing to eject, no device call.
         const QString fixed = Path(QStringLiteral("fixed"));
         QDir().mkpath(fixed + QStringLiteral("/folder"));
         m_volumes.Add(fixed);
@@ -697,7 +697,7 @@ private slots:
         dlg.SaveButton()->click();
         QCOMPARE(dlg.texts.last(), QStringLiteral("SAVECONFIGOK"));
         dlg.OnEjectSD();
-        QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/ REMOVEFAIL "));
+        QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/ EJECTNOTCARD"));
         QCOMPARE(m_volumes.ejected.size(), 1);
 
         // No udisks2: the box names the missing service, not a program that holds the card.
@@ -708,6 +708,14 @@ private slots:
         m_volumes.noUDisks = false;
         QCOMPARE(dlg.texts.last(),
                  card + QStringLiteral("/ EJECTNEEDSUDISKS \nudisks2 is not available on the system bus"));
+
+        // The card was taken out after the save: nothing to eject, and no device call.
+        dlg.SaveButton()->click();
+        const auto asked = m_volumes.ejected.size();
+        std::erase_if(m_volumes.mounts, [&](const platform::MountInfo& m) { return m.mountPoint == card; });
+        dlg.OnEjectSD();
+        QCOMPARE(dlg.texts.last(), card + QStringLiteral("/ EJECTNOTCARD"));
+        QCOMPARE(m_volumes.ejected.size(), asked);
     }
 
     void tabsFollowTheService()
