@@ -4,8 +4,10 @@
 #include "ListBoxLayout.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <memory>
 
@@ -138,6 +140,19 @@ void CQVListBox::FreeItemData()
 {
     for (int i = count() - 1; i >= 0; --i)
         ItemAt(*this, i)->record.reset();
+}
+
+void CQVListBox::focusInEvent(QFocusEvent* event)
+{
+    if (currentRow() >= 0) {
+        QListWidget::focusInEvent(event);
+        return;
+    }
+    // The view makes the first row current on a focus without one; that row is taken back
+    // without a word to the owner.
+    const QSignalBlocker quiet(this);
+    QListWidget::focusInEvent(event);
+    setCurrentRow(-1);
 }
 
 void CQVListBox::mouseDoubleClickEvent(QMouseEvent* event)

@@ -6,6 +6,10 @@
 //
 // A double-click on an item reaches the owner as DoubleClicked(), except on an item whose
 // record is marked disabled; a double-click below the last item is passed on too.
+//
+// The focus makes no row current: owners open a recording on every change of the current row,
+// and a list whose selection was cleared would otherwise open its first recording when it is
+// clicked into, before the row pressed.
 
 #include "QV_ListItem.h"
 
@@ -52,6 +56,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     friend class CQVListBoxDelegate;

@@ -110,6 +110,31 @@ private slots:
         dclick(list.visualItemRect(list.item(1)).center());
         QCOMPARE(spy.count(), 3);
     }
+
+    // Picking a row opens its recording: a list whose selection was cleared (as the event
+    // search does) and then gets the focus, by the window coming up or by the keyboard, picks
+    // nothing of its own; the row pressed is the one picked.
+    void FocusPicksNoRowOfItsOwn()
+    {
+        CQVListBox list;
+        list.resize(300, 200);
+        for (int i = 0; i < 4; ++i)
+            list.AddItem(QStringLiteral("item %1").arg(i));
+        list.setCurrentRow(2);
+        list.setCurrentRow(-1);
+        list.clearSelection();
+        list.show();
+        QSignalSpy rows(&list, &QListWidget::currentRowChanged);
+        for (Qt::FocusReason why : {Qt::ActiveWindowFocusReason, Qt::TabFocusReason, Qt::OtherFocusReason}) {
+            QFocusEvent in(QEvent::FocusIn, why);
+            QApplication::sendEvent(&list, &in);
+            QCOMPARE(list.currentRow(), -1);
+        }
+        QCOMPARE(rows.count(), 0);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(3)).center());
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.front().front().toInt(), 3);
+    }
 };
 
 RL_REGISTER_QTEST(ListBoxTest)

@@ -203,6 +203,10 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         }
         m_channelTimes[size_t(ch)] = 0;
     }
+    // The throttles space the hand-offs of playback: a jump's record reaches the side windows
+    // at once, or a jump soon after another would leave them on the record before.
+    m_lastInfoUpdate.reset();
+    m_lastMapUpdate.reset();
     UpdateFrameInfo(earliest);
     return true;
 }

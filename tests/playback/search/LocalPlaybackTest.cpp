@@ -544,6 +544,29 @@ TEST_F(Playback, HandOffThrottlesRunOnTheMonotonicClock)
     }
 }
 
+// The throttles space the hand-offs of playback; a jump or an open is the user's own and its
+// record reaches the side windows at once, however soon it follows the one before.
+TEST_F(Playback, AJumpHandsItsRecordToTheSideWindowsAtOnce)
+{
+    OpenAt(30950);
+    r.externalUpdates.clear();
+    r.sensorUpdates.clear();
+    r.mapUpdates.clear();
+    // The next recording of the list, opened before the throttles' time is up.
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1));
+    ASSERT_EQ(r.sensorUpdates.size(), 1u);
+    EXPECT_EQ(Rel(r.sensorUpdates.back().second), 80000);
+    EXPECT_EQ(r.sensorUpdates.back().second, r.infoFrames.back());
+    EXPECT_EQ(r.externalUpdates.size(), 1u);
+    EXPECT_EQ(r.mapUpdates.size(), 1u);
+    // A jump inside it.
+    ASSERT_TRUE(r.mgr.GotoVideo(0, 0, At(82000)));
+    ASSERT_EQ(r.sensorUpdates.size(), 2u);
+    EXPECT_EQ(r.sensorUpdates.back().second, r.infoFrames.back()); // the record the bar shows
+    EXPECT_EQ(r.externalUpdates.size(), 2u);
+    EXPECT_EQ(r.mapUpdates.size(), 2u);
+}
+
 // --- Hour tables
 
 class HourTable : public ::testing::Test {
