@@ -265,7 +265,7 @@ void CDlgSaveAVI::OnStart()
     if (m_thread)
         return;
     m_toTime->Commit(); // an end still being typed counts as typed
-    const QString folder = m_folder->text();
+    const QString folder = ExportFolderAtPress(*m_context.settings, m_folder->text(), "VIDEO");
     const QString name = AcceptedExportName(
         m_name, [&](const QString& n) { return SaveAviPath(folder, n); },
         [this](const QString& text, bool question) { return Ask(text, question); });

@@ -72,7 +72,7 @@ void CDlgSaveJPG::OnBrowse()
 
 QString CDlgSaveJPG::OnStart()
 {
-    const QString folder = m_folder->text();
+    const QString folder = ExportFolderAtPress(*m_context.settings, m_folder->text(), "JPG");
     const QString name = AcceptedExportName(
         m_name, [&](const QString& n) { return SaveJpgPath(folder, n, 1); }, m_messageBox);
     if (name.isEmpty())

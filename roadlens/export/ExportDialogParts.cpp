@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "common/MessageBoxTitle.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,16 @@ QString ExportFolderAtStart(CInfoSetting& settings, const QString& configured, c
     settings.CreateOutputFolders();
     return settings.outputRoot.isEmpty() ? configured
                                          : platform::JoinPath(settings.outputRoot, QString::fromLatin1(fallbackName));
+}
+
+QString ExportFolderAtPress(CInfoSetting& settings, const QString& shown, const char* fallbackName)
+{
+    if (shown.isEmpty() || QFileInfo(shown).isDir() || settings.outputRoot.isEmpty())
+        return shown;
+    const QString own = platform::JoinPath(settings.outputRoot, QString::fromLatin1(fallbackName));
+    if (QDir::cleanPath(shown) == QDir::cleanPath(own))
+        settings.CreateOutputFolders();
+    return shown;
 }
 
 QString ChooseExportFolder(QWidget* owner, const QString& current)

@@ -13,6 +13,10 @@ class QWidget;
 // included) the output folders are made again and their `fallbackName` sub-folder is used
 // (not saved).
 QString ExportFolderAtStart(CInfoSetting& settings, const QString& configured, const char* fallbackName);
+// The folder to write into at Start: `shown`, made again where it is the program's own
+// `fallbackName` output folder and went while the dialog was open. Another folder that went was
+// the user's choice; Start then says it is gone.
+QString ExportFolderAtPress(CInfoSetting& settings, const QString& shown, const char* fallbackName);
 
 // The folder browser started at `current`, accepting folders that can take files (missing ones
 // allowed); empty when the user cancelled.

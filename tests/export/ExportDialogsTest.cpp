@@ -317,6 +317,11 @@ private slots:
         still.SetMessageBox(messages.Box());
         QCOMPARE(still.OnStart(), m_settings->saveJpgFolder + QStringLiteral("/20240514_100203_1.jpg"));
         QCOMPARE(messages.texts, QStringList{Message("JPGSAVED")});
+
+        // Moved away again while the dialog is open: Start makes it again.
+        QVERIFY(QDir(m_settings->saveJpgFolder).removeRecursively());
+        QCOMPARE(still.OnStart(), m_settings->saveJpgFolder + QStringLiteral("/20240514_100203_1.jpg"));
+        QCOMPARE(messages.texts, (QStringList{Message("JPGSAVED"), Message("JPGSAVED")}));
     }
 
     void refusedNamesStartNothing()
