@@ -8,6 +8,7 @@
 #include "ISearchPanelFrameSink.h"
 #include "ISensorWindowSink.h"
 #include "IVideoPaneSink.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"
@@ -142,9 +143,12 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
         // A recording that could not be loaded is named with the reason; a time it does not
         // hold gets the general message. Taken before the shown recording comes back.
         const bool loadFailed = m_sourceMode == 2 && m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None;
-        const QString message = loadFailed ? LoadFailureText(m_index.FailureReason(), m_index.LoadPath(), m_index.Error())
-                                           : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
-                                                           QStringLiteral("DATAERROR"));
+        QString message = loadFailed ? LoadFailureText(m_index.FailureReason(), m_index.LoadPath(), m_index.Error())
+                                     : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"),
+                                                     QStringLiteral("DATAERROR"));
+        // A read the system refused: its words go below, as the backup and the export give them.
+        if (loadFailed && m_index.FailureReason() == CInfoFrameIdx::LoadFailure::Unreadable)
+            message = WithDetail(message, m_index.FailureDetail());
         // The recording shown stays as the user sees it: the next step, play or jump goes on
         // from the picture shown.
         if (!ReturnToShown(shown))
