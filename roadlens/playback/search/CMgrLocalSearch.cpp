@@ -480,7 +480,7 @@ int CMgrLocalSearch::CrossClockStep(qint64 clock, bool keyOnly, Direction direct
             return -1;
         // The playback clock goes with the recorder's.
         if (m_playback)
-            m_playback->SetClock(TimeOf(shown));
+            m_playback->SetClockAcrossStep(TimeOf(shown));
         UpdateFrameInfo(shown);
         return 1;
     }

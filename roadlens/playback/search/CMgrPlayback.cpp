@@ -120,9 +120,9 @@ void CMgrPlayback::Start()
         m_sound->Pause();
 }
 
-void CMgrPlayback::SetClock(qint64 clock)
+void CMgrPlayback::SetClockAcrossStep(qint64 clock)
 {
-    m_clockSetBack = m_clockSetBack || clock < m_clock;
+    m_clockSetBack = clock < m_clock;
     m_clock = clock;
 }
 
@@ -215,9 +215,9 @@ void CMgrPlayback::OnTimer(int id)
     const bool withSound = m_mode == PLAY_FORWARD && m_speed == 1.0f && m_sound && m_sound->IsPlaying();
     bool followsSound = withSound && m_sound->HeardTime(heard) && m_clock - heard < kSoundLagLimit;
     if (followsSound && m_clockSetBack) {
-        // The picture went back with the recorder's clock; sound from before the step leads it
-        // by about the step and is followed again once it has crossed the step too.
-        if (heard - m_clock >= kSoundLagLimit)
+        // The picture went back with the recorder's clock; sound from before the step is ahead
+        // of it and is followed again once it has crossed the step too.
+        if (heard > m_clock)
             followsSound = false;
         else
             m_clockSetBack = false;

@@ -59,9 +59,11 @@ public:
 
     const SYSTEMTIME& Position() const { return m_position; }
     void SetPosition(const SYSTEMTIME& position) { m_position = position; }
-    // Re-bases the clock on a picture: forward over a gap, either way across a step back of
-    // the recorder's clock.
-    void SetClock(qint64 clock);
+    // Re-bases the clock on the picture shown.
+    void SetClock(qint64 clock) { m_clock = clock; }
+    // Re-bases it across a step of the recorder's clock, either way: after a step back the
+    // sound still heard is from before the step and is not followed until it has crossed too.
+    void SetClockAcrossStep(qint64 clock);
     bool TimerActive() const { return m_timerActive; }
     int TimerId() const { return m_timerId; }
     // Period of the running timer in ms, 0 when none.

@@ -128,21 +128,28 @@ TEST_F(ClockStep, ForwardAtNormalSpeedShowsEveryPictureOnceInFileOrder)
 
 // At x1 the clock follows the sound heard. Across a step back the picture goes back with the
 // recorder's clock before the sound does, and the sound from before the step does not pull the
-// clock forward again.
+// clock forward again: no burst of pictures, then no hold, whether the step is long or short.
 TEST_F(ClockStep, ForwardWithSoundCrossesAStepBackWithoutSkipping)
 {
     r.settings.audioChannel = 0;
-    Open(kStepBack);
-    qint64 heardRun = 0;
-    m_heard = [&] {
-        if (!r.sound.playing)
-            return;
-        r.sound.heard = T(kStepBack.Recorded(heardRun));
-        heardRun += 25;
-    };
-    PlayToTheEnd(CMgrPlayback::PLAY_FORWARD, 1.0f, 25);
-    EXPECT_GT(r.sound.starts, 0);
-    EXPECT_EQ(Ordinals(), Run(1, m_pictures));
+    for (const Change& c : {kStepBack, Change{"step back 1 s", 5000, -1000, 0, 0},
+                            Change{"step back 0.4 s", 5000, -400, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Open(c);
+        qint64 heardRun = 0;
+        m_heard = [&] {
+            if (!r.sound.playing)
+                return;
+            r.sound.heard = T(c.Recorded(heardRun));
+            heardRun += 25;
+        };
+        const int idle = PlayToTheEnd(CMgrPlayback::PLAY_FORWARD, 1.0f, 25);
+        EXPECT_GT(r.sound.starts, 0);
+        EXPECT_EQ(Ordinals(), Run(1, m_pictures));
+        EXPECT_LE(idle, 8);
+        m_heard = nullptr;
+        r.pane.shown.clear();
+    }
 }
 
 TEST_F(ClockStep, BackwardKeyPicturesAndFrameStepsGoOnInFileOrder)
