@@ -347,7 +347,10 @@ CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisi
             const bool follows = offset >= end + QV_FrameHeader::kSize;
             if (!record | !follows | (size > dataSize - offset)) {
                 usable.cut = true;
-                usable.pastEnd = record && follows;
+                // Cut short only where the next record of this file would stand (after an
+                // embedded header block, too): old bytes of a longer recording point anywhere.
+                const qint64 next = end + QV_FrameHeader::kSize;
+                usable.pastEnd = record && (offset == next || offset == next + CDataFileReader::kHeadersSize);
                 std::memcpy(usable.next.data(), r, QV_FrameHeader::kSize);
                 break;
             }
