@@ -31,7 +31,7 @@ CFramePacer::Placement CFramePacer::Place(qint64 stamp)
     // that passed.
     const bool before = m_ticks == 0 && tick < 0;
     const bool back = double(stamp) < double(lastStamp) - 1000.0 / m_rate;
-    m_broke = !before && m_ticks > 0 && (tick > m_ticks + limit || back);
+    m_broke = !before && (tick > m_ticks + limit || (m_ticks > 0 && back));
     if (m_broke) {
         m_priorFirstMs = m_firstMs;
         m_priorStamp = lastStamp;

@@ -58,6 +58,7 @@ TEST(FramePacer, EachPictureTakesTheTickOfItsTime)
         {"a clock set 10 s back loses no picture", 10, 1000, {0, 100, -9900, -9800}, "WWWW"},
         {"a clock set a second back loses no picture", 10, 1000, {0, 100, 200, -800, -700}, "WWWWW"},
         {"a gap of 10 s is filled", 10, 20000, {0, 100, 10100}, "WW" + std::string(99, 'r') + "W"},
+        {"a gap of 30 s right after the opening key picture is closed up", 10, 40000, {-500, 30000, 30100}, "dWW"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
