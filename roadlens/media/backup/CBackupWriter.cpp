@@ -348,12 +348,18 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     // that from its entries gone.
     // The recording the dialog opened on, named even where it was closed since (its card went).
     const QString sourcePath = request.source.isEmpty() ? playing.GetFilePath() : request.source;
+    // The player's recording closed under the backup (its entries gone, read under its lock):
+    // in this program only the card's removal does that while a backup runs.
+    const auto playingClosed = [&playing] {
+        QV_FrameIdx first;
+        return playing.EntriesAt(0, 1, &first) == 0;
+    };
     QString words;
     if (!OpenSource(out, sourcePath, words)) {
-        m_cardRemoved = playing.GetFilePath() != sourcePath;
+        m_cardRemoved = playingClosed();
         return Fail(out, m_error, out.sourceFile, words);
     }
-    if (playing.GetFilePath() != sourcePath) {
+    if (playingClosed()) {
         m_cardRemoved = true;
         return Fail(out, QStringLiteral("The recording %1 was closed before the backup began").arg(sourcePath), sourcePath, {});
     }
@@ -447,19 +453,21 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_batch.resize(kBatch);
     int batchFirst = 0, batchCount = 0; // the entries m_batch holds
     int lastPos = 0;
+    qint64 shift = 0; // seconds the range's clock puts on the last record's stamp
     int i = 0;
     int n = playing.Count();
     // Whether the recordings were closed since Start (the lists or the player's index emptied):
     // in this program only the card's removal does that while a backup runs.
     auto closed = [&] {
-        QV_FrameIdx first;
         return (m_listed && !request.following.isEmpty() && m_listed(sourcePath) != request.following)
-            || playing.EntriesAt(0, 1, &first) == 0;
+            || playingClosed();
     };
     for (;;) {
         if (i >= n) {
-            // Its data file ended before its index did, and the range goes on past it.
-            if (walking->CutShortAt() != 0 && m_cutRecording.isEmpty())
+            // Its data file ended before its index did, where the range still went on (the
+            // cut's time on the range's clock, as the recording's last record was put on it).
+            const qint64 cutAt = walking->CutShortAt() / 1000 + shift;
+            if (walking->CutShortAt() != 0 && cutAt <= *e && m_cutRecording.isEmpty())
                 m_cutRecording = walkingPath;
             if (following >= request.following.size())
                 break; // the recordings end before the range does
@@ -502,6 +510,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             QV_FrameHeader local = h;
             if (walking != &playing)
                 clock.MakeLocal(local);
+            shift = qint64(local.seconds) - qint64(h.seconds);
             const qint64 d = qint64(local.seconds);
             if (d > *e)
                 break;

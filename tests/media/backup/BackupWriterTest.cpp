@@ -339,6 +339,7 @@ TEST(BackupWriter, NamesTheRecordingWhoseDataFileEndsBeforeTheRange)
         int cut; // the recording named, -1 for none
     } cases[] = {
         {"2024-03-10 08:59:20", -1}, // before the first cut
+        {"2024-03-10 08:59:39", -1}, // to the last second before it (at 08:59:40)
         {"2024-03-10 08:59:55", 0},  // past it, before the next recording
         {"2024-03-10 09:00:20", -1}, // the next recording goes on within the range
         {"2024-03-10 09:05:00", 2},  // past the last recording's cut
