@@ -82,6 +82,12 @@ QString CEventSearchLink::ListPath() const
     return manager ? manager->ListPath() : QString();
 }
 
+QString CEventSearchLink::ShownPath() const
+{
+    const CMgrLocalSearch* manager = Manager();
+    return manager ? manager->ShownPath() : QString();
+}
+
 void CEventSearchLink::SetListPath(const QString& path)
 {
     if (CMgrLocalSearch* manager = Manager())

@@ -39,6 +39,7 @@ public:
     void StopPlayback() override;
     int SourceMode() const override;
     QString ListPath() const override;
+    QString ShownPath() const override;
     void SetListPath(const QString& path) override;
     bool GotoVideo(int reload, const SYSTEMTIME& time) override;
     int DeviceKind() const override;

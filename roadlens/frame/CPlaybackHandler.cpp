@@ -254,7 +254,7 @@ bool CPlaybackHandler::LoadFiles(const QStringList& files)
 
 LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
 {
-    const int shownWithMask = m_media.openWithMask;
+    const int shownWithMask = m_media.openWithMask, shownKind = m_media.deviceKind;
     m_media.BeginOpen(static_cast<int>(withMask));
     const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
     if (!opened) {
@@ -263,16 +263,15 @@ LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
         // another pick, and the recording shown before stays shown, its row selected.
         if (!m_searchPanel)
             return 0;
-        const CMgrLocalSearch& manager = m_searchPanel->Manager();
-        const CInfoFrameIdx& index = manager.Index();
-        const bool shown = index.Count() > 0 && index.FailureReason() == CInfoFrameIdx::LoadFailure::None &&
-                           index.GetFilePath() == manager.ListPath();
-        if (shown)
+        const QString shown = m_searchPanel->Manager().ShownPath();
+        if (!shown.isEmpty()) {
             m_media.openWithMask = shownWithMask;
-        else
+            m_media.deviceKind = shownKind;
+        } else {
             CloseRecording();
+        }
         if (CDlgSDList* panel = m_lists ? m_lists->Panel() : nullptr)
-            panel->Model().MarkRecording(shown ? manager.ListPath() : QString());
+            panel->Model().MarkRecording(shown);
         return 0;
     }
     if (withMask != 0)

@@ -843,6 +843,7 @@ void MediaSourcesTest::aStubPickedInTheListKeepsTheCardAndTheRecordingShown()
     CPaneVideo* pane = frame->PanePanel()->Pane(0);
     QTRY_VERIFY(pane->CurrentRecord().header.seconds != 0);
     const quint32 picture = pane->CurrentRecord().header.seconds;
+    QCOMPARE(m.Open().deviceKind, s.deviceType);
 
     // Picked with the mouse: the press that picks it is handled around the open.
     CQVListBox* box = frame->RecordingListPanel()->ListBox(IRecordingLists::LIST_NORMAL);
@@ -861,6 +862,8 @@ void MediaSourcesTest::aStubPickedInTheListKeepsTheCardAndTheRecordingShown()
     QCOMPARE(SystemTimeToMs(search->Playback().Position()).value_or(0), position);
     QTRY_COMPARE(search->RangeStart(), rangeStart);
     QCOMPARE(pane->CurrentRecord().header.seconds, picture);
+    // Its recorder's type too: the event kinds keep their names.
+    QCOMPARE(m.Open().deviceKind, s.deviceType);
 }
 
 #include "MediaSourcesTest.moc"

@@ -393,7 +393,7 @@ void CDlgSearchEvent::OnGotoVideo()
     // the one shown before. Marked only now: showing another list first would open its first
     // recording.
     if (CRecordingLists* lists = m_host.RecordingLists())
-        lists->MarkRecording(m_host.ListPath());
+        lists->MarkRecording(m_host.ShownPath());
 }
 
 void CDlgSearchEvent::OnDblclkResultList(QTreeWidgetItem* item)

@@ -25,6 +25,8 @@ public:
     // go-to: plays that recording from the time, loading it afresh when `reload` is set.
     virtual int SourceMode() const = 0;
     virtual QString ListPath() const = 0;
+    // The recording on screen; empty where nothing is.
+    virtual QString ShownPath() const = 0;
     virtual void SetListPath(const QString& path) = 0;
     virtual bool GotoVideo(int reload, const SYSTEMTIME& time) = 0;
     // The type byte of the recorder of the recording last loaded for playback.

@@ -237,6 +237,13 @@ bool CMgrLocalSearch::KeepShownPicture(const Shown& shown)
     return true;
 }
 
+QString CMgrLocalSearch::ShownPath() const
+{
+    const bool shown = m_index.Count() > 0 && m_index.FailureReason() == CInfoFrameIdx::LoadFailure::None
+        && m_index.GetFilePath() == m_listPath;
+    return shown ? m_listPath : QString();
+}
+
 bool CMgrLocalSearch::ReturnToShown(const Shown& shown)
 {
     if (KeepShownPicture(shown)) {

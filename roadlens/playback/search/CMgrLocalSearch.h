@@ -56,6 +56,9 @@ public:
     void SetRootPath(const QString& path) { m_rootPath = path; }
     const QString& ListPath() const { return m_listPath; }
     void SetListPath(const QString& path) { m_listPath = path; }
+    // The list path of the recording on screen: its index loaded whole from that path; empty
+    // where a failed open left nothing shown.
+    QString ShownPath() const;
 
     // Opens the listed recording (list path) that holds the local time and shows its first
     // picture there. True when the recording was found; otherwise the data error is shown.
