@@ -334,7 +334,11 @@ bool WriteCompanionProfileString(const QString& section, const QString& key, con
 {
     if (CConfigSaveSet* set = CConfigSaveSet::Holding(path))
         set->HoldProfile(path);
-    return platform::WritePrivateProfileString(section, key, value, path);
+    if (platform::WritePrivateProfileString(section, key, value, path))
+        return true;
+    // A companion file that cannot take the value says why, as setting.ini does.
+    NoteRefusedWrite(path, section, key, value);
+    return false;
 }
 
 void NoteRefusedWrite(const QString& path, const QString& section, const QString& key, const QString& value)

@@ -710,6 +710,14 @@ TEST(ConfiguratorCore, FailedSaveNamesTheFileAndWhyAndLeavesNoFolderItMade)
     t.core.connectivity.password.text = QStringLiteral("secret");
     ASSERT_TRUE(t.SaveInto("card"));
     EXPECT_EQ(t.Value("card", "3G/LTE", "NET_3G_PASS"), QStringLiteral("secret"));
+
+    // A companion file that cannot be written is named with the system's words too.
+    const QString timeFile = t.Path("card") + QStringLiteral("/config/time.ini");
+    ASSERT_TRUE(QDir().mkpath(timeFile));
+    t.core.system.manualTime.checked = true;
+    EXPECT_FALSE(t.SaveInto("card", true));
+    EXPECT_EQ(t.host.messages,
+              QStringList{"SAVECONFIGFAIL: " + timeFile + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
 }
 
 // setting.ini as a link: the save writes the file the link names, existing or not yet, and keeps
