@@ -149,8 +149,11 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
         if (!run.started || run.crashed || run.exitCode != 0) {
             if (!outcome.began) {
-                outcome.startWritten = !start.isEmpty() && DeviceStart(target.device) != start;
-                outcome.began = start.isEmpty() || outcome.startWritten;
+                // A start that cannot be read again (the card pulled) says nothing of a write:
+                // the card may have been touched, not that its start was overwritten.
+                const QByteArray after = DeviceStart(target.device);
+                outcome.startWritten = !start.isEmpty() && !after.isEmpty() && after != start;
+                outcome.began = start.isEmpty() || after.isEmpty() || outcome.startWritten;
             }
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, run.error), target.device);
         }

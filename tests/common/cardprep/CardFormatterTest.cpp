@@ -600,10 +600,13 @@ TEST(CardFormatter, EachFailureSaysWhatItDidToTheCard)
         bool mkfsWrites;  // mkfs.fat writes its first sectors before it fails
         bool began, erased;
         bool startWritten;  // the card's start, compared before and after, shows mkfs.fat's write
+        bool pulled = false; // the card goes while mkfs.fat runs: its start cannot be read again
     } const cases[] = {
         {"erased, then mkfs.fat fails", true, false, false, true, true, false},
         {"mkfs.fat fails before its first write", true, true, false, false, false, false},
         {"mkfs.fat fails after its first write", true, true, true, true, false, true},
+        {"the card pulled while mkfs.fat runs: touched, not known overwritten", true, true, false, true, false, false,
+         true},
         {"udisks2's erasing job fails after telling progress", false, false, false, true, true, false},
         {"udisks2's quick job fails", false, true, false, true, false, false},
     };
@@ -623,6 +626,8 @@ TEST(CardFormatter, EachFailureSaysWhatItDidToTheCard)
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                 f.write(QByteArray(512, '\0'));
             };
+        if (c.pulled)
+            system.atRun = [&] { ASSERT_TRUE(QFile::remove(image)); };
         ProgressLog progress;
         const FormatOutcome out = CCardFormatter(system).Format({image, "/m", 32 * 1024 * kMiBytes}, c.quick, progress);
         EXPECT_EQ(out.state, FormatState::Failed);
@@ -632,7 +637,7 @@ TEST(CardFormatter, EachFailureSaysWhatItDidToTheCard)
         EXPECT_EQ(out.startWritten, c.startWritten);
         EXPECT_FALSE(out.formatted);
         EXPECT_EQ(system.log.last(), "mount " + image);  // the card is given back
-        if (!c.began)
+        if (!c.began && !c.pulled)
             EXPECT_EQ(ReadImage(image), bytes);
         if (c.erased && c.writable)
             EXPECT_EQ(ReadImage(image), QByteArray(bytes.size(), '\0'));
