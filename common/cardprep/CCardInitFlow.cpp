@@ -195,9 +195,10 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         m_host.ShowMessage(QStringLiteral("INITSDCARDOK"), partition);
         return CardInitResult::Completed;
     }
+    // The files that failed first, under the box's own words; then where the card was worked on.
     QString detail = failed.join(QLatin1Char('\n'));
     if (!partition.isEmpty())
-        detail = partition + QLatin1Char('\n') + detail;
+        detail += QLatin1Char('\n') + partition;
     if (!restored)
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
     m_host.ShowMessage(QStringLiteral("INITSDCARDFAIL"), detail);

@@ -293,8 +293,9 @@ TEST_F(CardInitFlowTest, CardEmptiedByTheFormatIsToldInOneMessage)
 
 // A card that held no configuration: each message says so instead of sending the user to a
 // folder with nothing in it, and no empty folder is left behind.
-// A card whose disk holds other partitions: each box after the format names the partition that
-// was formatted and those that keep their files, the kept configuration's folder staying last.
+// A card whose disk holds other partitions: each box after the work on it names the partition
+// worked on and those that keep their files, after the files that failed and before the kept
+// configuration's folder.
 TEST_F(CardInitFlowTest, OtherPartitionsOfTheCardAreNamed)
 {
     const QString device = volumes.MountOf(card)->device;
@@ -307,7 +308,7 @@ TEST_F(CardInitFlowTest, OtherPartitionsOfTheCardAreNamed)
     host.failingCopies = QStringList{"config/setting.ini"};
     EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::CompletedWithFailures);
     ASSERT_FALSE(host.messages.isEmpty());
-    EXPECT_EQ(host.messages.last(), "INITSDCARDFAIL: " + line + "\nconfig/setting.ini");
+    EXPECT_EQ(host.messages.last(), "INITSDCARDFAIL: config/setting.ini\n" + line);
 
     FillCard();
     host.messages.clear();
