@@ -956,17 +956,17 @@ TEST(CardGenerator, SoundFirstWritesEachMomentsSoundBeforeItsPicture)
             expected.push_back(run + (run >= 5000 ? -3000 : 0) + (run >= 12000 ? 20000 : 0));
     const qint64 start = ToMs(s.start);
     std::vector<qint64> pictures;
-    std::set<qint64> sounded; // moments whose sound came before their picture
+    qint64 sounded = -1; // the last sound record's moment, in the file before the picture
     CDataFileReader reader;
     ASSERT_TRUE(reader.Open(m.recordings[0].dataPath)) << qPrintable(reader.Error());
     QV_FrameHeader h;
     while (reader.Next(h) == CDataFileReader::Step::Record) {
         if (h.type == FRAME_AUDIO)
-            sounded.insert(LocalMs(h) - start);
+            sounded = LocalMs(h) - start;
         if (h.type != FRAME_VIDEO || h.channel != 0)
             continue;
         pictures.push_back(LocalMs(h) - start);
-        EXPECT_TRUE(sounded.count(pictures.back()) || pictures.back() % 100 != 0) << pictures.back();
+        EXPECT_TRUE(sounded == pictures.back() || pictures.back() % 100 != 0) << pictures.back();
     }
     EXPECT_EQ(pictures, expected);
 }
