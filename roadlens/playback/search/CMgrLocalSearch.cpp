@@ -13,6 +13,7 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
+#include "platform/RegularFile.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "roadlens/store/RecordingLookup.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <cstdlib>
 
 #define TRACE(...) TraceLog(LogLocation(__LINE__, "MgrLocalSearch"), __VA_ARGS__)
@@ -334,7 +336,7 @@ bool CMgrLocalSearch::GotoRecordingEnd()
 
 bool CMgrLocalSearch::ShowEntry(int channel, int entry)
 {
-    const QByteArrayView payload = m_index.ReadVideoFrame(entry, channel);
+    const QByteArrayView payload = m_index.ReadVideoFrame(entry, channel, &m_readError);
     if (payload.isNull())
         return false;
     m_index.SetVideoCursor(channel, entry);
@@ -346,9 +348,14 @@ bool CMgrLocalSearch::StopAtCut()
 {
     TRACE("[StopAtCut()] the data file ends before its index: playback ends at the last whole picture");
     m_cutNoticePath = m_index.GetFilePath();
+    // The loads stop where the data file ends: a picture that could not be read since is a read
+    // the system refused (a card pulled, a failing card), not a cut, unless the file shrank.
+    const QString notice = m_readError != 0
+        ? GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"), QStringLiteral("READSTOPPED"))
+              .arg(platform::ReadFailureText(std::exchange(m_readError, 0)))
+        : GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT"));
     if (m_infoBar)
-        m_infoBar->ShowNotice(
-            GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT")));
+        m_infoBar->ShowNotice(notice);
     return false;
 }
 

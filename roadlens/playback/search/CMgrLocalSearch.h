@@ -156,6 +156,7 @@ private:
     QV_FrameIdx m_currentRecord;
     bool m_found = false;
     QString m_cutNoticePath; // the recording the bar says is cut short, empty when none
+    int m_readError = 0;     // the system's error of the last picture that could not be read
     CInfoFrameIdx m_index;
     const CInfoSetting* m_settings = nullptr;
 
