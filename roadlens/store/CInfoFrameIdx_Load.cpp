@@ -793,8 +793,9 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
         break;
     case CIndexFile::Status::ShortRead:
         return Fail(QStringLiteral("%1 (tried %2 times)").arg(index.Error()).arg(kIndexReadAttempts), LoadFailure::Unreadable);
+    // An index the recorder wrote no record into says nothing of its data file, which may hold
+    // a whole recording: it is walked as where there is no index.
     case CIndexFile::Status::NoRecords:
-        return FailIndex(index, *status, path);
     case CIndexFile::Status::CannotOpen:
     case CIndexFile::Status::Empty:
     case CIndexFile::Status::WrongMagic:

@@ -831,7 +831,7 @@ TEST(FrameIndexRebuild, ZeroByteIndexAndDataFileOnlyAsMdd)
 
 // --- Unusable indexes, failures that name the file, the record limit ------------------------
 
-TEST(FrameIndexLoad, AnUnusableIndexIsRebuiltForPlaybackFromTheDataFile)
+TEST(FrameIndexLoad, AnUnusableIndexIsRebuiltForPlaybackAndWalkedForTheRawLoad)
 {
     const struct {
         const char* what;
@@ -856,6 +856,10 @@ TEST(FrameIndexLoad, AnUnusableIndexIsRebuiltForPlaybackFromTheDataFile)
         ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << c.what << ": " << qPrintable(idx.Error());
         EXPECT_EQ(idx.Count(), 2) << c.what;
         EXPECT_FALSE(idx.TempIndexPath().isEmpty()) << c.what << ": rebuilt into the private folder";
+        // The backup's load walks the data file instead: the recording is copied as it plays.
+        CInfoFrameIdx raw(&host);
+        ASSERT_EQ(LoadAs(raw, Load::Raw, w.data, settings), 1) << c.what << ": " << qPrintable(raw.Error());
+        EXPECT_EQ(raw.Count(), 2) << c.what;
     }
 }
 
