@@ -322,7 +322,9 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_error.clear();
     m_reason.clear();
     m_cardRemoved = false;
-    m_cutRecording.clear();
+    m_cutRecordings.clear();
+    m_endsAtCut = false;
+    m_leftOut.clear();
     m_files.clear();
     Output out;
 
@@ -454,6 +456,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     int batchFirst = 0, batchCount = 0; // the entries m_batch holds
     int lastPos = 0;
     qint64 shift = 0; // seconds the range's clock puts on the last record's stamp
+    bool cutLooked = false; // whether the walked recording's cut was looked at
     int i = 0;
     int n = playing.Count();
     // Whether the recordings were closed since Start (the lists or the player's index emptied):
@@ -465,36 +468,60 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     for (;;) {
         if (i >= n) {
             // Its data file ended before its index did, where the range still went on (the
-            // cut's time on the range's clock, as the recording's last record was put on it).
+            // cut's time on the range's clock, as the recording's last record was put on it):
+            // the backup lacks what the index says was recorded from there, whether or not a
+            // later recording follows.
             const qint64 cutAt = walking->CutShortAt() / 1000 + shift;
-            if (walking->CutShortAt() != 0 && cutAt <= *e && m_cutRecording.isEmpty())
-                m_cutRecording = walkingPath;
+            if (!cutLooked && walking->CutShortAt() != 0 && cutAt <= *e) {
+                m_cutRecordings << walkingPath;
+                m_endsAtCut = true;
+            }
+            cutLooked = true;
             if (following >= request.following.size())
                 break; // the recordings end before the range does
             const QString next = request.following[following++];
             // One no longer listed is one whose card went, even where its file still reads.
             const bool listed = !m_listed || m_listed(sourcePath).contains(next);
-            int lost = -1;
+            int lost = -1; // the walk goes on into it; 0: the walk ends; else the run failed
+            bool passedOver = false;
             if (!listed) {
                 lost = Lost(out, next, QStringLiteral("The recording %1 is no longer listed").arg(next), FailureLine(next, {}), true);
             } else {
                 m_working.Reset();
-                if (!m_working.LoadIndex(next, 0, 0, request.options))
-                    lost = Lost(out, next, m_working.Error(), WithDetail(m_working.Error(), m_working.FailureDetail()),
-                                closed()); // names the file, and the system's words where a call failed
-                else if (!OpenSource(out, next, words))
+                if (!m_working.LoadIndex(next, 0, 0, request.options)) {
+                    // A file read whole that holds no record to copy (a stub a power loss left,
+                    // its headers alone) is passed over while its card is still there; one that
+                    // cannot be read fails the backup.
+                    const CInfoFrameIdx::LoadFailure why = m_working.FailureReason();
+                    const bool nothing = why == CInfoFrameIdx::LoadFailure::NoPictures
+                                         || why == CInfoFrameIdx::LoadFailure::NotARecording;
+                    const bool isClosed = closed();
+                    if (nothing && !isClosed && !RecordingBeginsAfter(next, m_lastRecorderSecond)) {
+                        m_trace(QStringLiteral("Left out of the backup: %1").arg(m_working.Error()));
+                        m_leftOut.push_back({next, why});
+                        m_working.Reset();
+                        passedOver = true;
+                    } else {
+                        lost = Lost(out, next, m_working.Error(), WithDetail(m_working.Error(), m_working.FailureDetail()),
+                                    isClosed); // names the file, and the system's words where a call failed
+                    }
+                } else if (!OpenSource(out, next, words)) {
                     lost = Lost(out, next, m_error, FailureLine(out.sourceFile, words), closed());
+                }
             }
             if (lost == 0)
                 break;
             if (lost > 0)
                 return lost;
-            walking = &m_working;
-            walkingPath = next;
-            i = 0;
-            n = m_working.Count();
-            batchFirst = batchCount = 0;
-            m_trace(QStringLiteral("Load Next MDX File..."));
+            if (!passedOver) {
+                walking = &m_working;
+                walkingPath = next;
+                cutLooked = false;
+                i = 0;
+                n = m_working.Count();
+                batchFirst = batchCount = 0;
+                m_trace(QStringLiteral("Load Next MDX File..."));
+            }
         } else {
             if (i >= batchFirst + batchCount) {
                 batchFirst = i;
@@ -526,8 +553,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                     m_cardRemoved = m_whyPath == out.sourceFile && closed();
                     return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error), m_whyPath, m_whyWords);
                 }
-                if (!skip && walkingPath != m_cutRecording)
-                    m_cutRecording.clear(); // a later recording goes on within the range
+                if (!skip)
+                    m_endsAtCut = false; // a later recording goes on within the range
             }
             ++i;
         }

@@ -14,7 +14,8 @@
 // The backup is complete only when it holds each recording of the range as the lists held them
 // at Start (BackupRequest::following) up to the range's end, or the recordings ended before it.
 // A recording of the range that can no longer be listed, loaded, opened or read fails the run,
-// as any failed write does.
+// as any failed write does. A file of the range that holds nothing to copy (the stub a power
+// loss leaves) is passed over and named; so is a recording whose data file is cut off.
 //
 // Every file is created new. Each is written under a temporary name in the category folder
 // (platform::TemporaryPattern, locked while written) and takes its name when whole and on disk,
@@ -99,9 +100,19 @@ public:
     const QString& Reason() const { return m_reason; }
     // The last run failed because its recordings were closed under it: the card was removed.
     bool CardRemoved() const { return m_cardRemoved; }
-    // After a backup that is done: the recording whose data file ends before its index did while
-    // the range went on, and no later recording's record was copied after it; empty otherwise.
-    const QString& CutRecording() const { return m_cutRecording; }
+    // After a backup that is done, what it lacks of the range. The recordings whose data file
+    // ends before what their index says was recorded, where the range goes on past that end
+    // (a later recording copied after it or not), in the order walked:
+    const QStringList& CutRecordings() const { return m_cutRecordings; }
+    // whether nothing was copied after the last of them: the backup ends where it is cut;
+    bool EndsAtCut() const { return m_endsAtCut; }
+    // and the files of the range passed over, why as their load said: a file that holds no
+    // pictures and no records, or no recording at all (read whole, its card still there).
+    struct LeftOut {
+        QString path;
+        CInfoFrameIdx::LoadFailure reason;
+    };
+    const std::vector<LeftOut>& LeftOutFiles() const { return m_leftOut; }
     // The four paths of the last run that got as far as naming them.
     const QStringList& Files() const { return m_files; }
 
@@ -136,7 +147,9 @@ private:
     QString m_reason;
     QString m_whyPath, m_whyWords; // the file and words of a failed copy of a record
     bool m_cardRemoved = false;
-    QString m_cutRecording;
+    QStringList m_cutRecordings;
+    bool m_endsAtCut = false;
+    std::vector<LeftOut> m_leftOut;
     qint64 m_lastRecorderSecond = 0; // the range's end on the recorder's clock, as names give it
     QStringList m_files;
 };

@@ -311,13 +311,7 @@ void CDlgBackup::OnBackupDone(int result)
         break;
     }
     case BACKUP_RESULT_CANCELLED: ShowMessage(GetLangString("Message", "BACKUPCANCEL", "BACKUPCANCEL")); break;
-    default:
-        // Everything the card holds of the range is copied; a recording cut short leaves it short.
-        if (!m_writer.CutRecording().isEmpty())
-            ShowMessage(GetLangString("Message", "BACKUPCUT", "BACKUPCUT").arg(QDir::toNativeSeparators(m_writer.CutRecording())));
-        else
-            ShowMessage(GetLangString("Message", "BACKUPOK", "BACKUPOK"));
-        break;
+    default: ShowMessage(DoneText()); break;
     }
     // A category folder the run made and removed again is no longer offered; the typed name stays.
     if (result != BACKUP_RESULT_DONE) {
@@ -330,6 +324,34 @@ void CDlgBackup::OnBackupDone(int result)
     }
     m_running = false;
     EnableControls(false);
+}
+
+QString CDlgBackup::DoneText() const
+{
+    // Everything the card holds of the range is copied. A recording cut off leaves the backup
+    // short of what its index says was recorded: at its end, or in a gap before a later one.
+    const QStringList& cut = m_writer.CutRecordings();
+    const auto& leftOut = m_writer.LeftOutFiles();
+    if (cut.isEmpty() && leftOut.empty())
+        return GetLangString("Message", "BACKUPOK", "BACKUPOK");
+    QStringList lines;
+    if (cut.size() == 1 && m_writer.EndsAtCut()) {
+        lines << GetLangString("Message", "BACKUPCUT", "BACKUPCUT").arg(QDir::toNativeSeparators(cut.front()));
+    } else if (!cut.isEmpty()) {
+        lines << GetLangString("Message", "BACKUPPART", "BACKUPPART");
+        for (const QString& path : cut)
+            lines << GetLangString("Message", "BACKUPCUTOFF", "BACKUPCUTOFF").arg(QDir::toNativeSeparators(path));
+    } else {
+        lines << GetLangString("Message", "BACKUPSAVED", "BACKUPSAVED");
+    }
+    // The files passed over hold nothing the backup could copy.
+    for (const CBackupWriter::LeftOut& file : leftOut) {
+        const QString text = file.reason == CInfoFrameIdx::LoadFailure::NoPictures
+                                 ? GetLangString("Message", "BACKUPLEFTEMPTY", "BACKUPLEFTEMPTY")
+                                 : GetLangString("Message", "BACKUPLEFTNOTREC", "BACKUPLEFTNOTREC");
+        lines << text.arg(QDir::toNativeSeparators(file.path));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CDlgBackup::ShowMessage(const QString& text)

@@ -97,6 +97,8 @@ private:
 
     void FillCategories();
     void ShowMessage(const QString& text);
+    // The box of a backup that is done: complete, or what it lacks and which files it left out.
+    QString DoneText() const;
     // A new end date: the end keeps its time of day within [position, position + one hour].
     void OnEndDateChange();
     // The end moment is the time field's; the date field shows its day.

@@ -4,6 +4,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/media/backup/CDlgBackup.h"
 #include "common/CPathDialogSub.h"
+#include "common/card/RecordingNames.h"
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -388,11 +389,12 @@ private slots:
         QVERIFY(QDir(m_backups.File(QStringLiteral("Cancelled"))).isEmpty());
     }
 
-    // The recording after the playing one is no recording: the backup fails and keeps nothing.
+    // The recording after the playing one cannot be opened (a link to itself: what root meets
+    // where a user meets a permission): the backup fails and keeps nothing.
     void AFailureShowsBackupError()
     {
         const QString junk = m_backups.File(QStringLiteral("0000000009_20240515_000000_001.mdt"));
-        QVERIFY(testenv::WriteAll(junk, QByteArray(3000, 'j')));
+        QVERIFY(QFile::link(junk, junk));
         CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing);
         context.following = [junk](const QString& path) { return path == junk ? QStringList() : QStringList{junk}; };
         CDlgBackup dlg(std::move(context));
@@ -410,6 +412,59 @@ private slots:
         QCOMPARE(dlg.Category()->currentText(), QStringLiteral("Failed"));
         QVERIFY(dlg.StartButton()->isEnabled());
         QFile::remove(junk);
+    }
+
+    // A backup that is done says what it lacks of the range, naming each file: a recording cut
+    // off under its index (the backup ends there, or a later one follows after the gap), and
+    // the files passed over that hold nothing (a power loss's stub, headers alone).
+    void ADoneBackupSaysWhatItLacks()
+    {
+        testenv::ScratchDir card;
+        const QString first = m_card.manifest.recordings[0].dataPath;
+        const QString second = m_card.manifest.recordings[1].dataPath;
+        const QString cut = card.File(QFileInfo(first).fileName());
+        QVERIFY(QFile::copy(first, cut));
+        QVERIFY(QFile::copy(IndexPathForDataFile(first), IndexPathForDataFile(cut)));
+        QVERIFY(QFile(cut).resize(QFileInfo(first).size() * 4 / 10));
+        CInfoFrameIdx cutPlaying;
+        QCOMPARE(cutPlaying.LoadIndex(cut, 1, 0, FrameIndexOptions{}), 1);
+        QVERIFY(cutPlaying.CutShortAt() != 0);
+        const QString stub = card.File(QStringLiteral("0000000009_20240514_235959_001.mdt"));
+        const QString headers = card.File(QStringLiteral("0000000010_20240515_000005_001.mdt"));
+        QVERIFY(testenv::WriteAll(stub, QByteArray(79, '\x11')));
+        QVERIFY(testenv::WriteAll(headers, testenv::ReadAll(second).left(270)));
+        const QString part = Message("BACKUPPART"), cutOff = Message("BACKUPCUTOFF").arg(cut);
+        const QString notRecording = Message("BACKUPLEFTNOTREC").arg(stub);
+        const QString empty = Message("BACKUPLEFTEMPTY").arg(headers);
+        const struct {
+            const char* name;
+            const CInfoFrameIdx* playing;
+            QStringList following;
+            QTime end;
+            QStringList lines;
+        } cases[] = {
+            {"ends at the cut", &cutPlaying, {second}, QTime(23, 59, 50), {Message("BACKUPCUT").arg(cut)}},
+            {"a gap at the cut", &cutPlaying, {second}, QTime(0, 0, 9), {part, cutOff}},
+            {"files left out", &m_playing, {stub, second, headers}, QTime(0, 0, 9), {Message("BACKUPSAVED"), notRecording, empty}},
+            {"a gap and a file left out", &cutPlaying, {stub, second}, QTime(0, 0, 9), {part, cutOff, notRecording}},
+        };
+        for (const auto& c : cases) {
+            m_messages.clear();
+            CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 10, 0}, c.playing);
+            const QString playingPath = c.playing->GetFilePath();
+            context.following = [&c, playingPath](const QString& path) { return path == playingPath ? c.following : QStringList(); };
+            CDlgBackup dlg(std::move(context));
+            QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+            dlg.Category()->setEditText(QStringLiteral("Short"));
+            dlg.EndDate()->setDate(c.end.hour() == 0 ? QDate(2024, 5, 15) : QDate(2024, 5, 14));
+            dlg.EndTime()->setTime(c.end);
+            dlg.OnStart();
+            QTRY_COMPARE(finished.count(), 1);
+            QVERIFY2(finished[0][0].toInt() == int(BACKUP_RESULT_DONE), c.name);
+            QVERIFY2(m_messages == QStringList{c.lines.join('\n')}, qPrintable(QString::fromLatin1(c.name) + ": " + m_messages.join('|')));
+        }
+        QCOMPARE(testenv::ReadAll(stub), QByteArray(79, '\x11'));
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Short"))).removeRecursively());
     }
 
     // The card goes while the writer copies the first recording: the lists it held at START

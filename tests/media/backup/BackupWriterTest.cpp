@@ -22,6 +22,7 @@
 #include "platform/PrivateProfile.h"
 #include "roadlens/store/MemoText.h"
 #include "roadlens/store/CRecordLocalTime.h"
+#include "roadlens/store/QV_DataHeader.h"
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "support/ScopedTimeZone.h"
@@ -164,6 +165,8 @@ struct BackupRun {
             return QStringList();
         if (i == 0 && !nextOverride.isEmpty())
             return QStringList{nextOverride} + all.mid(2);
+        if (i == 0)
+            return afterFirst + all.mid(1) + afterLast;
         return i >= 0 ? all.mid(i + 1) : QStringList();
     }
 
@@ -174,6 +177,7 @@ struct BackupRun {
     FakeProgress progress;
     QStringList traces;
     QString nextOverride; // when set, the recording after 0 is this file
+    QStringList afterFirst, afterLast; // files listed after recording 0, and after the last
     bool emptied = false; // the lists were closed: the card was removed
     CBackupWriter writer{progress, [this](const QString& path) { return Listed(path); }, nullptr,
                          [this](const QString& line) { traces << line; }};
@@ -256,7 +260,8 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         run.writer.SetBlockSize(c.block);
         const SYSTEMTIME start = At(c.start), end = At(c.end);
         ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
-        EXPECT_EQ(run.writer.CutRecording(), QString());
+        EXPECT_EQ(run.writer.CutRecordings(), QStringList());
+        EXPECT_TRUE(run.writer.LeftOutFiles().empty());
         EXPECT_EQ(run.traces, QStringList(c.traces, QStringLiteral("Load Next MDX File...")));
         EXPECT_EQ(run.progress.created, QStringList{QStringLiteral("Accident")});
         EXPECT_EQ(run.progress.changes, (std::vector<bool>{true, false}));
@@ -329,27 +334,107 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
 }
 
 // Data files cut about two thirds in under their whole indexes (a card pulled while the recorder
-// wrote): the backup copies what they hold, and names the recording whose cut the range goes on
-// past with no later recording after it.
-TEST(BackupWriter, NamesTheRecordingWhoseDataFileEndsBeforeTheRange)
+// wrote): the backup copies what they hold, and names every recording whose cut the range goes
+// on past, whether the backup ends there or a later recording follows after a gap.
+TEST(BackupWriter, NamesEveryRecordingCutOffWithinTheRange)
 {
     ScopedTimeZone zone(kZoneEast);
     const struct {
         const char* end;
-        int cut; // the recording named, -1 for none
+        std::vector<int> cut; // the recordings named
+        bool endsAtCut;
     } cases[] = {
-        {"2024-03-10 08:59:20", -1}, // before the first cut
-        {"2024-03-10 08:59:39", -1}, // to the last second before it (at 08:59:40)
-        {"2024-03-10 08:59:55", 0},  // past it, before the next recording
-        {"2024-03-10 09:00:20", -1}, // the next recording goes on within the range
-        {"2024-03-10 09:05:00", 2},  // past the last recording's cut
+        {"2024-03-10 08:59:20", {}, false},        // before the first cut
+        {"2024-03-10 08:59:39", {}, false},        // to the last second before it (at 08:59:40)
+        {"2024-03-10 08:59:55", {0}, true},        // past it, before the next recording
+        {"2024-03-10 09:00:20", {0}, false},       // the next recording goes on within the range
+        {"2024-03-10 09:00:55", {0, 1}, true},     // past the second cut
+        {"2024-03-10 09:05:00", {0, 1, 2}, true},  // past the last recording's cut
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
         testenv::ScratchDir backups;
         BackupRun run(backups.Path(), Options(0), {"truncated"});
-        ASSERT_EQ(run.Go(At("2024-03-10 08:59:10"), At(c.end)), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
-        EXPECT_EQ(run.writer.CutRecording(), c.cut < 0 ? QString() : run.card.paths[c.cut]);
+        const SYSTEMTIME start = At("2024-03-10 08:59:10"), end = At(c.end);
+        ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+        QStringList named;
+        for (int r : c.cut)
+            named << run.card.paths[r];
+        EXPECT_EQ(run.writer.CutRecordings(), named);
+        EXPECT_EQ(run.writer.EndsAtCut(), c.endsAtCut);
+        // Every record of the range that the data files still hold, and no other.
+        qint64 held = 0;
+        for (const SourceRecord& r : Expected(run.card, 0, *SystemTimeToTime(start), *SystemTimeToTime(end), true))
+            held += qint64(r.header.payloadOffset) + r.header.payloadSize <= QFileInfo(run.card.paths[r.recording]).size();
+        ASSERT_GT(held, 10);
+        EXPECT_EQ(QFileInfo(run.writer.Files()[1]).size(), 36 + 117 * held);
+    }
+}
+
+// After a power loss the newest file is often a stub. One inside the range (or at its end) is
+// passed over and named with why, the rest of the range is copied; one that begins after the
+// range ends the walk as any recording there does.
+TEST(BackupWriter, PassesOverAFileThatHoldsNothingAndNamesIt)
+{
+    ScopedTimeZone zone(kZoneEast);
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const QString& second = ThreeRecordings().paths[1];
+    const QByteArray headers = testenv::ReadAll(second).left(QV_FileHeader::kSize + QV_DataHeader::kSize);
+    const QByteArray indexHeader = testenv::ReadAll(IndexPathForDataFile(second)).left(QV_FileHeader::kSize);
+    ASSERT_EQ(headers.size(), 270);
+    const struct {
+        const char* name;
+        QByteArray data;
+        QByteArray index; // none when empty
+        Reason reason;
+    } stubs[] = {
+        {"79 bytes", QByteArray(79, '\x11'), {}, Reason::NotARecording},
+        {"a cluster of zeros", QByteArray(32768, '\0'), {}, Reason::NotARecording},
+        {"its headers alone", headers, {}, Reason::NoPictures},
+        {"its headers alone, and its index's", headers, indexHeader, Reason::NoPictures},
+        {"its headers and part of a record", headers + QByteArray(60, '\x5a'), indexHeader, Reason::NoPictures},
+    };
+    const struct {
+        const char* name;
+        const char* title;      // of the stub
+        QStringList BackupRun::*where;
+        const char* end;
+        int recordings;         // walked into after recording 0
+        bool leftOut;
+    } places[] = {
+        {"between two recordings", "0000000009_20240310_085959_001", &BackupRun::afterFirst, "2024-03-10 09:00:20", 1, true},
+        {"the newest file", "0000000009_20240310_090130_001", &BackupRun::afterLast, "2024-03-10 09:05:00", 2, true},
+        {"after the range", "0000000009_20240310_090510_001", &BackupRun::afterLast, "2024-03-10 09:05:00", 2, false},
+    };
+    for (const auto& stub : stubs) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(stub.name) + ", " + place.name);
+            testenv::ScratchDir card, backups;
+            const QString path = card.File(QLatin1String(place.title) + QStringLiteral(".mdt"));
+            ASSERT_TRUE(testenv::WriteAll(path, stub.data));
+            if (!stub.index.isEmpty()) {
+                ASSERT_TRUE(testenv::WriteAll(IndexPathForDataFile(path), stub.index));
+            }
+            BackupRun run(backups.Path(), Options(0));
+            (run.*place.where) << path;
+            const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At(place.end);
+            ASSERT_EQ(run.Go(start, end), BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+            EXPECT_EQ(run.traces.count(QStringLiteral("Load Next MDX File...")), place.recordings);
+            if (place.leftOut) {
+                ASSERT_EQ(run.writer.LeftOutFiles().size(), 1u);
+                EXPECT_EQ(run.writer.LeftOutFiles()[0].path, path);
+                EXPECT_EQ(run.writer.LeftOutFiles()[0].reason, stub.reason);
+                EXPECT_EQ(run.traces.filter(path).size(), 1) << qPrintable(run.traces.join('\n'));
+            } else {
+                EXPECT_TRUE(run.writer.LeftOutFiles().empty());
+            }
+            EXPECT_EQ(run.writer.CutRecordings(), QStringList());
+            // The rest of the range, whole.
+            const size_t records = Expected(run.card, 0, *SystemTimeToTime(start), *SystemTimeToTime(end), true).size();
+            ASSERT_GT(records, 10u);
+            EXPECT_EQ(QFileInfo(run.writer.Files()[1]).size(), 36 + 117 * qint64(records));
+            EXPECT_EQ(testenv::ReadAll(path), stub.data); // the card as it was
+        }
     }
 }
 
@@ -408,9 +493,11 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
 {
     ScopedTimeZone zone(kZoneEast);
     const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At("2024-03-10 09:00:40");
+    // A data file that cannot be opened: a link to itself (what root meets where a user meets a
+    // permission). A file that reads but holds nothing is passed over instead.
     const QString junk = ThreeRecordings().dir.File(QStringLiteral("junk/0000000099_20240310_090000_001.mdt"));
     QDir().mkpath(QFileInfo(junk).path());
-    testenv::WriteAll(junk, QByteArray(4000, '\x5a'));
+    QFile::link(junk, junk);
 
     const struct {
         const char* name;
