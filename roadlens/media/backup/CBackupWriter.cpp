@@ -489,7 +489,7 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             } else {
                 m_working.Reset();
                 if (!m_working.LoadIndex(next, 0, 0, request.options)) {
-                    // A file read whole that holds no record to copy (a stub a power loss left,
+                    // A file that reads but holds no record to copy (a stub a power loss left,
                     // its headers alone) is passed over while its card is still there; one that
                     // cannot be read fails the backup.
                     const CInfoFrameIdx::LoadFailure why = m_working.FailureReason();

@@ -14,8 +14,9 @@
 // The backup is complete only when it holds each recording of the range as the lists held them
 // at Start (BackupRequest::following) up to the range's end, or the recordings ended before it.
 // A recording of the range that can no longer be listed, loaded, opened or read fails the run,
-// as any failed write does. A file of the range that holds nothing to copy (the stub a power
-// loss leaves) is passed over and named; so is a recording whose data file is cut off.
+// as any failed write does; a file of the range that reads but holds nothing to copy (the stub
+// a power loss leaves) is passed over. Each file passed over is named after the run, as is each
+// recording of the range whose data file is cut off under its index.
 //
 // Every file is created new. Each is written under a temporary name in the category folder
 // (platform::TemporaryPattern, locked while written) and takes its name when whole and on disk,
@@ -107,7 +108,7 @@ public:
     // whether nothing was copied after the last of them: the backup ends where it is cut;
     bool EndsAtCut() const { return m_endsAtCut; }
     // and the files of the range passed over, why as their load said: a file that holds no
-    // pictures and no records, or no recording at all (read whole, its card still there).
+    // pictures and no records, or no recording at all (its card still there).
     struct LeftOut {
         QString path;
         CInfoFrameIdx::LoadFailure reason;
