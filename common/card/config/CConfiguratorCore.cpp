@@ -173,8 +173,11 @@ bool CConfiguratorCore::LoadConfig(bool opened)
 bool CConfiguratorCore::Open(const QString& settingPath)
 {
     m_loadedSource = settingPath;
+    // A card is ejected by its mount; anything else is named by the folder the file came from,
+    // which Eject tells is on no card.
     const auto mount = m_volumes.MountOf(settingPath);
-    m_ejectRoot = mount ? WithSeparator(mount->mountPoint) : QString();
+    m_ejectRoot = mount && mount->removable && !mount->systemDisk ? WithSeparator(mount->mountPoint)
+                                                                   : WithSeparator(QFileInfo(settingPath).absolutePath());
     return LoadConfig(true);
 }
 

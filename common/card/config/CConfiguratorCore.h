@@ -78,6 +78,8 @@ public:
     // The file a save may replace without asking: the opened setting.ini, or the per-user default.
     const QString& LoadedFile() const { return m_loadedFile; }
     const QString& SaveTarget() const { return m_saveTarget; }
+    // What Eject names: the card last opened or saved to (its mount) or, off any card, the folder
+    // the file was opened from or saved into; empty after an eject.
     const QString& EjectRoot() const { return m_ejectRoot; }
     void ClearEjectRoot() { m_ejectRoot.clear(); }
 
