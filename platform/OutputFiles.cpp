@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -221,6 +222,90 @@ int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* 
     if (temporary)
         *temporary = name;
     return fd;
+}
+
+namespace {
+
+// A second name for `path` under a free name of TemporaryPattern's form; false with errno
+// set (EPERM on a file system without second names, such as FAT).
+bool LinkUnderTemporaryName(const QString& path, QString* name)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray pattern = QFile::encodeName(TemporaryPattern(path));
+    const qsizetype at = pattern.size() - qsizetype(sizeof kEnd - 1) - kRandomLength;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = pattern;
+        for (qsizetype i = 0; i < kRandomLength; ++i)
+            candidate[at + i] = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        if (::link(from.constData(), candidate.constData()) == 0) {
+            *name = QFile::decodeName(candidate);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool KeepLockedCopy(const QString& path, QString* kept, int* fd)
+{
+    *fd = -1;
+    if (LinkUnderTemporaryName(path, kept)) {
+        // O_NONBLOCK: a pipe under the name must not hold the open.
+        *fd = ::open(QFile::encodeName(*kept).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (*fd >= 0)
+            ::flock(*fd, LOCK_EX | LOCK_NB); // a file system without locks: kept unlocked
+        return true;
+    }
+    // No second names here (FAT, or a file that may not be linked): its bytes are copied.
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int saved = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(in);
+        errno = saved;
+        return false;
+    }
+    QString name;
+    const int out = CreateLockedTemporary(QFileInfo(path).absoluteFilePath(), 0600, &name);
+    if (out < 0) {
+        const int saved = errno;
+        ::close(in);
+        errno = saved;
+        return false;
+    }
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAllTo(out, QByteArray::fromRawData(buffer.constData(), n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    const int saved = errno;
+    ::close(in);
+    if (!ok) {
+        ::unlink(QFile::encodeName(name).constData());
+        ::close(out);
+        errno = saved;
+        return false;
+    }
+    *kept = name;
+    *fd = out;
+    return true;
 }
 
 QString FileBehindLink(const QString& path, int* error)

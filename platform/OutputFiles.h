@@ -56,6 +56,14 @@ QStringList RemoveUnlockedTemporaries(const QString& folder, const std::function
 // left, when it could not be written.
 int WriteLockedTemporary(const QString& path, const QByteArray& bytes, QString* temporary);
 
+// A copy of the existing file `path` kept beside it under a new temporary name of
+// TemporaryPattern's form, for a set of writes that may have to put `path` back as it was
+// (renaming the copy over it): a second name of the same file where the file system gives
+// files more than one name, else its bytes and mode in a new file, synced. `fd` holds the
+// copy's lock while open (-1 where the second name cannot be opened). False with errno set, and no copy left; EINVAL for a file that is not a regular one
+// on a file system without second names.
+bool KeepLockedCopy(const QString& path, QString* kept, int* fd);
+
 // The file a write of `path` replaces: where `path` is a symbolic link (or a chain of them),
 // the file the last link names, whether it exists yet or not, so its temporary goes beside it
 // and the link stays; else `path`, made absolute. A chain that loops or cannot be read gives

@@ -88,10 +88,12 @@ void CDlgSetting::OnSaveDefault()
         return;
     CConfiguratorCore& core = m_main.Core();
     QString failure;
-    const bool written = made && core.WriteAll(path, false, &failure);
+    CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
+    const bool written = made && core.WriteAll(path, false, &failure, &outcome);
     m_main.RefreshPages();
     if (!written) {
-        m_main.ShowText(WithDetail(GetLangString(LangKey{"Message", "SAVEDEFAULTFAIL"}), failure));
+        const LangKey message = CConfiguratorCore::FailureMessage(outcome, LangKey{"Message", "SAVEDEFAULTFAIL"});
+        m_main.ShowText(WithDetail(GetLangString(message), failure));
         return;
     }
     m_main.App().SaveSelfAdj(core.device.selfAdjust.checked ? 1 : 0);

@@ -699,6 +699,12 @@ private slots:
         dlg.OnEjectSD();
         QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/ EJECTNOTCARD"));
         QCOMPARE(m_volumes.ejected.size(), 1);
+        // A file opened from that disk: the box names the folder it came from, not the disk's mount.
+        dlg.openFile = Setting(fixed + QStringLiteral("/folder"));
+        dlg.OpenButton()->click();
+        dlg.OnEjectSD();
+        QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/config/ EJECTNOTCARD"));
+        QCOMPARE(m_volumes.ejected.size(), 1);
 
         // No udisks2: the box names the missing service, not a program that holds the card.
         m_volumes.noUDisks = true;

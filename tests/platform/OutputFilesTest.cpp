@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,4 +153,50 @@ TEST(OutputFiles, CleanUpTakesOnlyTheProgramsUnlockedTemporaries)
     EXPECT_EQ(testenv::LostUserCopies(dir.Path()), QStringList());
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
               testenv::UserCopyNames().size());
+}
+
+// A copy kept of a file, to put it back: a locked temporary of the file's name holding its bytes
+// and mode, a second name of the file where the file system allows one, else a copy (here of an
+// unchangeable file, which may not take a second name).
+TEST(OutputFiles, KeptCopyHoldsTheFilesBytesAndModeUnderItsTemporaryName)
+{
+    for (const bool unchangeable : {false, true}) {
+        SCOPED_TRACE(unchangeable ? "copied" : "second name");
+        testenv::ScratchDir dir;
+        const QString path = dir.File("vehicleid.ini");
+        const QByteArray bytes("[VEHICLE]\r\nID=B-RL 2024\r\n");
+        ASSERT_TRUE(testenv::WriteAll(path, bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        int flags = 0;
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        if (unchangeable) {
+            flags = FS_IMMUTABLE_FL;
+            if (::ioctl(file, FS_IOC_SETFLAGS, &flags) != 0) {
+                ::close(file);
+                GTEST_SKIP() << "no unchangeable flag here";
+            }
+        }
+        const auto unset = qScopeGuard([&] {
+            flags = 0;
+            ::ioctl(file, FS_IOC_SETFLAGS, &flags);
+            ::close(file);
+        });
+
+        QString kept;
+        int fd = -1;
+        ASSERT_TRUE(KeepLockedCopy(path, &kept, &fd)) << std::strerror(errno);
+        EXPECT_EQ(TemporaryFinalName(QFileInfo(kept).fileName()), QStringLiteral("vehicleid.ini"));
+        EXPECT_EQ(QFileInfo(kept).path(), dir.Path());
+        EXPECT_EQ(testenv::ReadAll(kept), bytes);
+        struct stat original {}, copy {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &original), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &copy), 0);
+        EXPECT_EQ(int(copy.st_mode & 07777), 0640);
+        EXPECT_EQ(copy.st_ino == original.st_ino, !unchangeable);
+        EXPECT_TRUE(Locked(kept));
+        ::close(fd);
+        EXPECT_FALSE(Locked(kept));
+        ASSERT_TRUE(QFile::remove(kept));
+    }
 }

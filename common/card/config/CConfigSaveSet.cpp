@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QList>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -84,22 +87,76 @@ struct CConfigSaveSet::Impl {
         std::optional<QByteArray> bytes;                 // none: removed
         std::unique_ptr<platform::CProfileBatch> profile; // an INI companion's keys
     };
-    // A file of the set written under its temporary name, locked until it is renamed. A file
-    // that is a link is written through it: the temporary goes beside the file it leads to,
-    // `target`, and replaces that one, so the link stays.
-    struct Written {
+    // One file the commit changes. A file written goes under its temporary name, locked until it
+    // is renamed; a file that is a link is written through it: the temporary goes beside the
+    // file it leads to, `target`, and replaces that one, so the link stays. A file removed is
+    // renamed aside under a temporary name. Either way the old file stays under `kept` until the
+    // whole set is in place, to be put back should a later step fail.
+    struct Change {
         QString path;
         QString target;
-        QString temporary;
+        QString temporary; // the new bytes; none for a removal
         int fd = -1;
+        QString kept;      // the old file; none for a file the save makes
+        int keptFd = -1;
+        bool removal = false;
+        bool done = false; // renamed into place, or removed
     };
 
     QString folder;
     QString settingPath;
     QString failure;
+    Outcome outcome = Outcome::Open;
+    std::function<void(Step)> onStep;
+    int folderLock = -1;
     std::unique_ptr<platform::CProfileBatch> setting;
     std::vector<Companion> companions;
-    std::vector<Written> written;
+    std::vector<Change> changes;
+    QStringList newFiles, removedFiles, oldFiles, putBackFailures;
+
+    void Notify(Step step) const
+    {
+        if (onStep)
+            onStep(step);
+    }
+
+    // Holds the config folder for this save, waiting up to `waitMs` for another save; false
+    // when that one still holds it. A folder that cannot be opened or locked is saved unlocked:
+    // the writes that follow say what is wrong with it.
+    bool LockFolder(int waitMs)
+    {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        QDeadlineTimer deadline(waitMs); // a monotonic clock
+        bool waiting = false;
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK) {
+                ::close(fd); // no locks on this file system
+                return true;
+            }
+            if (deadline.hasExpired()) {
+                ::close(fd);
+                return false;
+            }
+            if (!waiting) {
+                waiting = true;
+                Notify(Step::WaitingForFolder);
+            }
+            QThread::msleep(20);
+        }
+        folderLock = fd;
+        return true;
+    }
+
+    void UnlockFolder()
+    {
+        if (folderLock >= 0)
+            ::close(folderLock);
+        folderLock = -1;
+    }
 
     Companion& Of(const QString& path)
     {
@@ -130,62 +187,159 @@ struct CConfigSaveSet::Impl {
             return true; // unchanged: the file keeps its bytes and its name
         if (IsFolder(target))
             return Fail(target, EISDIR);
-        Written w{path, target, {}, -1};
-        w.fd = platform::WriteLockedTemporary(target, bytes, &w.temporary);
-        if (w.fd < 0)
+        Change c;
+        c.path = path;
+        c.target = target;
+        c.fd = platform::WriteLockedTemporary(target, bytes, &c.temporary);
+        if (c.fd < 0)
             return Fail(target, errno);
-        written.push_back(w);
+        changes.push_back(std::move(c));
         return true;
     }
 
-    // Renames the temporary of `path` into place; true when there was none.
-    bool Rename(const QString& path)
+    // A copy of the file a change replaces, to put back; none for a file the save makes.
+    bool Keep(Change& c)
     {
-        for (Written& w : written) {
-            if (w.path != path || w.fd < 0)
-                continue;
-            const bool ok = ::rename(QFile::encodeName(w.temporary).constData(), QFile::encodeName(w.target).constData()) == 0;
-            if (!ok)
-                Fail(w.target, errno);
-            Drop(w);
-            return ok;
+        if (c.removal || !Exists(c.target))
+            return true;
+        if (platform::KeepLockedCopy(c.target, &c.kept, &c.keptFd))
+            return true;
+        return errno == EINVAL ? Fail(UnusableReason(c.target)) : Fail(c.target, errno);
+    }
+
+    // Puts a change in place: the temporary renamed over the file, or the file renamed aside.
+    bool Apply(Change& c)
+    {
+        if (c.removal) {
+            // Renamed over a placeholder of the temporaries' form: a free name, made ours.
+            int placeholder = platform::CreateLockedTemporary(c.path, 0600, &c.kept);
+            if (placeholder < 0)
+                return Fail(c.path, errno);
+            const bool moved = ::rename(QFile::encodeName(c.path).constData(), QFile::encodeName(c.kept).constData()) == 0;
+            const int error = errno;
+            if (!moved)
+                ::unlink(QFile::encodeName(c.kept).constData());
+            ::close(placeholder);
+            if (!moved) {
+                c.kept.clear();
+                return Fail(c.path, error);
+            }
+            c.done = true;
+            return true;
         }
+        if (::rename(QFile::encodeName(c.temporary).constData(), QFile::encodeName(c.target).constData()) != 0)
+            return Fail(c.target, errno);
+        ::close(c.fd);
+        c.fd = -1;
+        c.temporary.clear();
+        c.done = true;
         return true;
     }
 
-    void Drop(Written& w)
+    // Undoes a change in place: the kept file renamed back, or the new one removed.
+    bool PutBack(Change& c)
     {
-        if (w.fd < 0)
-            return;
-        ::unlink(QFile::encodeName(w.temporary).constData()); // gone already after a rename
-        ::close(w.fd);
-        w.fd = -1;
+        const QString& name = c.removal ? c.path : c.target;
+        const bool ok = c.kept.isEmpty()
+                            ? ::unlink(QFile::encodeName(name).constData()) == 0 || errno == ENOENT
+                            : ::rename(QFile::encodeName(c.kept).constData(), QFile::encodeName(name).constData()) == 0;
+        if (!ok) {
+            const QString words = SystemWords(errno);
+            putBackFailures << (c.kept.isEmpty() ? FailureLine(name, words)
+                                                 : GetLangString(LangKey{"Message", "SAVECONFIGNOTPUTBACK"})
+                                                       .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(c.kept), words));
+            return false;
+        }
+        c.kept.clear();
+        c.done = false;
+        return true;
     }
 
-    void DropAll()
+    // Closes what the changes hold and removes their temporaries and kept copies; a kept copy of
+    // a file that could not be put back stays, as the only one of that file.
+    void Release()
     {
-        for (Written& w : written)
-            Drop(w);
+        for (Change& c : changes) {
+            if (!c.temporary.isEmpty())
+                ::unlink(QFile::encodeName(c.temporary).constData());
+            if (!c.kept.isEmpty() && (!c.done || outcome == Outcome::Saved)) {
+                ::unlink(QFile::encodeName(c.kept).constData());
+                c.kept.clear();
+            }
+            for (int* fd : {&c.fd, &c.keptFd}) {
+                if (*fd >= 0)
+                    ::close(*fd);
+                *fd = -1;
+            }
+            c.temporary.clear();
+        }
     }
 
     // The folders whose entries the renames changed: the config folder and those of link targets.
     void SyncFolders()
     {
         QStringList folders{folder};
-        for (const Written& w : written) {
-            const QString of = FolderOf(w.target);
+        for (const Change& c : changes) {
+            const QString of = FolderOf(c.target);
             if (!folders.contains(of))
                 folders << of;
         }
         for (const QString& f : folders)
             SyncFolder(f);
     }
+
+    bool Finish(Outcome result)
+    {
+        outcome = result;
+        Release();
+        UnlockFolder();
+        return result == Outcome::Saved;
+    }
+
+    // A step failed after `applied` changes went in place: they are put back, the last first.
+    bool Undo(size_t applied)
+    {
+        if (applied == 0)
+            return Finish(Outcome::NothingChanged);
+        bool whole = true;
+        for (size_t i = applied; i-- > 0;)
+            whole = PutBack(changes[i]) && whole;
+        if (!whole) {
+            for (const Change& c : changes) {
+                const QString name = c.removal ? c.path : c.target;
+                if (!c.done) {
+                    if (Exists(name))
+                        oldFiles << name;
+                    continue;
+                }
+                // The previous file, where it was kept, is named: the next save removes it.
+                const QString line = c.kept.isEmpty() || !Exists(c.kept)
+                                         ? name
+                                         : name + QStringLiteral(" (") +
+                                               GetLangString(LangKey{"Message", "SAVECONFIGKEPTAS"}).arg(QDir::toNativeSeparators(c.kept)) +
+                                               QLatin1Char(')');
+                (c.removal ? removedFiles : newFiles) << line;
+            }
+        }
+        SyncFolders();
+        return Finish(whole ? Outcome::NothingChanged : Outcome::Mixed);
+    }
 };
 
-CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh) : d(std::make_unique<Impl>())
+CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh, int folderWaitMs, std::function<void(Step)> onStep)
+    : d(std::make_unique<Impl>())
 {
     d->folder = FolderOf(settingPath);
     d->settingPath = settingPath;
+    d->onStep = std::move(onStep);
+    // Held before setting.ini is read, so the lines this save keeps are those another save left.
+    if (!d->LockFolder(folderWaitMs)) {
+        d->outcome = Outcome::Busy;
+        d->Fail(FailureLine(d->folder, GetLangString(LangKey{"Message", "CONFIGFOLDERBUSY"})));
+    } else {
+        // What killed saves left goes first; a save still running holds its own.
+        RemoveLeftovers(d->folder);
+    }
     d->setting = std::make_unique<platform::CProfileBatch>(
         settingPath, fresh ? platform::CProfileBatch::Collect::Empty : platform::CProfileBatch::Collect::File);
     t_open.append(this);
@@ -194,7 +348,10 @@ CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh) : d(std::
 CConfigSaveSet::~CConfigSaveSet()
 {
     t_open.removeAll(this);
-    d->DropAll();
+    if (d->outcome == Outcome::Open)
+        d->Finish(Outcome::NothingChanged);
+    d->Release();
+    d->UnlockFolder();
 }
 
 CConfigSaveSet* CConfigSaveSet::Holding(const QString& path)
@@ -228,8 +385,10 @@ bool CConfigSaveSet::Commit()
 {
     t_open.removeAll(this);
     const std::optional<QByteArray> setting = d->setting->Collected();
+    if (d->outcome != Outcome::Open)
+        return d->Finish(d->outcome); // another save held the folder
     bool ok = setting ? d->Write(d->settingPath, *setting) : d->Fail(UnusableReason(d->settingPath));
-    std::vector<QString> removed;
+    std::vector<Impl::Change> removals;
     for (Impl::Companion& c : d->companions) {
         if (!ok)
             break;
@@ -239,34 +398,59 @@ bool CConfigSaveSet::Commit()
             ok = d->Fail(UnusableReason(c.path)); // an INI companion that may not be replaced
         else if (!c.bytes && IsFolder(c.path))
             ok = d->Fail(c.path, EISDIR);
-        else if (!c.bytes)
-            removed.push_back(c.path);
-        else
+        else if (!c.bytes && Exists(c.path))
+            removals.push_back({c.path, c.path, {}, -1, {}, -1, true, false});
+        else if (c.bytes)
             ok = d->Write(c.path, *c.bytes);
     }
-    if (!ok) {
-        d->DropAll();
-        return false;
+    if (!ok)
+        return d->Finish(Outcome::NothingChanged);
+    // setting.ini goes first (written before the companions), the removals last.
+    for (Impl::Change& r : removals)
+        d->changes.push_back(std::move(r));
+    d->Notify(Step::TemporariesWritten);
+    for (Impl::Change& c : d->changes) {
+        if (!d->Keep(c))
+            return d->Finish(Outcome::NothingChanged);
     }
-    if (onStep)
-        onStep(Step::TemporariesWritten);
-    if (!d->Rename(d->settingPath)) {
-        d->DropAll();
-        return false;
+    size_t applied = 0;
+    if (!d->changes.empty() && d->changes.front().path == d->settingPath) {
+        if (!d->Apply(d->changes.front()))
+            return d->Undo(0);
+        applied = 1;
     }
-    if (onStep)
-        onStep(Step::SettingRenamed);
-    for (const Impl::Companion& c : d->companions) {
-        if (c.bytes)
-            ok = d->Rename(c.path) && ok;
+    d->Notify(Step::SettingRenamed);
+    for (; applied < d->changes.size(); ++applied) {
+        if (!d->Apply(d->changes[applied]))
+            return d->Undo(applied);
     }
-    for (const QString& path : removed) {
-        if (Exists(path) && ::unlink(QFile::encodeName(path).constData()) != 0)
-            ok = d->Fail(path, errno);
-    }
-    d->DropAll();
     d->SyncFolders();
-    return ok;
+    return d->Finish(Outcome::Saved);
+}
+
+CConfigSaveSet::Outcome CConfigSaveSet::Result() const
+{
+    return d->outcome;
+}
+
+const QStringList& CConfigSaveSet::NewFiles() const
+{
+    return d->newFiles;
+}
+
+const QStringList& CConfigSaveSet::RemovedFiles() const
+{
+    return d->removedFiles;
+}
+
+const QStringList& CConfigSaveSet::OldFiles() const
+{
+    return d->oldFiles;
+}
+
+const QStringList& CConfigSaveSet::PutBackFailures() const
+{
+    return d->putBackFailures;
 }
 
 const QString& CConfigSaveSet::Failure() const

@@ -2,39 +2,69 @@
 // One save of the pages into a config folder, as one set of files: setting.ini and the
 // companion files the page writers put beside it (selfadj.ini, time.ini, vehicleid.ini,
 // sdid.ini). While a set is open on a setting.ini, the page writers' keys and companion writes
-// of this thread are held in memory. Commit writes each file that changes whole under a hidden
-// temporary name (platform::TemporaryPattern, locked while written), renames setting.ini into
-// place, and only then the companions, and deletes the companions the save drops. A save that
-// is killed leaves the old files, or setting.ini saved and its companions' temporaries; the
-// next save into that folder removes the temporaries no writer holds any more. A file of the
-// set that is a symbolic link is saved through it: its temporary is written beside the file the
-// link leads to and renamed over that file, and the link stays.
+// of this thread are held in memory.
+//
+// A set holds the config folder itself locked (flock on the folder: no file of its own on the
+// card) from its start to the end of its Commit, so that two saves into one card, from this
+// program or another copy of it, never mix their files: the second waits a moment for the
+// first, then gives up with nothing written. The temporaries killed saves left go once the lock
+// is held. A file system without locks is saved unlocked.
+//
+// Commit writes each file that changes whole under a hidden temporary name
+// (platform::TemporaryPattern, locked while written), keeps a copy of each file it is to replace
+// under such a name too, renames setting.ini into place, then the companions, and removes the
+// companions the save drops (renamed aside under a temporary name). Should one of these steps
+// fail, the files already in place are put back from the kept copies: either the whole set is
+// saved or the folder is as it was, unless putting back fails too, which the set then tells
+// file by file. A save that is killed leaves the old files, or setting.ini saved and its
+// companions' temporaries; the next save into that folder removes the temporaries no writer
+// holds any more. A file of the set that is a symbolic link is saved through it: its temporary
+// is written beside the file the link leads to and renamed over that file, and the link stays.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class CConfigSaveSet {
 public:
-    enum class Step { TemporariesWritten, SettingRenamed };
+    enum class Step { WaitingForFolder, TemporariesWritten, SettingRenamed };
+    enum class Outcome {
+        Open,           // not committed yet
+        Saved,          // every file of the set in place
+        NothingChanged, // a failure before anything was in place, or all of it put back
+        Busy,           // another save held the folder: nothing was written
+        Mixed,          // a failure whose putting back failed too: see NewFiles and OldFiles
+    };
+    // How long a set waits for another save into its folder before it gives up.
+    static constexpr int kFolderWaitMs = 3000;
 
     // `fresh`: setting.ini is replaced by the pages' keys alone, else they update its lines.
-    CConfigSaveSet(const QString& settingPath, bool fresh);
+    // `onStep`: a test's hand on the save, called at each step (WaitingForFolder when another
+    // save holds the folder, then from Commit).
+    CConfigSaveSet(const QString& settingPath, bool fresh, int folderWaitMs = kFolderWaitMs,
+                   std::function<void(Step)> onStep = {});
     // Without a Commit the folder is left as it was.
     ~CConfigSaveSet();
     CConfigSaveSet(const CConfigSaveSet&) = delete;
     CConfigSaveSet& operator=(const CConfigSaveSet&) = delete;
 
-    // False when a file could not be written: nothing was renamed then, and no temporary stays.
+    // False when the set is not in place whole (Result tells how the folder was left); no
+    // temporary and no kept copy stays, but one kept of a file that could not be put back.
     bool Commit();
+    Outcome Result() const;
     // The first failure of this save, for a box: the file and the system's words (or why the
     // file cannot hold a value); empty while nothing failed.
     const QString& Failure() const;
-
-    // A test's hand on Commit: called after each step.
-    std::function<void(Step)> onStep;
+    // After a Mixed outcome: the files of the set that hold this save's bytes, those it removed,
+    // and those that still hold the previous configuration (each a path, for a box); and why
+    // each file that was to be put back was not.
+    const QStringList& NewFiles() const;
+    const QStringList& RemovedFiles() const;
+    const QStringList& OldFiles() const;
+    const QStringList& PutBackFailures() const;
 
     // Deletes from `folder` the temporaries of earlier saves (and of the INI engine's writes of
     // these files) that no writer holds, tracing each, and beside the file a link of the set

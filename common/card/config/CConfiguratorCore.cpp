@@ -173,8 +173,11 @@ bool CConfiguratorCore::LoadConfig(bool opened)
 bool CConfiguratorCore::Open(const QString& settingPath)
 {
     m_loadedSource = settingPath;
+    // A card is ejected by its mount; anything else is named by the folder the file came from,
+    // which Eject tells is on no card.
     const auto mount = m_volumes.MountOf(settingPath);
-    m_ejectRoot = mount ? WithSeparator(mount->mountPoint) : QString();
+    m_ejectRoot = mount && mount->removable && !mount->systemDisk ? WithSeparator(mount->mountPoint)
+                                                                   : WithSeparator(QFileInfo(settingPath).absolutePath());
     return LoadConfig(true);
 }
 
@@ -252,10 +255,11 @@ bool CConfiguratorCore::SaveConfig()
         if (error != EEXIST || !QFileInfo(config).isDir())
             failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
     }
-    if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure)) {
+    CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
+    if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure, &outcome)) {
         if (madeConfig)
             ::rmdir(QFile::encodeName(config).constData());
-        SaveFailed(settingFile, failure);
+        SaveFailed(settingFile, failure, FailureMessage(outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
         return false;
     }
     if (fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile)) {
@@ -278,32 +282,62 @@ bool CConfiguratorCore::CardStillThere(const std::optional<platform::MountInfo>&
     return false;
 }
 
-void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& reason)
+void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& reason, const LangKey& message)
 {
     QString traced = reason.isEmpty() ? QStringLiteral("no reason given") : reason;
     Trace(QStringLiteral("Saving %1 failed: %2").arg(settingFile, traced.replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    m_host.ShowMessage(LangKey{"Message", "SAVECONFIGFAIL"}, reason);
+    m_host.ShowMessage(message, reason);
 }
 
-bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString* failure)
+LangKey CConfiguratorCore::FailureMessage(CConfigSaveSet::Outcome outcome, const LangKey& nothingChanged)
 {
-    const auto failed = [&](const QString& why) {
-        if (failure)
-            *failure = why.isEmpty() ? FailureLine(settingPath, QString()) : why;
-        return false;
-    };
-    // What killed saves left in this folder goes first; a save still running holds its own.
-    CConfigSaveSet::RemoveLeftovers(QFileInfo(settingPath).absolutePath());
+    switch (outcome) {
+    case CConfigSaveSet::Outcome::Busy:
+        return LangKey{"Message", "SAVECONFIGBUSY"};
+    case CConfigSaveSet::Outcome::Mixed:
+        return LangKey{"Message", "SAVECONFIGMIXED"};
+    default:
+        return nothingChanged;
+    }
+}
+
+bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString* failure, CConfigSaveSet::Outcome* outcome)
+{
     // The pages' batches and companion files are held by the set: setting.ini and each
     // companion are written once, under a temporary name of their own, and put in place together.
-    CConfigSaveSet set(settingPath, fresh);
+    CConfigSaveSet set(settingPath, fresh, saveWaitMs, saveStepHook);
+    const auto failed = [&] {
+        if (outcome)
+            *outcome = set.Result() == CConfigSaveSet::Outcome::Open ? CConfigSaveSet::Outcome::NothingChanged : set.Result();
+        if (!failure)
+            return false;
+        QStringList lines;
+        // A save left part new and part old says first which files are which.
+        const auto list = [&lines](const LangKey& heading, const QStringList& files) {
+            if (files.isEmpty())
+                return;
+            lines << GetLangString(heading);
+            for (const QString& file : files)
+                lines << QStringLiteral("  ") + QDir::toNativeSeparators(file);
+        };
+        list(LangKey{"Message", "SAVECONFIGNEWFILES"}, set.NewFiles());
+        list(LangKey{"Message", "SAVECONFIGREMOVEDFILES"}, set.RemovedFiles());
+        list(LangKey{"Message", "SAVECONFIGOLDFILES"}, set.OldFiles());
+        lines << (set.Failure().isEmpty() ? FailureLine(settingPath, QString()) : set.Failure());
+        lines << set.PutBackFailures();
+        *failure = lines.join(QLatin1Char('\n'));
+        return false;
+    };
     IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
     for (IConfigPage* page : writers) {
         if (!page->SaveConfig(settingPath))
-            return failed(set.Failure());
+            return failed();
     }
-    set.onStep = saveStepHook;
-    return set.Commit() || failed(set.Failure());
+    if (!set.Commit())
+        return failed();
+    if (outcome)
+        *outcome = CConfigSaveSet::Outcome::Saved;
+    return true;
 }
 
 int CConfiguratorCore::PageOfTab(int tab, int service)

@@ -17,6 +17,7 @@
 #include "CNetServicePageModel.h"
 #include "CRecordPageModel.h"
 #include "CSystemPageModel.h"
+#include "common/core/Language.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDateTime>
@@ -60,13 +61,20 @@ public:
     // with the file); true only for a complete save.
     bool SaveConfig();
     // Writes every page into `settingPath` (replacing its lines when `fresh`) and its companion
-    // files in one step (CConfigSaveSet): nothing changes unless every page was written and
-    // every changed file went whole under its temporary name; unchanged files keep their bytes.
-    // Temporaries that killed saves left in the folder are removed first. A failure puts the
-    // file and why into `failure`.
-    bool WriteAll(const QString& settingPath, bool fresh, QString* failure = nullptr);
-    // Tests: a hand on each step of WriteAll's commit.
+    // files in one step (CConfigSaveSet), holding the folder against other saves: nothing
+    // changes unless every page was written and every changed file went whole under its
+    // temporary name and into place; unchanged files keep their bytes. Temporaries that killed
+    // saves left in the folder are removed first. A failure puts the file and why into
+    // `failure` (for a save left part new and part old, which files are which first), and how
+    // the folder was left into `outcome`.
+    bool WriteAll(const QString& settingPath, bool fresh, QString* failure = nullptr,
+                  CConfigSaveSet::Outcome* outcome = nullptr);
+    // The message a failed WriteAll is told with: `nothingChanged` where the files are as they
+    // were.
+    static LangKey FailureMessage(CConfigSaveSet::Outcome outcome, const LangKey& nothingChanged);
+    // Tests: a hand on each step of WriteAll's save, and how long it waits for another save.
     std::function<void(CConfigSaveSet::Step)> saveStepHook;
+    int saveWaitMs = CConfigSaveSet::kFolderWaitMs;
 
     // The page a tab shows for a service value.
     static int PageOfTab(int tab, int service);
@@ -78,6 +86,8 @@ public:
     // The file a save may replace without asking: the opened setting.ini, or the per-user default.
     const QString& LoadedFile() const { return m_loadedFile; }
     const QString& SaveTarget() const { return m_saveTarget; }
+    // What Eject names: the card last opened or saved to (its mount) or, off any card, the folder
+    // the file was opened from or saved into; empty after an eject.
     const QString& EjectRoot() const { return m_ejectRoot; }
     void ClearEjectRoot() { m_ejectRoot.clear(); }
 
@@ -98,7 +108,8 @@ private:
     void LoadPages(const QString& settingPath, const QString& home);
     QString DefaultSettingFile() const;
     // A save refused: the message, the reason beside it when known, and a trace line.
-    void SaveFailed(const QString& settingFile, const QString& reason);
+    void SaveFailed(const QString& settingFile, const QString& reason,
+                    const LangKey& message = LangKey{"Message", "SAVECONFIGFAIL"});
     // Whether the chosen `card` (none for a folder) is still mounted where it was listed and
     // holds `target`; else says the card is no longer there.
     bool CardStillThere(const std::optional<platform::MountInfo>& card, const QString& target);

@@ -23,13 +23,17 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -596,9 +600,10 @@ TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTempor
     EXPECT_NE(saved, before.value("setting.ini"));
     EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("Killed")));
 
-    // Those of the first went with the second save; the companions' of the second are left.
+    // Those of the first went with the second save; the companions' of the second are left, and
+    // the copies it kept of the files it replaces (setting.ini, vehicleid.ini).
     const QStringList leftovers = temporaries();
-    EXPECT_EQ(leftovers.size(), 2) << leftovers.join(' ').toStdString(); // selfadj.ini, vehicleid.ini
+    EXPECT_EQ(leftovers.size(), 4) << leftovers.join(' ').toStdString();
 
     // The users' copies, and a save's temporary still held.
     ASSERT_TRUE(testenv::WriteUserCopies(config));
@@ -621,6 +626,199 @@ TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTempor
     EXPECT_EQ(ReadIdentityFile(t.Companion("card", "vehicleid.ini")), std::optional<QString>("K-XY 1"));
     EXPECT_FALSE(QFile::exists(t.Companion("card", "time.ini")));
     EXPECT_EQ(QFile::exists(t.Companion("card", "selfadj.ini")), t.core.device.selfAdjust.checked);
+}
+
+namespace {
+
+// The save's temporaries in a config folder (new files and kept copies), by name.
+QStringList SaveTemporaries(const QString& config)
+{
+    QStringList names;
+    for (const QString& name : QDir(config).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (CConfigSaveSet::IsTemporaryName(name))
+            names << name;
+    }
+    return names;
+}
+
+// Sets or clears the unchangeable flag of `path` (chattr +i); false where the file system or
+// the user may not.
+bool SetUnchangeable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A card opened from the recorder's file with a vehicle id and a manual time, ready to save.
+void OpenRecorderCard(Tool& t)
+{
+    QStringList input;
+    for (const char* l : kRecorderFile)
+        input << QLatin1String(l);
+    t.WriteSetting("card", input);
+    ASSERT_TRUE(WriteIdentityFile(t.Companion("card", "vehicleid.ini"), QStringLiteral("B-RL 2024")));
+    ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "time.ini"), "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
+    ASSERT_TRUE(t.core.Start());
+    ASSERT_TRUE(t.core.Open(t.Setting("card")));
+}
+
+} // namespace
+
+// A file of the set that cannot be replaced or removed once setting.ini is in place: what the
+// save had put in place goes back, so the box's "keeps its previous configuration" is true,
+// and no temporary or kept copy stays.
+TEST(ConfiguratorCore, CompanionThatFailsAfterSettingIsInPlacePutsTheSetBack)
+{
+    const struct {
+        const char* name;
+        const char* blocked;
+        bool unchangeable; // chattr +i; else a folder takes its place once setting.ini is in
+        int error;
+    } cases[] = {
+        {"a folder in vehicleid.ini's place", "vehicleid.ini", false, EISDIR},
+        {"vehicleid.ini unchangeable", "vehicleid.ini", true, EPERM},
+        {"time.ini, to be removed, unchangeable", "time.ini", true, EPERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool t(11);
+        OpenRecorderCard(t);
+        const QString config = t.Path("card") + QStringLiteral("/config");
+        const QString blocked = t.Companion("card", c.blocked);
+        // A new title, a new vehicle id, no manual time: setting.ini, vehicleid.ini and time.ini change.
+        t.core.device.cameraTitle.text = QStringLiteral("New");
+        t.core.system.vehicleId.text = QStringLiteral("N-EW 1");
+        t.core.system.OnManualTimeClicked(false);
+        QMap<QString, QByteArray> before = FolderFiles(config);
+        if (c.unchangeable) {
+            if (!SetUnchangeable(blocked, true))
+                GTEST_SKIP() << "no unchangeable flag here: " << c.name;
+        } else {
+            t.core.saveStepHook = [&](CConfigSaveSet::Step step) {
+                if (step != CConfigSaveSet::Step::SettingRenamed)
+                    return;
+                ASSERT_TRUE(QFile::remove(blocked));
+                ASSERT_TRUE(QDir().mkpath(blocked));
+                ASSERT_TRUE(testenv::WriteAll(blocked + QStringLiteral("/keep"), "x"));
+            };
+            before.remove(QLatin1String(c.blocked));
+        }
+        const auto unset = qScopeGuard([&] { SetUnchangeable(blocked, false); });
+
+        EXPECT_FALSE(t.SaveInto("card"));
+        EXPECT_EQ(t.host.messages,
+                  QStringList{"SAVECONFIGFAIL: " + blocked + ": " + QString::fromLocal8Bit(std::strerror(c.error))});
+        EXPECT_EQ(FolderFiles(config), before);
+        EXPECT_EQ(SaveTemporaries(config), QStringList());
+
+        // Once the file can be changed, the same save goes through whole.
+        if (c.unchangeable) {
+            ASSERT_TRUE(SetUnchangeable(blocked, false));
+            ASSERT_TRUE(t.SaveInto("card"));
+            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+            EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("New")));
+            EXPECT_EQ(ReadIdentityFile(t.Companion("card", "vehicleid.ini")), std::optional<QString>("N-EW 1"));
+            EXPECT_FALSE(QFile::exists(t.Companion("card", "time.ini")));
+            EXPECT_EQ(SaveTemporaries(config), QStringList());
+        }
+    }
+}
+
+// Where putting back fails too (here every temporary went while the save ran, setting.ini's
+// kept copy with them), the box does not say the card keeps its configuration: it says which
+// files hold the new one, which the previous one, and why.
+TEST(ConfiguratorCore, SetThatCannotBePutBackSaysWhichFilesAreNewAndWhichOld)
+{
+    Tool t(11);
+    OpenRecorderCard(t);
+    const QString config = t.Path("card") + QStringLiteral("/config");
+    t.core.device.cameraTitle.text = QStringLiteral("New");
+    t.core.system.vehicleId.text = QStringLiteral("N-EW 1");
+    ASSERT_FALSE(QFile::exists(t.Companion("card", "selfadj.ini")));
+    t.core.device.selfAdjust.checked = true;
+    const QByteArray oldVehicle = testenv::ReadAll(t.Companion("card", "vehicleid.ini"));
+    t.core.saveStepHook = [&](CConfigSaveSet::Step step) {
+        if (step != CConfigSaveSet::Step::SettingRenamed)
+            return;
+        for (const QString& name : SaveTemporaries(config))
+            ASSERT_TRUE(QFile::remove(config + QLatin1Char('/') + name));
+    };
+    EXPECT_FALSE(t.SaveInto("card"));
+    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
+    // selfadj.ini, new, was the next to go in: it is not there, as before.
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGMIXED: SAVECONFIGNEWFILES\n  " + t.Setting("card") +
+                                           "\nSAVECONFIGOLDFILES\n  " + t.Companion("card", "vehicleid.ini") + "\n" +
+                                           t.Companion("card", "selfadj.ini") + ": " + missing + "\nSAVECONFIGNOTPUTBACK"});
+    EXPECT_FALSE(QFile::exists(t.Companion("card", "selfadj.ini")));
+    EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("New")));
+    EXPECT_EQ(testenv::ReadAll(t.Companion("card", "vehicleid.ini")), oldVehicle);
+    EXPECT_EQ(SaveTemporaries(config), QStringList());
+}
+
+// Two saves into one card at once, the first held between its renames: the second never mixes
+// its files with the first's. With no time to wait it says another save is running and writes
+// nothing; waiting, it saves its whole set once the first is done.
+TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
+{
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits ? "the second waits" : "the second gives up");
+        Tool first(11);
+        OpenRecorderCard(first);
+        const QString config = first.Path("card") + QStringLiteral("/config");
+        Tool second(11);
+        second.volumes.AddCard(first.Path("card"), QStringLiteral("VUDAR"));
+        ASSERT_TRUE(second.core.Start());
+        ASSERT_TRUE(second.core.Open(first.Setting("card")));
+        first.core.device.cameraTitle.text = QStringLiteral("First");
+        first.core.system.vehicleId.text = QStringLiteral("F-IRST 1");
+        second.core.device.cameraTitle.text = QStringLiteral("Second");
+        second.core.system.vehicleId.text = QStringLiteral("S-ECOND 2");
+        second.host.targets = {first.Path("card") + QLatin1Char('/')};
+        second.core.saveWaitMs = waits ? 10 * 60 * 1000 : 0;
+
+        bool secondSaved = false;
+        QSemaphore secondWaiting;
+        std::thread secondThread;
+        first.core.saveStepHook = [&](CConfigSaveSet::Step step) {
+            if (step != CConfigSaveSet::Step::SettingRenamed)
+                return;
+            if (!waits) {
+                secondSaved = second.core.OnSave();
+                return;
+            }
+            second.core.saveStepHook = [&](CConfigSaveSet::Step at) {
+                if (at == CConfigSaveSet::Step::WaitingForFolder)
+                    secondWaiting.release();
+            };
+            secondThread = std::thread([&] {
+                secondSaved = second.core.OnSave();
+                secondWaiting.release(); // one that did not wait ends the first's pause too
+            });
+            secondWaiting.acquire(); // the second holds off until the first is done
+        };
+        EXPECT_TRUE(first.SaveInto("card"));
+        EXPECT_EQ(first.host.messages, QStringList{"SAVECONFIGOK"});
+        if (secondThread.joinable())
+            secondThread.join();
+
+        const QString winner = waits ? QStringLiteral("Second") : QStringLiteral("First");
+        const QString vehicle = waits ? QStringLiteral("S-ECOND 2") : QStringLiteral("F-IRST 1");
+        EXPECT_EQ(secondSaved, waits);
+        EXPECT_EQ(second.host.messages, waits ? QStringList{"SAVECONFIGOK"}
+                                              : QStringList{"SAVECONFIGBUSY: " + config + ": CONFIGFOLDERBUSY"});
+        EXPECT_EQ(first.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(winner));
+        EXPECT_EQ(ReadIdentityFile(first.Companion("card", "vehicleid.ini")), std::optional<QString>(vehicle));
+        EXPECT_EQ(SaveTemporaries(config), QStringList());
+    }
 }
 
 // The users' own copies beside setting.ini (a backup, the file as it was before) stay through an
