@@ -119,6 +119,16 @@ QMargins FramedWindowMargins()
     return {};
 }
 
+QMargins LikelyFrameMargins()
+{
+    if (NoWindowManager())
+        return {};
+    if (const QMargins known = FramedWindowMargins(); !known.isNull())
+        return known;
+    // A title bar and borders with a little to spare.
+    return QMargins(6, 32, 6, 6);
+}
+
 QRect WindowFrameRect(const QWidget* window)
 {
     if (!window)
