@@ -384,6 +384,7 @@ void CInfoSetting::Load()
     appLeft = p.Int(kGui, "APPLEFT", 600);
     mapRect = p.Rect(kGui, "MAPRECT");
     gsensorRect = p.Rect(kGui, "GSENSORRECT");
+    externalRect = p.Rect(kGui, "EXTERNALRECT");
     mapVisible = p.Int(kGui, "MAPVISIBLE", 0);
     gsensorVisible = p.Int(kGui, "GSENSORVISIBLE", 0);
 
@@ -522,6 +523,13 @@ bool CInfoSetting::SaveMapRect(bool mainWindowNormal)
     if (!mainWindowNormal)
         return true;
     return Profile(userFile).Batch([&](const Profile& p) { return p.WriteRect(kGui, "MAPRECT", mapRect); });
+}
+
+bool CInfoSetting::SaveExternalRect(bool mainWindowNormal)
+{
+    if (!mainWindowNormal)
+        return true;
+    return Profile(userFile).Batch([&](const Profile& p) { return p.WriteRect(kGui, "EXTERNALRECT", externalRect); });
 }
 
 bool CInfoSetting::SaveGSensorRect(bool mainWindowNormal)

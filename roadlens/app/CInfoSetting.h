@@ -69,6 +69,7 @@ public:
     bool SaveWindowRect();                                       // from mainWindowRect
     bool SaveMapRect(bool mainWindowNormal);                     // skipped (true) unless normal
     bool SaveGSensorRect(bool mainWindowNormal);                 // the rectangle only when normal
+    bool SaveExternalRect(bool mainWindowNormal);                // skipped (true) unless normal
     bool SaveWindowVisibility(bool mapVisible, bool gsensorVisible);
     bool SaveLanguage();
     bool SaveOptions();
@@ -130,6 +131,7 @@ public:
     int gsensorCheck = 0;
     RECT mainWindowRect; // kept current by the main frame
     RECT mapRect, gsensorRect;
+    RECT externalRect;   // [GUI] EXTERNALRECT: where the user left the external data window; empty: never shown
     int appTop = 0, appLeft = 0, appWidth = 0, appHeight = 0;
     int mapVisible = 0, gsensorVisible = 0;
     std::array<int, 8> mirror{};

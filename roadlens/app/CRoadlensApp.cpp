@@ -243,6 +243,8 @@ void CRoadlensApp::PlaceMainWindow(const StartupOptions& options)
     in.sideFrame = FramedWindowMargins();
     in.workAreas = WorkAreas();
     in.listPanelWidth = m_frame->ListPanelWidth();
+    if (const QSize external = m_frame->ExternalWindowLeastSize(); !external.isEmpty())
+        in.externalLeast = external.grownBy(LikelyFrameMargins());
     if (in.layoutType == 1)
         in.defaultAppRect = settings.LoadDefaultLayout().app;
 

@@ -56,10 +56,15 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         // A window manager that frames a window where its client already stands moves and
-        // resizes nothing: the frame is first known when the window is painted or activated.
+        // resizes nothing: the frame is first known when the window is painted or activated, or,
+        // for one shown without activation whose children paint all of it, exposed.
         const QEvent::Type t = event->type();
+        if (t == QEvent::Show && m_window->windowHandle() && !m_exposed) {
+            m_exposed = m_window->windowHandle();
+            m_exposed->installEventFilter(this);
+        }
         if (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show && t != QEvent::Paint
-            && t != QEvent::WindowActivate)
+            && t != QEvent::WindowActivate && t != QEvent::Expose)
             return false;
         const QMargins real = ShownFrame(m_window);
         if (real.isNull())
@@ -69,6 +74,8 @@ protected:
         // window manager has not yet answered it.
         setObjectName(QString());
         m_window->removeEventFilter(this);
+        if (m_exposed)
+            m_exposed->removeEventFilter(this);
         deleteLater();
         if (real != m_used) {
             m_window->setGeometry(client);
@@ -80,6 +87,7 @@ protected:
 
 private:
     QWidget* m_window;
+    QPointer<QWindow> m_exposed;
     QRect m_rect;
     QMargins m_used;
     std::function<void(const QRect&)> m_placed;
@@ -117,6 +125,16 @@ QMargins FramedWindowMargins()
         if (const QMargins other = ShownFrame(w); !other.isNull())
             return other;
     return {};
+}
+
+QMargins LikelyFrameMargins()
+{
+    if (NoWindowManager())
+        return {};
+    if (const QMargins known = FramedWindowMargins(); !known.isNull())
+        return known;
+    // A title bar and borders with a little to spare.
+    return QMargins(6, 32, 6, 6);
 }
 
 QRect WindowFrameRect(const QWidget* window)

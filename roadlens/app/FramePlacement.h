@@ -19,6 +19,10 @@ QMargins WindowFrameMargins(const QWidget* window);
 // The same for a framed window not made yet.
 QMargins FramedWindowMargins();
 
+// As FramedWindowMargins, but where a window manager has framed no window of the program yet, a
+// frame as large as common ones are: room left for a framed window to come then holds it.
+QMargins LikelyFrameMargins();
+
 // The window's rectangle with its frame.
 QRect WindowFrameRect(const QWidget* window);
 

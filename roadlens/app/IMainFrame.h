@@ -5,6 +5,7 @@
 #include "platform/MessageWindow.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,8 @@ public:
     virtual void ShowAt(const QRect& rect) = 0;
     // The width of the recording list panel that stands beside the window.
     virtual int ListPanelWidth() const = 0;
+    // The smallest the external data window can be, its frame not counted; empty without one.
+    virtual QSize ExternalWindowLeastSize() const = 0;
     // The pane panel shows its selected pane alone.
     virtual void ShowSinglePane() = 0;
     // The vehicle and driver IDs of the opened recording; empty texts when none is open.

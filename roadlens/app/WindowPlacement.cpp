@@ -11,6 +11,58 @@ constexpr int kFirstMapWidth = 640;
 
 QSize Grown(QSize size, const QMargins& m) { return size.grownBy(m); }
 
+struct Span {
+    int pos, len;
+};
+
+// A length on a stretch of `room` from `start`: `first`, less where the room and the bands to
+// hold `before` and `after` it take its place, never below `smallest`. Centred alone where the
+// room beside it holds the bands, else centred together with them; never starting before
+// `start`, even where it is longer than the room.
+Span SpanIn(int start, int room, int first, int smallest, int before, int after)
+{
+    const int len = std::max(smallest, std::min(first, room - before - after));
+    int pos = start + (room - len) / 2;
+    if (pos - start < before || start + room - (pos + len) < after)
+        pos = start + before + std::max((room - before - len - after) / 2, 0);
+    return Span{std::max(start, std::min(pos, start + room - len)), len};
+}
+
+// The main window of a first run on the work area `area`.
+QRect FirstRunWindow(const PlacementInput& in, const QRect& area)
+{
+    const QSize least = in.mainMinimum;
+    const int panel = in.listPanelWidth;
+    const QSize band = in.externalLeast;
+    const auto across = [&](int before, int after) {
+        return SpanIn(area.left(), area.width(), kFirstWidth, least.width(), before, after);
+    };
+    const auto down = [&](int after) { return SpanIn(area.top(), area.height(), kFirstHeight, least.height(), 0, after); };
+    const auto rect = [](Span h, Span v) { return QRect(h.pos, v.pos, h.len, v.len); };
+    // The external data window goes on a side with room for it; the right one is the list
+    // panel's where there is one.
+    const auto holds = [&](const QRect& r) {
+        if (band.isEmpty())
+            return true;
+        const int left = r.left() - area.left(), right = area.left() + area.width() - (r.left() + r.width());
+        const int above = r.top() - area.top(), below = area.top() + area.height() - (r.top() + r.height());
+        return left >= band.width() || (panel <= 0 && right >= band.width()) || above >= band.height()
+               || below >= band.height();
+    };
+    const QRect centred = rect(across(0, panel), down(0));
+    if (holds(centred))
+        return centred;
+    const QRect bandLeft = rect(across(band.width(), panel), down(0));
+    const QRect bandBelow = rect(across(0, panel), down(band.height()));
+    const auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    const bool left = holds(bandLeft), below = holds(bandBelow);
+    if (left && below)
+        return size(bandLeft) > size(bandBelow) ? bandLeft : bandBelow;
+    if (below)
+        return bandBelow;
+    return left ? bandLeft : centred;
+}
+
 } // namespace
 
 QRect ClientRectInFrame(const QRect& window, const QMargins& frame)
@@ -36,25 +88,17 @@ WindowPlacement ComputeWindowPlacement(const PlacementInput& in)
     const bool untouched = in.appWidth == 1024 && in.appHeight == 600 && in.appTop == 1024 && in.appLeft == 600;
     if (untouched || in.appWidth <= 10 || in.appHeight <= 10) {
         out.firstRun = true;
-        // Centred on the monitor wherever it lies on the desktop.
-        const RECT& m = in.monitor;
-        int width = kFirstWidth;
-        int x = m.left + (m.Width() - kFirstWidth) / 2;
-        const int y = m.top + (m.Height() - kFirstHeight) / 2;
-        // Where the list panel would have no room on the right, the window and the panel are
-        // centred together, the window narrower where both do not fit: the panel then covers
-        // no picture.
-        const int panel = in.listPanelWidth;
-        if (panel > 0 && x + kFirstWidth + panel > m.right) {
-            width = std::clamp(m.Width() - panel, in.mainMinimum.width(), kFirstWidth);
-            x = m.left + std::max((m.Width() - width - panel) / 2, 0);
-        }
-        out.window = QRect(x, y, width, kFirstHeight);
-        out.gsensorRect = RECT{x, y + 300, x + 537, y + 600};
+        // On the work area, wherever the monitor lies on the desktop.
+        const RECT& m = in.workArea.Width() > 0 && in.workArea.Height() > 0 ? in.workArea : in.monitor;
+        out.window = FirstRunWindow(in, m.ToQRect());
+        const int x = out.window.x(), y = out.window.y();
+        const int width = out.window.width(), height = out.window.height();
+        // Over the main window's lower half.
+        out.gsensorRect = RECT{x, y + height / 2, x + 537, y + height};
         // The map window's right edge is ours to choose: wide enough for its status line in its
-        // own face where the monitor has the room, never narrower than the main window's half.
+        // own face where the area has the room, never narrower than the main window's half.
         const int mapRight = std::max(x + width, std::min(x + 512 + kFirstMapWidth, int(m.right)));
-        out.mapRect = RECT{x + 512, y + 300, mapRight, y + 600};
+        out.mapRect = RECT{x + 512, y + height / 2, mapRight, y + height};
 
         const DefaultLayout layout = ComputeDefaultLayout(in.workArea, in.mainMinimum, Grown(in.gsensorMinimum, in.sideFrame),
                                                           Grown(in.mapMinimum, in.sideFrame));
@@ -236,7 +280,9 @@ QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& 
     for (const QRect& r : places)
         if (fits(r))
             return r;
-    QRect over(panes.left() + panes.width() - w, panes.top() + panes.height() - h, w, h);
+    const int panesBottom = panes.top() + panes.height();
+    const int overBottom = panesBottom - kPaneCornerTexts - h >= panes.top() ? panesBottom - kPaneCornerTexts : panesBottom;
+    QRect over(panes.left() + panes.width() - w, overBottom - h, w, h);
     if (bounded) {
         over.moveLeft(std::max(area.left(), std::min(over.left(), area.left() + area.width() - w)));
         over.moveTop(std::max(area.top(), std::min(over.top(), area.top() + area.height() - h)));

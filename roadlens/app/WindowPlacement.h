@@ -1,7 +1,7 @@
 #pragma once
 // Where the main window opens: the saved placement, the default layout, or, on a first run, the
-// middle of the first monitor together with the side windows' first rectangles and the default
-// layout that the window buttons return to.
+// middle of the first monitor's work area together with the side windows' first rectangles and
+// the default layout that the window buttons return to.
 
 #include "common/core/WinTypes.h"
 
@@ -28,6 +28,10 @@ struct PlacementInput {
     QList<QRect> workAreas;
     // The recording list panel's width: a first run leaves room for it beside the main window.
     int listPanelWidth = 0;
+    // The external data window's smallest size, its frame included: a first run leaves a band
+    // beside the main window that holds it, so that it covers no picture when it comes up.
+    // Empty: no such window.
+    QSize externalLeast;
     // The windows' minimum client sizes, which the default layout respects.
     QSize mainMinimum{750, 480};
     QSize gsensorMinimum{306, 435};
@@ -44,11 +48,15 @@ struct WindowPlacement {
     RECT defaultApp, defaultGsensor, defaultMap;  // [GUI] DEFAULT...RECT
 };
 
-// The main window is 1024 x 600 on a first run: all four keys still at their defaults, or a
-// stored width or height of 10 or less; narrower (never below its minimum) where the work area
-// would otherwise leave no room for the list panel beside it, the two centred together. A
-// stored top or left below 0 becomes 0. A stored rectangle (the last or the default layout's)
-// is then kept on a work area (FitRectToWorkAreas).
+// A first run (all four keys still at their defaults, or a stored width or height of 10 or
+// less) centres the main window at 1024 x 600 on the monitor's work area, smaller (never below
+// its minimum) where the area is smaller, its top edge on the area whatever its size. Where the
+// list panel would have no room on its right, or no side would hold the external data window,
+// the window moves over (centred together with them) or, where it must, becomes narrower or
+// lower: a band on its left or below it holds that window, of the two the one that leaves the
+// main window larger. Where no band fits, the window is simply centred.
+// Otherwise a stored top or left below 0 becomes 0, and the stored rectangle (the last or the
+// default layout's) is kept on a work area (FitRectToWorkAreas).
 WindowPlacement ComputeWindowPlacement(const PlacementInput& in);
 
 // The work area a window at `rect` belongs on: the one it overlaps most, else the one nearest to
@@ -91,7 +99,10 @@ ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int 
 // the first such place that covers none of the windows `taken`, else the first at all. A side
 // whose room is less than `size` across still takes the window made smaller to the room, down
 // to `least` (its smallest, frame included). Only where no side has room for that does it go over
-// the bottom-right corner of the panes' area `panes`, at `size`, which leaves the tool strip's
-// and transport strip's buttons in reach.
+// the right edge of the panes' area `panes`, at `size`, just above the texts a pane writes in its
+// bottom-right corner (the speed and the picture counter, kPaneCornerTexts high) where the panes
+// are high enough, else at their bottom-right corner; that leaves the tool strip's and transport
+// strip's buttons in reach.
+constexpr int kPaneCornerTexts = 40;
 QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QSize& least,
                             const QRect& area, const QList<QRect>& taken);

@@ -179,6 +179,11 @@ int CMainFrame::ListPanelWidth() const
     return panel ? panel->width() : 0;
 }
 
+QSize CMainFrame::ExternalWindowLeastSize() const
+{
+    return m_sideWindows.ExternalLeastSize();
+}
+
 void CMainFrame::ShowSinglePane()
 {
     // The pane panel shows one pane until a layout is chosen; nothing to do until it exists.

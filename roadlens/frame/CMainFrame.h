@@ -78,6 +78,7 @@ public:
     platform::HWND Handle() const override { return CMessageWindow::Handle(); }
     void ShowAt(const QRect& rect) override;
     int ListPanelWidth() const override;
+    QSize ExternalWindowLeastSize() const override;
     void ShowSinglePane() override;
     void SetRecordIDs(const QString& vehicleId, const QString& driverId) override;
     void QueueFilesToOpen(const QStringList& paths) override;

@@ -205,6 +205,10 @@ void CSideWindows::Snap()
 
 void CSideWindows::SaveLayout()
 {
+    if (m_external && m_externalPlaced) {
+        m_settings.externalRect = RECT::FromQRect(ExternalRect());
+        m_settings.SaveExternalRect(true);
+    }
     const bool mapShown = m_map && m_map->isVisible();
     const bool gsensorShown = m_gsensor && m_gsensor->isVisible();
     if (mapShown) {
@@ -245,17 +249,36 @@ void CSideWindows::ExternalRecordsLoaded(bool held)
     if (!m_external)
         return;
     if (!held) {
+        if (m_external->isVisible())
+            m_externalFrame = WindowFrameMargins(m_external);
         m_external->hide();
         return;
     }
     if (!comes || m_external->isVisible())
         return;
-    // Where the user left it: on a work area that still exists.
-    const QRect at = m_externalPlaced ? OnWorkArea(WindowFrameRect(m_external)) : ExternalFirstRect();
+    // Where the user left it, in this run or an earlier one: on a work area that still exists.
+    const QRect stored = m_settings.externalRect.ToQRect();
+    const QRect at = m_externalPlaced ? OnWorkArea(ExternalRect())
+                                      : (stored.isValid() ? OnWorkArea(stored) : ExternalFirstRect());
     m_externalPlaced = true;
-    PlaceWindowFrame(m_external, at);
+    PlaceWindowFrame(m_external, at, [this](const QRect&) {
+        if (m_external->isVisible())
+            m_externalFrame = WindowFrameMargins(m_external);
+    });
     m_external->show();
     m_external->raise();
+}
+
+QSize CSideWindows::ExternalLeastSize() const
+{
+    return m_external ? m_external->minimumSize() : QSize();
+}
+
+QRect CSideWindows::ExternalRect() const
+{
+    if (m_external->isVisible() || m_externalFrame.isNull())
+        return WindowFrameRect(m_external);
+    return FrameRectAround(m_external->geometry(), m_externalFrame);
 }
 
 QRect CSideWindows::ExternalFirstRect() const

@@ -7,6 +7,7 @@
 #include "roadlens/store/IExternalRecordsSink.h"
 
 #include <QList>
+#include <QMargins>
 #include <QMetaObject>
 #include <QRect>
 
@@ -65,7 +66,8 @@ public:
     // window's stored bottom edge gets its top edge moved to it; one that would then be
     // shorter than its minimum height is moved there whole.
     void Snap();
-    // The visible windows' rectangles and the visibility of both into the settings.
+    // The visible windows' rectangles and the visibility of both into the settings; the external
+    // data window's rectangle where it has come up in this run, shown or not.
     void SaveLayout();
     // The card's titles changed: the G-sensor window's strip shows the new ones.
     void TitlesChanged();
@@ -75,9 +77,11 @@ public:
     // A playback load: the external data window comes up when the recording holds external
     // records and the one loaded before held none (a window the user closed stays closed while
     // the recordings that follow hold them too), and goes when it holds none. It first comes up
-    // beside the main window (PlaceBesideMainWindow) and then where the user leaves it, for the
-    // run.
+    // where the user left it in an earlier run ([GUI] EXTERNALRECT) kept on a work area, else
+    // beside the main window (PlaceBesideMainWindow); then where the user leaves it.
     void ExternalRecordsLoaded(bool held) override;
+    // The external data window's smallest size, its frame not counted; empty without one.
+    QSize ExternalLeastSize() const;
     // The played recording closed: as a load of one without external records.
     void RecordingClosed() { ExternalRecordsLoaded(false); }
 
@@ -92,6 +96,8 @@ private:
     void EndWaiting();
     // Where the external data window first comes up.
     QRect ExternalFirstRect() const;
+    // The external data window's rectangle with its frame, also while it is hidden.
+    QRect ExternalRect() const;
 
     CInfoSetting& m_settings;
     std::function<QList<QRect>()> m_workAreas;
@@ -101,6 +107,8 @@ private:
     QWidget* m_frame = nullptr;
     bool m_externalHeld = false;    // the recording loaded last holds external records
     bool m_externalPlaced = false;  // the external data window has been shown
+    // The frame the window manager gave it, which a hidden window no longer tells.
+    QMargins m_externalFrame;
     RestoreStep m_restore = RestoreStep::NotAsked;
     std::vector<QMetaObject::Connection> m_firstPicture;
 };

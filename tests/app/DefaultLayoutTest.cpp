@@ -224,11 +224,91 @@ TEST(WorkAreaFit, MainWindowPlacementStaysOnTheWorkArea)
     EXPECT_EQ(p.window, QRect(0, 100, 1016, 600));
     first.monitor = first.workArea = RECT{0, 0, 1600, 1000};
     EXPECT_EQ(ComputeWindowPlacement(first).window, QRect(288, 200, 1024, 600));
+
+    // Closed while the first run at double scale had put its top above the screen: the window
+    // comes back whole on the 960 x 540 the screen is at that scale.
+    PlacementInput scaled;
+    scaled.monitor = scaled.workArea = RECT{0, 0, 960, 540};
+    scaled.appWidth = 750;
+    scaled.appHeight = 600;
+    scaled.appTop = -30;
+    scaled.appLeft = 0;
+    EXPECT_EQ(ComputeWindowPlacement(scaled).window, QRect(0, 0, 750, 540));
+}
+
+namespace {
+
+enum class External { Beside, AboveCornerTexts, Anywhere };
+
+struct FirstRunCase {
+    const char* what;
+    QRect area;
+    QRect window;
+    External external;
+};
+
+} // namespace
+
+// A first run on screens of every size and scale: the main window on the work area (its top edge
+// on it even where the area is smaller than the window can be), and a band beside it that holds
+// the external data window, so that it covers neither the picture nor the list panel, where the
+// screen has room for one; else it covers the picture, not the speed and counter below.
+TEST(FirstRunPlacement, OnTheWorkAreaWithABandForTheExternalDataWindow)
+{
+    const int panel = 264, toolStrip = 76, transport = 100;
+    // The external data window's smallest with the frame a first run allows for, and the size and
+    // smallest it comes up at under a window manager's real frame.
+    const QSize allowed(354, 165), size(362, 237), least(344, 152);
+    const FirstRunCase cases[] = {
+        {"1920 x 1080 at scale 2", QRect(0, 0, 960, 540), QRect(0, 0, 750, 540), External::AboveCornerTexts},
+        {"1366 x 768: a band below", QRect(0, 0, 1366, 768), QRect(39, 1, 1024, 600), External::Beside},
+        {"1366 x 768 under a 30-pixel panel: lower", QRect(0, 30, 1366, 738), QRect(39, 30, 1024, 573), External::Beside},
+        {"1366 x 768, second monitor", QRect(1920, 0, 1366, 768), QRect(1959, 1, 1024, 600), External::Beside},
+        {"1280 x 800", QRect(0, 0, 1280, 800), QRect(0, 17, 1016, 600), External::Beside},
+        {"1024 x 768", QRect(0, 0, 1024, 768), QRect(0, 1, 760, 600), External::Beside},
+        {"1920 x 1080 at scale 1.5", QRect(0, 0, 1280, 720), QRect(0, 0, 1016, 555), External::Beside},
+        {"1440 x 900", QRect(0, 0, 1440, 900), QRect(76, 67, 1024, 600), External::Beside},
+        {"1600 x 1000: centred", QRect(0, 0, 1600, 1000), QRect(288, 200, 1024, 600), External::Beside},
+        {"1920 x 1080: centred", QRect(0, 0, 1920, 1080), QRect(448, 240, 1024, 600), External::Beside},
+        {"800 x 600", QRect(0, 0, 800, 600), QRect(0, 0, 750, 600), External::AboveCornerTexts},
+        {"smaller than the window can be", QRect(100, 50, 640, 400), QRect(100, 50, 750, 480), External::Anywhere},
+    };
+    for (const FirstRunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacementInput in;
+        in.monitor = in.workArea = RECT::FromQRect(c.area);
+        in.listPanelWidth = panel;
+        in.externalLeast = allowed;
+        const WindowPlacement p = ComputeWindowPlacement(in);
+        ASSERT_TRUE(p.firstRun);
+        const QRect main = p.window;
+        EXPECT_EQ(main, c.window) << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
+        EXPECT_GE(main.width(), in.mainMinimum.width());
+        EXPECT_GE(main.height(), in.mainMinimum.height());
+        EXPECT_EQ(main.top(), std::max(main.top(), c.area.top()));
+        EXPECT_EQ(main.left(), std::max(main.left(), c.area.left()));
+        if (c.external == External::Anywhere)
+            continue;
+        EXPECT_TRUE(c.area.contains(main));
+
+        // The list panel, then the external data window, as they come up beside it.
+        const QRect panes(main.left(), main.top() + toolStrip, main.width(), main.height() - toolStrip - transport);
+        const QRect listPanel = PlaceListWindowRects(main, panes, panel, c.area).panel;
+        const QRect external = PlaceBesideMainWindow(main, panes, size, least, c.area, {listPanel});
+        EXPECT_TRUE(c.area.contains(external));
+        const QRect cornerTexts(panes.left(), panes.bottom() + 1 - kPaneCornerTexts, panes.width(), kPaneCornerTexts);
+        EXPECT_FALSE(external.intersects(cornerTexts));
+        if (c.external == External::Beside) {
+            EXPECT_FALSE(external.intersects(main));
+            EXPECT_FALSE(external.intersects(listPanel));
+        }
+    }
 }
 
 // A side window that comes up by itself (the external data window): beside the main window,
 // clear of the other windows where there is room, made smaller to a side's room where that holds
-// its smallest, over the picture only where no side of the main window has room.
+// its smallest, over the picture only where no side of the main window has room, and there
+// clear of the speed and picture counter in the panes' bottom-right corner where it can be.
 TEST(SideWindowPlacement, BesideTheMainWindowWhereAnySideHasRoomElseOverThePanesCorner)
 {
     const QSize size(362, 237), least(280, 220);
@@ -249,9 +329,9 @@ TEST(SideWindowPlacement, BesideTheMainWindowWhereAnySideHasRoomElseOverThePanes
         {"narrower, left of it", QRect(300, 200, 1000, 600), {QRect(1300, 200, 264, 600)}, QRect(0, 276, 300, 237)},
         {"room above only", QRect(100, 300, 1400, 700), {}, QRect(100, 63, 362, 237)},
         {"lower, below it", QRect(100, 0, 1400, 770), {}, QRect(100, 770, 362, 230)},
-        {"no side with room: over the panes' corner", QRect(150, 150, 1300, 700), {},
-         QRect(1088, 513, 362, 237)},
-        {"the whole area: over the panes' corner", area, {}, QRect(1238, 663, 362, 237)},
+        {"no side with room: over the panes' right edge, above the corner texts", QRect(150, 150, 1300, 700), {},
+         QRect(1088, 473, 362, 237)},
+        {"the whole area: above the corner texts", area, {}, QRect(1238, 623, 362, 237)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,4 +340,8 @@ TEST(SideWindowPlacement, BesideTheMainWindowWhereAnySideHasRoomElseOverThePanes
         EXPECT_EQ(r, c.expected);
         EXPECT_TRUE(area.contains(r));
     }
+    // Panes too low for it above their corner texts: over the corner.
+    const QRect low(0, 0, 1024, 440);
+    EXPECT_EQ(PlaceBesideMainWindow(low, QRect(0, toolStrip, 1024, 440 - toolStrip - transport), size, least, low, {}),
+              QRect(662, 103, 362, 237));
 }

@@ -17,6 +17,7 @@
 #include "roadlens/control/CQVSlideBar.h"
 #include "roadlens/frame/CDlgProgress.h"
 #include "roadlens/frame/CPanelMain.h"
+#include "roadlens/app/WindowPlacement.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
@@ -160,6 +161,9 @@ private slots:
     void exitDuringALoad();
     void panesGoBeforeTheSearchPanel();
     void externalWindowFollowsTheRecording();
+    void externalWindowKeepsItsPlaceAcrossRestarts();
+    void firstStartLeavesThePaneTextsInSight_data();
+    void firstStartLeavesThePaneTextsInSight();
 
 private:
     testenv::ScratchDir m_data;
@@ -224,6 +228,96 @@ void MainFrameTest::externalWindowFollowsTheRecording()
     QVERIFY(window->isVisible());
     frame->OnCloseData();
     QVERIFY(!window->isVisible());
+}
+
+// Where the user leaves the external data window, shown or hidden by then, is where it comes up
+// at the next start, kept on a work area that exists.
+void MainFrameTest::externalWindowKeepsItsPlaceAcrossRestarts()
+{
+    Shell shell;
+    shell.SetMainWindow(200, 100, 800, 500);
+    QVERIFY(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    OpenFiles(frame, {m_plain});
+    QTRY_VERIFY(frame->ExternalWindow()->isVisible());
+    // Moved and made larger, then gone with the data before the program closes.
+    const QRect placed(1000, 640, 420, 260);
+    frame->ExternalWindow()->setGeometry(placed);
+    frame->OnCloseData();
+    QVERIFY(!frame->ExternalWindow()->isVisible());
+    QVERIFY(frame->close());
+    QCOMPARE(shell.Rect("EXTERNALRECT"), RECT::FromQRect(placed));
+
+    // A run that never shows it keeps the place.
+    shell.Restart();
+    QVERIFY(shell.Start());
+    QVERIFY(shell.Frame()->close());
+    QCOMPARE(shell.Rect("EXTERNALRECT"), RECT::FromQRect(placed));
+
+    shell.Restart();
+    QVERIFY(shell.Start());
+    frame = shell.Frame();
+    OpenFiles(frame, {m_plain});
+    QTRY_VERIFY(frame->ExternalWindow()->isVisible());
+    QCOMPARE(frame->ExternalWindow()->geometry(), placed);
+    QVERIFY(frame->close());
+
+    // Left on a screen that is gone: back whole on one there is, and stored so.
+    shell.SetRect("EXTERNALRECT", RECT{3000, 1500, 3420, 1760});
+    shell.Restart();
+    QVERIFY(shell.Start());
+    frame = shell.Frame();
+    OpenFiles(frame, {m_plain});
+    QTRY_VERIFY(frame->ExternalWindow()->isVisible());
+    const QRect back = frame->ExternalWindow()->geometry();
+    const QList<QRect> areas = shell.App().WorkAreas();
+    QVERIFY(std::any_of(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(back); }));
+    QCOMPARE(back.size(), placed.size());
+    QVERIFY(frame->close());
+    QCOMPARE(shell.Rect("EXTERNALRECT"), RECT::FromQRect(back));
+}
+
+void MainFrameTest::firstStartLeavesThePaneTextsInSight_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("beside");  // the screen has room for the external data window beside the main window
+    QTest::newRow("1920 x 1080 at scale 2") << QRect(0, 0, 960, 540) << false;
+    QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 768) << true;
+    QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << true;
+    QTest::newRow("1920 x 1080 at scale 1.5") << QRect(0, 0, 1280, 720) << true;
+}
+
+// A first start with a recording of tachograph records: the main window whole on the work area,
+// and the external data window beside it where the screen has room, else over the picture but
+// clear of the speed and picture counter.
+void MainFrameTest::firstStartLeavesThePaneTextsInSight()
+{
+    QFETCH(QRect, area);
+    QFETCH(bool, beside);
+    Shell shell;
+    StartupOptions options = shell.Options({m_plain});
+    const RECT work = RECT::FromQRect(area);
+    options.monitors = [work] { return QList<RECT>{work}; };
+    options.workArea = [work] { return work; };
+    QVERIFY(shell.Start(options));
+    CMainFrame* frame = shell.Frame();
+    const QRect main = frame->geometry();
+    QVERIFY2(area.contains(main), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(main.x()).arg(main.y())
+                                                 .arg(main.width()).arg(main.height())));
+
+    QWidget* external = frame->ExternalWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(external->isVisible(), 20000);
+    const QRect r = external->geometry();
+    QVERIFY(area.contains(r));
+    const QRect panes(main.left(), main.top() + CPanelMain::kToolMenuHeight, main.width(),
+                      main.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
+    const QRect cornerTexts(panes.left(), panes.bottom() + 1 - kPaneCornerTexts, panes.width(), kPaneCornerTexts);
+    QVERIFY(!r.intersects(cornerTexts));
+    if (beside) {
+        QVERIFY(!r.intersects(main));
+        const QWidget* panel = frame->RecordingListPanel();
+        QVERIFY(!panel->isVisible() || !r.intersects(panel->geometry()));
+    }
 }
 
 // The panes' decoder workers read the index the search panel holds: a search panel gone first

@@ -78,9 +78,9 @@ void StartupTest::placesTheWindow_data()
     QTest::addColumn<QRect>("window");
     QTest::addColumn<bool>("firstRun");
 
-    // Centred on monitor 0, which lies at (200, 100), beside the list panel: 1280 wide, it has no
-    // room for both at 1024 pixels.
-    const QRect middle(200, 280, 1016, 600);
+    // Centred on monitor 0's work area, which lies at (200, 100) and ends above a panel, beside
+    // the list panel: 1280 wide, it has no room for both at 1024 pixels.
+    const QRect middle(200, 260, 1016, 600);
     const Keys saved{{"APPWIDTH", "900"}, {"APPHEIGHT", "640"}, {"APPTOP", "40"}, {"APPLEFT", "60"}};
     QTest::newRow("first start") << Keys{} << RECT{} << middle << true;
     QTest::newRow("keys at their defaults") << Keys{{"APPWIDTH", "1024"}, {"APPHEIGHT", "600"}, {"APPTOP", "1024"},
@@ -147,9 +147,9 @@ void StartupTest::firstStartWritesTheDefaultLayout()
     QVERIFY(shell.Start());
 
     // Side windows below the main window, as the G-sensor and map windows first open.
-    QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{200, 580, 737, 880}));
+    QCOMPARE(shell.Rect("GSENSORRECT"), (RECT{200, 560, 737, 860}));
     // Wider than the main window's half where the monitor has room, for the status line.
-    QCOMPARE(shell.Rect("MAPRECT"), (RECT{712, 580, 1352, 880}));
+    QCOMPARE(shell.Rect("MAPRECT"), (RECT{712, 560, 1352, 860}));
     QVERIFY(!shell.Key("GSENSORCHECK").isEmpty());
 
     // The default layout fills monitor 0's work area: the main window over its top part, the

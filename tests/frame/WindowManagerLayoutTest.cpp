@@ -9,12 +9,14 @@
 #include "roadlens/control/CQVButton.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/frame/CPanelMain.h"
+#include "roadlens/app/WindowPlacement.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/search/CMgrLocalSearch.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/playback/liveviews/CDlgGsensor.h"
+#include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 
 #include <QApplication>
@@ -329,6 +331,56 @@ private slots:
                  shownMain);
         // The default layout itself is the user's, kept for the larger screen.
         QCOMPARE(shell.Rect("DEFAULTAPPRECT"), (RECT{0, 0, 1600, 600}));
+    }
+
+    // A first start on the screen the test runs on, at the scale it runs at (QT_SCALE_FACTOR),
+    // with a recording of tachograph records named: the main window (its title bar drawn by the
+    // program) whole on the work area; the external data window on it too, beside the main
+    // window where the screen has room for it, else over the picture but clear of the speed and
+    // picture counter.
+    void firstStartOnTheWorkArea()
+    {
+        testenv::ScratchDir dir;
+        cardgen::Scenario scenario;
+        scenario.width = 352;
+        scenario.height = 240;
+        scenario.durationSeconds = 10;
+        scenario.audio = false;
+        scenario.eventCount = 0;
+        scenario.externalType = 3;
+        scenario.layout = cardgen::Layout::Flat;
+        cardgen::CardManifest manifest;
+        QString error;
+        QVERIFY2(cardgen::GenerateCard(scenario, dir.File(QStringLiteral("card")), &error, &manifest), qPrintable(error));
+
+        Shell shell;
+        StartupOptions options = shell.Options({manifest.recordings.front().dataPath});
+        options.monitors = {};
+        options.workArea = {};
+        QVERIFY(shell.Start(options));
+        CMainFrame* frame = shell.Frame();
+        QWidget* external = frame->ExternalWindow();
+        QVERIFY(QTest::qWaitFor([&] { return external->isVisible(); }, 20000));
+        QVERIFY(WaitFramed({frame, external}));
+
+        const QRect work = frame->screen()->availableGeometry();
+        const QRect main = frame->frameGeometry();
+        const QRect r = external->frameGeometry();
+        QVERIFY2(work.contains(main), qPrintable(QStringLiteral("main window %1 on %2").arg(Text(main), Text(work))));
+        QVERIFY2(work.contains(r), qPrintable(QStringLiteral("external data window %1 on %2").arg(Text(r), Text(work))));
+        const QRect panes(main.left(), main.top() + CPanelMain::kToolMenuHeight, main.width(),
+                          main.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
+        const QRect cornerTexts(panes.left(), panes.bottom() + 1 - kPaneCornerTexts, panes.width(), kPaneCornerTexts);
+        QVERIFY2(!r.intersects(cornerTexts),
+                 qPrintable(QStringLiteral("external data window %1 over the pane texts %2").arg(Text(r), Text(cornerTexts))));
+        // Room beside the main window at its smallest: below it, or right of it and the list panel.
+        const QSize least = external->minimumSize().grownBy(external->windowHandle()->frameMargins());
+        const bool room = work.height() - CMainFrame::kMinHeight >= least.height()
+                          || work.width() - CMainFrame::kMinWidth - frame->ListPanelWidth() >= least.width();
+        if (room)
+            QVERIFY2(!r.intersects(main),
+                     qPrintable(QStringLiteral("external data window %1 over the main window %2").arg(Text(r), Text(main))));
+        frame->close();
     }
 
     void listPanelInFrontAfterTheDefaultLayout_data()
