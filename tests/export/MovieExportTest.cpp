@@ -367,6 +367,30 @@ TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
     EXPECT_NEAR(audio->End(), video->End(), 0.1);
 }
 
+// The recorder's clock 20 s on between two recordings: the movie holds the recorded seconds
+// on either side, not the clock's, and the dialog's length says so before the export is run.
+TEST(MovieExport, ARangeAcrossAStepBetweenTwoRecordingsIsAsLongAsWhatWasRecorded)
+{
+    const ExportRun& run = GeneratedExportRun("sync, 20 s on between two recordings", [](cardgen::Scenario& s) {
+        s.start = SYSTEMTIME{2024, 5, 0, 14, 7, 10, 0, 0};
+        s.durationSeconds = 120;
+        s.fps = 15;
+        s.gop = 15;
+        s.picture = cardgen::PictureSource::Sync;
+        s.clockSteps.push_back({60, 20});
+    });
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    ASSERT_EQ(run.recordings.size(), 2);
+    ASSERT_EQ(run.FirstSecond(1) - run.LastSecond(0), 21);
+    testenv::ScratchDir out;
+    const qint64 start = run.FirstSecond(0) + 30, end = run.FirstSecond(1) + 29; // 80 s of clock
+    EXPECT_EQ(SaveAviMovieSeconds(Job(run, out.Path(), start, end, 0)), 60);
+    const SaveAviOutcome outcome = Export(run, out.Path(), start, end, 0);
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+    const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * 61);
+    EXPECT_EQ(int(pictures.size()), 15 * 60);
+}
+
 // A disk that fills while the movie is written: the export fails, leaves no file, and its
 // reason names the movie's file and the system's words.
 TEST(MovieExport, AFullDiskFailsWithTheSystemsWords)
