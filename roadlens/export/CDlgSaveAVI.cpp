@@ -214,10 +214,29 @@ SYSTEMTIME CDlgSaveAVI::RangeEnd() const
     return Compose(m_toTime->date(), m_toTime->time(), 999);
 }
 
+SaveAviJob CDlgSaveAVI::RangeJob() const
+{
+    SaveAviJob job;
+    job.recordingPath = m_context.recordingPath;
+    job.startSecond = Seconds(RangeStart());
+    job.endSecond = Seconds(RangeEnd());
+    // The start is the picture on screen: of a time the recorder's clock gave twice, the pass
+    // the user was watching.
+    if (m_context.shown.path == job.recordingPath && m_context.shown.ms / 1000 == job.startSecond)
+        job.from = m_context.shown;
+    job.options = m_context.options;
+    job.host = m_context.host;
+    if (m_context.following)
+        job.following = m_context.following(job.recordingPath);
+    return job;
+}
+
 void CDlgSaveAVI::UpdateLengthAndName()
 {
     const SYSTEMTIME start = RangeStart();
-    m_length->setText(QString::number(qint32(Seconds(RangeEnd()) - Seconds(start) + 1)));
+    // The movie's length where its recordings can be walked; else the time the range spans.
+    const int movie = m_context.recordingPath.isEmpty() ? -1 : SaveAviMovieSeconds(RangeJob());
+    m_length->setText(QString::number(movie >= 0 ? movie : qint32(Seconds(RangeEnd()) - Seconds(start) + 1)));
     m_name->setText(QString::asprintf("%d%.2d%.2d_%.2d%.2d%.2d", start.wYear, start.wMonth, start.wDay, start.wHour,
                                       start.wMinute, start.wSecond));
 }
@@ -276,19 +295,12 @@ void CDlgSaveAVI::OnStart()
         return;
     }
 
-    SaveAviJob job;
-    job.recordingPath = m_context.recordingPath;
+    SaveAviJob job = RangeJob();
     job.folder = folder;
     job.name = name;
-    job.startSecond = Seconds(RangeStart());
-    job.endSecond = Seconds(RangeEnd());
     job.audio = m_audio->isChecked();
     job.overlayMask = m_boxes->Mask();
-    job.options = m_context.options;
     job.options.audioChannel = job.audio ? 0 : -1;
-    job.host = m_context.host;
-    if (m_context.following)
-        job.following = m_context.following(job.recordingPath);
     job.listed = m_context.following;
     job.playingClosed = m_context.playingClosed;
     m_context.settings->exportOverlayMask = job.overlayMask;

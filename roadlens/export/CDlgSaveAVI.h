@@ -4,6 +4,11 @@
 // file name; START runs the export worker (SaveAviThreadProc) on a thread of its own, whose
 // progress and result come back as queued calls. While it runs the settings are disabled and
 // the dialog does not close; CANCEL asks the worker to stop.
+//
+// The range starts at the picture on screen (Context::shown), not at the first picture that
+// bears its time, and the length shown is that of the movie START writes for the range
+// (SaveAviMovieSeconds): gaps and steps of the recorder's clock make it differ from the time
+// between the two ends.
 
 #include "roadlens/codec/CMovieOverlay.h"
 #include "roadlens/store/FrameIndexOptions.h"
@@ -37,6 +42,8 @@ public:
         CInfoSetting* settings = nullptr;
         QString recordingPath;   // the recording being played
         SYSTEMTIME lastVideo{};  // its last picture's time (local)
+        // The picture on screen, whose time is the initial start; unset: none is known.
+        PicturePlace shown;
         FrameIndexOptions options;
         IFrameIndexHost* host = nullptr;
         // The recordings after a path in the list shown, as the lists hold them at the call (any
@@ -89,6 +96,8 @@ protected:
 private:
     void BuildControls();
     void UpdateLengthAndName();
+    // The job of the range as the dialog holds it, for the movie and for its length.
+    SaveAviJob RangeJob() const;
     bool IsRangeValid() const;
     SYSTEMTIME RangeStart() const;
     SYSTEMTIME RangeEnd() const;

@@ -7,6 +7,7 @@
 #include "common/core/TimeBase.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/CRecordRange.h"
 #include "roadlens/store/IFrameIndexHost.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "platform/Folders.h"
@@ -55,25 +56,41 @@ bool IsMovieName(const QString& name)
     return name.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive);
 }
 
+// Progress and output of a walk that only measures the movie.
+struct NoSink : ISaveAviSink {
+    void Begin(int) override {}
+    void Progress(int, int) override {}
+};
+
 class Export {
 public:
-    Export(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop, ISaveAviSink& sink)
-        : m_job(job), m_output(output), m_stop(stop), m_sink(sink), m_host(job.host), m_index(&m_host)
+    // `output` null: the walk only measures the movie (Outcome::frames), reading no picture and
+    // writing nothing.
+    Export(const SaveAviJob& job, IMovieOutput* output, std::atomic<bool>& stop, ISaveAviSink& sink)
+        : m_job(job), m_output(output ? *output : m_noOutput), m_measure(!output), m_stop(stop), m_sink(sink),
+          m_host(job.host), m_index(&m_host), m_range(job.startSecond, job.endSecond, job.from)
     {
     }
 
     SaveAviOutcome Run();
+    int Rate() const { return m_rate; }
 
 private:
     enum class Step { Next, EndOfRange, Failed };
     Step Entry(int i);
-    Step Picture(int i, const QV_FrameHeader& h);
-    int OpeningEntry() const;
-    bool OpenOutput(int i);
+    // `lead`: a picture before the range's first, decoded only (those of the range decode from it).
+    Step Picture(int i, const QV_FrameHeader& h, bool lead);
+    // In the loaded recording, where the range begins when it has not begun yet: its first
+    // picture (m_firstPicture) and the entry the movie opens at (m_openAt: the last key picture
+    // before it, else the first key picture from it on). False when the range ends before its
+    // first picture.
+    bool FindRangeStart();
+    bool OpenOutput();
     bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record);
     bool PlaceSound(int i);
     // Holds channel 0's sound record i back until the next picture is placed.
     void HoldSound(int i);
+    void HoldSoundBefore(int first);
     // Places the sound records held back since the last picture, now that the pictures' clock
     // around them is known.
     bool PlaceHeldSound();
@@ -100,17 +117,33 @@ private:
     QString MovieReason(const QString& words) const;
     void DropTemporary();
 
+    // An output that is never opened, for a walk that only measures.
+    struct NoOutput : IMovieOutput {
+        int Open(const QString&, int, int, int, int) override { return 0; }
+        void SetOverlayText(std::uint32_t, const QString&, const QString&) override {}
+        int WriteVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 0; }
+        int DecodeVideoFrame(const std::uint8_t*, int, const QV_FrameHeader&) override { return 0; }
+        int WriteAudioFrameAt(std::int64_t, const std::uint8_t*, int) override { return 0; }
+        int FlushVideo() override { return 0; }
+        int Close() override { return 0; }
+    };
+
     const SaveAviJob& m_job;
+    NoOutput m_noOutput;
     IMovieOutput& m_output;
+    const bool m_measure;
     std::atomic<bool>& m_stop;
     ISaveAviSink& m_sink;
     PasswordHost m_host;
     CInfoFrameIdx m_index;
+    CRecordRange m_range;
+    // The range's first picture in the loaded recording; -1 once the range began in an earlier one.
+    int m_firstPicture = -1;
 
     qint64 m_count = 0;
     bool m_open = false;
     bool m_audioOn = false;
-    // The entry of the current recording the movie begins at (OpeningEntry); -1 for none.
+    // The entry of the current recording the movie begins at (FindRangeStart); -1 for none.
     int m_openAt = -1;
     // A key picture was decoded and no picture since was lost: the next one decodes.
     bool m_decodable = false;
@@ -151,8 +184,7 @@ SaveAviOutcome Export::Run()
         m_reason = WithDetail(m_index.Error(), m_index.FailureDetail());
         return Fail(m_index.Error());
     }
-    m_openAt = OpeningEntry();
-    m_audioOn = m_job.audio && m_index.HasAudio();
+    m_audioOn = m_job.audio && m_index.HasAudio() && !m_measure;
     // A stop pressed while the index was loading (or its password asked) ends the export here.
     if (m_stop)
         return {};
@@ -160,9 +192,17 @@ SaveAviOutcome Export::Run()
 
     for (;;) {
         const int n = int(m_index.Entries().size());
+        // Before the range begins, the loaded recording's entries up to the opening one have
+        // no part in the movie.
+        int from = 0;
+        if (!m_open) {
+            if (!FindRangeStart())
+                return Finish(true);
+            from = m_openAt < 0 ? n : m_openAt;
+        }
         // No yield between entries: the scheduler shares the processors, and under load each
         // yield handed this thread's turn away while the encoder waited for its next picture.
-        for (int i = 0; i < n; ++i) {
+        for (int i = from; i < n; ++i) {
             if (m_stop)
                 break;
             const Step step = Entry(i);
@@ -188,8 +228,7 @@ SaveAviOutcome Export::Run()
             return Finish(true);
         if (following == Following::None)
             break;
-        if (!m_open)
-            m_openAt = OpeningEntry();
+        m_firstPicture = -1;
     }
     return Finish(false);
 }
@@ -197,42 +236,56 @@ SaveAviOutcome Export::Run()
 Export::Step Export::Entry(int i)
 {
     const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
+    // The pictures before the range's first only lead up to it: their sound has no part.
+    const bool lead = i < m_firstPicture;
     if (h.type == FRAME_AUDIO) {
-        if (m_open)
+        if (m_open && !lead)
             HoldSound(i);
         return Step::Next;
     }
-    if (h.type != FRAME_VIDEO || h.channel != 0)
+    if (!CRecordRange::IsRangePicture(h))
         return Step::Next;
     const qint64 t = h.seconds;
-    m_lastSeen = t;
     m_recorderZone = h.utcOffsetMinutes;
-    if (!m_open && i == m_openAt && !OpenOutput(i))
+    if (!m_open && i == m_openAt && !OpenOutput())
         return Step::Failed;
-    if (t > m_job.endSecond)
-        return Step::EndOfRange;
     if (!m_open)
         return Step::Next;
-
-    if (t >= m_job.startSecond) {
-        const int position = int(t - m_job.startSecond + 2);
-        const int percent = int(100.0 * double(t - m_job.startSecond + 1) / double(m_count));
-        if (position != m_position || percent != m_percent) {
-            m_position = position;
-            m_percent = percent;
-            m_sink.Progress(position, percent);
+    if (!lead) {
+        m_lastSeen = t;
+        if (m_range.EndsAt(h))
+            return Step::EndOfRange;
+        if (i == m_firstPicture)
+            HoldSoundBefore(i);
+        // A step back of the clock leaves the bar where it was.
+        const int position = int(std::clamp<qint64>(t - m_job.startSecond + 2, 0, INT_MAX));
+        const int percent = int(std::clamp(100.0 * double(t - m_job.startSecond + 1) / double(m_count), 0.0, 100.0));
+        if (position > m_position || percent > m_percent) {
+            m_position = std::max(position, m_position);
+            m_percent = std::max(percent, m_percent);
+            m_sink.Progress(m_position, m_percent);
         }
     }
-    return Picture(i, h);
+    return Picture(i, h, lead);
 }
 
 // A picture goes to the tick of its time; the pictures before the range's start, and those
 // that find their tick taken, are decoded only, so that those after them decode.
-Export::Step Export::Picture(int i, const QV_FrameHeader& h)
+Export::Step Export::Picture(int i, const QV_FrameHeader& h, bool lead)
 {
     const bool key = h.pictureKind == FRAME_KIND_I;
     if (!key && !m_decodable)
         return Step::Next; // its reference is lost: the last picture stands until the next key
+    if (m_measure) {
+        // The ticks the movie gives this picture, as below, every picture taken as readable.
+        m_decodable = true;
+        if (lead)
+            return Step::Next;
+        const CFramePacer::Placement place = m_pacer->Place(h.UtcMs());
+        if (place.write)
+            m_frames += place.repeats + 1;
+        return Step::Next;
+    }
     int readError = 0;
     const QByteArrayView payload = m_index.ReadVideoFrame(i, 0, &readError);
     if (readError != 0) {
@@ -250,6 +303,10 @@ Export::Step Export::Picture(int i, const QV_FrameHeader& h)
     m_cutRecording.clear();
     m_decodable = true;
     const auto* data = reinterpret_cast<const std::uint8_t*>(payload.data());
+    if (lead) {
+        m_output.DecodeVideoFrame(data, int(payload.size()), h);
+        return Step::Next;
+    }
     const CFramePacer::Placement place = m_pacer->Place(h.UtcMs());
     if (!PlaceHeldSound())
         return Step::Failed;
@@ -321,37 +378,40 @@ bool Export::PlaceSound(int i)
     return true;
 }
 
-// When the recording holds pictures of the range: the last key picture before the range's start
-// (the pictures from there to the start are decoded, not shown), else the first one from the
-// start on.
-int Export::OpeningEntry() const
+bool Export::FindRangeStart()
 {
-    const qint64 startMs = m_job.startSecond * 1000;
-    int before = -1;
-    bool reached = false;
-    const int n = int(m_index.Entries().size());
-    for (int i = 0; i < n; ++i) {
-        const QV_FrameHeader& h = m_index.Entries()[size_t(i)].header;
-        if (h.type != FRAME_VIDEO || h.channel != 0)
-            continue;
-        const bool key = h.pictureKind == FRAME_KIND_I;
-        if (!reached && h.UtcMs() < startMs) {
-            if (key)
-                before = i;
-            continue;
-        }
-        if (!reached) {
-            reached = true;
-            if (before >= 0 && !(key && h.UtcMs() == startMs))
-                return before;
-        }
-        if (key)
-            return i;
-    }
-    return -1;
+    const std::vector<QV_FrameIdx>& entries = m_index.Entries();
+    const int n = int(entries.size());
+    const auto at = [&](int i, QV_FrameHeader& h) {
+        if (i < 0 || i >= n)
+            return false;
+        h = entries[size_t(i)].header;
+        return true;
+    };
+    m_openAt = -1;
+    m_firstPicture = m_range.FirstPicture(at, n, m_index.GetFilePath());
+    if (m_firstPicture < 0)
+        return true; // the recording ends before the range begins
+    const QV_FrameHeader& first = entries[size_t(m_firstPicture)].header;
+    m_recorderZone = first.utcOffsetMinutes;
+    if (m_range.EndsAt(first))
+        return false;
+    auto key = [&](int i) {
+        const QV_FrameHeader& h = entries[size_t(i)].header;
+        return CRecordRange::IsRangePicture(h) && h.pictureKind == FRAME_KIND_I;
+    };
+    // The pictures from the key picture before it are decoded, not shown; without one the
+    // movie begins at the next key picture.
+    for (int i = m_firstPicture; i >= 0 && m_openAt < 0; --i)
+        if (key(i))
+            m_openAt = i;
+    for (int i = m_firstPicture + 1; i < n && m_openAt < 0; ++i)
+        if (key(i))
+            m_openAt = m_firstPicture = i;
+    return true;
 }
 
-bool Export::OpenOutput(int i)
+bool Export::OpenOutput()
 {
     m_rate = m_index.RecordedFrameRate();
     if (m_rate < 1) {
@@ -366,10 +426,14 @@ bool Export::OpenOutput(int i)
         m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;
     }
-    // Tick 0 is the range's start, or the first picture when the recording begins later.
-    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(i)].header.UtcMs());
+    // Tick 0 is the range's start, or its first picture when that comes later.
+    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(m_firstPicture)].header.UtcMs());
     m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, (m_job.endSecond + 1) * 1000);
     m_decodable = false;
+    if (m_measure) {
+        m_open = true;
+        return true;
+    }
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
         m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
         m_reason = MovieReason(m_output.WriteError());
@@ -378,15 +442,21 @@ bool Export::OpenOutput(int i)
     }
     m_open = true;
     m_output.SetOverlayText(m_job.overlayMask, m_index.GetVehicleId(), m_index.GetUserId());
-    // The sound records just before the opening picture in the file: the one in force at the
-    // first tick may be among them.
-    int from = i;
-    const qint64 opening = m_index.Entries()[size_t(i)].header.UtcMs();
-    while (from > 0 && m_index.Entries()[size_t(from - 1)].header.UtcMs() >= opening - 1000)
-        --from;
-    for (int k = from; k < i; ++k)
-        HoldSound(k);
     return true;
+}
+
+// The sound records just before the range's first picture in the file, of its moment (within a
+// second of it either way, so not those of another pass of a time held twice): the one in
+// force at the first tick may be among them.
+void Export::HoldSoundBefore(int first)
+{
+    const std::vector<QV_FrameIdx>& entries = m_index.Entries();
+    const qint64 t = entries[size_t(first)].header.UtcMs();
+    int from = first;
+    while (from > 0 && std::abs(entries[size_t(from - 1)].header.UtcMs() - t) <= 1000)
+        --from;
+    for (int k = from; k < first; ++k)
+        HoldSound(k);
 }
 
 // The recordings after the playing one are those the lists held at Start: lists emptied on the
@@ -403,7 +473,8 @@ Export::Following Export::FollowingRecording()
     if (!m_index.LoadIndexForExport(next, m_job.options))
         return Lost(next, m_index.Error(), WithDetail(m_index.Error(), m_index.FailureDetail()),
                     Closed()); // the error names the file, the detail the system's words
-    TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export goes on into %s", qUtf8Printable(next));
+    if (!m_measure)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export goes on into %s", qUtf8Printable(next));
     // Its pictures decode from its own key pictures.
     m_decodable = false;
     return Following::Loaded;
@@ -443,6 +514,15 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
         if (m_stop)
             return {};
         return Fail(QStringLiteral("No I-frame of camera 1 for the range"));
+    }
+    if (m_measure) {
+        m_open = false;
+        if (rangeEnded)
+            m_frames += m_pacer->RepeatsToEnd();
+        SaveAviOutcome measured;
+        measured.result = SaveAviResult::Finished;
+        measured.frames = m_frames;
+        return measured;
     }
     // The recording goes on past the range: its last picture stands to the range's end.
     if (rangeEnded && !m_stop)
@@ -487,7 +567,8 @@ SaveAviOutcome Export::Fail(const QString& error)
         m_open = false;
     }
     DropTemporary();
-    TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export failed: %s", qUtf8Printable(error));
+    if (!m_measure)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export failed: %s", qUtf8Printable(error));
     return {SaveAviResult::Failed, error, {}, m_frames, {}, m_reason, m_cardRemoved};
 }
 
@@ -518,7 +599,18 @@ void Export::DropTemporary()
 SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,
                                  ISaveAviSink& sink)
 {
-    return Export(job, output, stop, sink).Run();
+    return Export(job, &output, stop, sink).Run();
+}
+
+int SaveAviMovieSeconds(const SaveAviJob& job)
+{
+    std::atomic<bool> stop{false};
+    NoSink sink;
+    Export walk(job, nullptr, stop, sink);
+    const SaveAviOutcome outcome = walk.Run();
+    if (outcome.result != SaveAviResult::Finished || walk.Rate() < 1)
+        return -1;
+    return int((outcome.frames + walk.Rate() / 2) / walk.Rate());
 }
 
 QString SaveAviPath(const QString& folder, const QString& name)

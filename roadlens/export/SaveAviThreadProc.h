@@ -5,9 +5,10 @@
 // them to a movie output. Touches no window: progress goes to a sink, the password prompt
 // through the frame index host.
 //
-// The range runs in the recordings' order from its first picture (the first at or after its
-// start) to the last before one after its end: a clock that steps back inside it gives some
-// times twice, and each picture is in the movie once, in that order.
+// The range runs in the recordings' order from its first picture to the last before one after
+// its end (CRecordRange): from the picture the dialog opened on (SaveAviJob::from), else from
+// the first picture at or after its start. A clock that steps back inside it gives some times
+// twice, and each picture is in the movie once, in that order.
 //
 // The movie is written under a hidden temporary name in the output folder
 // (platform::TemporaryPattern, locked while written) and renamed over the chosen name only when
@@ -25,6 +26,7 @@
 // called on the export thread.
 
 #include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/store/PicturePlace.h"
 #include "roadlens/codec/IMovieOutput.h"
 
 #include <QString>
@@ -41,6 +43,9 @@ struct SaveAviJob {
     QString name;          // without extension, already checked
     qint64 startSecond = 0; // local seconds, as the index holds them
     qint64 endSecond = 0;   // inclusive
+    // The picture the range starts from (the dialog opened on it and its start is left as it
+    // is); unset: the first picture at or after the start, of a time held twice its first pass.
+    PicturePlace from;
     bool audio = false;
     std::uint32_t overlayMask = 0;
     FrameIndexOptions options;
@@ -83,6 +88,13 @@ struct SaveAviOutcome {
 
 SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,
                                  ISaveAviSink& sink);
+
+// The length in whole seconds (rounded) of the movie that SaveAviThreadProc writes for `job`,
+// found by its own walk over the range without reading a picture; -1 when it cannot be told (a
+// recording of the range cannot be loaded, or the range holds no picture). A data file cut
+// under its index makes the movie shorter than this. Any thread; loads may ask for passwords
+// through the job's host.
+int SaveAviMovieSeconds(const SaveAviJob& job);
 
 // The movie's path: folder and name joined with one separator, ".mp4" added.
 QString SaveAviPath(const QString& folder, const QString& name);

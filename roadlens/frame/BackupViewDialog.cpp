@@ -20,6 +20,7 @@ void InstallBackupDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& 
         CDlgBackup::Context context;
         context.playing = &search->Manager().Index();
         context.position = search->Playback().Position();
+        context.shown = PicturePlace::Of(context.playing->GetFilePath(), search->Manager().CurrentRecord().header);
         context.settings = &app.settings;
         context.following = [panel = &lists.Panel()->Model()](const QString& path) {
             return FindFollowingRecordingFiles(panel, path);

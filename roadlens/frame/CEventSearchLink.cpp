@@ -94,10 +94,10 @@ void CEventSearchLink::SetListPath(const QString& path)
         manager->SetListPath(path);
 }
 
-bool CEventSearchLink::GotoVideo(int reload, const SYSTEMTIME& time)
+bool CEventSearchLink::GotoVideo(int reload, const SYSTEMTIME& time, const PicturePlace& hit)
 {
     CMgrLocalSearch* manager = Manager();
-    return manager && manager->GotoVideo(0, reload, time);
+    return manager && manager->GotoVideo(0, reload, time, hit);
 }
 
 int CEventSearchLink::DeviceKind() const

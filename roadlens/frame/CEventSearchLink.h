@@ -41,7 +41,7 @@ public:
     QString ListPath() const override;
     QString ShownPath() const override;
     void SetListPath(const QString& path) override;
-    bool GotoVideo(int reload, const SYSTEMTIME& time) override;
+    bool GotoVideo(int reload, const SYSTEMTIME& time, const PicturePlace& hit) override;
     int DeviceKind() const override;
     std::array<QString, 4> AlarmTitles() const override;
     std::array<QString, 4> SignalTitles() const override;

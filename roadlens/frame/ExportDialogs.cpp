@@ -25,6 +25,7 @@ void InstallExportDialogs(FrameDialogs& dialogs, QWidget& window, CRoadlensApp& 
         context.settings = &app.settings;
         context.recordingPath = playing.GetFilePath();
         context.lastVideo = MsToSystemTime(playing.EndTime());
+        context.shown = PicturePlace::Of(playing.GetFilePath(), search->Manager().CurrentRecord().header);
         context.options = CMgrLocalSearch::IndexOptions(&app.settings);
         context.host = &indexHost;
         const CDlgSDList* panel = lists.Panel();

@@ -33,6 +33,7 @@
 // reference that only the interface thread may hold, never across a Reset or load.
 
 #include "FrameIndexOptions.h"
+#include "PicturePlace.h"
 #include "IAudioFrameSource.h"
 #include "CIndexFile.h"
 #include "QV_DataHeader.h"
@@ -167,6 +168,20 @@ public:
     // it. Found only while every picture walked on the way, `from` included, has been passed
     // by `time` (starts before it, backward after it); -1 otherwise, and always in time order.
     int FindClockStep(int from, int channel, qint64 time, int direction) const;
+    // The entry of the picture `place` names (channel 0, its place in the data file and its
+    // time); -1 when the entries hold none. The caller knows that `place` is of this recording.
+    int FindPicture(const PicturePlace& place) const;
+    // Walking back from the picture at `entry` in the entries' order, the earliest picture of
+    // its channel that starts less than a second before it, before the walk crosses a step
+    // back of the recorder's clock: the picture a jump to the moment of `entry` shows first, as
+    // SeekToTime shows a time from a picture up to a second before it. -1 when `entry` is no
+    // picture.
+    int PictureSecondBefore(int entry) const;
+    // Cursors onto the picture at `entry` (its channel's video cursor) and, in the entries'
+    // order, onto the sound, GPS and external records in force there; the other channels'
+    // pictures as SeekToTime places them at its time. `when` receives the picture's time.
+    // 0 (nothing moved) when `entry` is no picture.
+    int SeekToPicture(int entry, SYSTEMTIME& when);
     // Puts the channel's sound cursor on the block before the one that starts within 100 ms
     // after `when` (of several in file order, the one nearest the channel's video cursor);
     // true when there is one.

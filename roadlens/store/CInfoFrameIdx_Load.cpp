@@ -694,6 +694,7 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         return QV_FrameHeader::TypeOf(r) == FRAME_VIDEO && QV_FrameHeader::ChannelOf(r) == 0;
     };
     bool inOrder = true;
+    bool phased = false; // an event recording's pictures, which come out of time order
     // Seconds and milliseconds of the entry before, kept aside: read back from the entries, it
     // would wait on memory still being written.
     quint64 lastKey = 0;
@@ -704,6 +705,7 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
             // A fallback's index starts afresh after one that failed part-way.
             lite.clear();
             inOrder = true;
+            phased = false;
             lastKey = 0;
             // An index read in one piece (the usual size) has its pictures counted first: the
             // search keeps the entries of many recordings, so they take only the room they need.
@@ -717,6 +719,7 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         }
         // The order check works on copies that stay in registers through the loop.
         bool ordered = inOrder;
+        bool phase = phased;
         quint64 last = lastKey;
         for (qint64 i = 0; i < count; ++i) {
             // Only what the zone offset needs is read; the entry comes from the bytes.
@@ -727,9 +730,11 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
             FillLiteEntry(r, clock.OffsetMinutes(le::U32(r, 17), le::I16(r, 21)), e);
             const quint64 key = quint64(quint32(e.localSeconds)) << 16 | e.milliseconds;
             ordered = ordered && key >= last;
+            phase = phase || le::U16(r, QV_FrameHeader::kEventPhaseAt) != EVENT_PHASE_NORMAL;
             last = key;
         }
         inOrder = ordered;
+        phased = phase;
         lastKey = last;
     };
     // The data header holds the password; the data file, what an index cut short lacks. A
@@ -740,7 +745,10 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
         return 0;
     if (lite.empty())
         return Fail(QStringLiteral("The index of %1 holds no picture of channel 0").arg(path), LoadFailure::NoPictures);
-    if (!inOrder)
+    // A recorder that set its clock back while recording keeps its file order, as playback
+    // does: sorted, its two passes would interleave and the search would pair pictures of
+    // different stretches (ClockStepsBack).
+    if (!inOrder && phased)
         std::stable_sort(lite.begin(), lite.end(), earlier);
 
     if (!AcceptRecording(path, false))

@@ -338,3 +338,81 @@ int CInfoFrameIdx::FindExternalAtTime(qint64 seconds)
     return m_externalCursor;
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// A place in the recording: a picture, whatever time it bears
+
+int CInfoFrameIdx::FindPicture(const PicturePlace& place) const
+{
+    if (!place.IsSet())
+        return -1;
+    const int n = int(m_entries.size());
+    for (int i = 0; i < n; ++i)
+        if (place.Is(m_entries[size_t(i)].header))
+            return i;
+    return -1;
+}
+
+int CInfoFrameIdx::PictureSecondBefore(int entry) const
+{
+    const int n = int(m_entries.size());
+    if (entry < 0 || entry >= n || !m_entries[size_t(entry)].header.IsPicture())
+        return -1;
+    const int channel = m_entries[size_t(entry)].header.channel;
+    const qint64 time = TimeOf(entry);
+    int first = entry;
+    qint64 after = time;
+    for (int i = entry - 1; i >= 0; --i) {
+        if (!IsPicture(i, channel))
+            continue;
+        const qint64 t = TimeOf(i);
+        // Later than the picture after it: the other side of a step back of the clock.
+        if (t > after || t <= time - 1000)
+            break;
+        first = i;
+        after = t;
+    }
+    return first;
+}
+
+int CInfoFrameIdx::SeekToPicture(int entry, SYSTEMTIME& when)
+{
+    const int n = int(m_entries.size());
+    if (entry < 0 || entry >= n || !m_entries[size_t(entry)].header.IsPicture())
+        return 0;
+    const int channel = m_entries[size_t(entry)].header.channel;
+    const qint64 time = TimeOf(entry);
+    SYSTEMTIME at = MsToSystemTime(time);
+    SeekToTime(time, at);
+    SetVideoCursor(channel, entry);
+    if (!m_sorted) {
+        // A time held twice: what is in force is what came before the picture in its own
+        // stretch of the recording, not the first pass's records of that time.
+        auto inForce = [&](auto match) {
+            qint64 after = time; // the picture walked last
+            for (int i = entry - 1; i >= 0; --i) {
+                const QV_FrameHeader& h = m_entries[size_t(i)].header;
+                const qint64 t = TimeOf(i);
+                if (IsPicture(i, channel)) {
+                    if (t > after)
+                        return -1;
+                    after = t;
+                } else if (match(h) && t <= time) {
+                    return i;
+                }
+            }
+            return -1;
+        };
+        for (int c = 0; c < std::min(m_channelCount, kChannelSlots); ++c) {
+            const int a = inForce([c](const QV_FrameHeader& h) { return h.type == FRAME_AUDIO && h.channel == c; });
+            if (a >= 0)
+                SetAudioCursor(c, a);
+        }
+        if (const int g = inForce([](const QV_FrameHeader& h) { return h.type == FRAME_GPS; }); g >= 0)
+            m_gpsCursor = g;
+        if (const int x = inForce([](const QV_FrameHeader& h) { return h.type == FRAME_EXTERNAL; }); x >= 0)
+            m_externalCursor = x;
+    }
+    when = MsToSystemTime(time);
+    return 1;
+}

@@ -16,6 +16,7 @@ struct QV_FrameHeader {
     static constexpr int kPayloadOffsetAt = 9;
     static constexpr int kPayloadSizeAt = 13;
     static constexpr int kChannelAt = 36;
+    static constexpr int kEventPhaseAt = 42;
 
     quint32 magic = 0;                  // 0, FRAME_HEADER_MAGIC
     quint8 deviceType = 0;              // 4, recorder type code

@@ -21,6 +21,9 @@ struct QV_FrameIdxLite {
     quint16 pulseSpeed = 0;              // 58
     quint16 alarmBits = 0;               // 60
     std::array<quint8, 4> unset62{};     // 62
+    // Where the record's payload lies in its data file: the picture's place, which a time held
+    // twice does not give. Kept beside the stored layout, never written with it.
+    quint32 payloadOffset = 0;
 
     static bool Read(QByteArrayView bytes, QV_FrameIdxLite& out);
     void Write(uchar* out) const; // kSize bytes
@@ -49,6 +52,7 @@ inline void FillLiteEntry(const uchar* raw, int offsetMinutes, QV_FrameIdxLite& 
     e.signalBits = le::U8(raw, 94);
     e.pulseSpeed = le::U16(raw, 95);
     e.alarmBits = le::U16(raw, 97);
+    e.payloadOffset = QV_FrameHeader::PayloadOffsetOf(raw);
 }
 
 inline QV_FrameIdxLite BuildLiteEntry(const uchar* raw, int offsetMinutes)

@@ -3,6 +3,7 @@
 #include "CInfoFrameIdx.h"
 #include "IFrameIndexHost.h"
 #include "IRecordingLists.h"
+#include "PicturePlace.h"
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
 
@@ -49,6 +50,23 @@ int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QStrin
     if (!Covers(index, time))
         return 0;
     return SeekAndClear(index, time, when);
+}
+
+int LoadListRecordingAtPicture(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
+                               const FrameIndexOptions& options, const PicturePlace& place)
+{
+    if (!place.IsSet() || place.path != path)
+        return LoadListRecordingAtTime(index, when, path, reload, options);
+    if (reload || index.Count() == 0 || index.GetFilePath() != path) {
+        index.Reset();
+        if (!index.LoadIndex(path, 1, 0, options))
+            return 0;
+    }
+    const int picture = index.FindPicture(place);
+    if (picture < 0)
+        return LoadListRecordingAtTime(index, when, path, 0, options);
+    index.SeekToPicture(index.PictureSecondBefore(picture), when);
+    return 1;
 }
 
 QStringList FindFollowingRecordingFiles(const IRecordingLists* lists, const QString& path)

@@ -10,6 +10,7 @@
 class CInfoFrameIdx;
 struct FrameIndexOptions;
 class IRecordingLists;
+struct PicturePlace;
 
 // Makes `index` hold the recording at `path` with its cursors at the time `when` (local):
 // a time within the loaded recording (whole seconds) only seeks, unless `reload` is set or the
@@ -21,6 +22,14 @@ class IRecordingLists;
 // (without `reload`) gives 0 and leaves the index and its cursors as they were.
 int LoadListRecordingAtTime(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
                             const FrameIndexOptions& options);
+
+// LoadListRecordingAtTime for a picture found before (an event search's hit): when the
+// recording at `path` holds the picture `place`, the cursors go onto the picture a jump to it
+// shows first (CInfoFrameIdx::PictureSecondBefore), counted in the recording's order, whatever
+// other picture bears the same time; `when` receives its time. Otherwise as
+// LoadListRecordingAtTime at `when`.
+int LoadListRecordingAtPicture(CInfoFrameIdx& index, SYSTEMTIME& when, const QString& path, int reload,
+                               const FrameIndexOptions& options, const PicturePlace& place);
 
 // Every recording after `path` in the list shown, in its order, while recordings are opened
 // from the lists (source mode 2); empty when the path is the last of that list, is not in it,

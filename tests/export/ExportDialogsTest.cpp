@@ -338,6 +338,48 @@ private slots:
                                               Message("INVALIDNAME")}));
     }
 
+    // The recorder's clock 10 s back at second 30 reads 25..29 twice: the range starts at the
+    // picture shown, of either pass, and the length shown is the movie's (the first pass's 25
+    // to 35 holds the second pass's 20..35 too), whatever the clock between the ends says.
+    void theRangeStartsAtThePictureShownAndTheLengthIsTheMovies()
+    {
+        const ExportRun& run = GeneratedExportRun("dialog, 10 s back", [](cardgen::Scenario& s) {
+            s.start = SYSTEMTIME{2024, 5, 0, 14, 5, 10, 0, 0};
+            s.durationSeconds = 60;
+            s.fps = 15;
+            s.gop = 15;
+            s.clockSteps.push_back({30, -10});
+        });
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        const qint64 first = run.FirstSecond(0);
+        const auto picture = [&](int k) {
+            for (const QV_FrameHeader& h : run.manifest.recordings[0].records)
+                if (h.type == FRAME_VIDEO && h.channel == 0 && k-- == 0)
+                    return PicturePlace{run.recordings[0], h.payloadOffset, h.UtcMs() + 60000 * qint64(h.utcOffsetMinutes)};
+            return PicturePlace{};
+        };
+        const struct {
+            int shown;       // the recording's picture on screen
+            const char* to;
+            const char* length;
+        } cases[] = {
+            {380, "05:10:35", "21"}, // the first pass's 25.33 s
+            {530, "05:10:35", "11"}, // the second pass's
+            {530, "05:10:49", "25"},
+            {700, "05:10:49", "14"}, // 36.67 s of the second pass, which only it holds
+        };
+        for (const auto& c : cases) {
+            const PicturePlace shown = picture(c.shown);
+            QVERIFY(shown.IsSet());
+            CDlgSaveAVI::Context context = AviContext(MsToSystemTime((first + 49) * 1000 + 933));
+            context.recordingPath = run.recordings.value(0);
+            context.shown = shown;
+            CDlgSaveAVI dialog(std::move(context), MsToSystemTime(shown.ms));
+            dialog.ToTime()->setTime(QTime::fromString(QLatin1String(c.to), QStringLiteral("HH:mm:ss")));
+            QCOMPARE(dialog.LengthEdit()->text(), QLatin1String(c.length));
+        }
+    }
+
     void runningHoldsTheDialogAndTheChoiceCarriesOver()
     {
         const ExportRun& run = GeneratedExportRun("dialog", [](cardgen::Scenario& s) { s.durationSeconds = 8; });

@@ -45,8 +45,8 @@ struct NoProgress : ISaveAviSink {
     void Progress(int, int) override {}
 };
 
-SaveAviOutcome Export(const ExportRun& run, const QString& folder, qint64 start, qint64 end, std::uint32_t mask,
-                      int displayTime = 0)
+SaveAviJob Job(const ExportRun& run, const QString& folder, qint64 start, qint64 end, std::uint32_t mask,
+               int displayTime = 0, const PicturePlace& from = {})
 {
     SaveAviJob job;
     job.recordingPath = run.recordings.value(0);
@@ -54,11 +54,19 @@ SaveAviOutcome Export(const ExportRun& run, const QString& folder, qint64 start,
     job.name = QStringLiteral("export");
     job.startSecond = start;
     job.endSecond = end;
+    job.from = from;
     job.audio = true;
     job.overlayMask = mask;
     job.options.displayTime = displayTime;
     job.options.audioChannel = 0;
     job.following = run.Following(job.recordingPath);
+    return job;
+}
+
+SaveAviOutcome Export(const ExportRun& run, const QString& folder, qint64 start, qint64 end, std::uint32_t mask,
+                      int displayTime = 0, const PicturePlace& from = {})
+{
+    const SaveAviJob job = Job(run, folder, start, end, mask, displayTime, from);
     CMovieWriter writer;
     writer.SetOverlaySettings(WriterSettings());
     NoProgress progress;
@@ -268,9 +276,10 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
         int fps;
         int keySeconds;
         std::function<void(Scenario&)> adjust;
-        int from, to;            // the range, in recorded seconds from the first picture
+        int from, to;            // the range, on the recorder's clock in seconds from the first picture
         std::vector<int> whites; // the movie's seconds that begin with a white picture and a beep
-        int length;              // seconds of movie
+        int length;              // seconds of movie, as the dialog's length box says
+        int shown = -1;          // the recording's picture the range starts from (the one shown), -1 none
     } cases[] = {
         {"keys 1 s apart at 15, from a group's middle", 15, 1, {}, 4, 9, Seconds(0, 5), 6},
         {"keys 2 s apart at 30, from a group's middle", 30, 2, {}, 5, 10, Seconds(0, 5), 6},
@@ -285,6 +294,12 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
         // The range runs in the file's order from its first picture to the first past its end:
         // the seconds the step brings back before its start go with it.
         {"the clock 10 s back, a range across the step", 15, 1, step(30, -10), 25, 35, Seconds(0, 20), 21},
+        // From the picture shown, in the pass it belongs to.
+        {"the clock 10 s back, from a picture of the second pass", 15, 1, step(30, -10), 25, 49, Seconds(0, 24), 25, 530},
+        {"the clock 10 s back, from a picture of the first pass", 15, 1, step(30, -10), 25, 35, Seconds(0, 20), 21, 380},
+        {"the clock 10 s back, keys 2 s apart, from the second pass's first second", 30, 2, step(31, -10), 21, 25,
+         Seconds(0, 4), 5, 935},
+        {"the clock 10 s back at 40, from the second pass, a range the first also holds", 15, 1, step(40, -10), 30, 45, Seconds(0, 15), 16, 615},
     };
     for (const auto& c : cases)
     for (const bool soundFirst : {false, true}) {
@@ -294,8 +309,15 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
         ASSERT_EQ(run.recordings.size(), 1);
         testenv::ScratchDir out;
         const qint64 first = run.FirstSecond(0);
-        const SaveAviOutcome outcome = Export(run, out.Path(), first + c.from, first + c.to, 0);
+        PicturePlace shown;
+        int k = c.shown;
+        for (const QV_FrameHeader& h : run.manifest.recordings[0].records)
+            if (h.type == FRAME_VIDEO && h.channel == 0 && k-- == 0)
+                shown = PicturePlace{run.recordings[0], h.payloadOffset, h.UtcMs() + 60000 * qint64(h.utcOffsetMinutes)};
+        ASSERT_EQ(shown.IsSet(), c.shown >= 0);
+        const SaveAviOutcome outcome = Export(run, out.Path(), first + c.from, first + c.to, 0, 0, shown);
         ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+        EXPECT_EQ(SaveAviMovieSeconds(Job(run, out.Path(), first + c.from, first + c.to, 0, 0, shown)), c.length);
 
         const int count = c.fps * c.length;
         const std::vector<QImage> pictures = DecodePictures(outcome.path, count + 1);
@@ -343,6 +365,30 @@ TEST(MovieExport, RangeAcrossTwoRecordingsWithSoundReadsBack)
     EXPECT_EQ(int(video->packets.size()), 10 * int(end - start + 1));
     EXPECT_EQ(audio->codecId, int(AV_CODEC_ID_AAC));
     EXPECT_NEAR(audio->End(), video->End(), 0.1);
+}
+
+// The recorder's clock 20 s on between two recordings: the movie holds the recorded seconds
+// on either side, not the clock's, and the dialog's length says so before the export is run.
+TEST(MovieExport, ARangeAcrossAStepBetweenTwoRecordingsIsAsLongAsWhatWasRecorded)
+{
+    const ExportRun& run = GeneratedExportRun("sync, 20 s on between two recordings", [](cardgen::Scenario& s) {
+        s.start = SYSTEMTIME{2024, 5, 0, 14, 7, 10, 0, 0};
+        s.durationSeconds = 120;
+        s.fps = 15;
+        s.gop = 15;
+        s.picture = cardgen::PictureSource::Sync;
+        s.clockSteps.push_back({60, 20});
+    });
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    ASSERT_EQ(run.recordings.size(), 2);
+    ASSERT_EQ(run.FirstSecond(1) - run.LastSecond(0), 21);
+    testenv::ScratchDir out;
+    const qint64 start = run.FirstSecond(0) + 30, end = run.FirstSecond(1) + 29; // 80 s of clock
+    EXPECT_EQ(SaveAviMovieSeconds(Job(run, out.Path(), start, end, 0)), 60);
+    const SaveAviOutcome outcome = Export(run, out.Path(), start, end, 0);
+    ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
+    const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * 61);
+    EXPECT_EQ(int(pictures.size()), 15 * 60);
 }
 
 // A disk that fills while the movie is written: the export fails, leaves no file, and its

@@ -2,6 +2,7 @@
 // export load, and the lookup of listed recordings by time.
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/CRecordRange.h"
 #include "FrameIndexTestKit.h"
 #include "roadlens/store/IRecordingLists.h"
 #include "roadlens/store/RecordingLookup.h"
@@ -311,6 +312,147 @@ TEST(NavigationClockStep, FileOrderWholeRangeAndSearchesInsideTheirStretch)
     SYSTEMTIME when{};
     idx.SeekToTime(T(1700), when);
     EXPECT_EQ(idx.VideoCursor(0), 2);
+}
+
+// A clock set back 2.5 s while recording, with sound and a position; entry i is record i.
+//    0 I 0     1 A 0     2 P 0.5   3 I 1     4 A 1     5 P 1.5   6 I 2     7 A 2
+//    8 P 2.5   9 I 3    10 A 3    11 P 3.5  -- back --
+//   12 A 1    13 I 1    14 P 1.5  15 I 2    16 A 2    17 P 2.5  18 G 2.6  19 I 3
+//   20 P 3.5  21 I 4    22 A 4    23 P 4.5
+std::vector<QV_FrameHeader> SteppedBack()
+{
+    std::vector<QV_FrameHeader> r;
+    for (qint64 t : {0, 1000, 2000, 3000}) {
+        r.push_back(Video(T(t), FRAME_KIND_I));
+        r.push_back(Audio(T(t)));
+        r.push_back(Video(T(t + 500)));
+    }
+    r.push_back(Audio(T(1000)));
+    for (qint64 t : {1000, 2000, 3000, 4000}) {
+        r.push_back(Video(T(t), FRAME_KIND_I));
+        if (t == 2000 || t == 4000)
+            r.push_back(Audio(T(t)));
+        r.push_back(Video(T(t + 500)));
+        if (t == 2000)
+            r.push_back(Gps(T(2600)));
+    }
+    return r;
+}
+
+// A picture is known by its place in the file: found there, shown from a second before it in
+// its own stretch of the recording, with the sound and position in force there, and loaded at
+// as a listed recording, where a seek to its time lands in the first pass.
+TEST(NavigationClockStep, APictureIsFoundByItsPlaceAndShownFromASecondBeforeInItsStretch)
+{
+    testenv::ScratchDir dir;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("back"), SteppedBack());
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, FrameIndexOptions{}), 1) << qPrintable(idx.Error());
+    ASSERT_EQ(idx.Count(), 24);
+    ASSERT_FALSE(idx.IsSorted());
+    const auto place = [&](int i) { return PicturePlace::Of(w.data, idx.Entries()[size_t(i)].header); };
+
+    EXPECT_EQ(idx.FindPicture(place(17)), 17);
+    EXPECT_EQ(idx.FindPicture(place(8)), 8);
+    PicturePlace moved = place(17);
+    moved.ms = place(19).ms;
+    EXPECT_EQ(idx.FindPicture(moved), -1) << "the place with another time is no picture of the recording";
+    EXPECT_FALSE(place(16).IsSet()) << "sound is no picture";
+
+    const std::pair<int, int> before[] = {{19, 17}, {17, 15}, {15, 14}, {13, 13}, {8, 6}, {21, 20}, {16, -1}};
+    for (auto [hit, shown] : before)
+        EXPECT_EQ(idx.PictureSecondBefore(hit), shown) << hit;
+
+    SYSTEMTIME when{};
+    ASSERT_EQ(idx.SeekToPicture(17, when), 1);
+    EXPECT_EQ(idx.VideoCursor(0), 17);
+    EXPECT_EQ(idx.AudioCursor(0), 16);
+    EXPECT_EQ(SystemTimeToMs(when).value_or(0), T(2500));
+    ASSERT_EQ(idx.SeekToPicture(14, when), 1);
+    EXPECT_EQ(idx.AudioCursor(0), 12) << "the sound written before the stretch's first picture";
+    EXPECT_EQ(idx.SeekToPicture(16, when), 0);
+
+    // As a listed recording: the hit at 2.5 s of the second pass shows 2 s of that pass; its
+    // time alone shows the first pass.
+    CInfoFrameIdx listed(&host);
+    SYSTEMTIME at = MsToSystemTime(T(2500));
+    ASSERT_EQ(LoadListRecordingAtPicture(listed, at, w.data, 1, FrameIndexOptions{}, place(17)), 1);
+    EXPECT_EQ(listed.VideoCursor(0), 15);
+    EXPECT_EQ(SystemTimeToMs(at).value_or(0), T(2000));
+    at = MsToSystemTime(T(2500));
+    ASSERT_EQ(LoadListRecordingAtTime(listed, at, w.data, 0, FrameIndexOptions{}), 1);
+    EXPECT_EQ(listed.VideoCursor(0), 6);
+    at = MsToSystemTime(T(2500));
+    PicturePlace other = place(17);
+    other.path = w.data + QStringLiteral(".other");
+    ASSERT_EQ(LoadListRecordingAtPicture(listed, at, w.data, 0, FrameIndexOptions{}, other), 1);
+    EXPECT_EQ(listed.VideoCursor(0), 6) << "a place of another recording is no place of this one";
+
+    // The event search's entries keep the file order and each picture's place.
+    CInfoFrameIdx compact(&host);
+    ASSERT_EQ(compact.LoadIndex(w.data, 0, 1, FrameIndexOptions{}), 1) << qPrintable(compact.Error());
+    std::vector<quint32> places, expected;
+    for (const QV_FrameIdxLite& e : compact.LiteEntries())
+        places.push_back(e.payloadOffset);
+    for (const QV_FrameHeader& h : w.records)
+        if (h.type == FRAME_VIDEO)
+            expected.push_back(h.payloadOffset);
+    EXPECT_EQ(places, expected);
+}
+
+// The range of the backup and the movie export in the recording's order: from its first picture
+// (the picture it starts from, else the first at or after its start) to the first picture after
+// its end; the sound written just before the first picture goes with it.
+TEST(NavigationClockStep, ARangeRunsInFileOrderFromItsFirstPicture)
+{
+    testenv::ScratchDir dir;
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("range"), SteppedBack());
+    FakeHost host;
+    CInfoFrameIdx idx(&host);
+    ASSERT_EQ(idx.LoadIndex(w.data, 1, 0, FrameIndexOptions{}), 1) << qPrintable(idx.Error());
+    const auto& e = idx.Entries();
+    const CRecordRange::HeaderAt at = [&](int i, QV_FrameHeader& h) {
+        if (i < 0 || i >= int(e.size()))
+            return false;
+        h = e[size_t(i)].header;
+        return true;
+    };
+    const qint64 s0 = kBaseSeconds;
+    const struct {
+        const char* name;
+        qint64 start, end; // seconds after Ms(0)
+        int from;          // entry of the picture it starts from, -1 none
+        int firstPicture, firstRecord, end_; // end_: the first entry past the range, -1 none
+    } cases[] = {
+        {"a typed time: its first pass", 2, 2, -1, 6, 6, 9},
+        {"across the step", 2, 3, -1, 6, 6, 21},
+        {"from the second pass", 2, 3, 15, 15, 15, 21},
+        {"from the middle of a second", 2, 2, 17, 15, 15, 19},
+        {"from the stretch's first picture, its sound before it", 1, 1, 13, 13, 12, 15},
+        {"from a picture of a later second", 1, 2, 15, 13, 12, 19},
+        {"to the end of the recording", 4, 9, -1, 21, 21, -1},
+        {"after the recording", 5, 9, -1, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicturePlace from = c.from < 0 ? PicturePlace{} : PicturePlace::Of(w.data, e[size_t(c.from)].header);
+        const CRecordRange range(s0 + c.start, s0 + c.end, from);
+        const int first = range.FirstPicture(at, int(e.size()), w.data);
+        EXPECT_EQ(first, c.firstPicture);
+        EXPECT_EQ(range.FirstRecord(at, first), c.firstRecord);
+        int end = -1;
+        for (int i = std::max(first, 0); first >= 0 && i < int(e.size()) && end < 0; ++i)
+            if (range.EndsAt(e[size_t(i)].header))
+                end = i;
+        EXPECT_EQ(end, c.end_);
+        // Of another recording, or another time, the place names nothing here: the time rule.
+        if (c.from >= 0) {
+            const CRecordRange elsewhere(s0 + c.start, s0 + c.end, from);
+            const int byTime = CRecordRange(s0 + c.start, s0 + c.end).FirstPicture(at, int(e.size()), w.data);
+            EXPECT_EQ(elsewhere.FirstPicture(at, int(e.size()), w.data + QStringLiteral("x")), byTime);
+        }
+    }
 }
 
 TEST(NavigationExternal, RecordOfTheSecondInWholeSeconds)

@@ -11,6 +11,7 @@
 #include "platform/RegularFile.h"
 #include "platform/PrivateProfile.h"
 #include "roadlens/store/CRecordLocalTime.h"
+#include "roadlens/store/CRecordRange.h"
 #include "roadlens/store/QV_DataHeader.h"
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -457,7 +458,26 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     int lastPos = 0;
     qint64 shift = 0; // seconds the range's clock puts on the last record's stamp
     bool cutLooked = false; // whether the walked recording's cut was looked at
-    int i = 0;
+    // The range in the recordings' order, from the picture the dialog opened on when it gave one.
+    const CRecordRange range(*s, *e, request.from);
+    // Entry k of the recording walked, on the range's clock.
+    const auto localAt = [&](int k, QV_FrameHeader& out) {
+        QV_FrameIdx entry;
+        if (!walking->EntryAt(k, entry))
+            return false;
+        out = entry.header;
+        if (walking != &playing)
+            clock.MakeLocal(out);
+        return true;
+    };
+    // The range's first record in the recording walked, until the range has begun.
+    bool begun = false;
+    auto begin = [&] {
+        const int first = range.FirstRecord(localAt, range.FirstPicture(localAt, walking->Count(), walkingPath));
+        begun = first >= 0;
+        return begun ? first : walking->Count();
+    };
+    int i = begin();
     int n = playing.Count();
     // Whether the recordings were closed since Start (the lists or the player's index emptied):
     // in this program only the card's removal does that while a backup runs.
@@ -517,8 +537,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                 walking = &m_working;
                 walkingPath = next;
                 cutLooked = false;
-                i = 0;
                 n = m_working.Count();
+                i = begun ? 0 : begin();
                 batchFirst = batchCount = 0;
                 m_trace(QStringLiteral("Load Next MDX File..."));
             }
@@ -539,23 +559,24 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                 clock.MakeLocal(local);
             shift = qint64(local.seconds) - qint64(h.seconds);
             const qint64 d = qint64(local.seconds);
-            if (d > *e)
+            // Every record from the range's first to the first picture after its end is in it,
+            // whatever time it bears.
+            if (range.EndsAt(local))
                 break;
-            if (d >= *s) {
-                const int pos = int(d - *s + 1);
-                if (pos != lastPos) {
-                    m_progress.SetProgressPos(pos);
-                    lastPos = pos;
-                }
-                const bool skip = h.type == FRAME_VIDEO && (h.channel != 0 || !request.camera1);
-                if (!skip && !CopyRecord(out, h)) {
-                    // A recording that stopped reading may have gone with its card.
-                    m_cardRemoved = m_whyPath == out.sourceFile && closed();
-                    return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error), m_whyPath, m_whyWords);
-                }
-                if (!skip)
-                    m_endsAtCut = false; // a later recording goes on within the range
+            // A step back of the clock leaves the bar where it was.
+            const int pos = int(std::clamp<qint64>(d - *s + 1, 0, std::numeric_limits<int>::max()));
+            if (pos > lastPos) {
+                m_progress.SetProgressPos(pos);
+                lastPos = pos;
             }
+            const bool skip = h.type == FRAME_VIDEO && (h.channel != 0 || !request.camera1);
+            if (!skip && !CopyRecord(out, h)) {
+                // A recording that stopped reading may have gone with its card.
+                m_cardRemoved = m_whyPath == out.sourceFile && closed();
+                return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error), m_whyPath, m_whyWords);
+            }
+            if (!skip)
+                m_endsAtCut = false; // a later recording goes on within the range
             ++i;
         }
         if (m_cancel)

@@ -11,6 +11,11 @@
 // time, made unique in the folder. Each record header is the source's own, only its payload
 // offset changed, so the backup reads back as the source does.
 //
+// The backup holds every record of the range in the recordings' order (CRecordRange): from its
+// first picture (the picture the dialog opened on, BackupRequest::from, else the first at or
+// after its start) to the last record before the first picture after its end, whatever time a
+// record between them bears (a recorder's clock that steps back gives some times twice).
+//
 // The backup is complete only when it holds each recording of the range as the lists held them
 // at Start (BackupRequest::following) up to the range's end, or the recordings ended before it.
 // A recording of the range that can no longer be listed, loaded, opened or read fails the run,
@@ -28,6 +33,7 @@
 #include "IBackupProgress.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/store/PicturePlace.h"
 #include "common/core/WinTypes.h"
 
 #include <QString>
@@ -58,6 +64,10 @@ struct BackupRequest {
     QString memo;          // lines end with LF or CR LF; written with CR LF
     SYSTEMTIME rangeStart{}; // first second, display time
     SYSTEMTIME rangeEnd{};   // last second, display time
+    // The picture of the source the range starts from (the dialog opened on it and its start is
+    // left as it is); unset: the first picture at or after rangeStart, of a time held twice
+    // its first pass.
+    PicturePlace from;
     // The recordings after the playing one in the list shown, as the lists held them at Start.
     QStringList following;
     bool camera1 = true;   // copy channel 0's video; other channels' video is never copied

@@ -265,6 +265,11 @@ void CDlgBackup::OnStart()
     request.memo = m_memo->toPlainText();
     request.rangeStart = ToSystemTime(start, 0);
     request.rangeEnd = ToSystemTime(end, 999);
+    // From as the dialog opened it is the picture on screen: of a time the recorder's clock gave
+    // twice, the pass the user was watching.
+    if (start == m_first && m_context.shown.path == m_source
+        && m_context.shown.ms / 1000 == SystemTimeToTime(request.rangeStart).value_or(-1))
+        request.from = m_context.shown;
     request.camera1 = m_camera1->isChecked();
     if (const CInfoSetting* s = m_context.settings) {
         request.options.displayTime = s->displayTime;

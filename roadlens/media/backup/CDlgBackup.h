@@ -33,6 +33,9 @@ public:
     struct Context {
         const CInfoFrameIdx* playing = nullptr; // the player's index, at least one entry
         SYSTEMTIME position{};                  // playback position, display time
+        // The picture on screen, at the position; unset: none is known. A range that starts
+        // from the position starts at this picture, not at the first that bears its time.
+        PicturePlace shown;
         CInfoSetting* settings = nullptr;       // BACKUPFOLDER, DISPLAYTIME, MOSAIC, index options
         // The recordings after a path in the list shown: taken at START as the range's
         // recordings, and asked again to tell a card removed on the way.

@@ -131,11 +131,13 @@ void CDlgProgressSearchEvent::LoadingFinished()
 
 void CDlgProgressSearchEvent::AddResultLine(const EventHit& hit)
 {
-    Queue([this, hit] { AddResultLine(hit.ms, hit.recording, hit.eventWord, hit.alarmWord, hit.signalByte); });
+    Queue([this, hit] {
+        AddResultLine(hit.ms, hit.recording, hit.eventWord, hit.alarmWord, hit.signalByte, hit.payloadOffset);
+    });
 }
 
 void CDlgProgressSearchEvent::AddResultLine(qint64 ms, int recording, quint16 eventWord, quint16 alarmWord,
-                                            quint8 signalByte)
+                                            quint8 signalByte, quint32 place)
 {
     if (!owner)
         return;
@@ -156,7 +158,7 @@ void CDlgProgressSearchEvent::AddResultLine(qint64 ms, int recording, quint16 ev
     row[CDlgSearchEvent::COL_RECMODE] = mode;
     row[CDlgSearchEvent::COL_INDEX] = QString::number(recording);
     row[CDlgSearchEvent::COL_MSEC] = QString::number(ms);
-    owner->AppendResultRow(row);
+    owner->AppendResultRow(row, place);
 }
 
 QString CDlgProgressSearchEvent::GetEventKindText(quint16 word) const

@@ -65,8 +65,10 @@ private:
     void StartWorker();
     // The worker: the search, then the end.
     void RunSearch(CEventSearch::Request request);
-    // A row for the owner's result list, on the interface thread.
-    void AddResultLine(qint64 ms, int recording, quint16 eventWord, quint16 alarmWord, quint8 signalByte);
+    // A row for the owner's result list, on the interface thread; `place` is the picture's place
+    // in its data file, which the row keeps for Go to video.
+    void AddResultLine(qint64 ms, int recording, quint16 eventWord, quint16 alarmWord, quint8 signalByte,
+                       quint32 place);
     // Runs `call` on the interface thread, after what was queued before.
     void Queue(std::function<void()> call);
 

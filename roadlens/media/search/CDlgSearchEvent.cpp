@@ -354,11 +354,12 @@ void CDlgSearchEvent::OnSearch()
     }
 }
 
-void CDlgSearchEvent::AppendResultRow(const QStringList& columns)
+void CDlgSearchEvent::AppendResultRow(const QStringList& columns, quint32 place)
 {
     QStringList row = columns;
     row[COL_NO] = QString::number(m_results->topLevelItemCount() + 1);
     auto* item = new QTreeWidgetItem(row);
+    item->setData(COL_MSEC, kPlaceRole, place);
     for (int c = 0; c < kColumns; ++c)
         item->setTextAlignment(c, Qt::AlignCenter);
     m_results->addTopLevelItem(item);
@@ -383,11 +384,14 @@ void CDlgSearchEvent::OnGotoVideo()
     const QString path = index->GetFilePath();
     if (m_host.SourceMode() != 2)
         return;
+    // The hit is a picture of its recording: a time the recorder's clock gave twice names the
+    // first pass, the place in the file the picture itself.
+    const PicturePlace hit{path, row->data(COL_MSEC, kPlaceRole).toUInt(), row->text(COL_MSEC).toLongLong()};
     if (path != m_host.ListPath()) {
         m_host.SetListPath(path);
-        m_host.GotoVideo(1, time);
+        m_host.GotoVideo(1, time, hit);
     } else {
-        m_host.GotoVideo(0, time);
+        m_host.GotoVideo(0, time, hit);
     }
     // The lists point at the recording shown: the hit's, or, where the hit could not be shown,
     // the one shown before. Marked only now: showing another list first would open its first

@@ -59,6 +59,8 @@ public:
         ID_CLOSE = 1042,
     };
     enum Column { COL_NO, COL_TIME, COL_EVENT, COL_ALARM, COL_SIGNAL, COL_RECMODE, COL_INDEX, COL_MSEC, COL_SPARE, kColumns };
+    // The role under which a row's COL_MSEC keeps its picture's place in the data file.
+    static constexpr int kPlaceRole = Qt::UserRole + 1;
 
     CDlgSearchEvent(IEventSearchHost& host, QWidget* parent = nullptr);
     ~CDlgSearchEvent() override;
@@ -88,7 +90,8 @@ public:
     // For the progress dialog.
     IEventSearchHost& Host() { return m_host; }
     CEventSearch& Search() { return m_search; }
-    void AppendResultRow(const QStringList& columns);
+    // `place`: where the hit's picture lies in its data file (0: not known), kept with the row.
+    void AppendResultRow(const QStringList& columns, quint32 place = 0);
     bool IsSearching() const { return m_searching; }
 
     QCheckBox* CheckBox(int id) const;

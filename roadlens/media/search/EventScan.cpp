@@ -65,7 +65,7 @@ void ScanEventHits(std::span<const std::span<const QV_FrameIdxLite>> recordings,
                 }
             }
             if (isHit && hit)
-                hit(EventHit{t, int(i), cur.eventFlags, cur.alarmBits, cur.signalBits});
+                hit(EventHit{t, int(i), cur.eventFlags, cur.alarmBits, cur.signalBits, cur.payloadOffset});
         }
     }
 }

@@ -28,6 +28,7 @@ struct EventHit {
     quint16 eventWord = 0;
     quint16 alarmWord = 0;
     quint8 signalByte = 0;
+    quint32 payloadOffset = 0; // the record's place in its data file (QV_FrameIdxLite::payloadOffset)
     bool operator==(const EventHit&) const = default;
 };
 

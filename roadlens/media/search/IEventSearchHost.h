@@ -6,6 +6,7 @@
 
 #include "common/core/WinTypes.h"
 #include "roadlens/store/FrameIndexOptions.h"
+#include "roadlens/store/PicturePlace.h"
 
 #include <QString>
 #include <array>
@@ -28,7 +29,9 @@ public:
     // The recording on screen; empty where nothing is.
     virtual QString ShownPath() const = 0;
     virtual void SetListPath(const QString& path) = 0;
-    virtual bool GotoVideo(int reload, const SYSTEMTIME& time) = 0;
+    // `hit`, when set, is the picture of that recording to show from (a search's hit): the
+    // picture a second before it in the recording's order, whatever other picture bears its time.
+    virtual bool GotoVideo(int reload, const SYSTEMTIME& time, const PicturePlace& hit) = 0;
     // The type byte of the recorder of the recording last loaded for playback.
     virtual int DeviceKind() const = 0;
     // The loaded card's titles of alarm inputs 1..4 and signals 1..4.

@@ -124,7 +124,7 @@ int CMgrLocalSearch::LatestPictureBefore(qint64 p, int* channel) const
     return best;
 }
 
-bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
+bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time, const PicturePlace& place)
 {
     Q_UNUSED(serial); // recordings are found by path and time
     m_found = false;
@@ -132,7 +132,9 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time)
     if (m_sourceMode == 2) {
         // The load may empty the index: no pane may read it meanwhile.
         DetachPanes();
-        auto load = [&] { m_found = LoadListRecordingAtTime(m_index, time, m_listPath, reload, IndexOptions(m_settings)) == 1; };
+        auto load = [&] {
+            m_found = LoadListRecordingAtPicture(m_index, time, m_listPath, reload, IndexOptions(m_settings), place) == 1;
+        };
         if (m_host)
             m_host->RunLongStep(load);
         else

@@ -6,6 +6,7 @@
 // frame. Everything runs on the interface thread; the sound refill thread reads sound from the
 // same index under the index's own lock.
 #include "roadlens/store/CInfoFrameIdx.h"
+#include "roadlens/store/PicturePlace.h"
 #include "roadlens/store/QV_RttSegment.h"
 #include "common/core/WinTypes.h"
 #include <QString>
@@ -62,7 +63,10 @@ public:
 
     // Opens the listed recording (list path) that holds the local time and shows its first
     // picture there. True when the recording was found; otherwise the data error is shown.
-    bool GotoVideo(qint64 serial, int reload, SYSTEMTIME time);
+    // With `place` a picture of that recording (a search's hit), the picture shown is the one
+    // a second before it in the recording's order (LoadListRecordingAtPicture), whatever other
+    // picture bears its time.
+    bool GotoVideo(qint64 serial, int reload, SYSTEMTIME time, const PicturePlace& place = {});
     // GotoVideo at the time plus `seconds` (may be negative).
     bool GotoVideoOffset(const SYSTEMTIME& time, int seconds);
     // Shows the loaded recording at its end, where backward play goes on: the index's end time,

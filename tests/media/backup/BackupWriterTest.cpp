@@ -196,25 +196,45 @@ struct SourceRecord {
     qint64 displaySeconds;
 };
 
-// What the backup must hold: the player's records of recording 0 (channel 0), then every record
-// of the following ones, without other cameras' video (nor camera 1's when it is off), from the
-// range start until the first record after its end.
+// The records the backup walks: the player's records of recording 0 (channel 0), then every
+// record of the following ones, in file order with their display seconds.
+std::vector<SourceRecord> Walked(const std::vector<cardgen::ManifestRecording>& recordings, int displayTime)
+{
+    std::vector<SourceRecord> all;
+    CRecordLocalTime clock(displayTime);
+    for (int r = 0; r < int(recordings.size()); ++r)
+        for (const QV_FrameHeader& h : recordings[size_t(r)].records)
+            if (r != 0 || h.channel == 0)
+                all.push_back({r, h, qint64(h.seconds) + clock.OffsetMinutes(h) * 60});
+    return all;
+}
+
+// What the backup must hold of `all`, without other cameras' video (nor camera 1's when it is
+// off): from the range's first record (its first picture, entry `first` or else the first at
+// or after the start, with the records of its moment written just before it) to the first
+// record after its end.
+std::vector<SourceRecord> Expected(const std::vector<SourceRecord>& all, qint64 s, qint64 e, bool camera1, int first = -1)
+{
+    auto picture = [](const SourceRecord& r) { return r.header.type == FRAME_VIDEO && r.header.channel == 0; };
+    auto ms = [](const SourceRecord& r) { return r.displaySeconds * 1000 + r.header.milliseconds; };
+    for (size_t i = 0; first < 0 && i < all.size(); ++i)
+        if (picture(all[i]) && all[i].displaySeconds >= s)
+            first = int(i);
+    std::vector<SourceRecord> out;
+    if (first < 0)
+        return out;
+    while (first > 0 && !picture(all[size_t(first - 1)]) && all[size_t(first - 1)].displaySeconds >= s
+           && ms(all[size_t(first - 1)]) <= ms(all[size_t(first)]) && ms(all[size_t(first - 1)]) >= ms(all[size_t(first)]) - 1000)
+        --first;
+    for (size_t i = size_t(first); i < all.size() && all[i].displaySeconds <= e; ++i)
+        if (!(all[i].header.type == FRAME_VIDEO && (all[i].header.channel != 0 || !camera1)))
+            out.push_back(all[i]);
+    return out;
+}
+
 std::vector<SourceRecord> Expected(const Card& card, int displayTime, qint64 s, qint64 e, bool camera1)
 {
-    std::vector<SourceRecord> out;
-    CRecordLocalTime clock(displayTime);
-    const auto& recordings = card.manifest.recordings;
-    for (int r = 0; r < int(recordings.size()); ++r)
-        for (const QV_FrameHeader& h : recordings[size_t(r)].records) {
-            if (r == 0 && h.channel != 0)
-                continue;
-            const qint64 d = qint64(h.seconds) + clock.OffsetMinutes(h) * 60;
-            if (d > e)
-                return out;
-            if (d >= s && !(h.type == FRAME_VIDEO && (h.channel != 0 || !camera1)))
-                out.push_back({r, h, d});
-        }
-    return out;
+    return Expected(Walked(card.manifest.recordings, displayTime), s, e, camera1);
 }
 
 } // namespace
@@ -435,6 +455,95 @@ TEST(BackupWriter, PassesOverAFileThatHoldsNothingAndNamesIt)
             EXPECT_EQ(QFileInfo(run.writer.Files()[1]).size(), 36 + 117 * qint64(records));
             EXPECT_EQ(testenv::ReadAll(path), stub.data); // the card as it was
         }
+    }
+}
+
+// A recorder whose clock stepped 10 s back at second 30 of a minute reads 08:59:20..29 twice.
+// A backup holds every record from its first picture to the first record after its end in file
+// order: from the picture shown when the range starts there (of either pass), else from the
+// first pass of its start; the seconds the step brings back inside the range are in it.
+TEST(BackupWriter, ARangeAcrossAStepBackHoldsEveryRecordBetweenItsEndsInOrder)
+{
+    ScopedTimeZone zone(kZoneEast);
+    static Card card;
+    if (card.paths.isEmpty()) {
+        cardgen::Scenario s;
+        s.start = SYSTEMTIME{2024, 3, 0, 10, 8, 59, 0, 0};
+        s.durationSeconds = 60;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 5;
+        s.gop = 5;
+        s.gpsRate = 1;
+        s.eventCount = 0;
+        s.picture = cardgen::PictureSource::Plain;
+        s.clockSteps.push_back({30, -10});
+        QString error;
+        ASSERT_TRUE(cardgen::GenerateCard(s, card.dir.Path(), &error, &card.manifest)) << qPrintable(error);
+        for (const cardgen::ManifestRecording& r : card.manifest.recordings)
+            card.paths << r.dataPath;
+        ASSERT_EQ(card.paths.size(), 1);
+    }
+    const std::vector<SourceRecord> all = Walked(card.manifest.recordings, 0);
+    // The file entry of channel 0's picture `k` of the run (five a second).
+    auto pictureAt = [&](int k) {
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].header.type == FRAME_VIDEO && all[i].header.channel == 0 && k-- == 0)
+                return int(i);
+        return -1;
+    };
+    const struct {
+        const char* name;
+        const char* start;
+        const char* end;
+        int shown;    // the run's picture the range starts from, -1 none
+        int first;    // the run's first and last picture in the backup
+        int last;
+    } cases[] = {
+        {"a typed time: its first pass, and the second pass up to the end", "2024-03-10 08:59:25", "2024-03-10 08:59:35", -1, 125, 229},
+        {"from the picture shown in the second pass", "2024-03-10 08:59:26", "2024-03-10 08:59:40", 181, 180, 254},
+        {"from the picture shown in the first pass", "2024-03-10 08:59:26", "2024-03-10 08:59:40", 131, 130, 254},
+        {"from the second pass's first picture", "2024-03-10 08:59:20", "2024-03-10 08:59:21", 150, 150, 159},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir backups;
+        FakeProgress progress;
+        CBackupWriter writer(progress, {}, nullptr, [](const QString&) {});
+        CInfoFrameIdx playing;
+        ASSERT_EQ(playing.LoadIndex(card.paths[0], 1, 0, Options(0)), 1) << qPrintable(playing.Error());
+        BackupRequest request;
+        request.backupFolder = backups.Path();
+        request.category = QStringLiteral("Step");
+        request.rangeStart = At(c.start);
+        request.rangeEnd = At(c.end);
+        request.rangeEnd.wMilliseconds = 999;
+        request.options = Options(0);
+        int shown = -1;
+        if (c.shown >= 0) {
+            shown = pictureAt(c.shown);
+            const SourceRecord& r = all[size_t(shown)];
+            request.from = PicturePlace{card.paths[0], r.header.payloadOffset, r.displaySeconds * 1000 + r.header.milliseconds};
+        }
+        ASSERT_EQ(writer.Run(request, playing), BACKUP_RESULT_DONE) << qPrintable(writer.Error());
+
+        // Every record from the first picture on, in file order, to the first after the end.
+        const qint64 s = *SystemTimeToTime(request.rangeStart), e = *SystemTimeToTime(request.rangeEnd);
+        const std::vector<SourceRecord> expected = Expected(all, s, e, true, shown < 0 ? -1 : pictureAt(c.first));
+        const QByteArray mdx = testenv::ReadAll(writer.Files()[1]);
+        ASSERT_EQ(mdx.size(), 36 + 117 * qsizetype(expected.size()));
+        int pictures = 0;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            QV_FrameHeader got;
+            ASSERT_TRUE(QV_FrameHeader::Read(mdx.mid(36 + 117 * qsizetype(k), 117), got));
+            EXPECT_EQ(got.type, expected[k].header.type) << k;
+            EXPECT_EQ(got.UtcMs(), expected[k].header.UtcMs()) << k;
+            if (got.type == FRAME_VIDEO) {
+                EXPECT_EQ(expected[k].header.payloadOffset, all[size_t(pictureAt(c.first + pictures))].header.payloadOffset) << k;
+                ++pictures;
+            }
+        }
+        EXPECT_EQ(pictures, c.last - c.first + 1);
     }
 }
 

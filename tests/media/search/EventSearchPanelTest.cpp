@@ -44,7 +44,7 @@ namespace {
 // Four normal recordings of a minute (the last of 20 s) and two event recordings, with every
 // kind of mark the search looks for; small pictures, no sound.
 struct Card {
-    bool Make(const QString& folder, int password = 0)
+    bool Make(const QString& folder, int password = 0, const std::vector<cardgen::ClockStep>& steps = {})
     {
         cardgen::Scenario s;
         s.width = 352;
@@ -58,6 +58,7 @@ struct Card {
         s.eventCount = 2;
         s.password = password;
         s.variants.recordMarks = true;
+        s.clockSteps = steps;
         root = folder;
         QString error;
         if (!cardgen::GenerateCard(s, folder, &error, &manifest))
@@ -131,6 +132,7 @@ private slots:
     void aProtectedCardAsksOnce();
     void goToVideoPlaysTheHitAndSelectsItsRecording();
     void goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown();
+    void goToAHitOfTheSecondPassOfAStepBackShowsThatPass();
     void switchesTitlesAndTexts();
     void initSearchRangeCoversTheListedRecordingsInTheTimeShown();
     void closingTheProgramWhileLoadingEndsCleanly();
@@ -146,6 +148,7 @@ private:
     testenv::ScratchDir m_dir;
     Card m_card;
     Card m_locked;
+    Card m_stepped; // the recorder's clock 29 s back at second 30 of the first recording
     std::unique_ptr<Shell> m_shell;
     CMainFrame* m_frame = nullptr;
     CDlgSDList* m_lists = nullptr;
@@ -158,6 +161,7 @@ void EventSearchPanelTest::initTestCase()
     av_log_set_level(AV_LOG_ERROR);
     QVERIFY(m_card.Make(m_dir.File("card")));
     QVERIFY(m_locked.Make(m_dir.File("locked"), 4821));
+    QVERIFY(m_stepped.Make(m_dir.File("stepped"), 0, {{30, -29}}));
     m_from = MsToSystemTime(*SystemTimeToMs(cardgen::Scenario{}.start) - 60000);
     m_to = MsToSystemTime(*SystemTimeToMs(cardgen::Scenario{}.start) + 600000);
 }
@@ -214,6 +218,7 @@ std::vector<EventHit> EventSearchPanelTest::Rows() const
         EventHit h;
         h.ms = item->text(P::COL_MSEC).toLongLong();
         h.recording = item->text(P::COL_INDEX).toInt();
+        h.payloadOffset = item->data(P::COL_MSEC, P::kPlaceRole).toUInt();
         // The words are not shown as numbers: the expected line's are taken when time and
         // recording agree.
         rows.push_back(h);
@@ -539,6 +544,56 @@ void EventSearchPanelTest::goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown
     QCOMPARE(manager.CurrentFrameTime(), picture);
     QCOMPARE(SystemTimeToMs(search->Playback().Position()).value_or(0), position);
     QTRY_COMPARE(search->RangeStart(), rangeStart);
+}
+
+// The recorder's clock stepped 29 s back in the first recording, which so reads most of its
+// seconds twice: a hit of the second pass is shown in that pass, from the picture a second
+// before it in the recording's order, not at the first pass's picture of its time.
+void EventSearchPanelTest::goToAHitOfTheSecondPassOfAStepBackShowsThatPass()
+{
+    LoadCard(m_stepped);
+    CMgrLocalSearch& manager = m_frame->SearchPanel()->Manager();
+    m_lists->ShowNormalList();
+    for (int groupSwitch : {P::ID_EVENT_SWITCH, P::ID_RECORD_SWITCH, P::ID_ALARM_SWITCH, P::ID_SIGNAL_SWITCH})
+        QTest::mouseClick(m_panel->CheckBox(groupSwitch), Qt::LeftButton);
+    m_panel->OnSearch();
+    const std::vector<EventHit> rows = Rows();
+    const QStringList paths = m_panel->Search().Paths();
+    const QString stepped = m_stepped.normal[0];
+
+    // The first recording's pictures in file order, local times: where the second pass begins.
+    std::vector<std::pair<quint32, qint64>> pictures; // place, local ms
+    for (const QV_FrameHeader& h : m_stepped.Recording(stepped)->records)
+        if (h.type == FRAME_VIDEO && h.channel == 0)
+            pictures.emplace_back(h.payloadOffset, ShownMs(h, kRecorderZone));
+    size_t step = 1;
+    while (step < pictures.size() && pictures[step].second > pictures[step - 1].second)
+        ++step;
+    QVERIFY(step < pictures.size());
+    // A hit of the second pass at a time the first pass holds too, a second after its start.
+    int row = -1;
+    for (int i = 0; i < int(rows.size()) && row < 0; ++i)
+        if (paths[rows[size_t(i)].recording] == stepped && rows[size_t(i)].payloadOffset >= pictures[step].first + 1
+            && rows[size_t(i)].ms >= pictures[step].second + 1000 && rows[size_t(i)].ms <= pictures[step - 1].second)
+            row = i;
+    QVERIFY2(row >= 0, "a hit in the second pass of a time held twice");
+    const EventHit& hit = rows[size_t(row)];
+    // Walking back from the hit in file order: the earliest picture less than a second before it.
+    size_t at = 0;
+    while (pictures[at].first != hit.payloadOffset)
+        ++at;
+    size_t want = at;
+    while (want > step && pictures[want - 1].second > hit.ms - 1000)
+        --want;
+
+    QTreeWidget* list = m_panel->ResultList();
+    list->setCurrentItem(list->topLevelItem(row));
+    QTest::mouseClick(m_panel->Button(P::ID_GOTOVIDEO), Qt::LeftButton);
+    QCOMPARE(manager.Index().GetFilePath(), stepped);
+    QCOMPARE(manager.CurrentRecord().header.payloadOffset, pictures[want].first);
+    QCOMPARE(manager.CurrentFrameTime(), pictures[want].second);
+    QCOMPARE(m_frame->SearchPanel()->Manager().Index().VideoCursor(0), manager.Index().FindPicture(
+        PicturePlace{stepped, pictures[want].first, pictures[want].second}));
 }
 
 void EventSearchPanelTest::switchesTitlesAndTexts()
