@@ -87,6 +87,11 @@ void CMgrLocalSearch::SetPane(int channel, IVideoPaneSink* pane)
         m_panes[size_t(channel)] = pane;
 }
 
+IVideoPaneSink* CMgrLocalSearch::Pane(int channel) const
+{
+    return channel >= 0 && channel < kChannels ? m_panes[size_t(channel)] : nullptr;
+}
+
 qint64 CMgrLocalSearch::ChannelTime(int channel) const
 {
     return channel >= 0 && channel < kChannels ? m_channelTimes[size_t(channel)] : 0;

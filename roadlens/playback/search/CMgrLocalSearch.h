@@ -45,6 +45,7 @@ public:
     void SetPlayback(CMgrPlayback* playback) { m_playback = playback; }
     void SetHost(ILocalSearchHost* host) { m_host = host; }
     void SetPane(int channel, IVideoPaneSink* pane);
+    IVideoPaneSink* Pane(int channel) const;
     void SetSearchPanel(ISearchPanelFrameSink* panel) { m_panel = panel; }
     void SetInfoBar(IInfoBarSink* bar) { m_infoBar = bar; }
     void SetExternalWindow(IExternalDataSink* window) { m_external = window; }
