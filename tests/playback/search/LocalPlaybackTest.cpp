@@ -357,6 +357,19 @@ TEST_F(Playback, GapsRebaseTheClockAndStallsFollowTheJumpRule)
     r.Tick(5000);
     EXPECT_EQ(ShownTimes(), std::vector<qint64>{24000});
     EXPECT_EQ(r.clock.Clock(), T(25000));
+
+    // Backward on key pictures (x8): once the clock is the speed's window past the picture
+    // shown, the key picture before the gap is shown with the clock on it, and play goes on
+    // to the start of the recording; the bar stays with the picture.
+    OpenAt(17950);
+    Play(CMgrPlayback::PLAY_BACKWARD, 8.0f);
+    while (r.clock.TimerActive() && (r.pane.shown.empty() || Rel(r.pane.shown.back().time) > 4000))
+        r.Tick(50);
+    EXPECT_EQ(r.clock.Clock(), T(4000));
+    r.Run(5000);
+    EXPECT_FALSE(r.clock.TimerActive());
+    EXPECT_EQ(ShownTimes(), (std::vector<qint64>{16000, 15000, 4000, 3000, 2000, 1000, 0}));
+    EXPECT_EQ(r.panelFrames.back(), T(0));
 }
 
 TEST_F(Playback, FrameStepsAndJumpsWhileStopped)
