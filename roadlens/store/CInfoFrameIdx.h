@@ -160,6 +160,9 @@ public:
     // Walking down from `from`, the first picture of the channel that starts at `time` or up
     // to 1000 ms after it, before the walk crosses a step back of the recorder's clock.
     int FindPrevVideoNear(int channel, int from, qint64 time) const;
+    // Walking down from `from` as FindPrevVideoNear, the first key picture of the channel that
+    // starts at `time` or after it, up to `limit`.
+    int FindPrevKeyFrameNear(int channel, int from, qint64 time, qint64 limit) const;
     // A recorder that sets its clock while recording leaves its records in file order with
     // times that step back (a load keeps that order; IsSorted() is false then). Walking from
     // the picture of the channel at `from` in file order, forward (direction 1) or backward

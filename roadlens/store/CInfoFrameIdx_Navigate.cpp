@@ -117,6 +117,32 @@ int CInfoFrameIdx::FindPrevVideoNear(int channel, int from, qint64 time) const
     return -1;
 }
 
+int CInfoFrameIdx::FindPrevKeyFrameNear(int channel, int from, qint64 time, qint64 limit) const
+{
+    if (from <= 0)
+        return -1;
+    const int n = int(m_entries.size());
+    bool walked = !m_sorted && from < n && IsPicture(from, channel);
+    qint64 last = walked ? TimeOf(from) : 0;
+    for (int i = std::min(from, n) - 1; i >= 0; --i) {
+        const qint64 t = TimeOf(i);
+        if (m_sorted && t < time)
+            return -1;
+        if (!IsPicture(i, channel))
+            continue;
+        if (walked && t > last)
+            return -1;
+        // Up to the step the times only fall walking down: nothing further on is late enough.
+        if (t < time)
+            return -1;
+        walked = !m_sorted;
+        last = t;
+        if (t <= limit && m_entries[size_t(i)].header.IsKeyPicture())
+            return i;
+    }
+    return -1;
+}
+
 int CInfoFrameIdx::FindClockStep(int from, int channel, qint64 time, int direction) const
 {
     const int n = int(m_entries.size());

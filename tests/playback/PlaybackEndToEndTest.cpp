@@ -3,7 +3,8 @@
 // a PulseAudio null sink, x8 on key pictures, backward, a slider seek, frame steps, continuous
 // play into the next recording at the same speed and direction, and the transport following
 // the source. A screenshot of the window while it plays is kept as an artefact. A recording
-// whose data file is cut plays up to the cut and says so.
+// whose data file is cut plays up to the cut and says so. Backward play stepped up through x2
+// to x32 shows every key picture the clock passes, with its counter and the bar.
 #include "support/PulseServer.h"
 #include "frame/ShellFixture.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -18,12 +19,15 @@
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/playback/search/CWaveOutSound.h"
+#include "roadlens/playback/search/IVideoPaneSink.h"
+#include "roadlens/playback/search/PlaybackSpeeds.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <set>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -33,6 +37,36 @@ using namespace platform;
 
 namespace {
 qint64 Ms(const SYSTEMTIME& t) { return SystemTimeToMs(t).value_or(0); }
+qint64 TimeOf(const QV_FrameIdx& e) { return qint64(e.header.seconds) * 1000 + e.header.milliseconds; }
+
+// Stands between the manager and the main window's pane: hands every record on and notes what
+// the pane shows and counts right after it.
+class PaneWatch : public IVideoPaneSink {
+public:
+    struct Handed {
+        qint64 time;
+        bool key;
+        int ordinal; // of the record handed
+        int shown;   // the pane's picture then, as an ordinal
+        int counter; // the ordinal its counter shows
+    };
+    PaneWatch(IVideoPaneSink& sink, const CPaneVideo& pane) : m_sink(sink), m_pane(pane) {}
+    void ShowFrame(const QV_FrameIdx& e, QByteArrayView payload, int total) override
+    {
+        m_sink.ShowFrame(e, payload, total);
+        handed.push_back({TimeOf(e), e.header.IsKeyPicture(), e.videoOrdinal, m_pane.ShownPosition() + 1,
+                          m_pane.CurrentRecord().videoOrdinal});
+    }
+    void SeekFrame(const QV_FrameIdx& e, QByteArrayView payload, int total) override { m_sink.SeekFrame(e, payload, total); }
+    void Reset() override { m_sink.Reset(); }
+    void ShowNoPicture() override { m_sink.ShowNoPicture(); }
+    void DetachIndex() override { m_sink.DetachIndex(); }
+    std::vector<Handed> handed;
+
+private:
+    IVideoPaneSink& m_sink;
+    const CPaneVideo& m_pane;
+};
 } // namespace
 
 class PlaybackEndToEndTest : public QObject {
@@ -41,6 +75,7 @@ class PlaybackEndToEndTest : public QObject {
 private slots:
     void playsACardFromTheCommandLine();
     void playsACutRecordingUpToTheCut();
+    void fastBackwardShowsEveryKeyPicture();
 };
 
 void PlaybackEndToEndTest::playsACardFromTheCommandLine()
@@ -217,6 +252,113 @@ void PlaybackEndToEndTest::playsACutRecordingUpToTheCut()
     const QString shots = testenv::ArtifactsFolder();
     if (!shots.isEmpty() && QDir().mkpath(shots))
         frame->grab().save(shots + QStringLiteral("/playback-cut-recording.png"));
+    frame->close();
+}
+
+void PlaybackEndToEndTest::fastBackwardShowsEveryKeyPicture()
+{
+    av_log_set_level(AV_LOG_ERROR);
+    Shell shell;
+    // One-minute recordings at 15 pictures a second, key pictures 1, 2 and 3 s apart.
+    QStringList paths;
+    for (int gop : {15, 30, 45}) {
+        cardgen::Scenario s;
+        s.width = 352;
+        s.height = 240;
+        s.fps = 15;
+        s.gop = gop;
+        s.durationSeconds = 60;
+        s.eventCount = 0;
+        s.audio = false;
+        s.picture = cardgen::PictureSource::Plain;
+        s.layout = cardgen::Layout::Flat;
+        cardgen::CardManifest manifest;
+        QString why;
+        QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card%1").arg(gop), &why, &manifest),
+                 qPrintable(why));
+        paths << manifest.recordings.at(0).dataPath;
+    }
+    QVERIFY(shell.Start({paths[0]}));
+    CMainFrame* frame = shell.Frame();
+    CPanelSearch* panel = frame->SearchPanel();
+    CMgrPlayback& clock = panel->Playback();
+    CMgrLocalSearch& manager = panel->Manager();
+    CPaneVideo* pane = frame->PanePanel()->Pane(0);
+    QTRY_COMPARE(manager.Index().GetFilePath(), paths[0]);
+    QVERIFY(manager.Pane(0));
+    PaneWatch watch(*manager.Pane(0), *pane);
+    // The pane's own link again before the watch goes, however the test ends.
+    struct Restore {
+        CMgrLocalSearch& manager;
+        IVideoPaneSink* link;
+        ~Restore() { manager.SetPane(0, link); }
+    } restore{manager, manager.Pane(0)};
+    manager.SetPane(0, &watch);
+    auto speedRow = [&](float speed) {
+        for (int row = 0; row < 8; ++row)
+            if (SpeedForRow(row) == speed)
+                return row;
+        return -1;
+    };
+
+    for (int k = 0; k < paths.size(); ++k) {
+        const QString& path = paths[k];
+        const qint64 spacing = 1000 * (k + 1);
+        if (manager.Index().GetFilePath() != path) {
+            frame->QueueFilesToOpen({path});
+            PostMessage(frame->Handle(), WM_USER_OPEN_FILES, 2, 0);
+            QTRY_COMPARE(manager.Index().GetFilePath(), path);
+        }
+        std::vector<qint64> keys;
+        for (const QV_FrameIdx& e : manager.Index().Entries())
+            if (e.header.IsKeyPicture())
+                keys.push_back(TimeOf(e));
+        QVERIFY(manager.GotoVideo(0, 0, MsToSystemTime(manager.Index().StartTime() + 50000)));
+
+        // Backward, then the speed stepped up as the speed menu steps it, without a stop: x2
+        // for a second of recording, then x4, x8 and x32 for three key-picture intervals each,
+        // then down to x2 and x1 again.
+        QTest::mouseClick(panel->Button(CPanelSearch::ID_PLAY_BACKWARD), Qt::LeftButton);
+        QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_BACKWARD));
+        for (float speed : {2.0f, 4.0f, 8.0f, 32.0f, 2.0f, 1.0f}) {
+            const QByteArray trace = QStringLiteral("%1 s apart, x%2").arg(k + 1).arg(double(speed)).toUtf8();
+            SendMessage(panel->CMessageWindow::Handle(), WM_USER_PLAY_SPEED, WPARAM(speedRow(speed)), 0);
+            QCOMPARE(clock.Speed(), speed);
+            watch.handed.clear();
+            const qint64 from = Ms(clock.Position());
+            const qint64 run = speed > 2 ? 3 * spacing : 1000;
+            QTRY_VERIFY2_WITH_TIMEOUT(clock.Clock() <= from - run && !watch.handed.empty(), trace.constData(), 20000);
+            // Nothing runs from here to the next speed: the clock stays where it is.
+            QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_BACKWARD));
+            const qint64 to = clock.Clock();
+            const PaneWatch::Handed last = watch.handed.back();
+            if (speed > 2) {
+                // Every key picture the clock passed, in order; each the pane's picture and its
+                // counter's as it came.
+                std::vector<qint64> passed, handed;
+                for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                    if (*it >= to && *it < from)
+                        passed.push_back(*it);
+                std::set<int> shown;
+                for (const PaneWatch::Handed& h : watch.handed) {
+                    handed.push_back(h.time);
+                    QVERIFY2(h.key && h.shown == h.ordinal && h.counter == h.ordinal, trace.constData());
+                    shown.insert(h.shown);
+                }
+                QVERIFY2(handed == passed, trace.constData());
+                QCOMPARE(shown.size(), passed.size());
+                QVERIFY2(passed.size() >= 3, trace.constData());
+            } else {
+                // The picture goes on with the clock, a second behind it at most.
+                QVERIFY2(last.time >= to && last.time - to <= 1000 + 67, trace.constData());
+            }
+            // The bar, the picture's counter and the position on the same picture.
+            QCOMPARE(Ms(clock.Position()), last.time);
+            QCOMPARE(TimeOf(panel->CurrentRecord()), last.time);
+            QCOMPARE(pane->CurrentRecord().videoOrdinal, last.ordinal);
+        }
+        QTest::mouseClick(panel->Button(CPanelSearch::ID_STOP), Qt::LeftButton);
+    }
     frame->close();
 }
 

@@ -96,6 +96,22 @@ TEST_F(Navigation, PreviousPictureSearchesAndBothEnds)
     };
     for (const auto& c : nearCases)
         EXPECT_EQ(m_idx.FindPrevVideoNear(0, c.from, c.time), c.found) << c.from << " " << c.time - Ms(0);
+
+    // Key pictures from `time` up to `limit`, walking down.
+    const struct {
+        int from;
+        qint64 time, limit;
+        int found;
+    } keyCases[] = {
+        {11, T(0), T(3000), 6}, {6, T(0), T(3000), 4},   {4, T(0), T(3000), 0}, {0, T(0), T(3000), -1},
+        {11, T(1001), T(3000), 6}, {6, T(1001), T(3000), -1}, // the next one starts before the time
+        {11, T(0), T(1999), 4}, // the later one starts after the limit
+        {11, T(1000), T(1000), 4}, {50, T(2000), T(2000), 6},
+    };
+    for (const auto& c : keyCases)
+        EXPECT_EQ(m_idx.FindPrevKeyFrameNear(0, c.from, c.time, c.limit), c.found)
+            << c.from << " " << c.time - Ms(0) << " " << c.limit - Ms(0);
+    EXPECT_EQ(m_idx.FindPrevKeyFrameNear(1, 11, T(0), T(3000)), -1);
 }
 
 TEST_F(Navigation, NextSoundAndRecordOfAType)
@@ -307,6 +323,10 @@ TEST(NavigationClockStep, FileOrderWholeRangeAndSearchesInsideTheirStretch)
     EXPECT_EQ(idx.FindPrevVideoNear(0, 11, T(2000)), 10);
     EXPECT_EQ(idx.FindPrevVideoNear(0, 9, T(3000)), -1);
     EXPECT_EQ(idx.FindPrevVideoNear(0, 7, T(2900)), 6);
+    EXPECT_EQ(idx.FindPrevKeyFrameNear(0, 11, T(0), T(9000)), 10);
+    EXPECT_EQ(idx.FindPrevKeyFrameNear(0, 10, T(0), T(9000)), 8);
+    EXPECT_EQ(idx.FindPrevKeyFrameNear(0, 8, T(0), T(9000)), -1) << "the first stretch lies past the step";
+    EXPECT_EQ(idx.FindPrevKeyFrameNear(0, 7, T(0), T(9000)), 6);
 
     // A seek to a time held twice lands in the first stretch.
     SYSTEMTIME when{};

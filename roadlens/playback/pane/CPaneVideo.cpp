@@ -177,16 +177,17 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
 {
     if (!entry || payload.isNull())
         return;
-    m_record = *entry;
     const QV_FrameHeader& h = entry->header;
+    // Above x2 only key pictures are decoded; a record passed over leaves the picture and its
+    // texts as they are, so the counter never names a picture that is not shown.
+    const double speed = m_host.speed ? m_host.speed() : 1.0;
+    if (!seek && speed > 2.0 && h.pictureKind != FRAME_KIND_I)
+        return;
+    m_record = *entry;
     ISequenceDecoder* sequence = Decoder();
     m_channelTotal = sequence && sequence->HasIndex() ? sequence->PictureCount()
                                                       : std::max(m_channelTotal, entry->videoOrdinal);
     if (!sequence)
-        return;
-
-    const double speed = m_host.speed ? m_host.speed() : 1.0;
-    if (!seek && speed > 2.0 && h.pictureKind != FRAME_KIND_I)
         return;
     // Nothing is sized from a record the decoder would refuse.
     if (!CCodecH264::SizeAllowed(h.width, h.height)) {

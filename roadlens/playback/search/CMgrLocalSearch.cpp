@@ -23,6 +23,7 @@
 #include <chrono>
 #include <utility>
 #include <cstdlib>
+#include <limits>
 
 #define TRACE(...) TraceLog(LogLocation(__LINE__, "MgrLocalSearch"), __VA_ARGS__)
 
@@ -84,6 +85,11 @@ void CMgrLocalSearch::SetPane(int channel, IVideoPaneSink* pane)
 {
     if (channel >= 0 && channel < kChannels)
         m_panes[size_t(channel)] = pane;
+}
+
+IVideoPaneSink* CMgrLocalSearch::Pane(int channel) const
+{
+    return channel >= 0 && channel < kChannels ? m_panes[size_t(channel)] : nullptr;
 }
 
 qint64 CMgrLocalSearch::ChannelTime(int channel) const
@@ -482,13 +488,16 @@ int CMgrLocalSearch::CrossClockStep(qint64 clock, bool keyOnly, Direction direct
         // shown: forward on key pictures, backward outside the second the step back shows.
         const int neighbour =
             forward ? m_index.FindNextOfType(cursor, FRAME_VIDEO, ch) : m_index.FindPrevVideo(cursor, ch);
-        const bool passOver = forward ? keyOnly : m_index.FindPrevVideoNear(ch, cursor, clock) < 0;
+        const bool passOver = keyOnly || (!forward && m_index.FindPrevVideoNear(ch, cursor, clock) < 0);
         if (step != neighbour && !passOver)
             continue;
-        // Forward on key pictures the next stretch starts at its first one.
+        // On key pictures the next stretch starts at its first one forward, at its last one
+        // backward.
         int shown = step;
-        if (forward && keyOnly && !m_index.Entries()[size_t(step)].header.IsKeyPicture()) {
-            const int key = m_index.FindNextKeyFrame(step, ch, clock, 1);
+        if (keyOnly && !m_index.Entries()[size_t(step)].header.IsKeyPicture()) {
+            const int key = forward ? m_index.FindNextKeyFrame(step, ch, clock, 1)
+                                    : m_index.FindPrevKeyFrameNear(ch, step, std::numeric_limits<qint64>::min(),
+                                                                   std::numeric_limits<qint64>::max());
             if (key >= 0)
                 shown = key;
         }
@@ -582,8 +591,81 @@ bool CMgrLocalSearch::NextVideoInCurFileByTimer(qint64 clock, float speed, const
     return true;
 }
 
+bool CMgrLocalSearch::PrevKeyPicturesInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
+{
+    const qint64 p = Ms(position);
+    const qint64 window = WindowOf(speed);
+    // Every key picture the clock has passed since the one shown, latest first, so that the
+    // picture changes at each of them whatever the clock's stride; after a stall, those of the
+    // last second of play only. The frame info follows the last one handed.
+    int latest = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        if (cursor < 0)
+            continue;
+        int last = -1;
+        for (int k = m_index.FindPrevKeyFrameNear(ch, cursor, clock, clock + window); k >= 0;
+             k = m_index.FindPrevKeyFrameNear(ch, k, clock, clock + window)) {
+            if (!ShowEntry(ch, k))
+                return StopAtCut();
+            last = k;
+        }
+        if (last >= 0 && (latest < 0 || TimeOf(last) > TimeOf(latest)))
+            latest = last;
+    }
+    if (latest >= 0)
+        UpdateFrameInfo(latest);
+    // The clock has passed the rest of the stretch: play goes on before the step back.
+    if (const int step = CrossClockStep(clock, true, Direction::Backward); step != 0)
+        return step > 0 || StopAtCut();
+    if (latest >= 0 || std::llabs(clock - p) <= window)
+        return true;
+
+    // Far from the picture shown with no key picture passed (a gap, a long picture group): the
+    // previous key picture is shown and the clock re-based on it, as forward play jumps gaps.
+    int bestChannel = -1, best = -1;
+    for (int ch = 0; ch < PlayedChannels(); ++ch) {
+        const int cursor = m_index.VideoCursor(ch);
+        if (cursor < 0)
+            continue;
+        const int k = m_index.FindPrevKeyFrameNear(ch, cursor, std::numeric_limits<qint64>::min(), p - 1);
+        if (k >= 0 && (best < 0 || TimeOf(k) > TimeOf(best))) {
+            best = k;
+            bestChannel = ch;
+        }
+    }
+    if (best < 0)
+        return PrevPictureBefore(p, position); // no key picture left: any picture, as at x1
+    if (!ShowEntry(bestChannel, best))
+        return StopAtCut();
+    if (m_playback)
+        m_playback->SetClock(TimeOf(best));
+    UpdateFrameInfo(best);
+    return true;
+}
+
+bool CMgrLocalSearch::PrevPictureBefore(qint64 p, const SYSTEMTIME& position)
+{
+    int bestChannel = -1;
+    const int best = LatestPictureBefore(p, &bestChannel);
+    if (best < 0) {
+        TRACE("[PrevVideoInCurFileByTimer()] %d/%d/%d %.2d:%.2d:%.2d.%.2d  더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 . ",
+              position.wYear, position.wMonth, position.wDay, position.wHour, position.wMinute, position.wSecond,
+              position.wMilliseconds / 10);
+        return false;
+    }
+    if (!ShowEntry(bestChannel, best))
+        return StopAtCut();
+    UpdateFrameInfo(best);
+    return true;
+}
+
 bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position)
 {
+    // Above x2 the pane decodes key pictures only: only they are handed to it, so that the
+    // picture, its counter and the bar stay on one picture.
+    if (speed > kKeyPicturesOnlyAbove)
+        return PrevKeyPicturesInCurFileByTimer(clock, speed, position);
     const qint64 p = Ms(position);
     const qint64 window = WindowOf(speed);
     if (const int step = CrossClockStep(clock, false, Direction::Backward); step != 0)
@@ -610,19 +692,7 @@ bool CMgrLocalSearch::PrevVideoInCurFileByTimer(qint64 clock, float speed, const
     }
     if (std::llabs(clock - p) <= window)
         return true;
-
-    int bestChannel = -1;
-    const int best = LatestPictureBefore(p, &bestChannel);
-    if (best < 0) {
-        TRACE("[PrevVideoInCurFileByTimer()] %d/%d/%d %.2d:%.2d:%.2d.%.2d  더이상 이전 Frame이 없음 - 이전 파일을 열어야 함 . ",
-              position.wYear, position.wMonth, position.wDay, position.wHour, position.wMinute, position.wSecond,
-              position.wMilliseconds / 10);
-        return false;
-    }
-    if (!ShowEntry(bestChannel, best))
-        return StopAtCut();
-    UpdateFrameInfo(best);
-    return true;
+    return PrevPictureBefore(p, position);
 }
 
 bool CMgrLocalSearch::NextVideoByTimer(qint64 clock, float speed, const SYSTEMTIME& position)

@@ -32,6 +32,8 @@ public:
     // Hand-off throttles of the windows that need not follow every frame.
     static constexpr qint64 kInfoInterval = 200;
     static constexpr qint64 kMapInterval = 1000;
+    // Above this speed the video pane decodes key pictures only.
+    static constexpr float kKeyPicturesOnlyAbove = 2.0f;
 
     // `indexHost` goes to the frame index; `settings` (null: the defaults) are read at each
     // load. Without a clock the system's monotonic clock is used.
@@ -44,6 +46,7 @@ public:
     void SetPlayback(CMgrPlayback* playback) { m_playback = playback; }
     void SetHost(ILocalSearchHost* host) { m_host = host; }
     void SetPane(int channel, IVideoPaneSink* pane);
+    IVideoPaneSink* Pane(int channel) const;
     void SetSearchPanel(ISearchPanelFrameSink* panel) { m_panel = panel; }
     void SetInfoBar(IInfoBarSink* bar) { m_infoBar = bar; }
     void SetExternalWindow(IExternalDataSink* window) { m_external = window; }
@@ -132,6 +135,10 @@ private:
     bool StepVideoInCurFile(Direction direction);
     bool NextVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
     bool PrevVideoInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    // The backward step above x2, where the pane decodes key pictures only.
+    bool PrevKeyPicturesInCurFileByTimer(qint64 clock, float speed, const SYSTEMTIME& position);
+    // The latest picture before `p` (any kind), shown; false when there is none.
+    bool PrevPictureBefore(qint64 p, const SYSTEMTIME& position);
     // Playing across a step back of the recorder's clock (CInfoFrameIdx::FindClockStep): when
     // the step is due, shows the picture past it and sets the playback clock to its time.
     // 1 shown, 0 no step due, -1 its payload is cut off.

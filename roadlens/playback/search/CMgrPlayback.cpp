@@ -88,6 +88,11 @@ int CMgrPlayback::AudioChannel() const
 
 int CMgrPlayback::PeriodFor(int mode, float speed)
 {
+    // x32 ticks twice as often either way: at most 800 ms of recording a tick, as at x16, so
+    // that key pictures a second apart each get a tick, and so a moment on the screen, of their
+    // own.
+    if (speed == 32.0f && (mode == PLAY_FORWARD || mode == PLAY_BACKWARD))
+        return 25;
     if (mode != PLAY_FORWARD)
         return 50;
     if (speed == 0.1f)
@@ -98,7 +103,7 @@ int CMgrPlayback::PeriodFor(int mode, float speed)
         return 25;
     if (speed == 2.0f)
         return 12;
-    if (speed == 4.0f || speed == 8.0f || speed == 16.0f || speed == 32.0f)
+    if (speed == 4.0f || speed == 8.0f || speed == 16.0f)
         return 50;
     return 25;
 }

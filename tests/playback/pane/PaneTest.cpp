@@ -132,10 +132,12 @@ private slots:
         QVERIFY(pane->HasPicture());
         QVERIFY(!pane->WaitingForIFrame());
         QVERIFY(pane->Picture() != blank);
-        // x4 passes only I-frames; x2 passes all.
+        // x4 passes only I-frames, and a P-frame passed over leaves the counter on the picture
+        // shown; x2 passes all.
         m_speed = 4.0;
         Show(*pane, m_idx, m_pics[1]);
         QCOMPARE(pane->ShownPosition(), 0);
+        QCOMPARE(pane->CurrentRecord().videoOrdinal, 1);
         Show(*pane, m_idx, m_pics[10]);
         QCOMPARE(pane->ShownPosition(), 10);
         m_speed = 2.0;

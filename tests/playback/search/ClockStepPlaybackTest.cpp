@@ -191,6 +191,25 @@ TEST_F(ClockStep, BackwardKeyPicturesAndFrameStepsGoOnInFileOrder)
     EXPECT_EQ(Ordinals(), steps);
 }
 
+// Backward on key pictures (x4 to x32): each key picture once, in file order backward, across a
+// step back at a key picture and inside a picture group.
+TEST_F(ClockStep, BackwardOnKeyPicturesCrossesAStepBack)
+{
+    for (const Change& c : {kStepBack, Change{"step back inside a group", 5500, -3000, 0, 0}}) {
+        Open(c);
+        for (float speed : {4.0f, 8.0f, 32.0f}) {
+            SCOPED_TRACE(testing::Message() << c.name << " x" << speed);
+            r.clock.Stop();
+            r.mgr.GotoRecordingEnd();
+            ASSERT_EQ(Ordinals().back(), 91);
+            r.pane.shown.clear();
+            PlayToTheEnd(CMgrPlayback::PLAY_BACKWARD, speed, CMgrPlayback::PeriodFor(CMgrPlayback::PLAY_BACKWARD, speed));
+            EXPECT_EQ(Ordinals(), (std::vector<int>{81, 71, 61, 51, 41, 31, 21, 11, 1}));
+            EXPECT_EQ(Rel(r.PositionMs()), 0);
+        }
+    }
+}
+
 // A time the recording holds twice (2 s to 4.9 s here) is sought in its first pass; on a picture
 // of the second pass, its external record and its sound are those of the second pass.
 TEST_F(ClockStep, ATimeHeldTwiceIsSoughtInTheFirstPassAndSoundGoesWithThePicture)

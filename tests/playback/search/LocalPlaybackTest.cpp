@@ -133,7 +133,7 @@ TEST_F(Playback, ForwardAtEverySpeedKeepsThePictureOnTheClock)
     const struct {
         float speed;
         int period;
-    } cases[] = {{0.1f, 100}, {0.5f, 50}, {1, 25}, {2, 12}, {4, 50}, {8, 50}, {16, 50}, {32, 50}};
+    } cases[] = {{0.1f, 100}, {0.5f, 50}, {1, 25}, {2, 12}, {4, 50}, {8, 50}, {16, 50}, {32, 25}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         OpenAt(15950); // key picture at 15 s
@@ -169,18 +169,20 @@ TEST_F(Playback, BackwardAtEverySpeedShowsEarlierPicturesOnly)
         SCOPED_TRACE(speed);
         OpenAt(40950); // key picture at 40 s
         Play(CMgrPlayback::PLAY_BACKWARD, speed);
-        EXPECT_EQ(r.clock.TimerPeriod(), 50);
+        // x32 ticks twice as often: at most 800 ms of recording a tick.
+        const int period = speed == 32.0f ? 25 : 50;
+        EXPECT_EQ(r.clock.TimerPeriod(), period);
         // Up to 60 ticks, at most 20 s of recording.
-        const int ticks = std::min(60, int(20000 / (50 * speed)));
+        const int ticks = std::min(60, int(20000 / (period * speed)));
         for (int i = 0; i < ticks; ++i)
-            r.Tick(50);
+            r.Tick(period);
         ASSERT_TRUE(r.clock.TimerActive());
         const std::vector<qint64> shown = ShownTimes();
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()) &&
                     std::adjacent_find(shown.begin(), shown.end()) == shown.end());
         EXPECT_LT(shown.front(), 40000);
-        EXPECT_EQ(r.clock.Clock(), T(40000) - ticks * qint64(50 * speed));
+        EXPECT_EQ(r.clock.Clock(), T(40000) - ticks * qint64(period * speed));
     }
 }
 
@@ -205,6 +207,111 @@ TEST_F(Playback, BackwardAtHalfSpeedWaitsHalfASecondThenStepsOnePicturePerTick)
         EXPECT_LE(std::llabs(r.clock.Clock() - T(last)), 500 + 100);
     }
     EXPECT_EQ(shownTicks, 10); // 1000 ms of clock, a picture every 100 ms
+}
+
+// A minute at 15 pictures a second, times in whole ms as a recorder writes them, with a key
+// picture every `group` pictures; played from near one end with the speed stepped as the speed
+// button steps it. Wherever the pane decodes key pictures only (backward above x2; the manager
+// hands key pictures only forward above x1), each key picture the clock passes is handed to it
+// once, in order, on a tick of its own, and the bar follows the picture handed; at the slower
+// speeds the picture follows the clock within a second, whatever speed came before.
+class SpeedSteps : public ::testing::Test {
+protected:
+    struct Stretch {
+        float speed;
+        int ms; // of real time
+    };
+    void Open(int group)
+    {
+        std::vector<QV_FrameHeader> records;
+        for (int k = 0; k < 900; ++k)
+            records.push_back(Video(T(k * 1000 / 15), k % group == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+        ASSERT_TRUE(r.OpenCard({WriteRecording(m_dir.Path(), QStringLiteral("g%1").arg(group), records).data}));
+        m_keys.clear();
+        for (const QV_FrameHeader& h : records)
+            if (h.pictureKind == FRAME_KIND_I)
+                m_keys.push_back(qint64(h.seconds) * 1000 + h.milliseconds);
+    }
+    // The key pictures in (from, to], in the order play meets them.
+    std::vector<qint64> KeysPassed(qint64 from, qint64 to, bool forward) const
+    {
+        std::vector<qint64> v;
+        for (qint64 k : m_keys)
+            if (forward ? k > from && k <= to : k >= to && k < from)
+                v.push_back(k);
+        if (!forward)
+            std::reverse(v.begin(), v.end());
+        return v;
+    }
+    void Play(bool forward, const std::vector<Stretch>& stretches)
+    {
+        r.clock.Stop();
+        ASSERT_TRUE(r.mgr.GotoVideo(0, 0, forward ? At(2000) : At(58000)));
+        for (const Stretch& s : stretches) {
+            SCOPED_TRACE(s.speed);
+            if (r.clock.Mode() == CMgrPlayback::PLAY_STOP) {
+                if (forward)
+                    r.clock.PlayForward();
+                else
+                    r.clock.PlayBackward();
+            }
+            r.clock.SetSpeed(s.speed);
+            ASSERT_TRUE(r.clock.TimerActive());
+            const bool keysOnly = s.speed > (forward ? 1.0f : 2.0f);
+            const qint64 from = r.clock.Clock();
+            ASSERT_EQ(from, r.PositionMs()); // a new speed goes on from the picture shown
+            std::vector<qint64> handed;
+            for (int t = 0; t < s.ms; t += r.clock.TimerPeriod()) {
+                const size_t before = r.pane.shown.size();
+                r.Tick(r.clock.TimerPeriod());
+                ASSERT_TRUE(r.clock.TimerActive());
+                ASSERT_LE(r.pane.shown.size(), before + 1) << "two pictures on one tick";
+                for (size_t i = before; i < r.pane.shown.size(); ++i)
+                    handed.push_back(r.pane.shown[i].time);
+                if (!keysOnly) {
+                    // The picture follows the clock, never ahead of it, at most a second and a
+                    // picture behind.
+                    const qint64 lag = forward ? r.clock.Clock() - r.PositionMs() : r.PositionMs() - r.clock.Clock();
+                    ASSERT_GE(lag, 0);
+                    ASSERT_LE(lag, 1000 + 67);
+                }
+            }
+            if (keysOnly) {
+                EXPECT_EQ(handed, KeysPassed(from, r.clock.Clock(), forward));
+            }
+            ASSERT_FALSE(r.pane.shown.empty());
+            EXPECT_EQ(r.PositionMs(), r.pane.shown.back().time);
+            EXPECT_EQ(r.panelFrames.back(), r.pane.shown.back().time);
+        }
+    }
+
+    testenv::ScratchDir m_dir;
+    std::vector<qint64> m_keys;
+    Rig r;
+};
+
+TEST_F(SpeedSteps, FastPlayShowsEveryKeyPictureThePathNotwithstanding)
+{
+    const struct {
+        const char* name;
+        std::vector<Stretch> stretches;
+    } paths[] = {
+        {"x4 from x1", {{1, 1000}, {4, 4000}, {2, 1000}, {1, 1000}}},
+        {"x4 through x2", {{1, 500}, {2, 1000}, {4, 4000}, {1, 1000}}},
+        {"x8 from x1", {{1, 1000}, {8, 3000}, {1, 1000}}},
+        {"x8 through x2 and x4", {{2, 1000}, {4, 1000}, {8, 3000}, {2, 1000}, {1, 1000}}},
+        {"x32 from x1", {{1, 1000}, {32, 1000}, {2, 1000}}},
+        {"x32 through every speed", {{2, 1000}, {4, 500}, {8, 500}, {16, 500}, {32, 750}, {1, 1000}}},
+    };
+    for (int group : {15, 30, 45}) { // key pictures 1, 2 and 3 s apart
+        Open(group);
+        for (bool forward : {false, true}) {
+            for (const auto& path : paths) {
+                SCOPED_TRACE(testing::Message() << path.name << (forward ? " forward" : " backward") << ", group " << group);
+                Play(forward, path.stretches);
+            }
+        }
+    }
 }
 
 TEST_F(Playback, GapsRebaseTheClockAndStallsFollowTheJumpRule)
@@ -250,6 +357,19 @@ TEST_F(Playback, GapsRebaseTheClockAndStallsFollowTheJumpRule)
     r.Tick(5000);
     EXPECT_EQ(ShownTimes(), std::vector<qint64>{24000});
     EXPECT_EQ(r.clock.Clock(), T(25000));
+
+    // Backward on key pictures (x8): once the clock is the speed's window past the picture
+    // shown, the key picture before the gap is shown with the clock on it, and play goes on
+    // to the start of the recording; the bar stays with the picture.
+    OpenAt(17950);
+    Play(CMgrPlayback::PLAY_BACKWARD, 8.0f);
+    while (r.clock.TimerActive() && (r.pane.shown.empty() || Rel(r.pane.shown.back().time) > 4000))
+        r.Tick(50);
+    EXPECT_EQ(r.clock.Clock(), T(4000));
+    r.Run(5000);
+    EXPECT_FALSE(r.clock.TimerActive());
+    EXPECT_EQ(ShownTimes(), (std::vector<qint64>{16000, 15000, 4000, 3000, 2000, 1000, 0}));
+    EXPECT_EQ(r.panelFrames.back(), T(0));
 }
 
 TEST_F(Playback, FrameStepsAndJumpsWhileStopped)
