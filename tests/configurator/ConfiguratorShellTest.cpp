@@ -773,7 +773,7 @@ private slots:
             QVERIFY(QFileInfo::exists(Setting(folder)));
             return;
         }
-        QCOMPARE(dlg.texts, QStringList{"SAVEFOLDERGONE\n" + folder + QStringLiteral("/\n") + card});
+        QCOMPARE(dlg.texts, QStringList{"SAVEFOLDERGONE\n" + folder + "\nSAVEFOLDERGONEMOUNT"});
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("config"))));
     }
 

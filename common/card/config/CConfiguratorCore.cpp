@@ -311,8 +311,12 @@ bool CConfiguratorCore::TargetStillThere(const QString& target)
         return false;
     }
     Trace(QStringLiteral("Not saved: %1 is no longer on %2 mounted on %3").arg(target, chosen->device, chosen->mountPoint));
-    m_host.ShowMessage(LangKey{"Message", "SAVEFOLDERGONE"},
-                       QDir::toNativeSeparators(target) + QLatin1Char('\n') + QDir::toNativeSeparators(chosen->mountPoint));
+    // The folder, and where its card was mounted when that is not the folder itself.
+    QString folder = QDir::cleanPath(target);
+    QString detail = QDir::toNativeSeparators(folder);
+    if (folder != chosen->mountPoint)
+        detail += QLatin1Char('\n') + GetLangString(LangKey{"Message", "SAVEFOLDERGONEMOUNT"}).arg(QDir::toNativeSeparators(chosen->mountPoint));
+    m_host.ShowMessage(LangKey{"Message", "SAVEFOLDERGONE"}, detail);
     return false;
 }
 
