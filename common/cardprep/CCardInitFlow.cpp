@@ -166,7 +166,8 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
     // From here on the card is the formatted one: its new file system, where it is mounted now.
     if (!format.mountPoint.isEmpty())
         m_card.mountPoint = CleanPath(format.mountPoint);
-    m_card.fileSystemId = format.cardId;
+    // The format read it once the card was mounted again; where it could not, it is read now.
+    m_card.fileSystemId = format.cardId ? format.cardId : m_volumes.FileSystemId(m_card.device);
     QStringList failed;
     std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
     if (!card) {

@@ -280,13 +280,14 @@ bool CConfiguratorCore::SaveConfig()
         SaveFailed(settingFile, failure);
         return false;
     }
-    if (fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile)) {
-        m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
-        return false;
-    }
+    const bool masterKept = fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile);
     // The file read is now the one saved: a save back asks nothing until it changes again.
     if (SameFile(settingFile, m_loadedFile))
         NoteLoadedFile(m_loadedFile);
+    if (masterKept) {
+        m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
+        return false;
+    }
     // Which card or folder got it: the chooser may have changed under the pointer.
     if (card)
         m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOKCARD"}, QDir::toNativeSeparators(card->mountPoint));
