@@ -177,6 +177,9 @@ void CDlgFormatSD::OnStart()
 {
     if (m_formatting)
         return;
+    // The card flow's word first: the card may have been swapped since the dialog opened.
+    if (m_setup.atStart && !m_setup.atStart())
+        return;
     JoinWorker();
     SetIdle(false);
     m_formatting = true;
@@ -237,6 +240,7 @@ void CDlgFormatSD::OnFormatResult(int result)
     }
     m_began = m_began || outcome.began;
     m_mountPoint = outcome.mountPoint;
+    m_cardId = outcome.cardId;
     if (result == 0)
         return;
     m_formatting = false;
@@ -389,6 +393,7 @@ sdcard::FormatReport CDlgFormatSD::Report() const
                            : sdcard::FormatEnd::Closed;
     report.options = m_options;
     report.mountPoint = m_mountPoint;
+    report.cardId = m_cardId;
     if (m_ended)
         report.failure = m_failureDetail;
     return report;

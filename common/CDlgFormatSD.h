@@ -34,6 +34,9 @@ public:
         // folder; with none, both options are off and disabled, their tool tip saying why.
         QStringList cardPrograms;
         QString cardProgramsFolder;
+        // Asked at Start before anything is done to the card (the card flow's checks); false
+        // leaves the dialog as it was, the flow having said why.
+        std::function<bool()> atStart;
     };
 
     CDlgFormatSD(Setup setup, sdcard::IFormatSystem& system, QWidget* parent = nullptr);
@@ -113,6 +116,7 @@ private:
     std::mutex m_outcomeMutex;
     sdcard::FormatOutcome m_outcome;  // the worker's last result, read when it reports
     QString m_mountPoint;
+    std::optional<QString> m_cardId;
     QString m_failureDetail;
     sdcard::CardInitOptions m_options;
     CDlgMessage* m_wait = nullptr;

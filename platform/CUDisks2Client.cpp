@@ -33,6 +33,7 @@ struct Block {
     QString device;
     QString drive;
     QString label;
+    QString uuid;
     bool filesystem = false;
     QStringList mountPoints;
 };
@@ -174,6 +175,7 @@ Objects ManagedObjects(const QDBusConnection& bus)
             block.device = PathBytes(b.value(QStringLiteral("Device")).toByteArray());
             block.drive = qvariant_cast<QDBusObjectPath>(b.value(QStringLiteral("Drive"))).path();
             block.label = b.value(QStringLiteral("IdLabel")).toString();
+            block.uuid = b.value(QStringLiteral("IdUUID")).toString();
             block.filesystem = interfaces.contains(kFilesystem);
             if (block.filesystem)
                 block.mountPoints = PathList(interfaces[kFilesystem].value(QStringLiteral("MountPoints")));
@@ -225,6 +227,15 @@ std::optional<QString> CUDisks2Client::Label(const QString& device) const
     for (const Block& b : objects.blocks)
         if (b.device == device)
             return b.label;
+    return std::nullopt;
+}
+
+std::optional<QString> CUDisks2Client::FileSystemId(const QString& device) const
+{
+    const Objects objects = ManagedObjects(m_bus);
+    for (const Block& b : objects.blocks)
+        if (b.device == device && !b.uuid.isEmpty())
+            return b.uuid;
     return std::nullopt;
 }
 

@@ -23,6 +23,9 @@ public:
 
     // IdLabel of the block device `device` (/dev/sdb1); nothing when udisks2 does not know it.
     std::optional<QString> Label(const QString& device) const;
+    // IdUUID of the block device `device`: its file system's UUID or volume serial; nothing
+    // when udisks2 does not know the device or tells none.
+    std::optional<QString> FileSystemId(const QString& device) const;
 
     // Unmounts each mounted file system of the drive that holds the file system mounted at
     // `mountPoint`, then ejects the drive, or powers it off when it offers no eject (a card

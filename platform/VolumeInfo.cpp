@@ -104,6 +104,22 @@ std::optional<QString> CSystemVolumeInfo::Label(const MountInfo& mount) const
     return ReadBlkidLabel(mount.device);
 }
 
+std::optional<QString> CSystemVolumeInfo::FileSystemId(const QString& device) const
+{
+    if (m_sources.fileSystemId)
+        return m_sources.fileSystemId(device);
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return std::nullopt;
+    // The device itself tells what is in the reader this moment; udisks2 answers for users who
+    // may not read it, from its own last look at the device.
+    if (std::optional<QString> id = ReadBlkidFileSystemId(device))
+        return id;
+    const CUDisks2Client udisks;
+    if (udisks.Unavailable().isEmpty())
+        return udisks.FileSystemId(device);
+    return std::nullopt;
+}
+
 std::optional<VolumeSpace> CSystemVolumeInfo::Space(const QString& mountPoint) const
 {
     return m_sources.space ? m_sources.space(mountPoint) : StatvfsSpace(mountPoint);

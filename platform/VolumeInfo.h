@@ -48,6 +48,10 @@ public:
     // Free and total bytes of the file system mounted at `mountPoint`; nothing when the
     // query fails.
     virtual std::optional<VolumeSpace> Space(const QString& mountPoint) const { return std::nullopt; }
+    // The identity of the file system on the block device `device` (/dev/sdb1), read from the
+    // device now: its UUID, a FAT file system's volume serial; nothing when it cannot be read.
+    // A card put into the reader in another's place has another (VolumeIdentity).
+    virtual std::optional<QString> FileSystemId(const QString& device) const { return std::nullopt; }
     // Size in bytes of the block device `device` (/dev/sdb1); nothing when it cannot be read.
     virtual std::optional<quint64> DeviceBytes(const QString& device) const { return std::nullopt; }
     // The other partitions of the disk that holds the partition `device` (/dev/sdb2 beside
@@ -66,13 +70,16 @@ public:
 // The running system's mounts, read from mountinfo at each question, with the removable
 // flag from sysfs (an SD card counts in a built-in reader too) and the system-disk flag for
 // mounts on the disk of the root file system. Labels come from udisks2, or from libblkid
-// when udisks2 is not on the system bus; sizes from statvfs; ejecting goes through udisks2.
+// when udisks2 is not on the system bus; file system identities from libblkid where the device
+// can be read (what is on it now), else from udisks2; sizes from statvfs; ejecting goes
+// through udisks2.
 class CSystemVolumeInfo : public IVolumeInfo {
 public:
     struct Sources {
         QString mountInfo;   // empty: the process's own table
         QString sysRoot;     // empty: /sys
         std::function<std::optional<QString>(const MountInfo&)> label;   // empty: udisks2, then libblkid
+        std::function<std::optional<QString>(const QString&)> fileSystemId; // empty: libblkid, then udisks2
         std::function<std::optional<VolumeSpace>(const QString&)> space; // empty: statvfs
     };
 
@@ -84,6 +91,7 @@ public:
     std::vector<MountInfo> Mounts() const override;
     std::optional<QString> Label(const MountInfo& mount) const override;
     std::optional<VolumeSpace> Space(const QString& mountPoint) const override;
+    std::optional<QString> FileSystemId(const QString& device) const override;
     std::optional<quint64> DeviceBytes(const QString& device) const override;
     QStringList OtherPartitions(const QString& device) const override;
     VolumeResult Eject(const QString& mountPoint) const override;

@@ -41,6 +41,8 @@ QString FormatRefusalKey(FormatRefusal refusal)
         return QStringLiteral("FORMATNEEDSMKFS");
     case FormatRefusal::NoFatlabel:
         return QStringLiteral("FORMATNEEDSFATLABEL");
+    case FormatRefusal::OtherCard:
+        return QStringLiteral("FORMATOTHERCARD");
     case FormatRefusal::None:
         break;
     }
@@ -125,6 +127,9 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         outcome.error = QStringLiteral("cancelled");
         return Remount(outcome, target.device);
     }
+    // The last look before the first write: the reader may hold another card by now.
+    if (!SameCard(target))
+        return RefuseOtherCard(outcome, target.device);
     const bool full = plan.way == CardWay::FullFormat;
     if (m_system.CanWriteDevice(target.device)) {
         bool cancelled = false;
@@ -183,7 +188,33 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
     outcome.state = FormatState::Success;
     outcome.formatted = true;
     progress.Percent(100);
-    return Remount(outcome, target.device);
+    return Finished(outcome, target);
+}
+
+bool CCardFormatter::SameCard(const FormatTarget& target)
+{
+    return !target.readCardId || target.readCardId() == target.cardId;
+}
+
+FormatOutcome CCardFormatter::RefuseOtherCard(FormatOutcome outcome, const QString& device)
+{
+    outcome.state = FormatState::Failed;
+    outcome.refused = FormatRefusal::OtherCard;
+    // Unmounted by this format: whatever the reader holds goes back, untouched.
+    QString error;
+    outcome.mountPoint = m_system.Mount(device, &error);
+    if (outcome.mountPoint.isEmpty())
+        outcome.remountError = error.isEmpty() ? QStringLiteral("no mount point was given") : error;
+    return outcome;
+}
+
+FormatOutcome CCardFormatter::Finished(FormatOutcome outcome, const FormatTarget& target)
+{
+    outcome = Remount(outcome, target.device);
+    // Read once mounted: by then udisks2 too has looked at the new file system.
+    if (outcome.state == FormatState::Success && target.readCardId)
+        outcome.cardId = target.readCardId();
+    return outcome;
 }
 
 FormatOutcome CCardFormatter::AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target,
@@ -237,12 +268,20 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
     const platform::VolumeResult unmounted = m_system.Unmount(target.device);
     if (!unmounted.ok)
         return Failed(outcome, FormatStep::Unmount, unmounted.error);
+    if (!SameCard(target))
+        return RefuseOtherCard(outcome, target.device);
     const platform::VolumeResult labelled = m_system.SetLabel(target.device, QLatin1String(kCardLabel));
     if (!labelled.ok)
         return Remount(Failed(outcome, FormatStep::Relabel, labelled.error), target.device);
     outcome = Remount(outcome, target.device);
     if (outcome.mountPoint.isEmpty())
         return outcome.step == FormatStep::None ? Failed(outcome, FormatStep::Mount, outcome.error) : outcome;
+    // Relabelled, not yet emptied: the card mounted again must still be the one.
+    if (!SameCard(target)) {
+        outcome.state = FormatState::Failed;
+        outcome.refused = FormatRefusal::OtherCard;
+        return outcome;
+    }
 
     const QDir root(outcome.mountPoint);
     if (!root.exists())
@@ -275,6 +314,8 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
     }
     outcome.began = true;
     outcome.state = FormatState::Success;
+    if (target.readCardId)
+        outcome.cardId = target.readCardId();
     return outcome;
 }
 

@@ -60,8 +60,10 @@ enum class FormatStep { None, Unmount, Erase, MakeFileSystem, Relabel, Mount, Em
 // The Message key that names `step`; empty for None.
 QString FormatStepKey(FormatStep step);
 
-// Why a format was refused before anything was done to the card.
-enum class FormatRefusal { None, WriteProtected, NoMkfsFat, NoFatlabel };
+// Why a format was refused before anything was done to the card. OtherCard: the device no
+// longer holds the card the format was started for (it was taken out, or another was put in
+// its place); what is there was mounted again untouched.
+enum class FormatRefusal { None, WriteProtected, NoMkfsFat, NoFatlabel, OtherCard };
 
 // The Message key that says it; empty for None.
 QString FormatRefusalKey(FormatRefusal refusal);
@@ -72,6 +74,12 @@ struct FormatTarget {
     std::optional<quint64> totalBytes;
     int sectorBytes = 512;
     bool emptyBigCards = true;  // off for Roadlens's older dialog, which formats every card
+    // The identity of the file system on the device as it tells it now (its volume serial or
+    // UUID; nothing when it cannot be read), asked on the worker; empty: not asked. Before its
+    // first write to the card the format compares it with `cardId`, the card's when the format
+    // was started, and writes nothing to another; after a format it reads the new one.
+    std::function<std::optional<QString>()> readCardId = {};
+    std::optional<QString> cardId = std::nullopt;
 };
 
 struct FormatOutcome {
@@ -86,6 +94,7 @@ struct FormatOutcome {
     FormatStep step = FormatStep::None; // where it failed
     QString error;        // why not: the reason the system gave
     QString remountError; // after another failure: why the card could not be mounted again
+    std::optional<QString> cardId = std::nullopt; // after a success: the identity of the card's file system now
 };
 
 // How the worker reaches the dialog; calls come on the worker thread.
@@ -128,6 +137,12 @@ private:
     FormatOutcome EmptyBigCard(const FormatTarget& target, IFormatProgress& progress);
     FormatOutcome EmptyBigCardSteps(const FormatTarget& target, IFormatProgress& progress);
     FormatOutcome Remount(FormatOutcome outcome, const QString& device);
+    // Whether the device still holds the card the format was started for.
+    static bool SameCard(const FormatTarget& target);
+    // The refusal for a device that holds another card (or none): mounted again as it was.
+    FormatOutcome RefuseOtherCard(FormatOutcome outcome, const QString& device);
+    // A finished format: mounted again, with the identity of the card's file system now.
+    FormatOutcome Finished(FormatOutcome outcome, const FormatTarget& target);
     // The quick format's steps after a cancel that came once the erasing had begun.
     FormatOutcome AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target, const CardFormatPlan& plan);
 

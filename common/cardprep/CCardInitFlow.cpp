@@ -117,30 +117,18 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         return CardInitResult::NotFormatted;
     }
 
-    // Back up into a folder made for this run; a card file that is missing leaves no backup.
-    if (!MakeBackupFolder()) {
-        m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), m_setup.backupBase);
-        return CardInitResult::NotFormatted;
-    }
-    const QStringList files = BackupFiles(m_setup.variant);
-    {
-        std::unique_ptr<ICardAccess> card = m_host.OpenCard(mount->mountPoint);
-        QStringList failed;
-        for (const QString& file : files) {
-            if (card && card->Exists(file) && !card->CopyFromCard(file, m_backupFolder + QLatin1Char('/') + FileName(file)))
-                failed << file;
-        }
-        if (!card || !failed.isEmpty()) {
-            // Nothing was formatted yet: the card still holds everything.
-            RemoveBackups();
-            m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), failed.join(QLatin1Char('\n')));
-            return CardInitResult::NotFormatted;
-        }
-    }
+    // The card this preparation is for: the one mounted there now. Its configuration is kept
+    // at Start, once the card is known to be still this one.
+    m_card = platform::VolumeIdentityOf(m_volumes, *mount);
+    m_card.mountPoint = path;
 
     if (m_setup.variant == CardFlowVariant::Roadlens)
         m_host.CloseMedia();
-    const FormatReport format = m_host.RunFormat(*mount);
+    FormatChecks checks;
+    checks.atStart = [this] { return AtStart(); };
+    checks.readCardId = [&volumes = m_volumes, device = mount->device] { return volumes.FileSystemId(device); };
+    checks.cardId = m_card.fileSystemId;
+    const FormatReport format = m_host.RunFormat(*mount, checks);
     if (format.end == FormatEnd::Closed) {
         RemoveBackups();
         return CardInitResult::NotFormatted;
@@ -175,17 +163,28 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         return CardInitResult::FormatFailed;
     }
 
+    // From here on the card is the formatted one: its new file system, where it is mounted now.
+    if (!format.mountPoint.isEmpty())
+        m_card.mountPoint = CleanPath(format.mountPoint);
+    // The format read it once the card was mounted again; where it could not, it is read now.
+    m_card.fileSystemId = format.cardId ? format.cardId : m_volumes.FileSystemId(m_card.device);
     QStringList failed;
-    std::unique_ptr<ICardAccess> card = m_host.OpenCard(format.mountPoint.isEmpty() ? mount->mountPoint : format.mountPoint);
+    std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
     if (!card) {
         ShowKept();
         return CardInitResult::FormatFailed;
     }
+    if (!StillTheCard())
+        return OtherCardAfterFormat(*mount);
     for (const QString& folder : CardFolders(m_setup.variant)) {
         if (!card->MakeFolder(folder))
             failed << folder;
     }
+    if (!StillTheCard())
+        return OtherCardAfterFormat(*mount);
     const bool restored = Restore(*card, format.options, failed);
+    if (!StillTheCard())
+        return OtherCardAfterFormat(*mount);
     CopyPrograms(*card, format.options, failed);
 
     if (restored)
@@ -203,6 +202,65 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
     m_host.ShowMessage(QStringLiteral("INITSDCARDFAIL"), detail);
     return CardInitResult::CompletedWithFailures;
+}
+
+bool CCardInitFlow::StillTheCard() const
+{
+    const std::optional<platform::MountInfo> now = m_volumes.MountOf(m_card.mountPoint);
+    return now && CleanPath(now->mountPoint) == m_card.mountPoint && platform::VolumeIdentityOf(m_volumes, *now) == m_card;
+}
+
+bool CCardInitFlow::AtStart()
+{
+    if (!StillTheCard()) {
+        const std::optional<platform::MountInfo> now = m_volumes.MountOf(m_card.mountPoint);
+        const QString place = QDir::toNativeSeparators(m_card.mountPoint);
+        Trace(QStringLiteral("Not formatted: %1 no longer holds the card %2 (%3)")
+                  .arg(m_card.mountPoint, m_card.device, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
+        if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
+            m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
+        else
+            m_host.ShowMessage(QStringLiteral("INITSDCARDGONE"), place);
+        return false;
+    }
+    // A second Start, after a format that left the card as it was: its files are kept already.
+    if (!m_backupFolder.isEmpty())
+        return true;
+    // Kept in a folder made for this run; a card file that is missing leaves no copy.
+    if (!MakeBackupFolder()) {
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), m_setup.backupBase);
+        return false;
+    }
+    std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
+    QStringList failed;
+    for (const QString& file : BackupFiles(m_setup.variant)) {
+        if (card && card->Exists(file) && !card->CopyFromCard(file, m_backupFolder + QLatin1Char('/') + FileName(file)))
+            failed << file;
+    }
+    if (!card || !failed.isEmpty()) {
+        // Nothing was formatted: the card still holds everything.
+        RemoveBackups();
+        m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), failed.join(QLatin1Char('\n')));
+        return false;
+    }
+    return true;
+}
+
+CardInitResult CCardInitFlow::OtherCardAfterFormat(const platform::MountInfo& card)
+{
+    Trace(QStringLiteral("Left unfinished: %1 no longer holds the formatted card %2 (%3)")
+              .arg(m_card.mountPoint, m_card.device, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
+    QStringList detail{QDir::toNativeSeparators(m_card.mountPoint)};
+    if (const QString partition = PartitionLine(card); !partition.isEmpty())
+        detail << partition;
+    if (KeptAny()) {
+        detail << QDir::toNativeSeparators(m_backupFolder);
+        m_host.ShowMessage(QStringLiteral("INITSDOTHERCARDFORMATTED"), detail.join(QLatin1Char('\n')));
+    } else {
+        RemoveBackups();
+        m_host.ShowMessage(QStringLiteral("INITSDOTHERCARDFORMATTEDNOCONFIG"), detail.join(QLatin1Char('\n')));
+    }
+    return CardInitResult::FormatFailed;
 }
 
 QString CCardInitFlow::PartitionLine(const platform::MountInfo& card) const

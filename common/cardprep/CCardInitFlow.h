@@ -8,12 +8,14 @@
 // worker while RunFormat is inside.
 
 #include "ICardAccess.h"
+#include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sdcard {
 
@@ -48,6 +50,20 @@ struct FormatReport {
     CardInitOptions options;
     QString mountPoint;  // where the card is mounted after a format
     QString failure;     // the format's own ends: the step that failed and the system's words
+    std::optional<QString> cardId = std::nullopt; // after a format: the identity of the card's new file system
+};
+
+// What the format dialog asks of the card flow. A card is what it is, not where it is: the
+// same reader at the same folder can hold another card by the time Start is pressed.
+struct FormatChecks {
+    // At Start, on the flow's thread, before anything is done to the card: whether the card is
+    // still the one the dialog was opened for (then its configuration is kept, from it). False
+    // when the format may not begin: the flow has said why, and nothing was done.
+    std::function<bool()> atStart;
+    // The identity of the file system on the card's device, read now (on the format's worker
+    // thread): the format compares it with `cardId` before it first writes to the card.
+    std::function<std::optional<QString>()> readCardId = {};
+    std::optional<QString> cardId = std::nullopt;
 };
 
 // The window side of the flow; every call comes on the flow's thread.
@@ -63,8 +79,8 @@ public:
     // Empty when cards can be formatted on this machine; else why not (asked before the card
     // is touched).
     virtual QString FormatUnavailable() { return {}; }
-    // The modal format dialog for the card.
-    virtual FormatReport RunFormat(const platform::MountInfo& card) = 0;
+    // The modal format dialog for the card, which asks `checks` (FormatChecks).
+    virtual FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) = 0;
     // The card's files at `mountPoint`.
     virtual std::unique_ptr<ICardAccess> OpenCard(const QString& mountPoint) = 0;
 };
@@ -85,7 +101,9 @@ class CCardInitFlow {
 public:
     CCardInitFlow(CardInitSetup setup, const platform::IVolumeInfo& volumes, ICardInitHost& host);
 
-    // The flow for the folder the user chose (the card's mount root).
+    // The flow for the folder the user chose (the card's mount root). It works on the card
+    // mounted there when it is called: at Start, and before each later step that writes, it
+    // checks that the card is still that one, and writes nothing to another.
     CardInitResult Run(const QString& chosenPath);
 
     // The card files the variant backs up, relative to the card.
@@ -101,6 +119,13 @@ public:
     QString BackupFolder() const { return m_backupFolder; }
 
 private:
+    // At the format dialog's Start: the card still the one, its configuration kept.
+    bool AtStart();
+    // Whether the card mounted on the card's folder is still m_card.
+    bool StillTheCard() const;
+    // The card went, or another is in its place, after it was formatted: nothing more is
+    // written, and the message says where its configuration is kept.
+    CardInitResult OtherCardAfterFormat(const platform::MountInfo& card);
     bool MakeBackupFolder();
     void RemoveBackups();
     // Whether the backup folder holds a file: a card without configuration files leaves none.
@@ -120,6 +145,7 @@ private:
     const platform::IVolumeInfo& m_volumes;
     ICardInitHost& m_host;
     QString m_backupFolder;
+    platform::VolumeIdentity m_card; // the card worked on; after its format, its new file system
 };
 
 } // namespace sdcard

@@ -258,7 +258,7 @@ public:
         return m_dlg.FormatSystem() ? m_dlg.FormatSystem()->Unavailable() : QStringLiteral("no format system");
     }
 
-    sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
+    sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {
         if (!m_dlg.FormatSystem()) {
             ShowMessage(QStringLiteral("FORMATFAIL"), QString());
@@ -269,6 +269,9 @@ public:
         setup.vendor = m_dlg.App().Vendor();
         setup.target.device = card.device;
         setup.target.mountPoint = card.mountPoint;
+        setup.target.readCardId = checks.readCardId;
+        setup.target.cardId = checks.cardId;
+        setup.atStart = checks.atStart;
         setup.target.totalBytes = m_volumes.DeviceBytes(card.device);
         setup.driveName = QDir::toNativeSeparators(card.mountPoint);
         setup.cardPrograms = sdcard::CCardInitFlow::CardPrograms(m_dlg.App().ProgramFolder());
@@ -383,6 +386,11 @@ std::optional<platform::MountInfo> CConfiguratorDlg::ChosenCard() const
     return m_selectMedia->SelectedCard();
 }
 
+std::optional<platform::VolumeIdentity> CConfiguratorDlg::ChosenVolume() const
+{
+    return m_selectMedia->SelectedVolume();
+}
+
 bool CConfiguratorDlg::AskPassword(int expected)
 {
     CDlgPassword prompt([expected](int number) { return number == expected; }, this);
@@ -392,8 +400,14 @@ bool CConfiguratorDlg::AskPassword(int expected)
 
 bool CConfiguratorDlg::AskOverwrite()
 {
-    // Yes removes the recorder's own keys and the card's master marker: Enter must not do it.
-    return Ask(kProgramName, GetLangString(LangKey{"Message", "OVERWRITE"}), QMessageBox::Yes | QMessageBox::No,
+    return AskOverwrite(LangKey{"Message", "OVERWRITE"}, QString());
+}
+
+bool CConfiguratorDlg::AskOverwrite(const LangKey& question, const QString& detail)
+{
+    // Yes replaces what is on the card (another card's own keys and its master marker): Enter
+    // must not do it.
+    return Ask(kProgramName, WithDetail(GetLangString(question), detail), QMessageBox::Yes | QMessageBox::No,
                QMessageBox::No)
            == QMessageBox::Yes;
 }

@@ -60,8 +60,10 @@ public:
     // IConfiguratorHost
     QString ChooseTarget() override;
     std::optional<platform::MountInfo> ChosenCard() const override;
+    std::optional<platform::VolumeIdentity> ChosenVolume() const override;
     bool AskPassword(int expected) override;
     bool AskOverwrite() override;
+    bool AskOverwrite(const LangKey& question, const QString& detail) override;
     void ShowMessage(const LangKey& key) override;
     void ShowMessage(const LangKey& key, const QString& detail) override;
     void SetServiceTabs(const QList<LangKey>& tabs) override;

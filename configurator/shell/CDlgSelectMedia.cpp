@@ -1,6 +1,5 @@
 #include "CDlgSelectMedia.h"
 
-#include "RecorderCards.h"
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
 #include "platform/CMountWatcher.h"
@@ -13,6 +12,9 @@
 
 namespace {
 constexpr int kLeastButtonWidth = 360;
+// Every card is looked for, not only the first four by mount point: a card already on a button
+// may sort after new ones.
+constexpr int kAnyNumberOfCards = 256;
 }
 
 CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* parent, Browse browse)
@@ -64,9 +66,11 @@ void CDlgSelectMedia::showEvent(QShowEvent* event)
         m_ownWatcher = std::make_unique<platform::CMountWatcher>();
         SetMountWatcher(m_ownWatcher.get());
     }
-    // Each run starts with no selection.
+    // Each run starts with no selection, and its buttons in the order of the mount points.
     m_selection.clear();
     m_selectedCard.reset();
+    m_selectedVolume.reset();
+    m_cards = {};
     OnActivate();
     QDialog::showEvent(event);
 }
@@ -80,18 +84,41 @@ void CDlgSelectMedia::changeEvent(QEvent* event)
 
 void CDlgSelectMedia::OnActivate()
 {
-    for (int i = 0; i < 4; ++i) {
-        m_buttons[i]->setText(QString());
-        m_buttons[i]->setEnabled(false);
-        m_roots[i].clear();
-        m_mounts[i] = {};
+    // Nothing moves under the pointer: a click aimed at a card reaches that card or none.
+    std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, kAnyNumberOfCards);
+    for (std::optional<RecorderCard>& shown : m_cards) {
+        if (!shown)
+            continue;
+        // The same card: another one put in on the same folder is a new card.
+        const auto same = std::find_if(cards.begin(), cards.end(),
+                                       [&](const RecorderCard& card) { return card.identity == shown->identity; });
+        if (same == cards.end()) {
+            shown.reset();
+            continue;
+        }
+        shown = *same; // its free space and master mark as they are now
+        cards.erase(same);
     }
-    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, 4);
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        m_roots[i] = cards[i].root;
-        m_mounts[i] = cards[i].mount;
-        m_buttons[i]->setText(cards[i].text);
-        m_buttons[i]->setEnabled(true);
+    for (RecorderCard& card : cards) {
+        int last = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (m_cards[i])
+                last = i;
+        }
+        int free = -1;
+        for (int i = last + 1; i < 4 && free < 0; ++i)
+            free = i;
+        for (int i = 0; i < 4 && free < 0; ++i) {
+            if (!m_cards[i])
+                free = i;
+        }
+        if (free < 0)
+            break;
+        m_cards[free] = std::move(card);
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_buttons[i]->setText(m_cards[i] ? m_cards[i]->text : QString());
+        m_buttons[i]->setEnabled(m_cards[i].has_value());
     }
     // The chooser cannot be made narrower than its cards' texts.
     for (QPushButton* button : m_buttons)
@@ -102,8 +129,11 @@ void CDlgSelectMedia::OnActivate()
 
 void CDlgSelectMedia::OnMediaButton(int index)
 {
-    m_selection = m_roots[index];
-    m_selectedCard = m_mounts[index];
+    if (!m_cards[index])
+        return;
+    m_selection = m_cards[index]->root;
+    m_selectedCard = m_cards[index]->mount;
+    m_selectedVolume = m_cards[index]->identity;
     accept();
 }
 
@@ -121,7 +151,11 @@ void CDlgSelectMedia::OnSelectFolder()
     if (!path)
         return; // cancelled: the chooser stays open
     m_selectedCard.reset();
-    if (!path->isEmpty())
+    m_selectedVolume.reset();
+    if (!path->isEmpty()) {
         m_selection = path->endsWith(QLatin1Char('/')) ? *path : *path + QLatin1Char('/');
+        // The card (or disk) under the folder now: a save writes there only while it still is.
+        m_selectedVolume = platform::VolumeIdentityOfPath(m_volumes, m_selection);
+    }
     accept();
 }

@@ -2,8 +2,11 @@
 // The target chooser of a save: up to four recorder cards as buttons, or any folder through the
 // folder browser. Choosing either ends the dialog with OK; the selection always ends with a
 // separator. Escape and the close box cancel it with no selection. While it is shown, the
-// cards follow the mount table: a card put in is listed, one taken out goes from the list.
+// cards follow the mount table: a card put in is listed, one taken out goes from the list; the
+// buttons keep their places meanwhile.
 
+#include "RecorderCards.h"
+#include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDialog>
@@ -37,8 +40,14 @@ public:
     QString GetSelectedPath() const { return m_selection; }
     // The card chosen by its button, as it was listed; nothing when a folder was chosen.
     const std::optional<platform::MountInfo>& SelectedCard() const { return m_selectedCard; }
+    // The file system of the choice when it was made: the card's as its button listed it, the
+    // one that held the browsed folder when the browser was confirmed.
+    const std::optional<platform::VolumeIdentity>& SelectedVolume() const { return m_selectedVolume; }
 
-    // Lists the cards again: done at every show and activation.
+    // Lists the cards again: done at every show and activation. Each show starts from the
+    // cards in the order of their mount points; while the chooser stays open a card keeps its
+    // button, a card that goes leaves its button empty, and a new card takes a button after
+    // the others (an empty one before them only when none is left after them).
     void OnActivate();
     void OnMediaButton(int index);
     void OnSelectFolder();
@@ -54,10 +63,10 @@ private:
     const platform::IVolumeInfo& m_volumes;
     Browse m_browse;
     std::array<QPushButton*, 4> m_buttons{};
-    std::array<QString, 4> m_roots;
-    std::array<platform::MountInfo, 4> m_mounts;
+    std::array<std::optional<RecorderCard>, 4> m_cards; // the card on each button
     QString m_selection;
     std::optional<platform::MountInfo> m_selectedCard;
+    std::optional<platform::VolumeIdentity> m_selectedVolume;
     std::unique_ptr<platform::CMountWatcher> m_ownWatcher;
     platform::CMountWatcher* m_watcher = nullptr;
     QGroupBox* m_mediaGroup;

@@ -72,6 +72,7 @@ std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes
             continue;
         RecorderCard card;
         card.mount = mount;
+        card.identity = platform::VolumeIdentityOf(volumes, mount);
         card.root = mount.mountPoint.endsWith(QLatin1Char('/')) ? mount.mountPoint : mount.mountPoint + QLatin1Char('/');
         card.master = IsMasterCard(card.root);
         float freeGB = 0, totalGB = 0;

@@ -2,6 +2,7 @@
 // The recorder's cards among the mounted volumes: removable volumes labelled exactly "VUDAR",
 // in the order of their mount points, with the list text the target chooser shows.
 
+#include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QString>
@@ -11,8 +12,8 @@ struct RecorderCard {
     QString root; // the mount point with a trailing separator
     QString text; // "<mount point>  <label> (<free>GB/<total>GB) <mark>", the mark a star or a space
     bool master = false;
-    platform::MountInfo mount; // as it was listed: a save checks that it is still there
-
+    platform::MountInfo mount; // as it was listed
+    platform::VolumeIdentity identity; // as it was listed: a save checks that it is still there
 };
 
 // Whether `root` holds config/master.ini (names matched without regard to case).

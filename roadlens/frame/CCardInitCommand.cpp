@@ -40,7 +40,7 @@ public:
         return m_context.formats ? m_context.formats->Unavailable() : QStringLiteral("no format system");
     }
 
-    sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
+    sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {
         if (!m_context.formats) {
             ShowMessage(QStringLiteral("FORMATFAIL"), QString());
@@ -50,6 +50,9 @@ public:
         setup.variant = sdcard::CardFlowVariant::Roadlens;
         setup.target.device = card.device;
         setup.target.mountPoint = card.mountPoint;
+        setup.target.readCardId = checks.readCardId;
+        setup.target.cardId = checks.cardId;
+        setup.atStart = checks.atStart;
         setup.target.totalBytes = m_context.volumes->DeviceBytes(card.device);
         setup.driveName = QDir::toNativeSeparators(card.mountPoint);
         setup.cardPrograms = sdcard::CCardInitFlow::CardPrograms(m_context.programFolder);

@@ -17,6 +17,7 @@ public:
     QMap<QString, platform::VolumeSpace> spaces; // by mount point; none: the size cannot be read
     mutable QStringList ejected;                 // mount points asked to eject, in order
     QMap<QString, quint64> deviceBytes;          // by device; none: the size cannot be read
+    QMap<QString, QString> fileSystemIds;        // by device; none: the identity cannot be read
     QMap<QString, QStringList> otherPartitions;  // by device: the other partitions of its disk
     QSet<QString> busy;                          // mount points whose file system is in use
     bool noUDisks = false;                       // ejecting finds no udisks2 on the bus
@@ -59,6 +60,11 @@ public:
     std::optional<quint64> DeviceBytes(const QString& device) const override
     {
         return deviceBytes.contains(device) ? std::optional<quint64>(deviceBytes[device]) : std::nullopt;
+    }
+
+    std::optional<QString> FileSystemId(const QString& device) const override
+    {
+        return fileSystemIds.contains(device) ? std::optional<QString>(fileSystemIds[device]) : std::nullopt;
     }
 
     QStringList OtherPartitions(const QString& device) const override { return otherPartitions.value(device); }

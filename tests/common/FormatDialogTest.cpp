@@ -150,10 +150,13 @@ public:
     QStringList messages;       // the flow's: "KEY: detail"
     QStringList dialogMessages; // the format dialog's own boxes
     void ShowMessage(const QString& key, const QString& detail) override { messages << key + ": " + detail; }
-    sdcard::FormatReport RunFormat(const platform::MountInfo& card) override
+    sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {
         CDlgFormatSD::Setup s;
         s.target = {image, card.mountPoint, quint64(3200) << 20, 512};
+        s.target.readCardId = checks.readCardId;
+        s.target.cardId = checks.cardId;
+        s.atStart = checks.atStart;
         CDlgFormatSD dlg(s, *system);
         dlg.showMessage = [this, &dlg](const QString& key) {
             dialogMessages << (dlg.FailureDetail().isEmpty() ? key : key + ": " + dlg.FailureDetail());
@@ -686,6 +689,84 @@ private slots:
         const QByteArray boot = BootSector(image);
         QCOMPARE(boot.mid(71, 5), QByteArray("VUDAR"));
         QCOMPARE(boot.mid(82, 5), QByteArray("FAT32"));
+    }
+
+    // The card's identity is read once more before the format's first write to it: another
+    // card in the reader by then (or none) gets nothing written, is mounted again, and the box
+    // says so and that nothing was deleted. The card itself is formatted, and the identity of
+    // its new file system goes to the card flow.
+    void FormatWritesOnlyToTheCardItWasStartedFor_data()
+    {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<int>("gb");
+        QTest::addColumn<bool>("otherCard");
+        QTest::newRow("quick format, another card") << true << 32 << true;
+        QTest::newRow("full format, another card") << false << 32 << true;
+        QTest::newRow("big card, another card") << true << 64 << true;
+        QTest::newRow("quick format, the card") << true << 32 << false;
+        QTest::newRow("big card, the card") << true << 64 << false;
+    }
+    void FormatWritesOnlyToTheCardItWasStartedFor()
+    {
+        QFETCH(bool, quick);
+        QFETCH(int, gb);
+        QFETCH(bool, otherCard);
+        QTemporaryDir tmp;
+        QVERIFY(QDir().mkpath(tmp.filePath("config")));
+        FakeFormatSystem system(tmp.path());
+        CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator, 0, quint64(gb));
+        s.target.mountPoint = tmp.path();
+        s.target.cardId = QStringLiteral("AAAA-AAAA");
+        // Asked on the worker: before the first write, then once the format is done. A new
+        // file system has a new identity; a big card, relabelled and emptied, keeps its own.
+        s.target.readCardId = [&system, otherCard]() -> std::optional<QString> {
+            if (otherCard)
+                return QStringLiteral("BBBB-BBBB");
+            return system.Calls().filter("Format").isEmpty() ? QStringLiteral("AAAA-AAAA") : QStringLiteral("F0F0-0001");
+        };
+        CDlgFormatSD dlg(s, system);
+        QStringList messages;
+        dlg.showMessage = [&](const QString& key) { messages << key; };
+        dlg.m_quick->setChecked(quick);
+        dlg.show();
+        dlg.OnStart();
+        if (!otherCard) {
+            QTRY_VERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Done);
+            QCOMPARE(dlg.Report().cardId, std::optional<QString>(gb == 64 ? QStringLiteral("AAAA-AAAA")
+                                                                               : QStringLiteral("F0F0-0001")));
+            return;
+        }
+        QTRY_COMPARE(messages, QStringList{"FORMATFAIL"});
+        QCOMPARE(dlg.FailureDetail(), QString("FORMATOTHERCARD\nFORMATNOTHINGDELETED"));
+        QCOMPARE(system.Calls(), (QStringList{"Unmount /dev/sdz1", "Mount /dev/sdz1"}));
+        QVERIFY(QFileInfo(tmp.filePath("config")).isDir());
+        QVERIFY(dlg.m_start->isEnabled());
+        dlg.reject();
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
+    }
+
+    // A Start the card flow refuses (another card in the reader) leaves the dialog as it was.
+    void StartRefusedByTheCardFlowDoesNothing()
+    {
+        QTemporaryDir tmp;
+        FakeFormatSystem system(tmp.path());
+        CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator);
+        int asked = 0;
+        s.atStart = [&asked] {
+            ++asked;
+            return false;
+        };
+        CDlgFormatSD dlg(s, system);
+        dlg.show();
+        QTest::mouseClick(dlg.m_start, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QVERIFY(!dlg.IsFormatting());
+        QVERIFY(dlg.m_start->isEnabled());
+        QVERIFY(dlg.isVisible());
+        QVERIFY(system.Calls().isEmpty());
+        dlg.reject();
+        QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
     }
 
     void OlderDialogFormatsBigCardsInsteadOfEmptyingThem()

@@ -323,10 +323,11 @@ private slots:
         dlg.InitDialog();
         const QString card = AddCard(QStringLiteral("card1"));
 
-        // A card without setting.ini: no question, config/ made, SAVECONFIGOK after the file.
+        // A card without setting.ini: no question, config/ made, SAVECONFIGOKCARD after the file,
+        // naming the card.
         dlg.modal = Choose(0);
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOKCARD\n" + card});
         QVERIFY(dlg.questions.isEmpty());
         QVERIFY(QFileInfo::exists(Setting(card)));
         QCOMPARE(dlg.Core().EjectRoot(), card + QLatin1Char('/'));
@@ -353,7 +354,7 @@ private slots:
         dlg.texts.clear();
         dlg.answers = {QMessageBox::Yes};
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOKCARD\n" + other});
         QVERIFY(!QFileInfo::exists(QDir(other).filePath(QStringLiteral("config/master.ini"))));
         QVERIFY(ReadFile(Setting(other)) != QByteArray("[DMS4]\r\nNET_ENABLE=3\r\n"));
         QCOMPARE(ReadFile(Setting(card)), before);
@@ -387,7 +388,7 @@ private slots:
         dlg.modal = [](QDialog& d) { return Choose(0, QStringLiteral("1234"))(d); };
         dlg.answers = {QMessageBox::Yes};
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOKCARD\n" + card});
     }
 
     void questionBoxPressesItsDefaultOnEnter()
@@ -537,8 +538,10 @@ private slots:
         QCOMPARE(chooser.GetSelectedPath(), Path(QStringLiteral("card3/")));
     }
 
-    // The chooser follows the mount table while it is open: a card put in gets a button, one
-    // taken out loses its button.
+    // The chooser follows the mount table while it is open: a card put in gets a button after
+    // the others, one taken out leaves its button empty, and no card moves to another button,
+    // not even for a card whose mount folder sorts first; another card put in on a card's
+    // folder is a new card.
     void chooserFollowsCardsWhileOpen()
     {
         const QString table = Path(QStringLiteral("mountinfo"));
@@ -549,31 +552,64 @@ private slots:
                              .arg(30 + i).arg(17 + i).arg(points[i]).arg(QChar('b' + i)).toUtf8();
             WriteFile(table, lines);
         };
+        const auto on = [&](CDlgSelectMedia& chooser, int button, const QString& card) {
+            return chooser.MediaButton(button)->isEnabled()
+                   && chooser.MediaButton(button)->text().startsWith(card + QStringLiteral("  VUDAR"));
+        };
+        const auto empty = [](CDlgSelectMedia& chooser, int button) {
+            return !chooser.MediaButton(button)->isEnabled() && chooser.MediaButton(button)->text().isEmpty();
+        };
         const QString first = AddCard(QStringLiteral("card1"));
+        m_volumes.fileSystemIds[m_volumes.mounts.back().device] = QStringLiteral("1111-1111");
         writeTable({first});
         platform::CMountWatcher watcher(table, Path(QStringLiteral("sys")));
         CDlgSelectMedia chooser(m_volumes);
         chooser.SetMountWatcher(&watcher);
         chooser.show();
-        QVERIFY(chooser.MediaButton(0)->text().startsWith(first + QStringLiteral("  VUDAR")));
-        QVERIFY(!chooser.MediaButton(1)->isEnabled());
+        QVERIFY(on(chooser, 0, first));
+        QVERIFY(empty(chooser, 1));
 
         const QString second = AddCard(QStringLiteral("card2"));
         writeTable({first, second});
         watcher.Rescan();
-        QVERIFY(chooser.MediaButton(1)->isEnabled());
-        QVERIFY(chooser.MediaButton(1)->text().startsWith(second + QStringLiteral("  VUDAR")));
+        QVERIFY(on(chooser, 0, first));
+        QVERIFY(on(chooser, 1, second));
 
         m_volumes.mounts.erase(m_volumes.mounts.begin());
         writeTable({second});
         watcher.Rescan();
-        QVERIFY(chooser.MediaButton(0)->text().startsWith(second + QStringLiteral("  VUDAR")));
-        QVERIFY(!chooser.MediaButton(1)->isEnabled());
-        QVERIFY(chooser.MediaButton(1)->text().isEmpty());
-        chooser.MediaButton(0)->click();
+        QVERIFY(empty(chooser, 0));
+        QVERIFY(on(chooser, 1, second));
+
+        // A card whose folder sorts before the others comes after them.
+        const QString early = AddCard(QStringLiteral("card0"));
+        m_volumes.mounts.back().device = QStringLiteral("/dev/card0");
+        writeTable({second, early});
+        watcher.Rescan();
+        QVERIFY(empty(chooser, 0));
+        QVERIFY(on(chooser, 1, second));
+        QVERIFY(on(chooser, 2, early));
+
+        // Another card in the second's reader, on its folder: the second's button empties and
+        // the new card is added after the others.
+        const QString secondDevice = m_volumes.MountOf(second)->device;
+        m_volumes.fileSystemIds[secondDevice] = QStringLiteral("2222-BBBB");
+        chooser.OnActivate();
+        QVERIFY(empty(chooser, 1));
+        QVERIFY(on(chooser, 2, early));
+        QVERIFY(on(chooser, 3, second));
+        chooser.MediaButton(3)->click();
         QCOMPARE(chooser.GetSelectedPath(), second + QLatin1Char('/'));
         QVERIFY(chooser.SelectedCard());
-        QCOMPARE(chooser.SelectedCard()->device, m_volumes.mounts.front().device);
+        QCOMPARE(chooser.SelectedCard()->device, secondDevice);
+        QVERIFY(chooser.SelectedVolume());
+        QCOMPARE(chooser.SelectedVolume()->fileSystemId, std::optional<QString>(QStringLiteral("2222-BBBB")));
+
+        // Shown again: the cards in the order of their folders.
+        chooser.show();
+        QVERIFY(on(chooser, 0, early));
+        QVERIFY(on(chooser, 1, second));
+        QVERIFY(empty(chooser, 2));
     }
 
     // The chosen card goes between the chooser's list and the write, as a desktop's automounter
@@ -583,24 +619,34 @@ private slots:
         QTest::addColumn<bool>("keepFolder");   // the mount folder stays behind as a plain folder
         QTest::addColumn<bool>("otherDevice");  // another device is mounted on the same folder
         QTest::addColumn<bool>("whileAsking");  // it goes while the overwrite question is open
-        QTest::newRow("unmounted, its folder removed") << false << false << false;
-        QTest::newRow("unmounted, its folder left") << true << false << false;
-        QTest::newRow("another card on its folder") << true << true << false;
-        QTest::newRow("unmounted while the question was open") << true << false << true;
+        QTest::addColumn<bool>("otherId");      // another card in the same reader, on the same folder
+        QTest::newRow("unmounted, its folder removed") << false << false << false << false;
+        QTest::newRow("unmounted, its folder left") << true << false << false << false;
+        QTest::newRow("another card on its folder") << true << true << false << false;
+        QTest::newRow("unmounted while the question was open") << true << false << true << false;
+        QTest::newRow("another card in its reader") << true << false << false << true;
+        QTest::newRow("another card in its reader while the question was open") << true << false << true << true;
     }
     void saveToACardThatWentWritesNothing()
     {
         QFETCH(bool, keepFolder);
         QFETCH(bool, otherDevice);
         QFETCH(bool, whileAsking);
+        QFETCH(bool, otherId);
         CConfiguratorApp app(Program(), Data());
         TestDlg dlg(app, m_volumes, m_zones);
         dlg.InitDialog();
         const QString card = AddCard(QStringLiteral("card1"));
+        const QString device = m_volumes.mounts.back().device;
+        m_volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
         const QByteArray old("[DEVICE]\r\nPOWERTYPE=1\r\n");
         if (whileAsking)
             WriteFile(Setting(card), old);
         const auto takeOut = [&] {
+            if (otherId) {
+                m_volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+                return;
+            }
             m_volumes.mounts.clear();
             if (otherDevice)
                 m_volumes.AddCard(card, QStringLiteral("VUDAR")).device = QStringLiteral("/dev/other1");
@@ -624,6 +670,111 @@ private slots:
             QCOMPARE(ReadFile(Setting(card)), old);
         else
             QVERIFY(!QFileInfo::exists(QDir(card).filePath(QStringLiteral("config"))));
+    }
+
+    // Card A opened, then card B put into the same reader on the same folder (the same device,
+    // another file system), a master card with its own keys. Put in before the chooser lists
+    // the cards, B's button asks "Replace it?" as for any other card, and No leaves B whole; put
+    // in while the chooser is open, the button listed A, and nothing is written to B.
+    void cardSwappedUnderTheChooser_data()
+    {
+        QTest::addColumn<bool>("beforeTheList");
+        QTest::newRow("before the chooser lists the cards") << true;
+        QTest::newRow("while the chooser is open") << false;
+    }
+    void cardSwappedUnderTheChooser()
+    {
+        QFETCH(bool, beforeTheList);
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        const QString device = m_volumes.mounts.back().device;
+        m_volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+        WriteFile(Setting(card), "[DEVICE]\r\nCH0_TITLE=AAA\r\n");
+        dlg.openFile = Setting(card);
+        dlg.OpenButton()->click();
+        dlg.Core().device.cameraTitle.text = QStringLiteral("Edited");
+
+        const QByteArray cardB("[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN_KEY=7\r\n");
+        const QString master = QDir(card).filePath(QStringLiteral("config/master.ini"));
+        const auto swap = [&] {
+            m_volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+            WriteFile(Setting(card), cardB);
+            WriteFile(master, "");
+        };
+        dlg.modal = [&](QDialog& d) {
+            if (beforeTheList)
+                swap();
+            return Drive(d, [&](QDialog& chooser) {
+                if (!beforeTheList)
+                    swap();
+                static_cast<CDlgSelectMedia&>(chooser).MediaButton(0)->click();
+            });
+        };
+        dlg.answers = {QMessageBox::No};
+        dlg.SaveButton()->click();
+        QCOMPARE(ReadFile(Setting(card)), cardB);
+        QVERIFY(QFileInfo::exists(master));
+        if (!beforeTheList) {
+            QVERIFY(dlg.questions.isEmpty());
+            QCOMPARE(dlg.texts, QStringList{"SAVECARDGONE\n" + card});
+            return;
+        }
+        QCOMPARE(dlg.questions, QStringList{"Riviruzozore|OVERWRITEOTHERCARD\n" + card});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGCANCEL"});
+
+        // Yes: B gets a configuration of its own from the pages, not a mix, and is no master.
+        dlg.texts.clear();
+        dlg.questions.clear();
+        dlg.modal = Choose(0);
+        dlg.answers = {QMessageBox::Yes};
+        dlg.SaveButton()->click();
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOKCARD\n" + card});
+        QVERIFY(!ReadFile(Setting(card)).contains("B_OWN_KEY"));
+        QVERIFY(!QFileInfo::exists(master));
+    }
+
+    // A folder chosen through "Select folder" is written only while it is on the file system it
+    // was on when chosen: its card unmounted with the folder left behind, or another card on the
+    // card's folder, gets nothing written and a box that says so.
+    void folderWhoseCardWentWritesNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("card unmounted, its folders left") << "unmounted";
+        QTest::newRow("another card in the reader") << "swapped";
+        QTest::newRow("the same card") << "";
+    }
+    void folderWhoseCardWentWritesNothing()
+    {
+        QFETCH(QString, change);
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        m_volumes.Add(QStringLiteral("/")).device = QStringLiteral("/dev/sda1");
+        const QString card = AddCard(QStringLiteral("card1"));
+        const QString device = m_volumes.mounts.back().device;
+        m_volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+        const QString folder = card + QStringLiteral("/keep");
+        QDir().mkpath(folder);
+        dlg.SelectMedia().SetBrowse([&](const QString&) { return std::optional<QString>(folder); });
+        dlg.modal = [&](QDialog& d) {
+            const int result =
+                Drive(d, [](QDialog& c) { static_cast<CDlgSelectMedia&>(c).FolderButton()->click(); });
+            if (change == QLatin1String("unmounted"))
+                std::erase_if(m_volumes.mounts, [&](const platform::MountInfo& m) { return m.mountPoint == card; });
+            else if (change == QLatin1String("swapped"))
+                m_volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+            return result;
+        };
+        dlg.SaveButton()->click();
+        if (change.isEmpty()) {
+            QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK\n" + folder + QStringLiteral("/config")});
+            QVERIFY(QFileInfo::exists(Setting(folder)));
+            return;
+        }
+        QCOMPARE(dlg.texts, QStringList{"SAVEFOLDERGONE\n" + folder + "\nSAVEFOLDERGONEMOUNT"});
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("config"))));
     }
 
     void chooserFolder_data()
@@ -695,7 +846,7 @@ private slots:
             return Drive(d, [](QDialog& c) { static_cast<CDlgSelectMedia&>(c).FolderButton()->click(); });
         };
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts.last(), QStringLiteral("SAVECONFIGOK"));
+        QCOMPARE(dlg.texts.last(), "SAVECONFIGOK\n" + fixed + QStringLiteral("/folder/config"));
         dlg.OnEjectSD();
         QCOMPARE(dlg.texts.last(), fixed + QStringLiteral("/folder/ EJECTNOTCARD"));
         QCOMPARE(m_volumes.ejected.size(), 1);
@@ -806,7 +957,7 @@ private slots:
         const QString card = AddCard(QStringLiteral("card1"));
         dlg.modal = Choose(0);
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOK"});
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOKCARD\n" + card});
         const QByteArray saved = ReadFile(Setting(card));
         for (const QString& text : typed)
             QVERIFY2(!saved.contains(text.toUtf8()), qPrintable(text));
@@ -1009,6 +1160,43 @@ private slots:
         QCOMPARE(dlg.texts, QStringList{"INITSDCARDOK"});
         QCOMPARE(ReadFile(Setting(card)), QByteArray("installed setting"));
         // The backups went with the complete restore.
+        QVERIFY(QDir(QDir(app.UserFolder()).filePath(QStringLiteral("card-backups"))).isEmpty());
+    }
+
+    // Prepare SD card opened on card A; card B goes into the same reader on the same folder
+    // (another file system, its own configuration) before Start: Start does nothing to B, keeps
+    // nothing, and says that another card is in the reader.
+    void initSdOnACardSwappedBeforeStartDoesNothing()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        const QString device = m_volumes.MountOf(card)->device;
+        m_volumes.deviceBytes[device] = quint64(8) << 30;
+        m_volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+        WriteFile(Setting(card), "card A setting");
+        FakeFormatSystem system(card);
+        dlg.SetFormatSystem(&system);
+        dlg.cardFolder = card;
+        bool stayedOpen = false;
+        dlg.modal = [&](QDialog& d) {
+            return Drive(d, [&](QDialog& dialog) {
+                auto* format = qobject_cast<CDlgFormatSD*>(&dialog);
+                QVERIFY(format);
+                m_volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+                WriteFile(Setting(card), "card B setting");
+                WriteFile(QDir(card).filePath(QStringLiteral("config/master.ini")), "");
+                format->m_start->click();
+                stayedOpen = format->isVisible() && !format->IsFormatting() && format->m_start->isEnabled();
+            });
+        };
+        dlg.InitSdButton()->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(dlg.texts, QStringList{"INITSDOTHERCARD\n" + card});
+        QVERIFY(system.Calls().isEmpty());
+        QCOMPARE(ReadFile(Setting(card)), QByteArray("card B setting"));
+        QVERIFY(QFileInfo::exists(QDir(card).filePath(QStringLiteral("config/master.ini"))));
         QVERIFY(QDir(QDir(app.UserFolder()).filePath(QStringLiteral("card-backups"))).isEmpty());
     }
 

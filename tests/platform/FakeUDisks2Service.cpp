@@ -44,6 +44,8 @@ public:
         m_labels[QStringLiteral("sdb1")] = QStringLiteral("VUDAR");
         m_labels[QStringLiteral("sdb2")] = QStringLiteral("DATA");
         m_labels[QStringLiteral("sdb3")] = QStringLiteral("SPARE");
+        m_uuids[QStringLiteral("sda1")] = QStringLiteral("0b5e1d2c-6f1a-4c8e-9d3b-2a7f5e4c1b00");
+        m_uuids[QStringLiteral("sdb1")] = QStringLiteral("1A2B-3C4D");
     }
 
     QString introspect(const QString&) const override { return QString(); }
@@ -155,7 +157,8 @@ public:
             i[QStringLiteral("org.freedesktop.UDisks2.Block")] = {
                 {QStringLiteral("Device"), Bytes(QStringLiteral("/dev/") + QLatin1String(name))},
                 {QStringLiteral("Drive"), QVariant::fromValue(QDBusObjectPath(kRoot + QStringLiteral("/drives/") + QLatin1String(drive)))},
-                {QStringLiteral("IdLabel"), label}};
+                {QStringLiteral("IdLabel"), label},
+                {QStringLiteral("IdUUID"), m_uuids.value(QLatin1String(name))}};
             if (filesystem) {
                 QByteArrayList points;
                 for (const QString& p : mounts)
@@ -193,6 +196,7 @@ public:
     QStringList m_options;
     QMap<QString, QStringList> m_mounts;
     QMap<QString, QString> m_labels;
+    QMap<QString, QString> m_uuids;
     QDBusMessage m_job;  // the Format call, answered when its job ends
     QString m_jobBlock;
     QString m_jobLabel;

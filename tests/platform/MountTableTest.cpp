@@ -1,13 +1,18 @@
 // The mount table and sysfs readers on trees the test writes, and the mount watcher on an
 // injected table and, as root, on a real tmpfs mount.
 #include "platform/CMountWatcher.h"
+#include "platform/BlkidLabel.h"
 #include "platform/MountTable.h"
+#include "platform/Process.h"
+#include "platform/VolumeIdentity.h"
 #include "support/TestEnv.h"
+#include "tests/common/FakeVolumes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -131,6 +136,60 @@ TEST(MountTable, OtherPartitionsOfTheSameDisk)
     EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sdb1")), QStringList());
     EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sda")), QStringList()); // a whole disk
     EXPECT_EQ(volumes.OtherPartitions(QStringLiteral("/dev/sdz1")), QStringList());
+}
+
+// Two FAT file systems with their own volume serials, as two cards: libblkid tells them apart
+// by what is on the device, whatever its name; a device without a file system has none.
+TEST(VolumeIdentity, FatVolumeSerialFromTheDevice)
+{
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {"/usr/sbin", "/sbin"});
+    if (mkfs.isEmpty())
+        GTEST_SKIP() << "dosfstools missing";
+    testenv::ScratchDir dir;
+    const auto image = [&](const QString& name, const QString& serial) {
+        const QString path = dir.File(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(8) << 20));
+        f.close();
+        if (!serial.isEmpty())
+            EXPECT_EQ(platform::RunProcessAndWait(mkfs, {QStringLiteral("-i"), serial, path}).exitCode, 0);
+        return path;
+    };
+    const QString a = image(QStringLiteral("a.img"), QStringLiteral("1A2B3C4D"));
+    const QString b = image(QStringLiteral("b.img"), QStringLiteral("5E6F7A8B"));
+    EXPECT_EQ(platform::ReadBlkidFileSystemId(a), std::optional<QString>(QStringLiteral("1A2B-3C4D")));
+    EXPECT_EQ(platform::ReadBlkidFileSystemId(b), std::optional<QString>(QStringLiteral("5E6F-7A8B")));
+    EXPECT_FALSE(platform::ReadBlkidFileSystemId(image(QStringLiteral("blank.img"), QString())).has_value());
+    EXPECT_FALSE(platform::ReadBlkidFileSystemId(dir.File(QStringLiteral("missing.img"))).has_value());
+}
+
+// A card is its file system's identity with its device and folder: the same reader on the same
+// folder with another file system is another card; two whose identity cannot be read are told
+// apart by device and folder alone.
+TEST(VolumeIdentity, SameOnlyWithTheSameFileSystem)
+{
+    FakeVolumes volumes;
+    volumes.Add(QStringLiteral("/")).device = QStringLiteral("/dev/sda1");
+    const QString device = volumes.AddCard(QStringLiteral("/media/u/VUDAR"), QStringLiteral("VUDAR")).device;
+    const auto now = [&] { return platform::VolumeIdentityOfPath(volumes, QStringLiteral("/media/u/VUDAR/config")); };
+
+    const auto unread = now();
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->mountPoint, QStringLiteral("/media/u/VUDAR"));
+    EXPECT_EQ(unread->device, device);
+    EXPECT_EQ(now(), unread);
+    volumes.fileSystemIds[device] = QStringLiteral("1A2B-3C4D");
+    const auto a = now();
+    EXPECT_NE(a, unread);
+    EXPECT_EQ(now(), a);
+    volumes.fileSystemIds[device] = QStringLiteral("5E6F-7A8B");
+    EXPECT_NE(now(), a);
+    volumes.fileSystemIds[device] = QStringLiteral("1A2B-3C4D");
+    volumes.mounts.back().device = QStringLiteral("/dev/sdc1");
+    EXPECT_NE(now(), a);
+    // Gone, its folder left: the folder is on the system's disk now.
+    volumes.mounts.pop_back();
+    EXPECT_EQ(now()->mountPoint, QStringLiteral("/"));
 }
 
 TEST(MountWatcher, InjectedTableReportsEachChangeOnce)

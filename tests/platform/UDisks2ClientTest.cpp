@@ -1,5 +1,5 @@
 // The udisks2 client against the fake service on a private bus: unmount order, eject or power
-// off, failures with their reason, labels, and a bus without udisks2.
+// off, failures with their reason, labels and file system identities, and a bus without udisks2.
 #include "platform/CUDisks2Client.h"
 #include "support/PrivateBus.h"
 
@@ -44,6 +44,9 @@ TEST_F(PrivateBus, LabelsAndUnknownMounts)
     EXPECT_EQ(client.Label(QStringLiteral("/dev/sdb1")), QStringLiteral("VUDAR"));
     EXPECT_EQ(client.Label(QStringLiteral("/dev/sda1")), QString());
     EXPECT_FALSE(client.Label(QStringLiteral("/dev/sdz9")).has_value());
+    EXPECT_EQ(client.FileSystemId(QStringLiteral("/dev/sdb1")), std::optional<QString>(QStringLiteral("1A2B-3C4D")));
+    EXPECT_FALSE(client.FileSystemId(QStringLiteral("/dev/sdb2")).has_value());
+    EXPECT_FALSE(client.FileSystemId(QStringLiteral("/dev/sdz9")).has_value());
     // The system disk is never touched; an unknown mount point is refused.
     for (const char* mount : {"/", "/media/u/NOTHING"}) {
         const platform::VolumeResult r = client.UnmountAndEject(QLatin1String(mount));

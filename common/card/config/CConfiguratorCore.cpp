@@ -127,8 +127,16 @@ void CConfiguratorCore::Trace(const QString& line) const
         TraceLog(LogLocation(__LINE__, "CConfiguratorCore.cpp"), "%s", qUtf8Printable(line));
 }
 
+void CConfiguratorCore::NoteLoadedFile(const QString& home)
+{
+    m_loadedVolume = platform::VolumeIdentityOfPath(m_volumes, home);
+    m_loadedSnapshot = CConfigSnapshot::Take(home);
+}
+
 void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& home)
 {
+    // Taken before the pages read: a change made while they read is a change since.
+    NoteLoadedFile(home);
     m_host.SetServiceTabs({});
     // The order carries the pushes: the Device page tells the Event and DMS4 pages its power
     // type before they load, and the System page, last, switches the Event page's speed unit.
@@ -211,7 +219,7 @@ bool CConfiguratorCore::SaveConfig()
     }
     target = WithSeparator(target);
     const std::optional<platform::MountInfo> card = m_host.ChosenCard();
-    if (!CardStillThere(card, target))
+    if (!TargetStillThere(target))
         return false;
     const auto mount = m_volumes.MountOf(target);
     if (mount && mount->readOnly) {
@@ -223,15 +231,29 @@ bool CConfiguratorCore::SaveConfig()
 
     const QString settingFile = SettingFileOf(target);
     const QString masterFile = target + QStringLiteral("config/master.ini");
-    // Saving back to the file that was loaded keeps the keys no page writes; another card's
-    // file is replaced by a fresh one, and that card stops being a master, only on Yes.
+    // Saving back to the file that was loaded keeps the keys no page writes, and asks nothing
+    // while it is that file still: on the card it was read from (the same reader at the same
+    // folder can hold another card) and as it was read. Another card's file is replaced by a
+    // fresh one, and that card stops being a master, only on Yes; a file changed since it was
+    // read gets the pages' values over its lines, on Yes.
     bool fresh = false;
-    if (QFileInfo::exists(settingFile) && !SameFile(settingFile, m_loadedFile)) {
-        if (!m_host.AskOverwrite()) {
+    if (QFileInfo::exists(settingFile)) {
+        bool yes = true;
+        if (!SameFile(settingFile, m_loadedFile)) {
+            yes = m_host.AskOverwrite();
+            fresh = true;
+        } else if (platform::VolumeIdentityOfPath(m_volumes, settingFile) != m_loadedVolume) {
+            const auto now = m_volumes.MountOf(settingFile);
+            yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEOTHERCARD"},
+                                      QDir::toNativeSeparators(now ? now->mountPoint : target));
+            fresh = true;
+        } else if (CConfigSnapshot::Take(settingFile) != m_loadedSnapshot) {
+            yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITECHANGED"}, QDir::toNativeSeparators(settingFile));
+        }
+        if (!yes) {
             m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
             return false;
         }
-        fresh = true;
     }
     // A file whose lines cannot be kept is not replaced: the save stops before any write. A
     // fresh setting.ini takes none of the old one's lines.
@@ -240,9 +262,9 @@ bool CConfiguratorCore::SaveConfig()
         SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}) + QLatin1Char('\n') + NativeLines(large));
         return false;
     }
-    // The card may have gone while the question was open: a folder left in its place, or the
-    // disk under it, is not the card.
-    if (!CardStillThere(card, target))
+    // The card may have gone while the question was open: a folder left in its place, the
+    // disk under it, or another card on its folder, is not the card.
+    if (!TargetStillThere(target))
         return false;
     // A folder this save makes goes again when the save fails.
     const QString config = target + QStringLiteral("config");
@@ -262,23 +284,44 @@ bool CConfiguratorCore::SaveConfig()
         SaveFailed(settingFile, failure, FailureMessage(outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
         return false;
     }
-    if (fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile)) {
+    const bool masterKept = fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile);
+    // The file read is now the one saved: a save back asks nothing until it changes again.
+    if (SameFile(settingFile, m_loadedFile))
+        NoteLoadedFile(m_loadedFile);
+    if (masterKept) {
         m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
         return false;
     }
-    m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"});
+    // Which card or folder got it: the chooser may have changed under the pointer.
+    if (card)
+        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOKCARD"}, QDir::toNativeSeparators(card->mountPoint));
+    else
+        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"}, QDir::toNativeSeparators(config));
     return true;
 }
 
-bool CConfiguratorCore::CardStillThere(const std::optional<platform::MountInfo>& card, const QString& target)
+bool CConfiguratorCore::TargetStillThere(const QString& target)
 {
-    if (!card)
+    const std::optional<platform::MountInfo> card = m_host.ChosenCard();
+    const std::optional<platform::VolumeIdentity> chosen = m_host.ChosenVolume();
+    if (!card && !chosen)
         return true;
-    const auto now = m_volumes.MountOf(target);
-    if (now && WithSeparator(now->mountPoint) == WithSeparator(card->mountPoint) && now->device == card->device)
+    const auto now = platform::VolumeIdentityOfPath(m_volumes, target);
+    if (chosen ? now && *now == *chosen
+               : now && WithSeparator(now->mountPoint) == WithSeparator(card->mountPoint) && now->device == card->device)
         return true;
-    Trace(QStringLiteral("Not saved: the card %1 is no longer mounted on %2").arg(card->device, card->mountPoint));
-    m_host.ShowMessage(LangKey{"Message", "SAVECARDGONE"}, QDir::toNativeSeparators(card->mountPoint));
+    if (card) {
+        Trace(QStringLiteral("Not saved: the card %1 is no longer mounted on %2").arg(card->device, card->mountPoint));
+        m_host.ShowMessage(LangKey{"Message", "SAVECARDGONE"}, QDir::toNativeSeparators(card->mountPoint));
+        return false;
+    }
+    Trace(QStringLiteral("Not saved: %1 is no longer on %2 mounted on %3").arg(target, chosen->device, chosen->mountPoint));
+    // The folder, and where its card was mounted when that is not the folder itself.
+    QString folder = QDir::cleanPath(target);
+    QString detail = QDir::toNativeSeparators(folder);
+    if (folder != chosen->mountPoint)
+        detail += QLatin1Char('\n') + GetLangString(LangKey{"Message", "SAVEFOLDERGONEMOUNT"}).arg(QDir::toNativeSeparators(chosen->mountPoint));
+    m_host.ShowMessage(LangKey{"Message", "SAVEFOLDERGONE"}, detail);
     return false;
 }
 

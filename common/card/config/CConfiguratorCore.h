@@ -7,6 +7,7 @@
 // pages to the models. Qt Core only; everything runs on the user-interface thread.
 
 #include "CConfigSaveSet.h"
+#include "CConfigSnapshot.h"
 #include "CConnectivityPageModel.h"
 #include "CDevicePageModel.h"
 #include "CDms4PageModel.h"
@@ -18,6 +19,7 @@
 #include "CRecordPageModel.h"
 #include "CSystemPageModel.h"
 #include "common/core/Language.h"
+#include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDateTime>
@@ -110,9 +112,11 @@ private:
     // A save refused: the message, the reason beside it when known, and a trace line.
     void SaveFailed(const QString& settingFile, const QString& reason,
                     const LangKey& message = LangKey{"Message", "SAVECONFIGFAIL"});
-    // Whether the chosen `card` (none for a folder) is still mounted where it was listed and
-    // holds `target`; else says the card is no longer there.
-    bool CardStillThere(const std::optional<platform::MountInfo>& card, const QString& target);
+    // Whether `target` is still on the file system it was on when it was chosen (the card of a
+    // button as it was listed, the one under a browsed folder); else says that it is not.
+    bool TargetStillThere(const QString& target);
+    // What a save back to the loaded file compares with: the card it is on and its files, now.
+    void NoteLoadedFile(const QString& home);
     void Trace(const QString& line) const;
 
     ConfiguratorSetup m_setup;
@@ -120,6 +124,10 @@ private:
     IConfiguratorHost& m_host;
     QString m_loadedSource;
     QString m_loadedFile; // the setting.ini the pages were last loaded from (the per-user one for the defaults)
+    // The file system m_loadedFile was on and its config folder's files, when it was read or
+    // last saved: the same path on another card, or a configuration changed since, is asked about.
+    std::optional<platform::VolumeIdentity> m_loadedVolume;
+    CConfigSnapshot m_loadedSnapshot;
     QString m_saveTarget;
     QString m_ejectRoot;
     int m_currentPage = Device;

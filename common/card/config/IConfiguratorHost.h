@@ -5,6 +5,7 @@
 
 #include "IServiceTabsSink.h"
 #include "common/core/Language.h"
+#include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QString>
@@ -18,10 +19,22 @@ public:
     // The card the last ChooseTarget gave, as the chooser listed it (its device and mount
     // point); nothing when the target was a folder.
     virtual std::optional<platform::MountInfo> ChosenCard() const { return std::nullopt; }
+    // The file system the last ChooseTarget's target was on when it was chosen: a card's as
+    // the chooser listed it, a browsed folder's when the browser was confirmed; nothing when
+    // the host does not tell. A save writes only while the target is still on it.
+    virtual std::optional<platform::VolumeIdentity> ChosenVolume() const { return std::nullopt; }
     // Runs the password prompt for `expected`; true when it ended with OK.
     virtual bool AskPassword(int expected) = 0;
     // Asks the Yes/No question OVERWRITE: true for Yes.
     virtual bool AskOverwrite() = 0;
+    // Asks the Yes/No question `question` (section Message), with `detail` (the card or file
+    // concerned) on the lines below it: true for Yes.
+    virtual bool AskOverwrite(const LangKey& question, const QString& detail)
+    {
+        (void)question;
+        (void)detail;
+        return AskOverwrite();
+    }
     // A message box with the text of `key` in section Message.
     virtual void ShowMessage(const LangKey& key) = 0;
     // The same with `detail` (the reason, a file) on the lines below the text.

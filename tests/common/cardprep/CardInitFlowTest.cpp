@@ -45,6 +45,8 @@ public:
     QStringList failingCopies;
     QStringList messages;  // "KEY" or "KEY: detail"
     QStringList calls;     // CloseMedia, RunFormat in order
+    std::function<void()> beforeStart; // the test's hand while the dialog is open, before Start
+    std::function<void()> afterFormat; // once the format is done, before the flow goes on
 
     void CloseMedia() override { calls << "CloseMedia"; }
     void ShowMessage(const QString& key, const QString& detail) override
@@ -52,14 +54,21 @@ public:
         messages << (detail.isEmpty() ? key : key + ": " + detail);
     }
     QString MessageText(const QString& key) override { return key + " %1 (%2)"; }
-    FormatReport RunFormat(const platform::MountInfo&) override
+    FormatReport RunFormat(const platform::MountInfo&, const FormatChecks& checks) override
     {
         calls << "RunFormat";
+        if (beforeStart)
+            beforeStart();
+        // Start refused: the user closes the dialog.
+        if (!checks.atStart())
+            return {};
         if (report.end != FormatEnd::Closed) {
             // The format empties the card.
             QDir(cardRoot).removeRecursively();
             QDir().mkpath(cardRoot);
         }
+        if (afterFormat)
+            afterFormat();
         return report;
     }
     std::unique_ptr<ICardAccess> OpenCard(const QString& mountPoint) override
@@ -403,4 +412,112 @@ TEST_F(CardInitFlowTest, RefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(backups));
     EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+}
+
+// A preparation works on the card it was opened on, known by its file system's identity as
+// well as its device and folder. Taken out, or another card put in on its folder, before Start:
+// Start does nothing to what is there, keeps nothing, and says which it is.
+TEST_F(CardInitFlowTest, StartOnAnotherCardOrNoneDoesNothing)
+{
+    const QString device = volumes.MountOf(card)->device;
+    const std::vector<platform::MountInfo> mounts = volumes.mounts;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString message;
+    } cases[] = {
+        {"another card in the reader", [&] { volumes.fileSystemIds[device] = "BBBB-BBBB"; }, "INITSDOTHERCARD: " + card},
+        {"another reader's card on the folder", [&] { volumes.mounts.front().device = "/dev/sdz1"; },
+         "INITSDOTHERCARD: " + card},
+        {"the card taken out", [&] { volumes.mounts.erase(volumes.mounts.begin()); }, "INITSDCARDGONE: " + card},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.mounts = mounts;
+        volumes.fileSystemIds[device] = "AAAA-AAAA";
+        FillCard();
+        host.messages.clear();
+        host.calls.clear();
+        host.beforeStart = [&] {
+            c.change();
+            Write(card + "/config/setting.ini", "card B");
+            Write(card + "/config/master.ini", "");
+        };
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+        EXPECT_EQ(host.messages, QStringList{c.message});
+        EXPECT_EQ(host.calls, QStringList{"RunFormat"});
+        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card B");
+        EXPECT_TRUE(QFileInfo::exists(card + "/config/master.ini"));
+        EXPECT_TRUE(QFileInfo::exists(card + "/media/normal/old.mp4"));
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// The configuration kept is the one the card holds at Start: none is kept while the dialog is
+// only open.
+TEST_F(CardInitFlowTest, ConfigurationKeptIsTheCardsAtStart)
+{
+    volumes.fileSystemIds[volumes.MountOf(card)->device] = "AAAA-AAAA";
+    FillCard();
+    host.report.end = FormatEnd::FailedAfterStart;
+    bool keptBeforeStart = true;
+    host.beforeStart = [&] {
+        keptBeforeStart = !QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+        Write(card + "/config/setting.ini", "as at Start");
+    };
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
+    EXPECT_FALSE(keptBeforeStart);
+    ASSERT_FALSE(backupFolder.isEmpty());
+    EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "as at Start");
+}
+
+// After the format the card is the formatted one, known by its new file system. Taken out, or
+// another put in its place, before its folders and configuration are written: nothing is
+// written to what is in the reader, and the message says where the configuration is kept.
+TEST_F(CardInitFlowTest, CardSwappedAfterTheFormatGetsNothing)
+{
+    const QString device = volumes.MountOf(card)->device;
+    const struct {
+        const char* name;
+        bool cardHasConfig;
+        const char* idAfter; // the identity the reader's card has once the format is done
+        const char* message;
+    } cases[] = {
+        {"the formatted card", true, "F0F0-0001", "INITSDCARDOK"},
+        {"another card", true, "BBBB-BBBB", "INITSDOTHERCARDFORMATTED"},
+        {"the old card back", true, "AAAA-AAAA", "INITSDOTHERCARDFORMATTED"},
+        {"another card, none kept", false, "BBBB-BBBB", "INITSDOTHERCARDFORMATTEDNOCONFIG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.fileSystemIds[device] = "AAAA-AAAA";
+        QDir(card).removeRecursively();
+        if (c.cardHasConfig)
+            FillCard();
+        host.messages.clear();
+        host.report.cardId = "F0F0-0001";
+        const bool formattedCard = QString(c.idAfter) == "F0F0-0001";
+        host.afterFormat = [&] {
+            volumes.fileSystemIds[device] = c.idAfter;
+            if (!formattedCard)
+                Write(card + "/config/setting.ini", "card B");
+        };
+        const CardInitResult result = Run(CardFlowVariant::Configurator);
+        if (formattedCard) {
+            EXPECT_EQ(result, CardInitResult::Completed);
+            EXPECT_EQ(host.messages, QStringList{c.message});
+            EXPECT_TRUE(QFileInfo(card + "/media/normal").isDir());
+            continue;
+        }
+        EXPECT_EQ(result, CardInitResult::FormatFailed);
+        const QString kept = c.cardHasConfig ? "\n" + QDir::toNativeSeparators(backupFolder) : QString();
+        EXPECT_EQ(host.messages, QStringList{QString(c.message) + ": " + card + kept});
+        EXPECT_EQ(c.cardHasConfig, !backupFolder.isEmpty());
+        if (c.cardHasConfig) {
+            EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "card config/setting.ini");
+        }
+        // Nothing more was written: no folder tree, the other card's file as it was.
+        EXPECT_EQ(QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"config"});
+        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card B");
+    }
 }

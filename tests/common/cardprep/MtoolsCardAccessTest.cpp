@@ -189,15 +189,19 @@ public:
     {
         messages << (detail.isEmpty() ? key : key + ": " + detail);
     }
-    FormatReport RunFormat(const platform::MountInfo& card) override
+    FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) override
     {
+        if (!checks.atStart())
+            return {};
         ImageFormatSystem system;
         NoProgress progress;
-        const FormatOutcome out = CCardFormatter(system).Format(
-            {card.device, card.mountPoint, volumes->DeviceBytes(card.device), 512}, true, progress);
+        FormatTarget target{card.device, card.mountPoint, volumes->DeviceBytes(card.device), 512};
+        target.readCardId = checks.readCardId;
+        target.cardId = checks.cardId;
+        const FormatOutcome out = CCardFormatter(system).Format(target, true, progress);
         if (out.state != FormatState::Success)
             return {out.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}, {}};
-        return {FormatEnd::Done, options, out.mountPoint, {}};
+        return {FormatEnd::Done, options, out.mountPoint, {}, out.cardId};
     }
     std::unique_ptr<ICardAccess> OpenCard(const QString&) override { return std::make_unique<CMtoolsCardAccess>(image); }
 };
@@ -271,6 +275,8 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         FakeVolumes volumes;
         volumes.Add("/").systemDisk = true;
         volumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
+        // Where the format mounts it again, under its new label.
+        volumes.AddCard("/media/user/VUDAR", "VUDAR").device = image;
         volumes.deviceBytes[image] = kCardBytes;
         ImageHost host;
         host.image = image;
@@ -347,14 +353,18 @@ public:
     {
         messages << (detail.isEmpty() ? key : key + ": " + detail);
     }
-    FormatReport RunFormat(const platform::MountInfo& card) override
+    FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) override
     {
+        if (!checks.atStart())
+            return {};
         NoProgress progress;
-        outcome = CCardFormatter(m_system).Format({card.device, card.mountPoint, m_volumes.DeviceBytes(card.device), 512},
-                                                  true, progress);
+        FormatTarget target{card.device, card.mountPoint, m_volumes.DeviceBytes(card.device), 512};
+        target.readCardId = checks.readCardId;
+        target.cardId = checks.cardId;
+        outcome = CCardFormatter(m_system).Format(target, true, progress);
         if (outcome.state != FormatState::Success)
             return {outcome.began ? FormatEnd::FailedAfterStart : FormatEnd::Closed, {}, {}, {}};
-        return {FormatEnd::Done, options, outcome.mountPoint, {}};
+        return {FormatEnd::Done, options, outcome.mountPoint, {}, outcome.cardId};
     }
     std::unique_ptr<ICardAccess> OpenCard(const QString&) override { return std::make_unique<CMtoolsCardAccess>(m_image); }
 

@@ -47,6 +47,7 @@ public:
     QList<bool> overwriteYes;  // answers of the overwrite question, in turn; none left: No
     QList<int> passwordsAsked;
     int overwriteAsked = 0;
+    QStringList questions;     // each overwrite question asked: "KEY" or "KEY: detail"
     QStringList messages;
     QStringList tabs;
 
@@ -56,9 +57,11 @@ public:
         passwordsAsked << expected;
         return !passwordOk.isEmpty() && passwordOk.takeFirst();
     }
-    bool AskOverwrite() override
+    bool AskOverwrite() override { return AskOverwrite(LangKey{"Message", "OVERWRITE"}, QString()); }
+    bool AskOverwrite(const LangKey& question, const QString& detail) override
     {
         ++overwriteAsked;
+        questions << QString::fromLatin1(question.key) + (detail.isEmpty() ? QString() : ": " + detail);
         return !overwriteYes.isEmpty() && overwriteYes.takeFirst();
     }
     void ShowMessage(const LangKey& key) override { messages << QString::fromLatin1(key.key); }
@@ -102,12 +105,15 @@ public:
         return platform::GetPrivateProfileString(QLatin1String(section), QLatin1String(key), QStringLiteral("<missing>"),
                                                  Setting(root));
     }
+    // The box of a complete save into the folder `root`: it names the config folder written.
+    QString Saved(const char* root) const { return QStringLiteral("SAVECONFIGOK: ") + Path(root) + QStringLiteral("/config"); }
     // Saves into `root` with the given answer to the overwrite question.
     bool SaveInto(const char* root, bool overwrite = false)
     {
         host.targets = {Path(root) + QLatin1Char('/')};
         host.overwriteYes = {overwrite};
         host.messages.clear();
+        host.questions.clear();
         return core.OnSave();
     }
 
@@ -127,7 +133,7 @@ TEST(ConfiguratorCore, DefaultsIntoAnEmptyCardMatchTheHandWrittenFile)
         ASSERT_TRUE(t.core.Start());
         EXPECT_TRUE(t.host.messages.isEmpty());
         ASSERT_TRUE(t.SaveInto("card"));
-        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+        EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
         EXPECT_EQ(t.host.overwriteAsked, 0);
         const QByteArray expected = testenv::ReadAll(kGoldenDir + QStringLiteral("/setting_vendor%1.ini").arg(vendor));
         ASSERT_FALSE(expected.isEmpty());
@@ -228,7 +234,7 @@ TEST(ConfiguratorCore, RecorderFileSavedBackKeepsEveryUnknownLine)
     EXPECT_EQ(t.host.tabs, QStringList{"DMS4"});
     ASSERT_TRUE(t.SaveInto("card"));
     EXPECT_EQ(t.host.overwriteAsked, 0);
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
 
     // Every line no page owns is still there, in its order.
     const QStringList owned = {
@@ -345,7 +351,7 @@ TEST(ConfiguratorCore, SaveOverAnotherCardAsksFirst)
             EXPECT_FALSE(QFile::exists(t.Companion("other", "selfadj.ini")));
             continue;
         }
-        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+        EXPECT_EQ(t.host.messages, QStringList{t.Saved("other")});
         EXPECT_EQ(testenv::ReadAll(t.Setting("other")), testenv::ReadAll(kGoldenDir + "/setting_vendor0.ini"));
         EXPECT_FALSE(QFile::exists(t.Companion("other", "master.ini")));
         EXPECT_EQ(t.core.SaveTarget(), t.Path("other") + QLatin1Char('/'));
@@ -416,6 +422,75 @@ QMap<QString, QByteArray> FolderFiles(const QString& folder)
 }
 
 } // namespace
+
+// Saving back to the card a configuration was opened from asks nothing only while it is that
+// card (its file system's identity, not only its device and folder) and its configuration is
+// as it was read. Another card in the same reader on the same folder is asked about as another
+// card, and Yes gives it a fresh file and takes its master mark; a configuration changed since
+// it was read is said to have changed, and Yes puts the pages' values over its lines.
+TEST(ConfiguratorCore, SaveBackAsksWhenTheCardIsAnotherOrItsConfigurationChanged)
+{
+    const struct {
+        const char* name;
+        bool readableIds;   // the file systems' identities can be read
+        bool otherCard;     // another card put in on the same folder
+        const char* file;   // the file written behind the tool's back, and its bytes
+        const char* bytes;
+        const char* question;
+    } cases[] = {
+        {"another card", true, true, "setting.ini", "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n", "OVERWRITEOTHERCARD"},
+        {"another card with the same bytes", true, true, "setting.ini", nullptr, "OVERWRITEOTHERCARD"},
+        {"another card, no identity to read", false, true, "setting.ini", "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n",
+         "OVERWRITECHANGED"},
+        {"the same card, its setting.ini changed", true, false, "setting.ini", "[DEVICE]\r\nCH0_TITLE=AAA\r\nB_OWN=1\r\n",
+         "OVERWRITECHANGED"},
+        {"the same card, a companion changed", true, false, "vehicleid.ini", "K-AB 9", "OVERWRITECHANGED"},
+        {"the same card, made a master", true, false, "master.ini", "", "OVERWRITECHANGED"},
+        {"the same card, unchanged", true, false, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (yes ? ", Yes" : ", No"));
+            Tool t;
+            const QString device = t.volumes.MountOf(t.Path("card"))->device;
+            if (c.readableIds)
+                t.volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+            t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=AAA"});
+            ASSERT_TRUE(t.core.Start());
+            ASSERT_TRUE(t.core.Open(t.Setting("card")));
+            t.core.device.cameraTitle.text = QStringLiteral("Edited");
+            if (c.otherCard && c.readableIds)
+                t.volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+            if (c.file && c.bytes)
+                ASSERT_TRUE(testenv::WriteAll(t.Companion("card", c.file), c.bytes));
+            const QMap<QString, QByteArray> before = FolderFiles(t.Path("card") + QStringLiteral("/config"));
+
+            EXPECT_EQ(t.SaveInto("card", yes), yes || !c.question);
+            if (!c.question) {
+                EXPECT_TRUE(t.host.questions.isEmpty());
+                EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
+                continue;
+            }
+            const QString detail = QString::fromLatin1(c.question) == QLatin1String("OVERWRITEOTHERCARD")
+                                       ? t.Path("card")
+                                       : t.Setting("card");
+            EXPECT_EQ(t.host.questions, QStringList{QString::fromLatin1(c.question) + ": " + detail});
+            if (!yes) {
+                EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGCANCEL"});
+                EXPECT_EQ(FolderFiles(t.Path("card") + QStringLiteral("/config")), before);
+                continue;
+            }
+            EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
+            EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("Edited")));
+            // Another card's file is replaced whole; a changed one keeps its own lines.
+            const bool keptLines = QString::fromLatin1(c.question) == QLatin1String("OVERWRITECHANGED");
+            EXPECT_EQ(t.Value("card", "DEVICE", "B_OWN") != QLatin1String("<missing>"), keptLines && c.bytes && QByteArray(c.bytes).contains("B_OWN"));
+            // The file saved is the one read now: the next save asks nothing.
+            ASSERT_TRUE(t.SaveInto("card"));
+            EXPECT_TRUE(t.host.questions.isEmpty());
+        }
+    }
+}
 
 // A file of the set that the INI engine reads (setting.ini, time.ini) above its 1 MB reads as
 // missing: the pages show their defaults, the user is told which file at Open, and a save back
@@ -614,10 +689,12 @@ TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTempor
     // The next save: the card fully saved, no temporary but the held one, each removal traced,
     // and every copy of the user's where it was.
     testenv::TraceCapture trace;
-    ASSERT_TRUE(t.SaveInto("card"));
+    // The killed saves changed the card since it was opened: the save asks, and Yes goes on.
+    ASSERT_TRUE(t.SaveInto("card", true));
+    EXPECT_EQ(t.host.questions, QStringList{"OVERWRITECHANGED: " + t.Setting("card")});
     const QString traced = trace.Text();
     ::close(holder);
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
     EXPECT_EQ(temporaries(), QStringList{QFileInfo(held).fileName()});
     for (const QString& name : leftovers)
         EXPECT_TRUE(traced.contains(config + QLatin1Char('/') + name)) << qPrintable(name) << "\n" << qPrintable(traced);
@@ -835,11 +912,11 @@ TEST(ConfiguratorCore, SavesLeaveTheUsersCopiesOfTheConfiguration)
     ASSERT_TRUE(t.core.Start());
     ASSERT_TRUE(t.core.Open(t.Setting("card")));
     ASSERT_TRUE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
     EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
     t.core.system.vehicleId.text = QStringLiteral("K-XY 2");
     ASSERT_TRUE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
     EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
 }
 
@@ -872,7 +949,7 @@ TEST(ConfiguratorCore, SaveThroughALinkWritesItsTargetAndKeepsTheLinks)
     t.core.system.datePicker.value = QDateTime(QDate(2021, 7, 8), QTime(9, 10, 11));
     t.core.system.timePicker.value = t.core.system.datePicker.value;
     ASSERT_TRUE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
     EXPECT_EQ(t.host.overwriteAsked, 0);
 
     for (const char* name : {"setting.ini", "time.ini"}) {
@@ -950,7 +1027,7 @@ TEST(ConfiguratorCore, SaveThroughADanglingOrLoopingLink)
         EXPECT_EQ(QFile::symLinkTarget(t.Setting("card")), QFileInfo(config + "/" + c.link).absoluteFilePath());
         if (c.written) {
             EXPECT_TRUE(saved);
-            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+            EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
             EXPECT_TRUE(platform::IsRegularFile(t.dir.File(QLatin1String(c.written))));
             EXPECT_EQ(t.Value("card", "DEVICE", "POWERTYPE"), QStringLiteral("3"));
         } else {
@@ -992,8 +1069,9 @@ TEST(ConfiguratorCore, SavePasswordRules)
         t.host.passwordOk = c.promptAnswers;
         t.SaveInto("card");
         EXPECT_EQ(t.host.passwordsAsked, c.asked);
-        EXPECT_EQ(t.host.messages, c.messages);
-        EXPECT_EQ(QFile::exists(t.Setting("card")), c.messages == QStringList{"SAVECONFIGOK"});
+        const bool saved = c.messages == QStringList{"SAVECONFIGOK"};
+        EXPECT_EQ(t.host.messages, saved ? QStringList{t.Saved("card")} : c.messages);
+        EXPECT_EQ(QFile::exists(t.Setting("card")), saved);
     }
 }
 
@@ -1110,7 +1188,7 @@ TEST(ConfiguratorCore, NamedPipesReadAsMissing)
     ASSERT_TRUE(t.core.Open(t.Setting("card")));
     EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
     ASSERT_TRUE(t.SaveInto("other"));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+    EXPECT_EQ(t.host.messages, QStringList{t.Saved("other")});
 
     // The configuration itself a pipe: the pages show their defaults, and saving back fails
     // with the pipe left as it was.
