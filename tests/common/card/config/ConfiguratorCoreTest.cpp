@@ -801,7 +801,7 @@ TEST(ConfiguratorCore, CompanionThatFailsAfterSettingIsInPlacePutsTheSetBack)
         if (c.unchangeable) {
             ASSERT_TRUE(SetUnchangeable(blocked, false));
             ASSERT_TRUE(t.SaveInto("card"));
-            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGOK"});
+            EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
             EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("New")));
             EXPECT_EQ(ReadIdentityFile(t.Companion("card", "vehicleid.ini")), std::optional<QString>("N-EW 1"));
             EXPECT_FALSE(QFile::exists(t.Companion("card", "time.ini")));
@@ -861,6 +861,8 @@ TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
         second.core.system.vehicleId.text = QStringLiteral("S-ECOND 2");
         second.host.targets = {first.Path("card") + QLatin1Char('/')};
         second.core.saveWaitMs = waits ? 10 * 60 * 1000 : 0;
+        // The first's renames change the file the second read: the second is asked, and goes on.
+        second.host.overwriteYes = {true};
 
         bool secondSaved = false;
         QSemaphore secondWaiting;
@@ -883,14 +885,14 @@ TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
             secondWaiting.acquire(); // the second holds off until the first is done
         };
         EXPECT_TRUE(first.SaveInto("card"));
-        EXPECT_EQ(first.host.messages, QStringList{"SAVECONFIGOK"});
+        EXPECT_EQ(first.host.messages, QStringList{first.Saved("card")});
         if (secondThread.joinable())
             secondThread.join();
 
         const QString winner = waits ? QStringLiteral("Second") : QStringLiteral("First");
         const QString vehicle = waits ? QStringLiteral("S-ECOND 2") : QStringLiteral("F-IRST 1");
         EXPECT_EQ(secondSaved, waits);
-        EXPECT_EQ(second.host.messages, waits ? QStringList{"SAVECONFIGOK"}
+        EXPECT_EQ(second.host.messages, waits ? QStringList{first.Saved("card")}
                                               : QStringList{"SAVECONFIGBUSY: " + config + ": CONFIGFOLDERBUSY"});
         EXPECT_EQ(first.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(winner));
         EXPECT_EQ(ReadIdentityFile(first.Companion("card", "vehicleid.ini")), std::optional<QString>(vehicle));
