@@ -62,6 +62,10 @@ QPushButton* CPathDialogSub::OkButton() const
 
 void CPathDialogSub::OnSelChanged(const QModelIndex& current)
 {
+    // What OK confirmed stays: input that reaches the window after it (a click queued on a busy
+    // machine, meant for the window below) changes nothing.
+    if (m_owner.m_ok)
+        return;
     const QString path = current.isValid() ? m_model.filePath(current) : QString();
     // The edit box follows the tree; its change notice updates the path and OK.
     m_edit.setText(m_owner.Accepts(path) ? path : QString());
@@ -70,12 +74,16 @@ void CPathDialogSub::OnSelChanged(const QModelIndex& current)
 
 void CPathDialogSub::OnEditChange(const QString& text)
 {
+    if (m_owner.m_ok)
+        return;
     m_owner.m_path = text;
     OkButton()->setEnabled(m_owner.Accepts(text));
 }
 
 void CPathDialogSub::OnOk()
 {
+    if (m_owner.m_ok)
+        return;
     const QString path = QDir::cleanPath(ResolveShortcut(m_edit.text()));
     // The volume may have gone since the path was shown.
     if (!m_owner.Accepts(path)) {

@@ -149,11 +149,12 @@ bool CMainFrame::LoadFrame()
                                       m_commands.Dialogs().closeEventSearch();
                               },
                               [this] { m_sideWindows.DataClosed(); }, [this] { m_sideWindows.RecordingClosed(); }});
+    m_playback.SetOpenEnded([this] { m_sideWindows.OpenEnded(); });
 
     // The side windows by the layout setting, shown after the main window (ShowAt); the
     // manager hands each frame on to them.
     m_sideWindows.SetWorkAreas([this] { return m_app.WorkAreas(); });
-    m_sideWindows.Create(*this);
+    m_sideWindows.Create(*this, m_playback.PanePanel());
     m_sideWindows.Feed(m_playback.SearchPanel()->Manager());
     m_eventSearchLink.Create(*this, m_commands.Dialogs());
     return true;
@@ -169,8 +170,8 @@ void CMainFrame::ShowAt(const QRect& rect)
     // The side windows left open follow the main window's first picture, of the recording the
     // start opens where it opens one; a list panel already up stays in front of them.
     m_sideWindows.RestoreAfterFirstPicture(
-        *this, m_playback.PanePanel(), [this] { return !FilesToOpen().isEmpty(); },
-        [this] { m_listWindows.FollowDefaultLayout(*this); }, [this] { m_listWindows.KeepInFront(); });
+        *this, [this] { return !FilesToOpen().isEmpty(); }, [this] { m_listWindows.FollowDefaultLayout(*this); },
+        [this] { m_listWindows.KeepInFront(); });
 }
 
 int CMainFrame::ListPanelWidth() const

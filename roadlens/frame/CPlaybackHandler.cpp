@@ -172,6 +172,8 @@ LRESULT CPlaybackHandler::OnOpenFiles()
     SetSourceMode(2);
     m_media.recordingFolder = m_lists->Panel()->FileArray().value(0);
     ShowFileList(GetLangString("ToolTip", "LOADFILE", "LOADFILE"));
+    if (m_openEnded)
+        m_openEnded();
     return 0;
 }
 
@@ -254,6 +256,14 @@ bool CPlaybackHandler::LoadFiles(const QStringList& files)
 
 LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
 {
+    const bool opened = OpenListed(path, withMask);
+    if (m_openEnded)
+        m_openEnded();
+    return opened ? 1 : 0;
+}
+
+bool CPlaybackHandler::OpenListed(const QString& path, LPARAM withMask)
+{
     const int shownWithMask = m_media.openWithMask, shownKind = m_media.deviceKind;
     m_media.BeginOpen(static_cast<int>(withMask));
     const bool opened = m_recordingList.openRecording && m_recordingList.openRecording(path);
@@ -262,7 +272,7 @@ LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
         // refused password) is passed over after its message: the card and its lists stay for
         // another pick, and the recording shown before stays shown, its row selected.
         if (!m_searchPanel)
-            return 0;
+            return false;
         const QString shown = m_searchPanel->Manager().ShownPath();
         if (!shown.isEmpty()) {
             m_media.openWithMask = shownWithMask;
@@ -272,12 +282,12 @@ LRESULT CPlaybackHandler::OnOpenRecording(const QString& path, LPARAM withMask)
         }
         if (CDlgSDList* panel = m_lists ? m_lists->Panel() : nullptr)
             panel->Model().MarkRecording(shown);
-        return 0;
+        return false;
     }
     if (withMask != 0)
-        return 1;  // the sender has loaded the recording's mask already
+        return true;  // the sender has loaded the recording's mask already
     m_media.companionMask = LoadCompanionMask(path, m_app.settings.backupMosaic) ? 1 : 0;
-    return 1;
+    return true;
 }
 
 LRESULT CPlaybackHandler::OnCapture(WPARAM what, LPARAM start)

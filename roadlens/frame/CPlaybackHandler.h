@@ -70,6 +70,8 @@ public:
         std::function<void()> recording;    // the played recording closed
     };
     void SetCloseSteps(CloseSteps steps) { m_closeSteps = std::move(steps); }
+    // Hears the end of every open of a recording and of the queued files, however it went.
+    void SetOpenEnded(std::function<void()> ended) { m_openEnded = std::move(ended); }
 
     // Closes the played recording: playback stops, the manager lets the files go, the timeline
     // empties.
@@ -121,6 +123,8 @@ private:
     bool ShowFileList(const QString& caption);
     // No recording in the chosen source: the data closes again and the user is told.
     void NothingToList(const QString& caption);
+    // WM_USER_OPEN_RECORDING without the report of its end.
+    bool OpenListed(const QString& path, platform::LPARAM withMask);
     // The master volume comes once its mixer is open.
     void OpenMasterVolume();
     // The master volume drives the search panel's volume bar and speaker state; without a
@@ -148,4 +152,5 @@ private:
     CListWindows* m_lists = nullptr;
     std::function<void()> m_clearEventSearch;
     CloseSteps m_closeSteps;
+    std::function<void()> m_openEnded;
 };

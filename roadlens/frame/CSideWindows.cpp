@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/FramePlacement.h"
@@ -17,9 +18,13 @@
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CMgrLocalSearch.h"
 
-void CSideWindows::Create(QWidget& frame)
+void CSideWindows::Create(QWidget& frame, CPanelPane* panes)
 {
     m_frame = &frame;
+    m_panes = panes;
+    for (int channel = 0; panes && channel < CPanelPane::kPaneCount; ++channel)
+        if (CPaneVideo* pane = panes->Pane(channel))
+            QObject::connect(pane, &CPaneVideo::SurfacePainted, &frame, [this](bool picture) { SurfacePainted(picture); });
     if (m_settings.layoutType == 0 || m_settings.layoutType == 1) {
         m_map = new CDlgInfo(&frame);
         m_external = new CDlgExternal(&frame);
@@ -63,43 +68,74 @@ void CSideWindows::Restore(QWidget& frame, const std::function<void()>& mainMove
             side->raise();
 }
 
-void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, const CPanelPane* panes, std::function<bool()> opening,
+void CSideWindows::RestoreAfterFirstPicture(QWidget& frame, std::function<bool()> opening,
                                             std::function<void()> mainMoved, std::function<void()> restored)
 {
     if (m_restore != RestoreStep::NotAsked)
         return;
     m_restore = RestoreStep::Waiting;
-    QWidget* main = &frame;
-    const auto restore = [this, main, mainMoved, restored] {
-        if (m_restore != RestoreStep::Waiting)
-            return;
+    m_frame = &frame;
+    m_opening = std::move(opening);
+    m_mainMoved = std::move(mainMoved);
+    m_restored = std::move(restored);
+}
+
+void CSideWindows::OpenEnded()
+{
+    m_openEnded = true;
+    if (!m_frame || (m_restore != RestoreStep::Waiting && !m_externalDue))
+        return;
+    // After what the open's end repaints (a pane reset to its placeholder, a closed box).
+    QTimer::singleShot(0, m_frame, [this] {
+        if (m_openEnded && !PictureComing())
+            ComeAfterPaint(m_restore == RestoreStep::Waiting, m_externalDue);
+    });
+}
+
+bool CSideWindows::PictureComing() const
+{
+    for (int channel = 0; m_panes && channel < CPanelPane::kPaneCount; ++channel)
+        if (const CPaneVideo* pane = m_panes->Pane(channel); pane && pane->PictureComing())
+            return true;
+    return false;
+}
+
+void CSideWindows::SurfacePainted(bool picture)
+{
+    if (m_restore != RestoreStep::Waiting && !m_externalDue)
+        return;
+    // The open's outcome: its picture, or its end without one (a pane that gave its picture up
+    // paints once more).
+    const bool outcome = picture || (m_openEnded && !PictureComing());
+    const bool restore = m_restore == RestoreStep::Waiting && (outcome || !m_opening || !m_opening());
+    const bool external = m_externalDue && outcome;
+    if (!restore && !external)
+        return;
+    // After the pass that painted it has reached the screen.
+    QTimer::singleShot(0, m_frame, [this, restore, external] { ComeAfterPaint(restore, external); });
+}
+
+void CSideWindows::ComeAfterPaint(bool restore, bool external)
+{
+    if (restore && m_restore == RestoreStep::Waiting) {
         EndWaiting();
-        Restore(*main, mainMoved);
-        if (restored)
-            restored();
-    };
-    // After the pass that painted the picture has reached the screen.
-    for (int channel = 0; panes && channel < CPanelPane::kPaneCount; ++channel)
-        if (CPaneVideo* pane = panes->Pane(channel))
-            m_firstPicture.push_back(
-                QObject::connect(pane, &CPaneVideo::SurfacePainted, main, [main, restore, opening](bool picture) {
-                    if (picture || !opening || !opening())
-                        QTimer::singleShot(0, main, restore);
-                }));
-    QTimer::singleShot(kRestoreLatestMs, main, restore);
+        Restore(*m_frame, m_mainMoved);
+        if (m_restored)
+            m_restored();
+    }
+    if (external)
+        ShowExternal();
 }
 
 void CSideWindows::EndWaiting()
 {
     m_restore = RestoreStep::Done;
-    for (const QMetaObject::Connection& c : m_firstPicture)
-        QObject::disconnect(c);
-    m_firstPicture.clear();
 }
 
 void CSideWindows::CancelRestore()
 {
     EndWaiting();
+    m_externalDue = false;
 }
 
 void CSideWindows::ApplyDefaultLayout(QWidget& frame, const std::function<void()>& mainMoved)
@@ -251,10 +287,21 @@ void CSideWindows::ExternalRecordsLoaded(bool held)
     if (!held) {
         if (m_external->isVisible())
             m_externalFrame = WindowFrameMargins(m_external);
+        m_externalDue = false;
         m_external->hide();
         return;
     }
     if (!comes || m_external->isVisible())
+        return;
+    // Over the placeholder, or what a chooser just closed left on the screen, before the
+    // picture, it stood alone: it waits for the picture, as the windows of the start do.
+    m_externalDue = true;
+    m_openEnded = false;
+}
+
+void CSideWindows::ShowExternal()
+{
+    if (!std::exchange(m_externalDue, false) || !m_external || !m_externalHeld || m_external->isVisible())
         return;
     // Where the user left it, in this run or an earlier one: on a work area that still exists.
     const QRect stored = m_settings.externalRect.ToQRect();

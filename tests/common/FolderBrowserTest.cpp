@@ -176,6 +176,21 @@ private slots:
                  1);
         QCOMPARE(dialog.GetPathName(), v.Path("card"));
 
+        // Input that reaches the browser after OK, before its loop has ended (a click meant for
+        // the window below, queued with the OK on a busy machine, which moves the tree's pick),
+        // changes nothing: the caller gets what OK confirmed.
+        QCOMPARE(RunModal(dialog,
+                          [&](CPathDialogSub& window) {
+                              window.Edit().setText(v.Path("card"));
+                              window.OkButton()->click();
+                              Pick(window, v.Path("card/DCIM"));
+                              Pick(window, v.Path("fixed"));
+                              window.Edit().setText(QString());
+                              window.OkButton()->click();
+                          }),
+                 1);
+        QCOMPARE(dialog.GetPathName(), v.Path("card"));
+
         QCOMPARE(RunModal(dialog, [](CPathDialogSub& window) { window.reject(); }), -1);
 
         // The card taken out while the browser shows it: OK refuses, the browser stays.

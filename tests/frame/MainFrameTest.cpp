@@ -24,6 +24,7 @@
 #include "roadlens/playback/liveviews/CWndInfo.h"
 #include "roadlens/playback/liveviews/SensorGraph.h"
 #include "roadlens/playback/pane/CPanelPane.h"
+#include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "common/core/TimeBase.h"
 #include "platform/UserMessages.h"
@@ -183,8 +184,8 @@ void MainFrameTest::initTestCase()
     QVERIFY2(!m_noExternal.isEmpty(), qPrintable(why));
 }
 
-// The external data window comes up while the loaded recording holds tachograph records, beside
-// the main window, and stays where the user leaves it for the run.
+// The external data window comes up while the loaded recording holds tachograph records, after
+// its first picture, beside the main window, and stays where the user leaves it for the run.
 void MainFrameTest::externalWindowFollowsTheRecording()
 {
     Shell shell;
@@ -197,9 +198,12 @@ void MainFrameTest::externalWindowFollowsTheRecording()
     QVERIFY(window && !window->isVisible());
 
     OpenFiles(frame, {m_plain});
-    QVERIFY(window->isVisible());
-    // The keyboard stays with the main window.
-    QVERIFY(QApplication::activeWindow() != window);
+    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(frame->PanePanel()->Pane(0)->PictureDrawn());
+    // The keyboard stays with the main window (the offscreen platform activates every window
+    // it shows: the window asks for none).
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(!window->geometry().intersects(frame->geometry()));
     QVERIFY(!window->geometry().intersects(frame->RecordingListPanel()->geometry()));
     QVERIFY(QRect(200, 100, 1280, 920).contains(window->geometry()));
@@ -212,7 +216,7 @@ void MainFrameTest::externalWindowFollowsTheRecording()
     QVERIFY(!frame->SearchPanel()->Manager().Index().GetFilePath().isEmpty());
     QVERIFY(!window->isVisible());
     OpenFiles(frame, {m_plain});
-    QVERIFY(window->isVisible());
+    QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->geometry(), moved);
 
     // Closed by the user, it stays closed while the recordings played next hold the records too;
@@ -225,7 +229,7 @@ void MainFrameTest::externalWindowFollowsTheRecording()
     QVERIFY(!window->isVisible());
     play(m_noExternal);
     play(m_plain);
-    QVERIFY(window->isVisible());
+    QTRY_VERIFY(window->isVisible());
     frame->OnCloseData();
     QVERIFY(!window->isVisible());
 }

@@ -12,6 +12,7 @@
 #include "roadlens/control/CQVImageList.h"
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/frame/CDlgProgress.h"
+#include "roadlens/frame/CLongStep.h"
 #include "roadlens/frame/CPanelMain.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
@@ -41,6 +42,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 using namespace platform;
 using namespace mediatest;
@@ -79,6 +83,7 @@ private slots:
     void defaultLayoutTakesTheListPanelAlong();
     void loadingFiles();
     void closingTheData();
+    void closeDuringACardLoad();
     void removal();
     void eject();
     void initialisingACard();
@@ -485,6 +490,57 @@ void MediaSourcesTest::closingTheData()
     QCOMPARE(prompts, 2);
     QCOMPARE(search->Manager().Index().GetFilePath(), m_protected);
     Command(frame, CCommandHandler::ID_CLOSEDATA);
+}
+
+// Open SD card, Select folder, a card's folder, Return, then the tool strip's Close at once: on a
+// busy machine that click may still reach the folder browser (it stood over the tool strip), and
+// the Close the load takes in waits for its end. Neither gives a box: the browser keeps what
+// Return confirmed, and a load the user closed ends closed.
+void MediaSourcesTest::closeDuringACardLoad()
+{
+    // Its recordings without index files: the load rebuilds them, long enough to press Close.
+    cardgen::Scenario s = SmallScenario();
+    s.variants.missingIndex = true;
+    const QString card = m_data.File(QStringLiteral("unindexed-card"));
+    QString why;
+    QVERIFY2(cardgen::GenerateCard(s, card, &why), qPrintable(why));
+    Media m;
+    m.volumes.AddCard(card, QStringLiteral("VUDAR"));
+    QVERIFY(m.Start());
+    CMainFrame* frame = m.Frame();
+    WhenModal<CDlgOpenSD>([&](CDlgOpenSD& chooser) {
+        WhenModal<CPathDialogSub>([&](CPathDialogSub& browser) {
+            browser.Edit().setText(card);
+            browser.OkButton()->click();
+            // The click meant for the Close, on the browser's tree.
+            browser.Tree().setCurrentIndex(browser.IndexOf(QDir::rootPath()));
+        });
+        chooser.FolderButton()->click();
+    });
+    // The Close while the card's first recording loads.
+    CLongStep& step = frame->LongStep();
+    bool closed = false;
+    // A slow card until then: the step lets the window paint at its next report of work.
+    step.onWorking = [&] {
+        if (!closed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(CLongStep::kPaintEveryMs + 5));
+    };
+    step.onPass = [&] {
+        if (!std::exchange(closed, true))
+            frame->ToolMenu()->Button(CPanelToolMenu::ID_CLOSEDATA)->click();
+    };
+    Command(frame, CCommandHandler::ID_LOADSD);
+    step.onWorking = nullptr;
+    step.onPass = nullptr;
+    QVERIFY2(m.shell.messages.isEmpty(), qPrintable(m.shell.messages.join(QLatin1Char('|'))));
+    QVERIFY(closed);
+    // The card was loaded, then closed.
+    QCOMPARE(m.searchRanges.size(), 2);
+    QTRY_COMPARE(m.SourceMode(), 0);
+    QVERIFY(m.Open().recorderFirmware.isEmpty() && m.Open().loadedRoot.isEmpty());
+    QCOMPARE(frame->SearchPanel()->Manager().Index().Count(), 0);
+    QVERIFY(!frame->RecordingListPanel()->isVisible());
+    QVERIFY(m.shell.messages.isEmpty());
 }
 
 void MediaSourcesTest::removal()

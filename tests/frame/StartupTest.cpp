@@ -9,6 +9,7 @@
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "platform/PrivateProfile.h"
+#include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -220,67 +222,122 @@ void StartupTest::sideWindowsFollowTheLayoutSetting()
     QCOMPARE(frame->MapWindow()->windowTitle(), QStringLiteral("Map"));
 }
 
-// The side windows left open come up after the first surface the panes put on the screen; after
-// a start that opens a recording, after its first decoded picture, not the placeholder before it.
+// The side windows left open, and the external data window of a recording that holds external
+// records, come up after the first surface the panes put on the screen; after a start that opens
+// a recording, after the outcome of the open: its first decoded picture, however late it comes
+// (held back here until the test lets it go), or the open's end without one.
 void StartupTest::sideWindowsComeAfterTheFirstPicture()
 {
-    for (const bool opens : {false, true}) {
+    enum class Start { Empty, Recording, NoPictures };
+    const struct {
+        const char* name;
+        Start start;
+        QString order;  // what reaches the screen, each at its first time
+    } cases[] = {
+        {"no recording", Start::Empty, "placeholder side window"},
+        {"a recording with external records", Start::Recording, "placeholder picture side window external window"},
+        {"a recording without pictures", Start::NoPictures, "placeholder side window"},
+    };
+    for (const auto& c : cases) {
         Shell shell;
         shell.SetKey("MAPVISIBLE", 1);
         shell.SetKey("GSENSORVISIBLE", 1);
         QStringList arguments;
-        if (opens) {
+        if (c.start != Start::Empty) {
+            av_log_set_level(AV_LOG_ERROR);
+            cardgen::Scenario s;
+            s.durationSeconds = 5;
+            s.width = 352;
+            s.height = 240;
+            s.eventCount = 0;
+            s.layout = cardgen::Layout::Flat;
+            s.externalType = 3;
+            s.variants.noPictures = c.start == Start::NoPictures;
+            cardgen::CardManifest manifest;
             QString why;
-            arguments << SmallRecording(shell.Folder() + QStringLiteral("/card"), &why);
-            QVERIFY2(!arguments.front().isEmpty(), qPrintable(why));
+            QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card"), &why, &manifest), qPrintable(why));
+            arguments << manifest.recordings.front().dataPath;
         }
-        // What the screen gets, in order. The panes' first pass is held back a while, as on a
-        // busy machine; the strips around them paint meanwhile.
+        // What the screen gets, in order; the panes' passes held while the test says.
         struct Order : QObject {
             QStringList seen;
             QList<QPointer<CPaneVideo>> held;
+            bool holdAtShow = false;
+            void Hold(CPaneVideo* pane)
+            {
+                pane->HoldRenderPass(true);
+                held << pane;
+            }
+            void Release()
+            {
+                for (CPaneVideo* pane : std::exchange(held, {}))
+                    if (pane)
+                        pane->HoldRenderPass(false);
+            }
             bool eventFilter(QObject* watched, QEvent* event) override
             {
+                const auto add = [this](const QString& what) {
+                    if (!seen.contains(what))
+                        seen << what;
+                };
                 if (auto* pane = qobject_cast<CPaneVideo*>(watched)) {
-                    if (event->type() == QEvent::Show && held.isEmpty()) {
-                        pane->HoldRenderPass(true);
-                        held << pane;
-                        QTimer::singleShot(300, this, [this] {
-                            for (CPaneVideo* p : held)
-                                if (p)
-                                    p->HoldRenderPass(false);
-                        });
-                    }
+                    if (event->type() == QEvent::Show && holdAtShow)
+                        Hold(pane);
                     if (event->type() == QEvent::Paint && !pane->RenderedSurface().isNull())
-                        seen << QString::fromLatin1(pane->PictureDrawn() ? "picture" : "placeholder");
+                        add(QString::fromLatin1(pane->PictureDrawn() ? "picture" : "placeholder"));
                 }
-                if (event->type() == QEvent::Show
-                    && (qobject_cast<CDlgInfo*>(watched) || qobject_cast<CDlgGsensor*>(watched)))
-                    seen << QStringLiteral("side window");
+                if (event->type() == QEvent::Show) {
+                    if (qobject_cast<CDlgInfo*>(watched) || qobject_cast<CDlgGsensor*>(watched))
+                        add(QStringLiteral("side window"));
+                    if (qobject_cast<CDlgExternal*>(watched))
+                        add(QStringLiteral("external window"));
+                }
                 return false;
             }
         } order;
+        // Without a recording the placeholder is held; with one, the picture: the placeholder
+        // is on the screen while the viewer password is asked, before the recording opens.
+        order.holdAtShow = c.start == Start::Empty;
         qApp->installEventFilter(&order);
         StartupOptions options = shell.Options(arguments);
-        if (opens) {
-            // The placeholder is on the screen while the viewer password is asked, before the
-            // recording opens.
+        if (c.start != Start::Empty) {
             QVERIFY(shell.App().settings.SaveViewerPassword(4821));
             options.askPassword = [&](QWidget*, const std::function<bool(int)>& accepts) {
-                return QTest::qWaitFor([&] { return order.seen.contains(QStringLiteral("placeholder")); }, 5000)
-                    && accepts(4821);
+                if (!QTest::qWaitFor([&] { return order.seen.contains(QStringLiteral("placeholder")); }, 5000))
+                    return false;
+                for (int channel = 0; channel < CPanelPane::kPaneCount; ++channel)
+                    if (CPaneVideo* pane = shell.Frame()->PanePanel()->Pane(channel))
+                        order.Hold(pane);
+                return accepts(4821);
             };
         }
-        QVERIFY(shell.Start(options));
-        QVERIFY(shell.WaitForSideWindows());
+        QVERIFY2(shell.Start(options), c.name);
+        CMainFrame* frame = shell.Frame();
+        if (c.start == Start::NoPictures)
+            QTRY_VERIFY(!shell.messages.isEmpty());
+        if (c.start == Start::Recording) {
+            // Opened: its picture is decoded and waits for the held pass.
+            QTRY_COMPARE(frame->SearchPanel()->Manager().Index().GetFilePath(), arguments.front());
+            QVERIFY(frame->PanePanel()->Pane(0)->PictureComing());
+        }
+        if (c.start != Start::NoPictures) {
+            QVERIFY2(!order.held.isEmpty() && order.held.front()->WaitPassHeld(5000), c.name);
+            // Nothing the loop still has to do brings the windows before the surface.
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY2(!frame->SideWindowsRestored(), c.name);
+            QVERIFY2(!frame->MapWindow()->isVisible() && !frame->ExternalWindow()->isVisible(), c.name);
+        }
+        order.Release();
+        QVERIFY2(shell.WaitForSideWindows(), c.name);
+        if (c.start == Start::Recording)
+            QTRY_VERIFY(frame->ExternalWindow()->isVisible());
         qApp->removeEventFilter(&order);
-        QVERIFY(shell.Frame()->MapWindow()->isVisible() && shell.Frame()->GsensorWindow()->isVisible());
-        QVERIFY(!order.held.isEmpty());
-        const QString seen = order.seen.join(QLatin1Char(' '));
-        QVERIFY2(!order.seen.isEmpty() && order.seen.first() == QStringLiteral("placeholder"), qPrintable(seen));
-        const qsizetype side = order.seen.indexOf(QStringLiteral("side window"));
-        const qsizetype counted = opens ? order.seen.indexOf(QStringLiteral("picture")) : 0;
-        QVERIFY2(counted >= 0 && counted < side, qPrintable(seen));
+        QVERIFY2(frame->MapWindow()->isVisible() && frame->GsensorWindow()->isVisible(), c.name);
+        QCOMPARE(order.seen.join(QLatin1Char(' ')), c.order);
+        QCOMPARE(frame->ExternalWindow()->isVisible(), c.start == Start::Recording);
+        // The open without pictures ends with its message, nothing waits for it any more.
+        QCOMPARE(shell.messages.isEmpty(), c.start != Start::NoPictures);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -205,7 +206,9 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
         if ((m_host.debug && m_host.debug()))
             m_resolution += QString::asprintf(" Original : %d X %d ", int(h.width), int(h.height));
     }
-    switch (seek ? sequence->Seek(payload, *entry) : sequence->Decode(payload, *entry)) {
+    const ISequenceDecoder::Outcome outcome = seek ? sequence->Seek(payload, *entry) : sequence->Decode(payload, *entry);
+    m_picturePending = outcome == ISequenceDecoder::Outcome::Pending;
+    switch (outcome) {
     case ISequenceDecoder::Outcome::Shown:
         m_pendingBackward = sequence->ShownOutOfOrder();
         OnFrameDecoded(h.pictureKind);
@@ -227,7 +230,16 @@ void CPaneVideo::Present(QByteArrayView payload, const QV_FrameIdx* entry, bool 
 
 void CPaneVideo::OnSequenceReady()
 {
-    if (!m_sequence || m_sequence->TakeReady() != ISequenceDecoder::Outcome::Shown)
+    const ISequenceDecoder::Outcome outcome = m_sequence ? m_sequence->TakeReady() : ISequenceDecoder::Outcome::Waiting;
+    if (outcome == ISequenceDecoder::Outcome::Pending)
+        return;
+    if (std::exchange(m_picturePending, false) && outcome != ISequenceDecoder::Outcome::Shown) {
+        // The worker gave the picture up: the pane paints what it shows instead, so a wait for
+        // the picture learns that none comes.
+        RequestRedraw();
+        return;
+    }
+    if (outcome != ISequenceDecoder::Outcome::Shown)
         return;
     m_pendingBackward = true;
     OnFrameDecoded(FRAME_KIND_P);
@@ -284,6 +296,7 @@ void CPaneVideo::Reset()
 {
     if (m_sequence)
         m_sequence->Reset();
+    m_picturePending = false;
     {
         // A pass in flight is left to end: the redraw below follows it.
         std::lock_guard lock(m_lock);
@@ -300,6 +313,7 @@ void CPaneVideo::ClearPicture()
 {
     if (m_sequence)
         m_sequence->Clear();
+    m_picturePending = false;
     {
         std::lock_guard lock(m_lock);
         m_frame.reset();
@@ -440,6 +454,16 @@ bool CPaneVideo::PictureDrawn() const
 {
     std::lock_guard lock(m_lock);
     return m_surfacePicture;
+}
+
+bool CPaneVideo::PictureComing() const
+{
+    if (!isVisible())
+        return false;
+    if (m_picturePending)
+        return true;
+    std::lock_guard lock(m_lock);
+    return !m_noPicture && m_width > 0 && m_frame;
 }
 
 void CPaneVideo::HoldRenderPass(bool hold)

@@ -130,6 +130,9 @@ public:
     QImage RenderedSurface() const;
     // True when that surface holds a decoded picture.
     bool PictureDrawn() const;
+    // A shown pane has a decoded picture for the screen (SurfacePainted(true) follows, or has
+    // followed), or its decoder's worker is still on the one a seek asked for.
+    bool PictureComing() const;
     // Test hook: holds the render thread inside its pass until released.
     void HoldRenderPass(bool hold);
     // Test hook: waits until the render thread sits held inside a pass; false on timeout.
@@ -188,6 +191,8 @@ private:
     PaneZoom m_zoom;
     // The picture OnFrameDecoded converts is a backward step's: shown even while a pass draws.
     bool m_pendingBackward = false;
+    // The decoder's worker decodes the picture of the record given last.
+    bool m_picturePending = false;
 
     // Picture state, shared with the render thread under m_lock.
     mutable std::mutex m_lock;
