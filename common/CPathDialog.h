@@ -7,10 +7,12 @@
 //
 // Used to choose the folder or card to open, the folder to save into, and the card to prepare.
 
+#include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +38,10 @@ public:
 
     // The confirmed path (a symbolic link replaced by its target); read it after OK.
     QString GetPathName() const { return m_path; }
+    // The file system that held the path when it was picked in the tree or typed: a card
+    // taken out or swapped before OK leaves the path on another, and a caller that writes
+    // there only while it is still on this one can tell. Nothing when no path was picked.
+    const std::optional<platform::VolumeIdentity>& PickedVolume() const { return m_pickedVolume; }
 
     // Whether OK may confirm the path.
     bool Accepts(const QString& path) const;
@@ -53,5 +59,6 @@ private:
     Check m_check;
     QString m_initial;
     QString m_path;
+    std::optional<platform::VolumeIdentity> m_pickedVolume;
     bool m_ok = false;
 };

@@ -77,7 +77,19 @@ void CPathDialogSub::OnEditChange(const QString& text)
     if (m_owner.m_ok)
         return;
     m_owner.m_path = text;
-    OkButton()->setEnabled(m_owner.Accepts(text));
+    const bool accepted = m_owner.Accepts(text);
+    OkButton()->setEnabled(accepted);
+    if (!accepted) {
+        m_owner.m_pickedVolume.reset();
+        return;
+    }
+    // The file system is read only when the path moved onto another mount: not at each key.
+    const std::optional<platform::MountInfo> mount = m_owner.m_volumes.MountOf(QDir::cleanPath(ResolveShortcut(text)));
+    std::optional<platform::VolumeIdentity>& picked = m_owner.m_pickedVolume;
+    if (!mount)
+        picked.reset();
+    else if (!picked || picked->device != mount->device || picked->mountPoint != QDir::cleanPath(mount->mountPoint))
+        picked = platform::VolumeIdentityOf(m_owner.m_volumes, *mount);
 }
 
 void CPathDialogSub::OnOk()

@@ -141,12 +141,15 @@ void CDlgSelectMedia::OnSelectFolder()
 {
     const QString title = GetLangString(LangKey{"GUI", "SELECTFOLDER"});
     std::optional<QString> path;
+    std::optional<platform::VolumeIdentity> picked;
     if (m_browse) {
         path = m_browse(title);
     } else {
         CPathDialog browser(title, 0, this, m_volumes);
-        if (browser.DoModal() == 1)
+        if (browser.DoModal() == 1) {
             path = browser.GetPathName();
+            picked = browser.PickedVolume();
+        }
     }
     if (!path)
         return; // cancelled: the chooser stays open
@@ -154,8 +157,9 @@ void CDlgSelectMedia::OnSelectFolder()
     m_selectedVolume.reset();
     if (!path->isEmpty()) {
         m_selection = path->endsWith(QLatin1Char('/')) ? *path : *path + QLatin1Char('/');
-        // The card (or disk) under the folder now: a save writes there only while it still is.
-        m_selectedVolume = platform::VolumeIdentityOfPath(m_volumes, m_selection);
+        // The card (or disk) under the folder when it was picked: a save writes there only while
+        // it still is. A card that went while the browser showed the folder left it on the disk.
+        m_selectedVolume = picked ? picked : platform::VolumeIdentityOfPath(m_volumes, m_selection);
     }
     accept();
 }

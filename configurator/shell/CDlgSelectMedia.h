@@ -41,7 +41,7 @@ public:
     // The card chosen by its button, as it was listed; nothing when a folder was chosen.
     const std::optional<platform::MountInfo>& SelectedCard() const { return m_selectedCard; }
     // The file system of the choice when it was made: the card's as its button listed it, the
-    // one that held the browsed folder when the browser was confirmed.
+    // one that held the browsed folder when it was picked in the browser.
     const std::optional<platform::VolumeIdentity>& SelectedVolume() const { return m_selectedVolume; }
 
     // Lists the cards again: done at every show and activation. Each show starts from the

@@ -7,6 +7,7 @@
 //   data/<company>/<product>/   the per-user folder: App.ini, config/setting.ini (defaults)
 //   cardN/, fixed/      volumes of the fake volume information
 #include "common/CDlgPassword.h"
+#include "common/CPathDialogSub.h"
 #include "common/core/Language.h"
 #include "configurator/pages/CDlgSetHWDma.h"
 #include "configurator/pages/CDlgMotionSetting.h"
@@ -736,18 +737,24 @@ private slots:
     }
 
     // A folder chosen through "Select folder" is written only while it is on the file system it
-    // was on when chosen: its card unmounted with the folder left behind, or another card on the
-    // card's folder, gets nothing written and a box that says so.
+    // was on when picked: its card unmounted with the folder left behind, or another card on the
+    // card's folder, after the pick (in the browser, before its OK, too) gets nothing written
+    // and a box that says so.
     void folderWhoseCardWentWritesNothing_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("card unmounted, its folders left") << "unmounted";
-        QTest::newRow("another card in the reader") << "swapped";
-        QTest::newRow("the same card") << "";
+        QTest::addColumn<bool>("inBrowser");
+        QTest::newRow("card unmounted, its folders left") << "unmounted" << false;
+        QTest::newRow("another card in the reader") << "swapped" << false;
+        QTest::newRow("the same card") << "" << false;
+        QTest::newRow("card unmounted while the browser showed the folder") << "unmounted" << true;
+        QTest::newRow("another card while the browser showed the folder") << "swapped" << true;
+        QTest::newRow("the same card, through the browser") << "" << true;
     }
     void folderWhoseCardWentWritesNothing()
     {
         QFETCH(QString, change);
+        QFETCH(bool, inBrowser);
         CConfiguratorApp app(Program(), Data());
         TestDlg dlg(app, m_volumes, m_zones);
         dlg.InitDialog();
@@ -757,14 +764,27 @@ private slots:
         m_volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
         const QString folder = card + QStringLiteral("/keep");
         QDir().mkpath(folder);
-        dlg.SelectMedia().SetBrowse([&](const QString&) { return std::optional<QString>(folder); });
-        dlg.modal = [&](QDialog& d) {
-            const int result =
-                Drive(d, [](QDialog& c) { static_cast<CDlgSelectMedia&>(c).FolderButton()->click(); });
+        const auto changeCard = [&] {
             if (change == QLatin1String("unmounted"))
                 std::erase_if(m_volumes.mounts, [&](const platform::MountInfo& m) { return m.mountPoint == card; });
             else if (change == QLatin1String("swapped"))
                 m_volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+        };
+        if (inBrowser) {
+            // Typed while the card is in, then OK once it went: the folder is still there.
+            testenv::WhenModal<CPathDialogSub>([&](CPathDialogSub& browser) {
+                browser.Edit().setText(folder);
+                changeCard();
+                browser.OkButton()->click();
+            });
+        } else {
+            dlg.SelectMedia().SetBrowse([&](const QString&) { return std::optional<QString>(folder); });
+        }
+        dlg.modal = [&](QDialog& d) {
+            const int result =
+                Drive(d, [](QDialog& c) { static_cast<CDlgSelectMedia&>(c).FolderButton()->click(); });
+            if (!inBrowser)
+                changeCard();
             return result;
         };
         dlg.SaveButton()->click();

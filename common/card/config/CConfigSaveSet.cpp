@@ -326,7 +326,8 @@ struct CConfigSaveSet::Impl {
     }
 };
 
-CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh, int folderWaitMs, std::function<void(Step)> onStep)
+CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh, int folderWaitMs, std::function<void(Step)> onStep,
+                               const std::function<bool()>& asChosen)
     : d(std::make_unique<Impl>())
 {
     d->folder = FolderOf(settingPath);
@@ -336,6 +337,9 @@ CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh, int folde
     if (!d->LockFolder(folderWaitMs)) {
         d->outcome = Outcome::Busy;
         d->Fail(FailureLine(d->folder, GetLangString(LangKey{"Message", "CONFIGFOLDERBUSY"})));
+    } else if (asChosen && !asChosen()) {
+        d->outcome = Outcome::NotAsChosen;
+        d->UnlockFolder();
     } else {
         // What killed saves left goes first; a save still running holds its own.
         RemoveLeftovers(d->folder);
@@ -386,7 +390,7 @@ bool CConfigSaveSet::Commit()
     t_open.removeAll(this);
     const std::optional<QByteArray> setting = d->setting->Collected();
     if (d->outcome != Outcome::Open)
-        return d->Finish(d->outcome); // another save held the folder
+        return d->Finish(d->outcome); // another save held the folder, or left it otherwise
     bool ok = setting ? d->Write(d->settingPath, *setting) : d->Fail(UnusableReason(d->settingPath));
     std::vector<Impl::Change> removals;
     for (Impl::Companion& c : d->companions) {

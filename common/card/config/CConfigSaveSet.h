@@ -36,6 +36,7 @@ public:
         Saved,          // every file of the set in place
         NothingChanged, // a failure before anything was in place, or all of it put back
         Busy,           // another save held the folder: nothing was written
+        NotAsChosen,    // the folder, once held, was not as the caller chose it: nothing was written
         Mixed,          // a failure whose putting back failed too: see NewFiles and OldFiles
     };
     // How long a set waits for another save into its folder before it gives up.
@@ -43,9 +44,11 @@ public:
 
     // `fresh`: setting.ini is replaced by the pages' keys alone, else they update its lines.
     // `onStep`: a test's hand on the save, called at each step (WaitingForFolder when another
-    // save holds the folder, then from Commit).
+    // save holds the folder, then from Commit). `asChosen`: asked once the folder is held,
+    // before anything is read, whether it is still what the save was chosen for (another save
+    // may have changed it while this one waited); false leaves it as it is (NotAsChosen).
     CConfigSaveSet(const QString& settingPath, bool fresh, int folderWaitMs = kFolderWaitMs,
-                   std::function<void(Step)> onStep = {});
+                   std::function<void(Step)> onStep = {}, const std::function<bool()>& asChosen = {});
     // Without a Commit the folder is left as it was.
     ~CConfigSaveSet();
     CConfigSaveSet(const CConfigSaveSet&) = delete;

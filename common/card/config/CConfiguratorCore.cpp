@@ -219,85 +219,101 @@ bool CConfiguratorCore::SaveConfig()
     }
     target = WithSeparator(target);
     const std::optional<platform::MountInfo> card = m_host.ChosenCard();
-    if (!TargetStillThere(target))
-        return false;
-    const auto mount = m_volumes.MountOf(target);
-    if (mount && mount->readOnly) {
-        m_host.ShowMessage(LangKey{"Message", "WRITEPROTECTEDMEDIA"});
-        return false;
-    }
-    m_saveTarget = target;
-    m_ejectRoot = target;
-
     const QString settingFile = SettingFileOf(target);
     const QString masterFile = target + QStringLiteral("config/master.ini");
-    // Saving back to the file that was loaded keeps the keys no page writes, and asks nothing
-    // while it is that file still: on the card it was read from (the same reader at the same
-    // folder can hold another card) and as it was read. Another card's file is replaced by a
-    // fresh one, and that card stops being a master, only on Yes; a file changed since it was
-    // read gets the pages' values over its lines, on Yes.
-    bool fresh = false;
-    if (QFileInfo::exists(settingFile)) {
-        bool yes = true;
-        if (!SameFile(settingFile, m_loadedFile)) {
-            yes = m_host.AskOverwrite();
-            fresh = true;
-        } else if (platform::VolumeIdentityOfPath(m_volumes, settingFile) != m_loadedVolume) {
-            const auto now = m_volumes.MountOf(settingFile);
-            yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEOTHERCARD"},
-                                      QDir::toNativeSeparators(now ? now->mountPoint : target));
-            fresh = true;
-        } else if (CConfigSnapshot::Take(settingFile) != m_loadedSnapshot) {
-            yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITECHANGED"}, QDir::toNativeSeparators(settingFile));
-        }
-        if (!yes) {
-            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
+    // What the user agreed to is checked again once the save holds the config folder: another
+    // save may have changed it while this one waited, and is then asked about anew.
+    bool changedWhileWaiting = false;
+    for (;;) {
+        if (!TargetStillThere(target))
+            return false;
+        const auto mount = m_volumes.MountOf(target);
+        if (mount && mount->readOnly) {
+            m_host.ShowMessage(LangKey{"Message", "WRITEPROTECTEDMEDIA"});
             return false;
         }
+        m_saveTarget = target;
+        m_ejectRoot = target;
+
+        // The card and its configuration as they are when the save is decided.
+        const std::optional<platform::VolumeIdentity> seenVolume = platform::VolumeIdentityOfPath(m_volumes, settingFile);
+        const CConfigSnapshot seen = CConfigSnapshot::Take(settingFile);
+        // Saving back to the file that was loaded keeps the keys no page writes, and asks
+        // nothing while it is that file still: on the card it was read from (the same reader at
+        // the same folder can hold another card) and as it was read. Another card's file is
+        // replaced by a fresh one, and that card stops being a master, only on Yes; a file
+        // changed since it was read gets the pages' values over its lines, on Yes.
+        bool fresh = false;
+        if (QFileInfo::exists(settingFile)) {
+            bool yes = true;
+            if (!SameFile(settingFile, m_loadedFile)) {
+                yes = m_host.AskOverwrite();
+                fresh = true;
+            } else if (seenVolume != m_loadedVolume) {
+                const auto now = m_volumes.MountOf(settingFile);
+                yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEOTHERCARD"},
+                                          QDir::toNativeSeparators(now ? now->mountPoint : target));
+                fresh = true;
+            } else if (changedWhileWaiting || seen != m_loadedSnapshot) {
+                yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITECHANGED"}, QDir::toNativeSeparators(settingFile));
+            }
+            if (!yes) {
+                m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
+                return false;
+            }
+        }
+        // A file whose lines cannot be kept is not replaced: the save stops before any write. A
+        // fresh setting.ini takes none of the old one's lines.
+        const QStringList large = TooLargeFilesOfSet(settingFile, !fresh);
+        if (!large.isEmpty()) {
+            SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}) + QLatin1Char('\n') + NativeLines(large));
+            return false;
+        }
+        // The card may have gone while the question was open: a folder left in its place, the
+        // disk under it, or another card on its folder, is not the card.
+        if (!TargetStillThere(target))
+            return false;
+        // A folder this save makes goes again when the save fails.
+        const QString config = target + QStringLiteral("config");
+        bool madeConfig = false;
+        QString failure;
+        if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0) {
+            madeConfig = true;
+        } else {
+            const int error = errno;
+            if (error != EEXIST || !QFileInfo(config).isDir())
+                failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
+        }
+        const auto asChosen = [&] {
+            return platform::VolumeIdentityOfPath(m_volumes, settingFile) == seenVolume && CConfigSnapshot::Take(settingFile) == seen;
+        };
+        CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
+        if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure, &outcome, asChosen)) {
+            if (madeConfig)
+                ::rmdir(QFile::encodeName(config).constData());
+            if (outcome == CConfigSaveSet::Outcome::NotAsChosen) {
+                Trace(QStringLiteral("%1 changed while the save waited for the folder: nothing written, asked again").arg(settingFile));
+                changedWhileWaiting = true;
+                continue;
+            }
+            SaveFailed(settingFile, failure, FailureMessage(outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
+            return false;
+        }
+        const bool masterKept = fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile);
+        // The file read is now the one saved: a save back asks nothing until it changes again.
+        if (SameFile(settingFile, m_loadedFile))
+            NoteLoadedFile(m_loadedFile);
+        if (masterKept) {
+            m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
+            return false;
+        }
+        // Which card or folder got it: the chooser may have changed under the pointer.
+        if (card)
+            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOKCARD"}, QDir::toNativeSeparators(card->mountPoint));
+        else
+            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"}, QDir::toNativeSeparators(config));
+        return true;
     }
-    // A file whose lines cannot be kept is not replaced: the save stops before any write. A
-    // fresh setting.ini takes none of the old one's lines.
-    const QStringList large = TooLargeFilesOfSet(settingFile, !fresh);
-    if (!large.isEmpty()) {
-        SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}) + QLatin1Char('\n') + NativeLines(large));
-        return false;
-    }
-    // The card may have gone while the question was open: a folder left in its place, the
-    // disk under it, or another card on its folder, is not the card.
-    if (!TargetStillThere(target))
-        return false;
-    // A folder this save makes goes again when the save fails.
-    const QString config = target + QStringLiteral("config");
-    bool madeConfig = false;
-    QString failure;
-    if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0) {
-        madeConfig = true;
-    } else {
-        const int error = errno;
-        if (error != EEXIST || !QFileInfo(config).isDir())
-            failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
-    }
-    CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
-    if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure, &outcome)) {
-        if (madeConfig)
-            ::rmdir(QFile::encodeName(config).constData());
-        SaveFailed(settingFile, failure, FailureMessage(outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
-        return false;
-    }
-    const bool masterKept = fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile);
-    // The file read is now the one saved: a save back asks nothing until it changes again.
-    if (SameFile(settingFile, m_loadedFile))
-        NoteLoadedFile(m_loadedFile);
-    if (masterKept) {
-        m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
-        return false;
-    }
-    // Which card or folder got it: the chooser may have changed under the pointer.
-    if (card)
-        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOKCARD"}, QDir::toNativeSeparators(card->mountPoint));
-    else
-        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"}, QDir::toNativeSeparators(config));
-    return true;
 }
 
 bool CConfiguratorCore::TargetStillThere(const QString& target)
@@ -344,11 +360,12 @@ LangKey CConfiguratorCore::FailureMessage(CConfigSaveSet::Outcome outcome, const
     }
 }
 
-bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString* failure, CConfigSaveSet::Outcome* outcome)
+bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString* failure, CConfigSaveSet::Outcome* outcome,
+                                 const std::function<bool()>& asChosen)
 {
     // The pages' batches and companion files are held by the set: setting.ini and each
     // companion are written once, under a temporary name of their own, and put in place together.
-    CConfigSaveSet set(settingPath, fresh, saveWaitMs, saveStepHook);
+    CConfigSaveSet set(settingPath, fresh, saveWaitMs, saveStepHook, asChosen);
     const auto failed = [&] {
         if (outcome)
             *outcome = set.Result() == CConfigSaveSet::Outcome::Open ? CConfigSaveSet::Outcome::NothingChanged : set.Result();
@@ -371,6 +388,8 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString
         *failure = lines.join(QLatin1Char('\n'));
         return false;
     };
+    if (set.Result() != CConfigSaveSet::Outcome::Open)
+        return failed();
     IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
     for (IConfigPage* page : writers) {
         if (!page->SaveConfig(settingPath))

@@ -68,9 +68,9 @@ public:
     // temporary name and into place; unchanged files keep their bytes. Temporaries that killed
     // saves left in the folder are removed first. A failure puts the file and why into
     // `failure` (for a save left part new and part old, which files are which first), and how
-    // the folder was left into `outcome`.
+    // the folder was left into `outcome`. `asChosen`: asked once the folder is held (CConfigSaveSet).
     bool WriteAll(const QString& settingPath, bool fresh, QString* failure = nullptr,
-                  CConfigSaveSet::Outcome* outcome = nullptr);
+                  CConfigSaveSet::Outcome* outcome = nullptr, const std::function<bool()>& asChosen = {});
     // The message a failed WriteAll is told with: `nothingChanged` where the files are as they
     // were.
     static LangKey FailureMessage(CConfigSaveSet::Outcome outcome, const LangKey& nothingChanged);

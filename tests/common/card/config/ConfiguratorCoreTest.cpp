@@ -841,13 +841,31 @@ TEST(ConfiguratorCore, SetThatCannotBePutBackSaysWhichFilesAreNewAndWhichOld)
     EXPECT_EQ(SaveTemporaries(config), QStringList());
 }
 
-// Two saves into one card at once, the first held between its renames: the second never mixes
-// its files with the first's. With no time to wait it says another save is running and writes
-// nothing; waiting, it saves its whole set once the first is done.
+// Two saves into one card at once, the first held at a step of its commit: the second never
+// mixes its files with the first's, and never writes over the first's configuration without
+// asking. With no time to wait it says another save is running and writes nothing. Waiting, it
+// looks at the folder again once it holds it: the first's save is a change since it was asked
+// (or since Open, where the first had renamed nothing yet when the second decided), and it is
+// asked about; on Yes it saves its whole set, on No the card keeps the first's.
 TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
 {
-    for (const bool waits : {false, true}) {
-        SCOPED_TRACE(waits ? "the second waits" : "the second gives up");
+    using Step = CConfigSaveSet::Step;
+    const struct {
+        const char* name;
+        bool waits;
+        Step secondStartsAt;
+        QList<bool> answers;
+        int asked; // "changed since" questions the second gets
+        bool secondSaves;
+    } cases[] = {
+        {"gives up", false, Step::SettingRenamed, {true}, 1, false},
+        {"asked before the first's companions, asked again", true, Step::SettingRenamed, {true, true}, 2, true},
+        {"asked again, No", true, Step::SettingRenamed, {true, false}, 2, false},
+        {"decided before any rename, Yes", true, Step::TemporariesWritten, {true}, 1, true},
+        {"decided before any rename, No", true, Step::TemporariesWritten, {false}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Tool first(11);
         OpenRecorderCard(first);
         const QString config = first.Path("card") + QStringLiteral("/config");
@@ -860,22 +878,21 @@ TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
         second.core.device.cameraTitle.text = QStringLiteral("Second");
         second.core.system.vehicleId.text = QStringLiteral("S-ECOND 2");
         second.host.targets = {first.Path("card") + QLatin1Char('/')};
-        second.core.saveWaitMs = waits ? 10 * 60 * 1000 : 0;
-        // The first's renames change the file the second read: the second is asked, and goes on.
-        second.host.overwriteYes = {true};
+        second.core.saveWaitMs = c.waits ? 10 * 60 * 1000 : 0;
+        second.host.overwriteYes = c.answers;
 
         bool secondSaved = false;
         QSemaphore secondWaiting;
         std::thread secondThread;
-        first.core.saveStepHook = [&](CConfigSaveSet::Step step) {
-            if (step != CConfigSaveSet::Step::SettingRenamed)
+        first.core.saveStepHook = [&](Step step) {
+            if (step != c.secondStartsAt || secondThread.joinable())
                 return;
-            if (!waits) {
+            if (!c.waits) {
                 secondSaved = second.core.OnSave();
                 return;
             }
-            second.core.saveStepHook = [&](CConfigSaveSet::Step at) {
-                if (at == CConfigSaveSet::Step::WaitingForFolder)
+            second.core.saveStepHook = [&](Step at) {
+                if (at == Step::WaitingForFolder)
                     secondWaiting.release();
             };
             secondThread = std::thread([&] {
@@ -889,11 +906,16 @@ TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
         if (secondThread.joinable())
             secondThread.join();
 
-        const QString winner = waits ? QStringLiteral("Second") : QStringLiteral("First");
-        const QString vehicle = waits ? QStringLiteral("S-ECOND 2") : QStringLiteral("F-IRST 1");
-        EXPECT_EQ(secondSaved, waits);
-        EXPECT_EQ(second.host.messages, waits ? QStringList{first.Saved("card")}
-                                              : QStringList{"SAVECONFIGBUSY: " + config + ": CONFIGFOLDERBUSY"});
+        QStringList questions;
+        for (int i = 0; i < c.asked; ++i)
+            questions << "OVERWRITECHANGED: " + first.Setting("card");
+        EXPECT_EQ(second.host.questions, questions);
+        EXPECT_EQ(secondSaved, c.secondSaves);
+        const QString busy = "SAVECONFIGBUSY: " + config + ": CONFIGFOLDERBUSY";
+        EXPECT_EQ(second.host.messages, c.secondSaves ? QStringList{first.Saved("card")}
+                                        : QStringList{c.waits ? QStringLiteral("SAVECONFIGCANCEL") : busy});
+        const QString winner = c.secondSaves ? QStringLiteral("Second") : QStringLiteral("First");
+        const QString vehicle = c.secondSaves ? QStringLiteral("S-ECOND 2") : QStringLiteral("F-IRST 1");
         EXPECT_EQ(first.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(winner));
         EXPECT_EQ(ReadIdentityFile(first.Companion("card", "vehicleid.ini")), std::optional<QString>(vehicle));
         EXPECT_EQ(SaveTemporaries(config), QStringList());
