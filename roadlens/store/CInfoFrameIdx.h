@@ -42,6 +42,7 @@
 #include "QV_FrameIdxLite.h"
 #include "RecordingLayout.h"
 #include "common/core/WinTypes.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -97,6 +98,9 @@ public:
     static LoadFailure CheckDataFile(const QString& path);
     // The path the last load was given, for the caller's own text of a failure.
     const QString& LoadPath() const { return m_loadPath; }
+    // Whether the data file of the last load (loaded or not) is no longer what it was when the
+    // load began: replaced, written to, moved away, or there now where there was none.
+    bool DataFileChanged() const;
 
     // Direction 1: each cursor on the first record of its kind (video and audio per channel,
     // GPS, external); 2: on the last. A cursor with no such record keeps its value.
@@ -107,7 +111,8 @@ public:
     QString GetFilePath() const { return m_path; }
 
     // 1 and TempIndexPath() set when a rebuilt index of that name exists in the temporary
-    // folder.
+    // folder. The name (TempIndexFileName) holds the data file's identity: a data file replaced
+    // or written to since its rebuild finds none.
     int FindTempIndex(const QString& name);
     // Builds the index of a data file from its record headers into the temporary folder
     // (TempIndexFileName): across embedded header blocks, up to the last whole record.
@@ -381,6 +386,7 @@ private:
     // progress window belongs to the playback loads.
     bool m_reportProgress = true;
     QString m_loadPath;                               // the path the running load was given
+    std::optional<platform::FileIdentity> m_loadedIdentity; // its data file as the load began
 
     QV_DataHeader m_dataHeader;
     qint64 m_start = 0;

@@ -275,6 +275,9 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
 {
     m_rebuilt = QByteArray();
     m_rebuildFailure = LoadFailure::None;
+    // Named after the data file as it is before it is read: one changed while it is read has
+    // another name by its next load, which then rebuilds again.
+    const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
     CDataFileReader reader;
     if (!reader.Open(path)) {
         m_error = reader.Error();
@@ -322,7 +325,6 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     // fails the index checks and is built again. A stale index of that name (ours: the name
     // comes from the data file's path) is removed first: renamed over, the file system would
     // start writing the new one out at once.
-    const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
     const QByteArray targetName = QFile::encodeName(target);
     QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
     QString why;
@@ -610,6 +612,8 @@ void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& opti
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;
+    // Before anything of it is read: a data file changed from here on differs from this.
+    m_loadedIdentity = DataFileIdentity(path);
     m_reportProgress = true;
 }
 
