@@ -164,6 +164,8 @@ TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
         {"every index record 0xFF",
          []() -> const ExportRun& { return DamagedRun("unwritten-index-records", cardgen::IndexFill::Ones, 0); }, 2},
         {"indexes swapped", []() -> const ExportRun& { return DamagedRun("swapped-index"); }, 2},
+        {"a stretch of another index in each", []() -> const ExportRun& { return DamagedRun("foreign-index-stretch"); }, 2},
+        {"a block of another index in each", []() -> const ExportRun& { return DamagedRun("foreign-index-block"); }, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,6 +138,8 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"cut-index", true, true, true},            // every load reads the rest from the data file
         {"unwritten-index-records", true, true, true}, // so do they after the records the recorder never wrote
         {"swapped-index", true, true, true},        // another recording's index: rebuilt, or the data file walked
+        {"foreign-index-stretch", true, true, true}, // another's records in the middle: the rest from the data file
+        {"foreign-index-block", true, true, true},  // and so after a 4 KiB block of another's index
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
         {"wrong-magic-index", true, true, true},    // playback and compact rebuild an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole

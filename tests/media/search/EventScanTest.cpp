@@ -348,6 +348,15 @@ TEST_F(PanelData, EventsAreThoseTheDataFilesHold)
     ASSERT_TRUE(testenv::WriteAll(index1, whole0));
     EXPECT_EQ(hitTimes(), both);
 
+    // Each index holding the other's records from the second to the fourth, at the same
+    // places: their offsets rise inside the data file, as a cross-linked cluster leaves them.
+    auto crossed = [](const QByteArray& own, const QByteArray& other) {
+        return own.left(36 + 117) + other.mid(36 + 117, 3 * 117) + own.mid(36 + 4 * 117);
+    };
+    ASSERT_TRUE(testenv::WriteAll(index0, crossed(whole0, whole1)));
+    ASSERT_TRUE(testenv::WriteAll(index1, crossed(whole1, whole0)));
+    EXPECT_EQ(hitTimes(), both);
+
     // Whole indexes, the second data file cut inside the picture that holds its event.
     ASSERT_TRUE(testenv::WriteAll(index0, whole0));
     ASSERT_TRUE(testenv::WriteAll(index1, whole1));
