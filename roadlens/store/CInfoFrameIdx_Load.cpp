@@ -533,8 +533,11 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
                 TraceLog(LogLocation(__LINE__, __FILE_NAME__),
                          "The index %s is used up to its record %lld of %lld: the next one %s", qUtf8Printable(indexPath),
                          static_cast<long long>(usable.count), static_cast<long long>(index.RecordCount()),
-                         usable.pastEnd ? "lies past the end of its data file, which was cut short"
-                                        : "is not a record of its data file");
+                         usable.pastEnd                        ? "lies past the end of its data file, which was cut short"
+                         : usable.lookups == kMaxLookups ? "is read from the data file, as are the rest: too many of "
+                                                                       "its records had to be looked up there"
+                                                                     : "does not stand where the one before it ends in its "
+                                                                       "data file");
             if (usable.pastEnd) {
                 m_pastEnd.emplace();
                 QV_FrameHeader::Read(QByteArrayView(usable.next.data(), QV_FrameHeader::kSize), *m_pastEnd);
