@@ -228,6 +228,7 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
         std::lock_guard lock(m_fileLock);
         m_writeError.clear();
         m_refusal = {};
+        m_encoderWords.clear();
     }
     // The encoder takes 4:2:0 pictures, which have even sides.
     if (fileName.isEmpty() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
@@ -430,7 +431,7 @@ CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int 
 {
     const int offset = QV_RecorderBlock::PictureOffset(QByteArrayView(data, size));
     if (offset < 0 || size - offset <= 0) {
-        NoteRefusal(true, QStringLiteral("the recorder's block in front of the picture is damaged"));
+        NoteRefusal(true, QStringLiteral("has a damaged recorder's block in front of it"));
         return Decoded::Failed;
     }
 
@@ -447,7 +448,7 @@ CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int 
     m_decodePacket->data = nullptr;
     m_decodePacket->size = 0;
     if (result < 0) {
-        NoteRefusal(true, QStringLiteral("the picture does not decode: %1").arg(AvWords(result)));
+        NoteRefusal(true, QStringLiteral("does not decode: %1").arg(AvWords(result)));
         return Decoded::Failed;
     }
 
@@ -458,7 +459,7 @@ CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int 
         got = true;
     }
     if (!got) {
-        NoteRefusal(true, QStringLiteral("the picture decodes to nothing"));
+        NoteRefusal(true, QStringLiteral("decodes to nothing"));
         return Decoded::Failed;
     }
     if (m_decoded->width != m_width || m_decoded->height != m_height)
@@ -532,7 +533,7 @@ bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
                                         m_outHeight, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_resize
             || sws_scale(m_resize, m_decoded->data, m_decoded->linesize, 0, m_height, yuv->data, yuv->linesize) <= 0) {
-            NoteRefusal(true, QStringLiteral("the decoded picture cannot be converted for the encoder"));
+            NoteRefusal(true, QStringLiteral("cannot be converted for the encoder once decoded"));
             return false;
         }
     }
@@ -586,7 +587,7 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
 {
     if (const int code = avcodec_send_frame(m_videoEncoder, frame); code < 0) {
         Trace("the video encoder refused a picture");
-        NoteRefusal(false, QStringLiteral("the video encoder refused a picture: %1").arg(AvWords(code)));
+        NoteEncoderFailure(QStringLiteral("the video encoder refused a picture: %1").arg(AvWords(code)));
         return false;
     }
     // The encoder holds pictures back at first (and more with threads); FlushVideo drains them.
@@ -595,7 +596,7 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return true;
         if (result < 0)
-            NoteRefusal(false, QStringLiteral("the video encoder failed: %1").arg(AvWords(result)));
+            NoteEncoderFailure(QStringLiteral("the video encoder failed: %1").arg(AvWords(result)));
         if (result < 0 || !WritePacket(m_videoEncoder, m_videoStream, m_encodePacket, m_videoPackets))
             return false;
     }
@@ -603,8 +604,10 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
 
 int CMovieWriter::WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record)
 {
-    if (!m_headerWritten || m_videoFlushed)
+    if (!m_headerWritten || m_videoFlushed) {
+        NoteRefusal(false, QStringLiteral("the movie takes no more pictures"));
         return 0;
+    }
     if (data && size > 0) {
         const Decoded decoded = DecodePicture(data, size);
         if (decoded == Decoded::Failed)
@@ -646,6 +649,7 @@ bool CMovieWriter::QueuePicture(const AVFrame* picture)
     AVFrame* queued = av_frame_alloc();
     if (!queued || av_frame_ref(queued, picture) < 0) {
         av_frame_free(&queued);
+        NoteRefusal(false, QStringLiteral("no memory is left for the next picture"));
         return false;
     }
     std::unique_lock lock(m_queueLock);
@@ -653,6 +657,7 @@ bool CMovieWriter::QueuePicture(const AVFrame* picture)
     if (m_encodeFailed) {
         lock.unlock();
         av_frame_free(&queued);
+        NoteEncoderRefusal();
         return false;
     }
     m_queue.push_back(queued);
@@ -699,19 +704,30 @@ bool CMovieWriter::StopEncoder()
         }
         m_encoder.join();
     }
-    std::lock_guard lock(m_queueLock);
-    for (AVFrame*& left : m_queue)
-        av_frame_free(&left);
-    m_queue.clear();
-    return !m_encodeFailed;
+    bool failed = false;
+    {
+        std::lock_guard lock(m_queueLock);
+        for (AVFrame*& left : m_queue)
+            av_frame_free(&left);
+        m_queue.clear();
+        failed = m_encodeFailed;
+    }
+    if (failed)
+        NoteEncoderRefusal();
+    return !failed;
 }
 
 int CMovieWriter::FlushVideo()
 {
-    if (!m_headerWritten)
+    if (!m_headerWritten) {
+        NoteRefusal(false, QStringLiteral("the movie is not open"));
         return 0;
-    if (m_videoFlushed)
+    }
+    if (m_videoFlushed) {
+        if (m_encodeFailed)
+            NoteEncoderRefusal();
         return m_encodeFailed ? 0 : 1;
+    }
     m_videoFlushed = true;
     return StopEncoder() ? 1 : 0;
 }
@@ -744,6 +760,7 @@ bool CMovieWriter::EncodeQueuedSound(bool final)
             break;
         const int count = int(std::min<std::size_t>(left, std::size_t(frameSize)));
         if (av_frame_make_writable(m_audioFrame) < 0) {
+            NoteRefusal(false, QStringLiteral("no memory is left for the sound"));
             ok = false;
             break;
         }
@@ -757,6 +774,8 @@ bool CMovieWriter::EncodeQueuedSound(bool final)
             samples = silence.data();
         }
         ok = PutSamples(m_audioFrame, 0, samples, m_audioFrame->nb_samples);
+        if (!ok)
+            NoteRefusal(false, QStringLiteral("the sound encoder takes samples of a form this writer does not make"));
         m_audioFrame->pts = m_encodedSamples;
         m_encodedSamples += m_audioFrame->nb_samples;
         ok = ok && EncodeAudio(m_audioFrame);
@@ -799,8 +818,10 @@ int CMovieWriter::WriteAudioFrame(const std::uint8_t* data, int size)
 
 int CMovieWriter::WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, int size)
 {
-    if (!m_headerWritten || !m_withAudio || !data || size <= 0)
+    if (!m_headerWritten || !m_withAudio || !data || size <= 0) {
+        NoteRefusal(false, QStringLiteral("the movie takes no sound"));
         return 0;
+    }
     const std::int64_t drift = at - m_soundSamples;
     if (drift > kPlaceTolerance) {
         if (!QueueSilence(drift))
@@ -818,8 +839,10 @@ int CMovieWriter::WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, i
 bool CMovieWriter::AppendSound(const std::uint8_t* data, int size)
 {
     std::vector<std::int16_t> expanded(static_cast<std::size_t>(size));
-    if (!m_g711.ExpandMuLaw(size, data, expanded.data()))
+    if (!m_g711.ExpandMuLaw(size, data, expanded.data())) {
+        NoteRefusal(false, QStringLiteral("the recording's sound cannot be expanded"));
         return false;
+    }
     const std::size_t start = m_pendingSound.size();
     m_pendingSound.resize(start + expanded.size());
     for (std::size_t i = 0; i < expanded.size(); ++i)
@@ -870,11 +893,24 @@ void CMovieWriter::NoteWriteError(int code)
 void CMovieWriter::NoteRefusal(bool picture, const QString& words)
 {
     std::lock_guard lock(m_fileLock);
-    if (m_refusal.words.isEmpty())
-        m_refusal = {picture, words};
+    m_refusal = {picture, words};
 }
 
-IMovieOutput::Refusal CMovieWriter::FirstRefusal() const
+void CMovieWriter::NoteEncoderFailure(const QString& words)
+{
+    std::lock_guard lock(m_fileLock);
+    if (m_encoderWords.isEmpty())
+        m_encoderWords = words;
+}
+
+void CMovieWriter::NoteEncoderRefusal()
+{
+    std::lock_guard lock(m_fileLock);
+    // A packet the file did not take stops the encoder too: WriteError says that one.
+    m_refusal = {false, m_encoderWords.isEmpty() ? QStringLiteral("the video encoder stopped") : m_encoderWords};
+}
+
+IMovieOutput::Refusal CMovieWriter::LastRefusal() const
 {
     std::lock_guard lock(m_fileLock);
     return m_refusal;

@@ -23,12 +23,13 @@ public:
     // The system's words for the first write of the file that failed since Open; empty when
     // none did (an encoder's failure is no write).
     virtual QString WriteError() const { return {}; }
-    // The first failure since Open that was no write of the file: a picture it was given that
-    // does not decode (`picture`), or the writer's own part (an encoder that refused, a size it
-    // cannot write); `words` say what, empty when there was none.
+    // Why the last call that failed since Open did, when no write of the file failed: the
+    // picture it was given (`picture`; the words follow "the picture", as "does not decode:
+    // ..."), or the writer's own part (an encoder that refused, a size it cannot write); empty
+    // words when no call failed so.
     struct Refusal {
         bool picture = false;
         QString words;
     };
-    virtual Refusal FirstRefusal() const { return {}; }
+    virtual Refusal LastRefusal() const { return {}; }
 };

@@ -518,12 +518,14 @@ QString Export::OutputReason(const QV_FrameHeader* picture) const
     const QString written = m_output.WriteError();
     if (!written.isEmpty())
         return MovieReason(written);
-    const IMovieOutput::Refusal refusal = m_output.FirstRefusal();
+    const IMovieOutput::Refusal refusal = m_output.LastRefusal();
     if (refusal.picture && picture) {
         const QString when = QDateTime::fromMSecsSinceEpoch(picture->UtcMs(), QTimeZone::utc())
                                  .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-        return FailureLine(m_index.GetFilePath(), QStringLiteral("its picture of %1: %2").arg(when, refusal.words));
+        return FailureLine(m_index.GetFilePath(), QStringLiteral("its picture of %1 %2").arg(when, refusal.words));
     }
+    if (refusal.picture)
+        return MovieReason(QStringLiteral("a picture ") + refusal.words);
     return MovieReason(refusal.words.isEmpty() ? QStringLiteral("the movie writer failed") : refusal.words);
 }
 

@@ -293,15 +293,15 @@ TEST(MovieWriter, EmptyDataRepeatsThePictureAndDataThatDoesNotDecodeWritesNothin
     for (const auto& b : bad) {
         CMovieWriter fresh;
         ASSERT_EQ(fresh.Open(dir.File(QStringLiteral("bad.mp4")), r.width, r.height, r.fps, 0), 1);
-        EXPECT_EQ(fresh.FirstRefusal().words, QString()) << b.name;
+        EXPECT_EQ(fresh.LastRefusal().words, QString()) << b.name;
         for (CMovieWriter* w : {&writer, &fresh})
             EXPECT_EQ(w->WriteVideoFrame(reinterpret_cast<const std::uint8_t*>(b.bytes.constData()),
                                          int(b.bytes.size()), first.header),
                       0)
                 << b.name;
         // The picture is to blame, and the words say how; no write failed.
-        EXPECT_TRUE(fresh.FirstRefusal().picture) << b.name;
-        EXPECT_FALSE(fresh.FirstRefusal().words.isEmpty()) << b.name;
+        EXPECT_TRUE(fresh.LastRefusal().picture) << b.name;
+        EXPECT_FALSE(fresh.LastRefusal().words.isEmpty()) << b.name;
         EXPECT_EQ(fresh.WriteError(), QString()) << b.name;
         fresh.Close();
     }
@@ -658,7 +658,7 @@ TEST(MovieWriter, FailuresAreReported)
         CMovieWriter writer;
         EXPECT_EQ(writer.Open(o.path, o.width, o.height, o.fps, 1), 0) << o.name;
         // Why: the system's words for the file, or what the writer cannot do.
-        EXPECT_FALSE(writer.WriteError().isEmpty() && writer.FirstRefusal().words.isEmpty()) << o.name;
+        EXPECT_FALSE(writer.WriteError().isEmpty() && writer.LastRefusal().words.isEmpty()) << o.name;
         EXPECT_FALSE(QFile::exists(o.path)) << o.name;
         EXPECT_EQ(writer.Close(), 0) << o.name;
     }

@@ -48,7 +48,7 @@ struct FakeOutput : IMovieOutput {
     int failSound = 0;
     std::function<void(int pictures)> onPicture;
     QString writeError; // what WriteError() says
-    Refusal refusal;    // what FirstRefusal() says
+    Refusal refusal;    // what LastRefusal() says
 
     int Open(const QString& fileName, int width, int height, int fps, int withAudio) override
     {
@@ -90,7 +90,7 @@ struct FakeOutput : IMovieOutput {
         return 1;
     }
     QString WriteError() const override { return writeError; }
-    Refusal FirstRefusal() const override { return refusal; }
+    Refusal LastRefusal() const override { return refusal; }
 };
 
 struct ProgressLog : ISaveAviSink {
@@ -309,10 +309,11 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
         {"a picture does not decode",
          [](FakeOutput& o, SaveAviJob&) {
              o.failPicture = 3;
-             o.refusal = {true, QStringLiteral("the picture does not decode: Invalid data found when processing input")};
+             o.refusal = {true, QStringLiteral("does not decode: Invalid data found when processing input")};
          },
-         true, {QFileInfo(run.recordings[0]).fileName(), QStringLiteral("its picture of 2024-05-14 08:5"),
-                QStringLiteral("does not decode: Invalid data found when processing input")}},
+         true, {QFileInfo(run.recordings[0]).fileName(),
+                QStringLiteral("0 does not decode: Invalid data found when processing input"),
+                QStringLiteral(": its picture of 2024-05-14 08:5")}},
         {"the encoder refuses a picture",
          [](FakeOutput& o, SaveAviJob&) {
              o.failPicture = 3;
