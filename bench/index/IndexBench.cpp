@@ -27,7 +27,7 @@ namespace {
 constexpr quint32 kStart = 1715342400; // 2024-05-10 12:00:00 UTC
 
 struct Files {
-    QString bigIndexData; // its .mdx holds 500,000 records; the data file holds its headers only
+    QString bigIndexData; // its .mdx holds 500,000 records
     QString bigData;      // about 1 GB of records, no index
 };
 
@@ -99,29 +99,21 @@ const Files& MakeFiles()
     if (!files.bigData.isEmpty())
         return files;
 
-    // The 500,000-record index and a data file with the two headers.
+    // The 500,000-record index and its data file, whose payloads are cut to a few bytes each:
+    // the load reads the index and looks only a few of its records up in the data file.
     files.bigIndexData = dir.filePath(QStringLiteral("0000000001_20240510_120000_001.mdt"));
     {
         CDataFileWriter w;
-        w.Create(files.bigIndexData, QString(), FileHeader(), DataHeader());
-        w.Close();
-        QByteArray index = FileHeader().MakeIndexHeader().ToBytes();
-        index.reserve(36 + 117 * 500000);
-        quint32 second = 0;
-        quint32 offset = 270;
-        while (index.size() < 36 + 117 * 500000) {
-            EmitSecond(second++, [&](QV_FrameHeader& h, quint32 size) {
-                if (index.size() >= 36 + 117 * 500000)
-                    return;
-                h.payloadOffset = offset + 117;
-                h.payloadSize = size;
-                offset += 117 + size;
-                index += h.ToBytes();
+        w.Create(files.bigIndexData, dir.filePath(QStringLiteral("0000000001_20240510_120000_001.mdx")), FileHeader(),
+                 DataHeader());
+        const QByteArray payload(64, '\x5a');
+        qint64 records = 0;
+        for (quint32 second = 0; records < 500000; ++second)
+            EmitSecond(second, [&](QV_FrameHeader& h, quint32 size) {
+                if (records++ < 500000)
+                    w.WriteRecord(h, QByteArrayView(payload).first(std::min<quint32>(size, 64)));
             });
-        }
-        QFile f(dir.filePath(QStringLiteral("0000000001_20240510_120000_001.mdx")));
-        f.open(QIODevice::WriteOnly);
-        f.write(index);
+        w.Close();
     }
 
     // About 1 GB of records, written with one reused payload buffer.

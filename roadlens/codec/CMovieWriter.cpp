@@ -37,6 +37,14 @@ void Trace(const char* what)
     CodecTrace(QByteArray("MovieWriter: ").append(what).constData());
 }
 
+// FFmpeg's words for an error code.
+QString AvWords(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
+
 // Copies `count` samples into the first channel of an encoder frame as the encoder takes them.
 bool PutSamples(AVFrame* frame, int at, const float* samples, int count)
 {
@@ -214,13 +222,21 @@ void CMovieWriter::SetOverlayText(std::uint32_t mask, const QString& firstText, 
 
 int CMovieWriter::Open(const QString& fileName, int width, int height, int framesPerSecond, int withAudio)
 {
-    if (m_output || fileName.isEmpty() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
-        || framesPerSecond < 1 || framesPerSecond > kMaxFps)
+    if (m_output)
         return 0;
-
+    {
+        std::lock_guard lock(m_fileLock);
+        m_writeError.clear();
+        m_refusal = {};
+        m_encoderWords.clear();
+    }
     // The encoder takes 4:2:0 pictures, which have even sides.
-    if ((width | height) & 1)
+    if (fileName.isEmpty() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide
+        || framesPerSecond < 1 || framesPerSecond > kMaxFps || ((width | height) & 1)) {
+        NoteRefusal(false, QStringLiteral("pictures of %1 x %2 at %3 a second cannot be written as a movie")
+                               .arg(width).arg(height).arg(framesPerSecond));
         return 0;
+    }
     m_width = width;
     m_height = height;
     OutputSize(width, height, m_outWidth, m_outHeight);
@@ -237,14 +253,12 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     m_drawTexts = CMovieOverlay::CanDrawText();
     // The file protocol named outright: a file name is never taken for another protocol.
     m_url = "file:" + QFile::encodeName(fileName);
-    {
-        std::lock_guard lock(m_fileLock);
-        m_writeError.clear();
-    }
 
     bool fileCreated = false;
-    auto fail = [&](const char* what) {
+    auto fail = [&](const char* what, const QString& words = {}) {
         Trace(what);
+        if (!words.isEmpty())
+            NoteRefusal(false, words);
         if (m_output && m_output->pb)
             m_format->ioClosep(&m_output->pb);
         Release();
@@ -257,15 +271,17 @@ int CMovieWriter::Open(const QString& fileName, int width, int height, int frame
     m_format = AvFormat(&why);
     if (!m_format) {
         Trace(("libavformat does not load: " + why).c_str());
+        NoteRefusal(false, QStringLiteral("FFmpeg's libavformat does not load: %1").arg(QString::fromStdString(why)));
         return 0;
     }
     // MP4 named outright: the export writes under a temporary name of another ending.
     if (m_format->allocOutputContext2(&m_output, nullptr, "mp4", m_url.constData()) < 0 || !m_output)
-        return fail("no MP4 muxer");
+        return fail("no MP4 muxer", QStringLiteral("FFmpeg has no MP4 writer"));
     if (!OpenVideo())
-        return fail("cannot set up the video");
+        return fail("cannot set up the video", QStringLiteral("the video encoder cannot be set up for %1 x %2 at %3 a second")
+                                                   .arg(m_outWidth).arg(m_outHeight).arg(m_fps));
     if (m_withAudio && !OpenAudio())
-        return fail("cannot set up the sound");
+        return fail("cannot set up the sound", QStringLiteral("the sound encoder cannot be set up"));
     if (!(m_output->oformat->flags & AVFMT_NOFILE)) {
         if (const int code = m_format->ioOpen(&m_output->pb, m_url.constData(), AVIO_FLAG_WRITE); code < 0) {
             NoteWriteError(code);
@@ -414,8 +430,10 @@ void CMovieWriter::Release()
 CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int size)
 {
     const int offset = QV_RecorderBlock::PictureOffset(QByteArrayView(data, size));
-    if (offset < 0 || size - offset <= 0)
+    if (offset < 0 || size - offset <= 0) {
+        NoteRefusal(true, QStringLiteral("has a damaged recorder's block in front of it"));
         return Decoded::Failed;
+    }
 
     // The packet does not own its data, so the decoder takes a padded copy.
     av_packet_unref(m_decodePacket);
@@ -429,8 +447,10 @@ CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int 
     }
     m_decodePacket->data = nullptr;
     m_decodePacket->size = 0;
-    if (result < 0)
+    if (result < 0) {
+        NoteRefusal(true, QStringLiteral("does not decode: %1").arg(AvWords(result)));
         return Decoded::Failed;
+    }
 
     bool got = false;
     while (avcodec_receive_frame(m_decoder, m_received) == 0) {
@@ -438,8 +458,10 @@ CMovieWriter::Decoded CMovieWriter::DecodePicture(const std::uint8_t* data, int 
         av_frame_move_ref(m_decoded, m_received);
         got = true;
     }
-    if (!got)
+    if (!got) {
+        NoteRefusal(true, QStringLiteral("decodes to nothing"));
         return Decoded::Failed;
+    }
     if (m_decoded->width != m_width || m_decoded->height != m_height)
         return Decoded::OtherSize;
     return Decoded::Picture;
@@ -499,8 +521,10 @@ AVFrame* CMovieWriter::FreePicture()
 bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
 {
     AVFrame* const yuv = FreePicture();
-    if (!yuv)
+    if (!yuv) {
+        NoteRefusal(false, QStringLiteral("no memory is left for the next picture"));
         return false;
+    }
     if (m_decoded->format == AV_PIX_FMT_YUV420P && m_width == m_outWidth && m_height == m_outHeight) {
         av_image_copy(yuv->data, yuv->linesize, const_cast<const std::uint8_t**>(m_decoded->data),
                       m_decoded->linesize, AV_PIX_FMT_YUV420P, m_outWidth, m_outHeight);
@@ -508,8 +532,10 @@ bool CMovieWriter::ConvertPicture(const QV_FrameHeader& record)
         m_resize = sws_getCachedContext(m_resize, m_width, m_height, AVPixelFormat(m_decoded->format), m_outWidth,
                                         m_outHeight, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_resize
-            || sws_scale(m_resize, m_decoded->data, m_decoded->linesize, 0, m_height, yuv->data, yuv->linesize) <= 0)
+            || sws_scale(m_resize, m_decoded->data, m_decoded->linesize, 0, m_height, yuv->data, yuv->linesize) <= 0) {
+            NoteRefusal(true, QStringLiteral("cannot be converted for the encoder once decoded"));
             return false;
+        }
     }
 
     // The privacy cells are pixelated on 32 bits a pixel, in the tiles they touch; the rest of
@@ -559,8 +585,9 @@ bool CMovieWriter::WritePacket(AVCodecContext* encoder, AVStream* stream, AVPack
 
 bool CMovieWriter::EncodeVideo(const AVFrame* frame)
 {
-    if (avcodec_send_frame(m_videoEncoder, frame) < 0) {
+    if (const int code = avcodec_send_frame(m_videoEncoder, frame); code < 0) {
         Trace("the video encoder refused a picture");
+        NoteEncoderFailure(QStringLiteral("the video encoder refused a picture: %1").arg(AvWords(code)));
         return false;
     }
     // The encoder holds pictures back at first (and more with threads); FlushVideo drains them.
@@ -568,6 +595,8 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
         const int result = avcodec_receive_packet(m_videoEncoder, m_encodePacket);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return true;
+        if (result < 0)
+            NoteEncoderFailure(QStringLiteral("the video encoder failed: %1").arg(AvWords(result)));
         if (result < 0 || !WritePacket(m_videoEncoder, m_videoStream, m_encodePacket, m_videoPackets))
             return false;
     }
@@ -575,8 +604,10 @@ bool CMovieWriter::EncodeVideo(const AVFrame* frame)
 
 int CMovieWriter::WriteVideoFrame(const std::uint8_t* data, int size, const QV_FrameHeader& record)
 {
-    if (!m_headerWritten || m_videoFlushed)
+    if (!m_headerWritten || m_videoFlushed) {
+        NoteRefusal(false, QStringLiteral("the movie takes no more pictures"));
         return 0;
+    }
     if (data && size > 0) {
         const Decoded decoded = DecodePicture(data, size);
         if (decoded == Decoded::Failed)
@@ -618,6 +649,7 @@ bool CMovieWriter::QueuePicture(const AVFrame* picture)
     AVFrame* queued = av_frame_alloc();
     if (!queued || av_frame_ref(queued, picture) < 0) {
         av_frame_free(&queued);
+        NoteRefusal(false, QStringLiteral("no memory is left for the next picture"));
         return false;
     }
     std::unique_lock lock(m_queueLock);
@@ -625,6 +657,7 @@ bool CMovieWriter::QueuePicture(const AVFrame* picture)
     if (m_encodeFailed) {
         lock.unlock();
         av_frame_free(&queued);
+        NoteEncoderRefusal();
         return false;
     }
     m_queue.push_back(queued);
@@ -671,27 +704,39 @@ bool CMovieWriter::StopEncoder()
         }
         m_encoder.join();
     }
-    std::lock_guard lock(m_queueLock);
-    for (AVFrame*& left : m_queue)
-        av_frame_free(&left);
-    m_queue.clear();
-    return !m_encodeFailed;
+    bool failed = false;
+    {
+        std::lock_guard lock(m_queueLock);
+        for (AVFrame*& left : m_queue)
+            av_frame_free(&left);
+        m_queue.clear();
+        failed = m_encodeFailed;
+    }
+    if (failed)
+        NoteEncoderRefusal();
+    return !failed;
 }
 
 int CMovieWriter::FlushVideo()
 {
-    if (!m_headerWritten)
+    if (!m_headerWritten) {
+        NoteRefusal(false, QStringLiteral("the movie is not open"));
         return 0;
-    if (m_videoFlushed)
+    }
+    if (m_videoFlushed) {
+        if (m_encodeFailed)
+            NoteEncoderRefusal();
         return m_encodeFailed ? 0 : 1;
+    }
     m_videoFlushed = true;
     return StopEncoder() ? 1 : 0;
 }
 
 bool CMovieWriter::EncodeAudio(const AVFrame* frame)
 {
-    if (avcodec_send_frame(m_audioEncoder, frame) < 0) {
+    if (const int code = avcodec_send_frame(m_audioEncoder, frame); code < 0) {
         Trace("the sound encoder refused samples");
+        NoteRefusal(false, QStringLiteral("the sound encoder refused samples: %1").arg(AvWords(code)));
         return false;
     }
     for (;;) {
@@ -715,6 +760,7 @@ bool CMovieWriter::EncodeQueuedSound(bool final)
             break;
         const int count = int(std::min<std::size_t>(left, std::size_t(frameSize)));
         if (av_frame_make_writable(m_audioFrame) < 0) {
+            NoteRefusal(false, QStringLiteral("no memory is left for the sound"));
             ok = false;
             break;
         }
@@ -728,6 +774,8 @@ bool CMovieWriter::EncodeQueuedSound(bool final)
             samples = silence.data();
         }
         ok = PutSamples(m_audioFrame, 0, samples, m_audioFrame->nb_samples);
+        if (!ok)
+            NoteRefusal(false, QStringLiteral("the sound encoder takes samples of a form this writer does not make"));
         m_audioFrame->pts = m_encodedSamples;
         m_encodedSamples += m_audioFrame->nb_samples;
         ok = ok && EncodeAudio(m_audioFrame);
@@ -770,8 +818,10 @@ int CMovieWriter::WriteAudioFrame(const std::uint8_t* data, int size)
 
 int CMovieWriter::WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, int size)
 {
-    if (!m_headerWritten || !m_withAudio || !data || size <= 0)
+    if (!m_headerWritten || !m_withAudio || !data || size <= 0) {
+        NoteRefusal(false, QStringLiteral("the movie takes no sound"));
         return 0;
+    }
     const std::int64_t drift = at - m_soundSamples;
     if (drift > kPlaceTolerance) {
         if (!QueueSilence(drift))
@@ -789,8 +839,10 @@ int CMovieWriter::WriteAudioFrameAt(std::int64_t at, const std::uint8_t* data, i
 bool CMovieWriter::AppendSound(const std::uint8_t* data, int size)
 {
     std::vector<std::int16_t> expanded(static_cast<std::size_t>(size));
-    if (!m_g711.ExpandMuLaw(size, data, expanded.data()))
+    if (!m_g711.ExpandMuLaw(size, data, expanded.data())) {
+        NoteRefusal(false, QStringLiteral("the recording's sound cannot be expanded"));
         return false;
+    }
     const std::size_t start = m_pendingSound.size();
     m_pendingSound.resize(start + expanded.size());
     for (std::size_t i = 0; i < expanded.size(); ++i)
@@ -832,11 +884,36 @@ int CMovieWriter::Close()
 
 void CMovieWriter::NoteWriteError(int code)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    const QString words = AvWords(code);
     std::lock_guard lock(m_fileLock);
     if (m_writeError.isEmpty())
-        m_writeError = QString::fromLocal8Bit(text);
+        m_writeError = words;
+}
+
+void CMovieWriter::NoteRefusal(bool picture, const QString& words)
+{
+    std::lock_guard lock(m_fileLock);
+    m_refusal = {picture, words};
+}
+
+void CMovieWriter::NoteEncoderFailure(const QString& words)
+{
+    std::lock_guard lock(m_fileLock);
+    if (m_encoderWords.isEmpty())
+        m_encoderWords = words;
+}
+
+void CMovieWriter::NoteEncoderRefusal()
+{
+    std::lock_guard lock(m_fileLock);
+    // A packet the file did not take stops the encoder too: WriteError says that one.
+    m_refusal = {false, m_encoderWords.isEmpty() ? QStringLiteral("the video encoder stopped") : m_encoderWords};
+}
+
+IMovieOutput::Refusal CMovieWriter::LastRefusal() const
+{
+    std::lock_guard lock(m_fileLock);
+    return m_refusal;
 }
 
 QString CMovieWriter::WriteError() const

@@ -99,6 +99,7 @@ public:
     int Close() override;
 
     QString WriteError() const override;
+    Refusal LastRefusal() const override;
 
     bool IsOpen() const { return m_output != nullptr; }
     int OutputWidth() const { return m_outWidth; }
@@ -130,6 +131,12 @@ private:
     bool QueueSilence(std::int64_t samples);
     bool EncodeQueuedSound(bool final);
     void NoteWriteError(int code);
+    // Why the call that fails now fails (the caller's thread).
+    void NoteRefusal(bool picture, const QString& words);
+    // Why the encoder thread stopped (the first reason since Open), and that reason as the
+    // refusal of a call that fails because it stopped.
+    void NoteEncoderFailure(const QString& words);
+    void NoteEncoderRefusal();
 
     // Header written; the file must get its trailer.
     bool m_headerWritten = false;
@@ -168,6 +175,8 @@ private:
     bool m_encodeFailed = false; // under m_queueLock
     mutable std::mutex m_fileLock; // packets come from both threads
     QString m_writeError;          // under m_fileLock
+    Refusal m_refusal;             // under m_fileLock
+    QString m_encoderWords;        // under m_fileLock
     SwsContext* m_resize = nullptr; // decoded picture to YUV 4:2:0 at the output size
     int m_resizeFormat = -1;
     // The tiles under the privacy cells move to 32 bits a pixel and back (on the caller's thread).

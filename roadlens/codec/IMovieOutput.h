@@ -23,4 +23,13 @@ public:
     // The system's words for the first write of the file that failed since Open; empty when
     // none did (an encoder's failure is no write).
     virtual QString WriteError() const { return {}; }
+    // Why the last call that failed since Open did, when no write of the file failed: the
+    // picture it was given (`picture`; the words follow "the picture", as "does not decode:
+    // ..."), or the writer's own part (an encoder that refused, a size it cannot write); empty
+    // words when no call failed so.
+    struct Refusal {
+        bool picture = false;
+        QString words;
+    };
+    virtual Refusal LastRefusal() const { return {}; }
 };

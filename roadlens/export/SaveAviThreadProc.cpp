@@ -13,8 +13,10 @@
 #include "platform/Folders.h"
 #include "platform/OutputFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,7 +88,8 @@ private:
     // first picture.
     bool FindRangeStart();
     bool OpenOutput();
-    bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record);
+    // `given`: the record's own picture, not a repeat of the last one.
+    bool Write(const std::uint8_t* data, int size, const QV_FrameHeader& record, bool given = false);
     bool PlaceSound(int i);
     // Holds channel 0's sound record i back until the next picture is placed.
     void HoldSound(int i);
@@ -112,9 +115,12 @@ private:
     bool Closed() const;
     SaveAviOutcome Finish(bool rangeEnded);
     SaveAviOutcome Fail(const QString& error);
-    QString Reason() const;
     // The movie's name and `words`, the reason a message gives.
     QString MovieReason(const QString& words) const;
+    // Why the movie output refused a call, for the message: a write of the movie that failed,
+    // else a picture of the recording (`picture`, when one was given) that does not decode,
+    // else what the writer could not do.
+    QString OutputReason(const QV_FrameHeader* picture) const;
     void DropTemporary();
 
     // An output that is never opened, for a walk that only measures.
@@ -176,8 +182,10 @@ SaveAviOutcome Export::Run()
     m_stop = false;
     m_count = m_job.endSecond - m_job.startSecond + 1;
     m_sink.Begin(int(std::clamp<qint64>(m_count, 0, INT_MAX)));
-    if (m_count <= 0)
+    if (m_count <= 0) {
+        m_reason = QStringLiteral("The range ends before it begins.");
         return Fail(QStringLiteral("The range is empty"));
+    }
 
     m_index.Reset();
     if (!m_index.LoadIndexForExport(m_job.recordingPath, m_job.options)) {
@@ -317,17 +325,17 @@ Export::Step Export::Picture(int i, const QV_FrameHeader& h, bool lead)
     for (int r = place.repeats; r > 0; --r)
         if (!Write(nullptr, 0, m_lastPicture))
             return Step::Failed;
-    if (!Write(data, int(payload.size()), h))
+    if (!Write(data, int(payload.size()), h, true))
         return Step::Failed;
     m_lastPicture = h;
     return Step::Next;
 }
 
-bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& record)
+bool Export::Write(const std::uint8_t* data, int size, const QV_FrameHeader& record, bool given)
 {
     if (m_output.WriteVideoFrame(data, size, record) != 1) {
-        m_error = QStringLiteral("A picture at %1 could not be written to %2%3").arg(record.seconds).arg(m_temporary, Reason());
-        m_reason = MovieReason(m_output.WriteError());
+        m_reason = OutputReason(given ? &record : nullptr);
+        m_error = QStringLiteral("A picture at %1 could not be written to %2: %3").arg(record.seconds).arg(m_temporary, m_reason);
         return false;
     }
     ++m_frames;
@@ -371,8 +379,8 @@ bool Export::PlaceSound(int i)
         return true;
     const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data()) + part.first;
     if (m_output.WriteAudioFrameAt(part.at + part.first, data, int(size)) != 1) {
-        m_error = QStringLiteral("The sound could not be written to %1%2").arg(m_temporary, Reason());
-        m_reason = MovieReason(m_output.WriteError());
+        m_reason = OutputReason(nullptr);
+        m_error = QStringLiteral("The sound could not be written to %1: %2").arg(m_temporary, m_reason);
         return false;
     }
     return true;
@@ -416,6 +424,7 @@ bool Export::OpenOutput()
     m_rate = m_index.RecordedFrameRate();
     if (m_rate < 1) {
         m_error = QStringLiteral("%1 does not say its frame rate").arg(m_index.GetFilePath());
+        m_reason = FailureLine(m_index.GetFilePath(), QStringLiteral("its data header gives no frame rate"));
         return false;
     }
     // What exports killed on the way left in this folder; those still being written stay.
@@ -435,8 +444,8 @@ bool Export::OpenOutput()
         return true;
     }
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
-        m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
-        m_reason = MovieReason(m_output.WriteError());
+        m_reason = OutputReason(nullptr);
+        m_error = QStringLiteral("The movie %1 could not be begun: %2").arg(m_temporary, m_reason);
         DropTemporary();
         return false;
     }
@@ -513,6 +522,7 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
     if (!m_open) {
         if (m_stop)
             return {};
+        m_reason = QStringLiteral("The recordings hold no key picture of camera 1 in the range.");
         return Fail(QStringLiteral("No I-frame of camera 1 for the range"));
     }
     if (m_measure) {
@@ -537,13 +547,17 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
         return {SaveAviResult::Stopped, {}, {}, m_frames, {}};
     }
     if (!flushed || !closed) {
-        m_reason = MovieReason(m_output.WriteError());
-        return Fail(QStringLiteral("The movie %1 could not be completed%2").arg(m_temporary, Reason()));
+        m_reason = OutputReason(nullptr);
+        return Fail(QStringLiteral("The movie %1 could not be completed: %2").arg(m_temporary, m_reason));
     }
-    if (m_frames == 0)
+    if (m_frames == 0) {
+        m_reason = QStringLiteral("No picture of the range could be read.");
         return Fail(QStringLiteral("No picture of the range was written"));
-    if (QFileInfo(m_temporary).size() <= 0)
+    }
+    if (QFileInfo(m_temporary).size() <= 0) {
+        m_reason = MovieReason(QStringLiteral("the movie came out empty"));
         return Fail(QStringLiteral("The movie %1 is empty").arg(m_temporary));
+    }
     const QString path = SaveAviPath(m_job.folder, m_job.name);
     // The temporary file was made private; the movie gets the mode any new file of the user's has.
     if (::chmod(QFile::encodeName(m_temporary).constData(), platform::OutputFileMode()) != 0) {
@@ -562,6 +576,9 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
 
 SaveAviOutcome Export::Fail(const QString& error)
 {
+    // A failure always says why.
+    if (m_reason.isEmpty())
+        m_reason = error;
     if (m_open) {
         m_output.Close();
         m_open = false;
@@ -572,16 +589,25 @@ SaveAviOutcome Export::Fail(const QString& error)
     return {SaveAviResult::Failed, error, {}, m_frames, {}, m_reason, m_cardRemoved};
 }
 
-// ": " and the system's words for the movie's failed write, or nothing.
-QString Export::Reason() const
-{
-    const QString why = m_output.WriteError();
-    return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
-}
-
 QString Export::MovieReason(const QString& words) const
 {
     return FailureLine(SaveAviPath(m_job.folder, m_job.name), words);
+}
+
+QString Export::OutputReason(const QV_FrameHeader* picture) const
+{
+    const QString written = m_output.WriteError();
+    if (!written.isEmpty())
+        return MovieReason(written);
+    const IMovieOutput::Refusal refusal = m_output.LastRefusal();
+    if (refusal.picture && picture) {
+        const QString when = QDateTime::fromMSecsSinceEpoch(picture->UtcMs(), QTimeZone::utc())
+                                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        return FailureLine(m_index.GetFilePath(), QStringLiteral("its picture of %1 %2").arg(when, refusal.words));
+    }
+    if (refusal.picture)
+        return MovieReason(QStringLiteral("a picture ") + refusal.words);
+    return MovieReason(refusal.words.isEmpty() ? QStringLiteral("the movie writer failed") : refusal.words);
 }
 
 // The movie's temporary goes while it is still locked, then the lock.

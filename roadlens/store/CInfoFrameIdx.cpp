@@ -76,6 +76,11 @@ CInfoFrameIdx& CInfoFrameIdx::operator=(const CInfoFrameIdx& o)
     return *this;
 }
 
+bool CInfoFrameIdx::DataFileChanged() const
+{
+    return DataFileIdentity(m_loadPath) != m_loadedIdentity;
+}
+
 void CInfoFrameIdx::InstallEntries(std::vector<QV_FrameIdx>&& entries)
 {
     std::vector<QV_FrameIdx> old;

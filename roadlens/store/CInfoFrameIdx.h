@@ -11,13 +11,15 @@
 // pictures as QV_FrameIdxLite for the event search; an unusable index is rebuilt as for
 // playback), raw (every record with UTC times, for the backup writer and the exporters; walks
 // the data file when the index cannot be used) and export (the movie exporter's; rebuilds a
-// missing index). Every load uses an index's records only up to the last one that can be its
-// data file's, and only when the first and last of those stand in the data file where they say
-// (else the index counts as missing): a recorder that lost power leaves an index cut short or
-// of full length with records never written, a user may copy another recording's index beside
-// a data file, and a data file may be cut under a whole index. The records after the last one
-// used are read from the data file, so the search, the backup and the exports see a recording
-// as playback plays it. A load touches
+// missing index). Every load uses an index's records only up to the first one that does not
+// stand in the data file right where the record before it ends, and only when the first and
+// last of those stand in the data file where they say (else the index counts as missing): a
+// recorder that lost power leaves an index cut short or of full length with records never
+// written, a card's file system may hand an index a stretch or a cluster of another
+// recording's index, a user may copy another recording's index beside a data file, and a data
+// file may be cut under a whole index. The records after the last one used are read from the
+// data file, so the search, the backup and the exports see a recording as playback plays it.
+// A load touches
 // no window: progress, the password prompt and the views go through IFrameIndexHost, so a load
 // may run on a worker thread. The settings a load needs come with it (FrameIndexOptions). A
 // failed load leaves no entries and Error() names the file and the reason.
@@ -41,6 +43,7 @@
 #include "QV_FrameIdxLite.h"
 #include "RecordingLayout.h"
 #include "common/core/WinTypes.h"
+#include "platform/FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -96,6 +99,9 @@ public:
     static LoadFailure CheckDataFile(const QString& path);
     // The path the last load was given, for the caller's own text of a failure.
     const QString& LoadPath() const { return m_loadPath; }
+    // Whether the data file of the last load (loaded or not) is no longer what it was when the
+    // load began: replaced, written to, moved away, or there now where there was none.
+    bool DataFileChanged() const;
 
     // Direction 1: each cursor on the first record of its kind (video and audio per channel,
     // GPS, external); 2: on the last. A cursor with no such record keeps its value.
@@ -106,7 +112,8 @@ public:
     QString GetFilePath() const { return m_path; }
 
     // 1 and TempIndexPath() set when a rebuilt index of that name exists in the temporary
-    // folder.
+    // folder. The name (TempIndexFileName) holds the data file's identity: a data file replaced
+    // or written to since its rebuild finds none.
     int FindTempIndex(const QString& name);
     // Builds the index of a data file from its record headers into the temporary folder
     // (TempIndexFileName): across embedded header blocks, up to the last whole record.
@@ -268,19 +275,28 @@ private:
         std::unique_ptr<quint8[]> data;
         qint64 capacity = 0;
     };
-    // What of a recording's own index can be its data file's: the records up to the first that
-    // cannot be (not a record, or its payload not inside the data file after the one before it),
-    // the first and the last of them as they were read.
+    // What of a recording's own index is its data file's: its records up to the first that does
+    // not stand right where the one before it ends (after its payload, or after an embedded
+    // header block), and the first and the last of them as they were read.
     struct UsableRecords {
         qint64 dataSize = 0; // the data file's length
         qint64 count = 0;    // records used
         qint64 end = 0;      // where the payload of the last one used ends
+        qint64 lastMs = 0;   // its time
+        int lookups = 0;     // records looked up in the data file
+        qint64 limit = -1;   // when not negative, no more records than this are used
         bool cut = false;    // the records after them are not used
         bool pastEnd = false; // the first of those is a record whose payload lies past the data file's end
         std::array<uchar, QV_FrameHeader::kSize> next{}; // that record
         std::array<uchar, QV_FrameHeader::kSize> first{};
         std::array<uchar, QV_FrameHeader::kSize> last{};
     };
+    // Records whose place or time the index alone does not vouch for are looked up in the data
+    // file, at most this often a load; the records after that come from the data file.
+    static constexpr int kMaxLookups = 64;
+    // A record more than this far in time from the one before it is looked up in the data file:
+    // a recorder's clock step, a stretch of records missing, or a record of another recording.
+    static constexpr qint64 kTimeStepMs = 2000;
     // What a load does when its index cannot be used.
     enum class IndexFallback {
         TempThenRebuild,    // playback and compact: a rebuilt index of the data file, made when there is none
@@ -309,10 +325,18 @@ private:
     CIndexFile::Status VisitRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
     // The index an earlier rebuild left in the temporary folder, else one rebuilt now.
     CIndexFile::Status VisitTempOrRebuilt(const QString& path, CIndexFile& index, const CIndexFile::RecordVisitor& visit);
-    // `visit` handed only the records of `usable`, which it fills as they go by.
-    static CIndexFile::RecordVisitor UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable);
-    // Whether the index whose records `usable` kept is this data file's: its first and last
-    // usable records stand in the data file where they say. False (the trace says why) when not.
+    // `visit` handed only the records of `usable`, which it fills as they go by. A record is used
+    // when it stands right where the one before it ends (the first right after the headers) and
+    // lies within kTimeStepMs of it; any other record of the index whose payload lies inside the
+    // data file after the one before it is used only when the data file, walked from there,
+    // holds it (one read). A record that runs into a 4 KiB block of the index after which the
+    // index stops being this file's (a cluster of another file, or never written) may hold bytes
+    // of that block: it is not used either (usable.limit set when it was handed on already).
+    static CIndexFile::RecordVisitor UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable,
+                                                CDataFileReader& reader);
+    // Whether the index whose records `usable` kept is this data file's: its last usable record
+    // stands in the data file where it says (the walk then goes on after it). False (the trace
+    // says why) when not.
     bool StandsInDataFile(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath);
     // The records the data file holds after the last one used (StandsInDataFile left the walk
     // there), as the rebuild reads them (up to the last whole record, across embedded header
@@ -380,6 +404,7 @@ private:
     // progress window belongs to the playback loads.
     bool m_reportProgress = true;
     QString m_loadPath;                               // the path the running load was given
+    std::optional<platform::FileIdentity> m_loadedIdentity; // its data file as the load began
 
     QV_DataHeader m_dataHeader;
     qint64 m_start = 0;

@@ -119,6 +119,26 @@ bool SameRecord(const QV_FrameHeader& a, const QV_FrameHeader& b)
         && a.payloadOffset == b.payloadOffset && a.payloadSize == b.payloadSize;
 }
 
+// Whether the data file, walked on from `from` (across embedded header blocks), holds the
+// index's record `r` next, where it says.
+bool RecordFollows(CDataFileReader& reader, qint64 from, const uchar* r)
+{
+    QV_FrameHeader indexed, found;
+    QV_FrameHeader::Read(QByteArrayView(r, QV_FrameHeader::kSize), indexed);
+    reader.SetResynchronise(true);
+    return reader.Seek(from) && reader.Next(found) == CDataFileReader::Step::Record && !reader.Truncated()
+        && reader.RecordOffset() + QV_FrameHeader::kSize == qint64(indexed.payloadOffset) && SameRecord(found, indexed);
+}
+
+// Whether record `i` of an index file runs over the edge of one of the file's 4 KiB blocks (a
+// file system's cluster).
+bool RunsOverBlockEdge(qint64 i)
+{
+    constexpr qint64 kBlock = 4096;
+    const qint64 from = QV_FileHeader::kSize + i * QV_FrameHeader::kSize;
+    return from / kBlock != (from + QV_FrameHeader::kSize - 1) / kBlock;
+}
+
 // Why a data file could not be opened as a recording.
 CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path)
 {
@@ -255,6 +275,9 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
 {
     m_rebuilt = QByteArray();
     m_rebuildFailure = LoadFailure::None;
+    // Named after the data file as it is before it is read: one changed while it is read has
+    // another name by its next load, which then rebuilds again.
+    const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
     CDataFileReader reader;
     if (!reader.Open(path)) {
         m_error = reader.Error();
@@ -302,7 +325,6 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     // fails the index checks and is built again. A stale index of that name (ours: the name
     // comes from the data file's path) is removed first: renamed over, the file system would
     // start writing the new one out at once.
-    const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
     const QByteArray targetName = QFile::encodeName(target);
     QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
     QString why;
@@ -325,44 +347,81 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
 // ---------------------------------------------------------------------------------------------
 // The skeleton
 
-CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable)
+CIndexFile::RecordVisitor CInfoFrameIdx::UsableOnly(const CIndexFile::RecordVisitor& visit, UsableRecords& usable,
+                                                    CDataFileReader& reader)
 {
-    return [&visit, &usable](const uchar* records, qint64 first, qint64 count) {
-        if (first == 0) // a fallback's index starts afresh
-            usable = UsableRecords{usable.dataSize};
+    return [&visit, &usable, &reader](const uchar* records, qint64 first, qint64 count) {
+        if (first == 0) // a fallback's index starts afresh; an index read again keeps its limit
+            usable = UsableRecords{.dataSize = usable.dataSize, .limit = usable.limit};
         if (usable.cut)
             return;
-        // A record the recorder never wrote (zeros, 0xFF, old bytes) or one of another file
-        // names no payload inside this data file after the one before it. The walk keeps its
-        // state in locals: the records' bytes could alias the members, which would then be
-        // stored and loaded again for every record.
+        // A record the recorder never wrote (zeros, 0xFF, old bytes) or one of another file does
+        // not stand where this data file's record before it ends. The walk keeps its state in
+        // locals: the records' bytes could alias the members, which would then be stored and
+        // loaded again for every record.
+        constexpr qint64 kSize = QV_FrameHeader::kSize;
         const qint64 dataSize = usable.dataSize;
-        qint64 end = usable.count == 0 ? CDataFileReader::kHeadersSize : usable.end;
+        const qint64 limit = usable.limit < 0 ? count : std::clamp<qint64>(usable.limit - first, 0, count);
+        const bool fresh = usable.count == 0;
+        qint64 end = fresh ? CDataFileReader::kHeadersSize : usable.end;
+        // The first record is always looked up: nothing vouches for it.
+        qint64 lastMs = fresh ? std::numeric_limits<qint64>::min() / 2 : usable.lastMs;
+        qint64 endBefore = end, msBefore = lastMs; // of the record before the last one used
+        int lookups = usable.lookups;
         qint64 n = 0;
-        for (; n < count; ++n) {
-            const uchar* r = records + n * QV_FrameHeader::kSize;
+        for (; n < limit; ++n) {
+            const uchar* r = records + n * kSize;
             const qint64 offset = QV_FrameHeader::PayloadOffsetOf(r);
             const qint64 size = QV_FrameHeader::PayloadSizeOf(r);
+            const qint64 ms = qint64(le::U32(r, 17)) * 1000 + le::U16(r, 25);
             const bool record = QV_FrameHeader::MagicOf(r) == FRAME_HEADER_MAGIC;
-            const bool follows = offset >= end + QV_FrameHeader::kSize;
-            if (!record | !follows | (size > dataSize - offset)) {
-                usable.cut = true;
-                // Cut short only where the next record of this file would stand (after an
-                // embedded header block, too): old bytes of a longer recording point anywhere.
-                const qint64 next = end + QV_FrameHeader::kSize;
-                usable.pastEnd = record && (offset == next || offset == next + CDataFileReader::kHeadersSize);
-                std::memcpy(usable.next.data(), r, QV_FrameHeader::kSize);
-                break;
+            const bool inside = size <= dataSize - offset;
+            const bool inPlace = offset == end + kSize;
+            const bool near = (ms - lastMs <= kTimeStepMs) & (lastMs - ms <= kTimeStepMs);
+            if (!(record & inside & inPlace & near)) {
+                // Past an embedded header block, after a step of the recorder's clock or a stretch
+                // of records missing, or the first: the data file says whether it holds it there.
+                const bool held = record && inside && offset >= end + kSize && lookups < kMaxLookups
+                    && (++lookups, RecordFollows(reader, end, r));
+                if (!held) {
+                    usable.cut = true;
+                    // Cut short only where the next record of this file would stand (after an
+                    // embedded header block, too): old bytes of a longer recording point anywhere.
+                    const qint64 next = end + kSize;
+                    usable.pastEnd = record && !inside && (offset == next || offset == next + CDataFileReader::kHeadersSize);
+                    std::memcpy(usable.next.data(), r, kSize);
+                    // The record before may run into the block from which the index is no longer
+                    // this file's, and hold bytes of it.
+                    if (!usable.pastEnd && first + n > 0 && RunsOverBlockEdge(first + n - 1)) {
+                        if (n > 0) {
+                            --n;
+                            end = endBefore;
+                            lastMs = msBefore;
+                        } else {
+                            usable.limit = first - 1; // handed on already: the index is read again up to it
+                        }
+                    }
+                    break;
+                }
             }
+            endBefore = end;
+            msBefore = lastMs;
             end = offset + size;
+            lastMs = ms;
         }
+        if (!usable.cut && n < count) {
+            usable.cut = true; // the limit of an index read again
+            std::memcpy(usable.next.data(), records + n * kSize, kSize);
+        }
+        usable.lookups = lookups;
         if (n == 0)
             return;
         if (usable.count == 0)
-            std::memcpy(usable.first.data(), records, QV_FrameHeader::kSize);
+            std::memcpy(usable.first.data(), records, kSize);
         usable.count += n;
         usable.end = end;
-        std::memcpy(usable.last.data(), records + (n - 1) * QV_FrameHeader::kSize, QV_FrameHeader::kSize);
+        usable.lastMs = lastMs;
+        std::memcpy(usable.last.data(), records + (n - 1) * kSize, kSize);
         visit(records, first, n);
     };
 }
@@ -389,22 +448,18 @@ CIndexFile::Status CInfoFrameIdx::VisitTempOrRebuilt(const QString& path, CIndex
 
 bool CInfoFrameIdx::StandsInDataFile(CDataFileReader& reader, const UsableRecords& usable, const QString& indexPath)
 {
-    // Two short reads: a record of another recording or of an older one on the card does not
-    // stand where it says, with its time, type and size, in this data file.
-    const std::array<uchar, QV_FrameHeader::kSize>* ends[] = {&usable.first, &usable.last};
-    for (const auto* bytes : ends) {
-        QV_FrameHeader indexed, found;
-        QV_FrameHeader::Read(QByteArrayView(bytes->data(), QV_FrameHeader::kSize), indexed);
-        const qint64 at = qint64(indexed.payloadOffset) - QV_FrameHeader::kSize;
-        if (!reader.Seek(at) || reader.Next(found) != CDataFileReader::Step::Record || reader.Truncated()
-            || !SameRecord(found, indexed)) {
-            TraceLog(LogLocation(__LINE__, __FILE_NAME__),
-                     "The index %s is not that of %s: its %s record is not the one the data file holds at byte %lld; "
-                     "it is read as missing",
-                     qUtf8Printable(indexPath), qUtf8Printable(reader.OpenedPath()),
-                     bytes == &usable.first ? "first" : "last", static_cast<long long>(at));
-            return false;
-        }
+    // One short read: the walk over the index looked its first record up already, and the walk
+    // of the data file goes on after the last.
+    QV_FrameHeader indexed, found;
+    QV_FrameHeader::Read(QByteArrayView(usable.last.data(), QV_FrameHeader::kSize), indexed);
+    const qint64 at = qint64(indexed.payloadOffset) - QV_FrameHeader::kSize;
+    if (!reader.Seek(at) || reader.Next(found) != CDataFileReader::Step::Record || reader.Truncated()
+        || !SameRecord(found, indexed)) {
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__),
+                 "The index %s is not that of %s: its last record is not the one the data file holds at byte %lld; "
+                 "it is read as missing",
+                 qUtf8Printable(indexPath), qUtf8Printable(reader.OpenedPath()), static_cast<long long>(at));
+        return false;
     }
     return true;
 }
@@ -441,7 +496,7 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
                                              const CIndexFile::RecordVisitor& visit, IndexFallback fallback)
 {
     UsableRecords usable{reader.Size()};
-    const CIndexFile::RecordVisitor usableOnly = UsableOnly(visit, usable);
+    const CIndexFile::RecordVisitor usableOnly = UsableOnly(visit, usable, reader);
     // The index is opened under its usual name at once; only when that fails is it looked for
     // under the other spellings (a search loads hundreds: one look-up each saved).
     QString indexPath = UsualRecordingFileName(path, QStringLiteral("mdx"));
@@ -462,6 +517,10 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
     if (fallback == IndexFallback::RetryShortRead)
         for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
             status = visitOwn();
+    // A record handed on before the walk found that it runs into a block that is not this
+    // file's: the index is read again up to it (rare: only across the edge of a piece read).
+    if (status == CIndexFile::Status::Ok && usable.limit >= 0 && usable.count > usable.limit)
+        status = visitOwn();
     if (status == CIndexFile::Status::Ok) {
         if (usable.count == 0) {
             TraceLog(LogLocation(__LINE__, __FILE_NAME__),
@@ -474,8 +533,11 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
                 TraceLog(LogLocation(__LINE__, __FILE_NAME__),
                          "The index %s is used up to its record %lld of %lld: the next one %s", qUtf8Printable(indexPath),
                          static_cast<long long>(usable.count), static_cast<long long>(index.RecordCount()),
-                         usable.pastEnd ? "lies past the end of its data file, which was cut short"
-                                        : "is not a record of its data file");
+                         usable.pastEnd                        ? "lies past the end of its data file, which was cut short"
+                         : usable.lookups == kMaxLookups ? "is read from the data file, as are the rest: too many of "
+                                                                       "its records had to be looked up there"
+                                                                     : "does not stand where the one before it ends in its "
+                                                                       "data file");
             if (usable.pastEnd) {
                 m_pastEnd.emplace();
                 QV_FrameHeader::Read(QByteArrayView(usable.next.data(), QV_FrameHeader::kSize), *m_pastEnd);
@@ -553,6 +615,8 @@ void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& opti
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;
+    // Before anything of it is read: a data file changed from here on differs from this.
+    m_loadedIdentity = DataFileIdentity(path);
     m_reportProgress = true;
 }
 

@@ -1,5 +1,7 @@
 #include "TempIndexFiles.h"
 
+#include "common/card/RecordingNames.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -14,8 +16,22 @@ const QString kSuffix = QStringLiteral(".mdx");
 
 QString TempIndexFileName(const QString& dataPath)
 {
-    const QByteArray full = QFileInfo(dataPath).absoluteFilePath().toUtf8();
-    return kPrefix + QString::fromLatin1(QCryptographicHash::hash(full, QCryptographicHash::Sha1).toHex()) + kSuffix;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QFileInfo(dataPath).absoluteFilePath().toUtf8());
+    if (const std::optional<platform::FileIdentity> id = DataFileIdentity(dataPath)) {
+        const qint64 fields[] = {qint64(id->device), qint64(id->inode), id->size, id->modifiedSeconds,
+                                 id->modifiedNanoseconds};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(fields), sizeof fields));
+    }
+    return kPrefix + QString::fromLatin1(hash.result().toHex()) + kSuffix;
+}
+
+std::optional<platform::FileIdentity> DataFileIdentity(const QString& dataPath)
+{
+    if (std::optional<platform::FileIdentity> id = platform::FileIdentityOf(dataPath))
+        return id;
+    const QString found = FindDataFile(dataPath);
+    return found.isEmpty() || found == dataPath ? std::nullopt : platform::FileIdentityOf(found);
 }
 
 bool IsTempIndexFileName(const QString& name)

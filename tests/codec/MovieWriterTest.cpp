@@ -290,11 +290,21 @@ TEST(MovieWriter, EmptyDataRepeatsThePictureAndDataThatDoesNotDecodeWritesNothin
         QByteArray bytes;
     } bad[] = {{"noise", QByteArray(reinterpret_cast<const char*>(noise), sizeof noise)},
                {"recorder block that fails its checks", badBlock}};
-    for (const auto& b : bad)
-        EXPECT_EQ(writer.WriteVideoFrame(reinterpret_cast<const std::uint8_t*>(b.bytes.constData()),
+    for (const auto& b : bad) {
+        CMovieWriter fresh;
+        ASSERT_EQ(fresh.Open(dir.File(QStringLiteral("bad.mp4")), r.width, r.height, r.fps, 0), 1);
+        EXPECT_EQ(fresh.LastRefusal().words, QString()) << b.name;
+        for (CMovieWriter* w : {&writer, &fresh})
+            EXPECT_EQ(w->WriteVideoFrame(reinterpret_cast<const std::uint8_t*>(b.bytes.constData()),
                                          int(b.bytes.size()), first.header),
-                  0)
-            << b.name;
+                      0)
+                << b.name;
+        // The picture is to blame, and the words say how; no write failed.
+        EXPECT_TRUE(fresh.LastRefusal().picture) << b.name;
+        EXPECT_FALSE(fresh.LastRefusal().words.isEmpty()) << b.name;
+        EXPECT_EQ(fresh.WriteError(), QString()) << b.name;
+        fresh.Close();
+    }
     EXPECT_EQ(writer.VideoFrameCount(), 2);
     EXPECT_EQ(writer.Close(), 1);
     EXPECT_EQ(writer.FlushVideo(), 0) << "closed";
@@ -647,6 +657,8 @@ TEST(MovieWriter, FailuresAreReported)
     for (const auto& o : opens) {
         CMovieWriter writer;
         EXPECT_EQ(writer.Open(o.path, o.width, o.height, o.fps, 1), 0) << o.name;
+        // Why: the system's words for the file, or what the writer cannot do.
+        EXPECT_FALSE(writer.WriteError().isEmpty() && writer.LastRefusal().words.isEmpty()) << o.name;
         EXPECT_FALSE(QFile::exists(o.path)) << o.name;
         EXPECT_EQ(writer.Close(), 0) << o.name;
     }

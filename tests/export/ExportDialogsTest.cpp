@@ -411,9 +411,10 @@ private slots:
         QVERIFY(dialog.isVisible());
         release = true;
         QVERIFY(ended.wait(10000));
-        // An output that would not begin gives no words of the system's: the movie is named.
+        // An output that would not begin and gives no words of its own: the movie is named, and
+        // that its writer failed.
         QCOMPARE(messages.texts, QStringList{Message("AVIERROR") + '\n' + m_settings->saveAviFolder + '/' +
-                                             dialog.NameEdit()->text() + QStringLiteral(".mp4")});
+                                             dialog.NameEdit()->text() + QStringLiteral(".mp4: the movie writer failed")});
         QVERIFY(!dialog.IsRunning());
         QVERIFY(dialog.StartButton()->isEnabled());
         QCOMPARE(dialog.Progress()->value(), 0);

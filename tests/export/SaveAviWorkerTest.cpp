@@ -48,6 +48,7 @@ struct FakeOutput : IMovieOutput {
     int failSound = 0;
     std::function<void(int pictures)> onPicture;
     QString writeError; // what WriteError() says
+    Refusal refusal;    // what LastRefusal() says
 
     int Open(const QString& fileName, int width, int height, int fps, int withAudio) override
     {
@@ -89,6 +90,7 @@ struct FakeOutput : IMovieOutput {
         return 1;
     }
     QString WriteError() const override { return writeError; }
+    Refusal LastRefusal() const override { return refusal; }
 };
 
 struct ProgressLog : ISaveAviSink {
@@ -162,6 +164,8 @@ TEST(SaveAviWorker, RangeAcrossRecordingsHoldsTheRateForEverySecondWithProgress)
         {"every index record 0xFF",
          []() -> const ExportRun& { return DamagedRun("unwritten-index-records", cardgen::IndexFill::Ones, 0); }, 2},
         {"indexes swapped", []() -> const ExportRun& { return DamagedRun("swapped-index"); }, 2},
+        {"a stretch of another index in each", []() -> const ExportRun& { return DamagedRun("foreign-index-stretch"); }, 2},
+        {"a block of another index in each", []() -> const ExportRun& { return DamagedRun("foreign-index-block"); }, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,30 +287,55 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
     }
 
     const qint64 nearEnd = run.LastSecond(0) - 2;
+    const QString movie = QStringLiteral("clip.mp4");
     const struct {
         const char* name;
         std::function<void(FakeOutput&, SaveAviJob&)> arrange;
         bool opened;
+        QStringList reason; // what the message's reason holds
     } cases[] = {
-        {"the movie cannot be begun", [](FakeOutput& o, SaveAviJob&) { o.failOpen = true; }, true},
+        {"the movie cannot be begun",
+         [](FakeOutput& o, SaveAviJob&) {
+             o.failOpen = true;
+             o.refusal = {false, QStringLiteral("the video encoder cannot be set up")};
+         },
+         true, {movie, QStringLiteral("the video encoder cannot be set up")}},
         {"a picture is not written",
          [](FakeOutput& o, SaveAviJob&) {
              o.failPicture = 7;
              o.writeError = QStringLiteral("No space left on device");
          },
-         true},
-        {"sound is not written", [](FakeOutput& o, SaveAviJob&) { o.failSound = 2; }, true},
+         true, {movie, QStringLiteral("No space left on device")}},
+        {"a picture does not decode",
+         [](FakeOutput& o, SaveAviJob&) {
+             o.failPicture = 3;
+             o.refusal = {true, QStringLiteral("does not decode: Invalid data found when processing input")};
+         },
+         true, {QFileInfo(run.recordings[0]).fileName(),
+                QStringLiteral("0 does not decode: Invalid data found when processing input"),
+                QStringLiteral(": its picture of 2024-05-14 08:5")}},
+        {"the encoder refuses a picture",
+         [](FakeOutput& o, SaveAviJob&) {
+             o.failPicture = 3;
+             o.refusal = {false, QStringLiteral("the video encoder refused a picture: Cannot allocate memory")};
+         },
+         true, {movie, QStringLiteral("the video encoder refused a picture: Cannot allocate memory")}},
+        {"sound is not written", [](FakeOutput& o, SaveAviJob&) { o.failSound = 2; }, true,
+         {movie, QStringLiteral("the movie writer failed")}},
         {"the following recording cannot be loaded",
-         [&](FakeOutput&, SaveAviJob& j) { j.following = {notARecording}; }, true},
+         [&](FakeOutput&, SaveAviJob& j) { j.following = {notARecording}; }, true, {notARecording}},
         {"no I-frame at or after the start",
          [&](FakeOutput&, SaveAviJob& j) {
              j.startSecond = run.LastSecond(run.recordings.size() - 1) + 10;
              j.endSecond = j.startSecond + 5;
          },
-         false},
-        {"the recording gives no frame rate", [&](FakeOutput&, SaveAviJob& j) { j.recordingPath = noRate; }, false},
+         false, {QStringLiteral("no key picture of camera 1 in the range")}},
+        {"the recording gives no frame rate", [&](FakeOutput&, SaveAviJob& j) { j.recordingPath = noRate; }, false,
+         {noRate, QStringLiteral("gives no frame rate")}},
         {"the playing recording cannot be loaded",
-         [&](FakeOutput&, SaveAviJob& j) { j.recordingPath = notARecording; }, false},
+         [&](FakeOutput&, SaveAviJob& j) { j.recordingPath = notARecording; }, false, {notARecording}},
+        {"an empty range", [&](FakeOutput&, SaveAviJob& j) { j.endSecond = j.startSecond - 1; }, false,
+         {QStringLiteral("The range ends before it begins.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +354,9 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
         ExpectOnlyOldMovie(out);
         // The reason goes to the trace; a failed write names the file and the system's words.
         EXPECT_TRUE(trace.Text().contains(outcome.error)) << qPrintable(trace.Text());
+        // And every message says why.
+        for (const QString& part : c.reason)
+            EXPECT_TRUE(outcome.reason.contains(part)) << qPrintable(outcome.reason) << " lacks " << qPrintable(part);
         if (!output.writeError.isEmpty()) {
             EXPECT_TRUE(outcome.error.contains(output.writeError)) << qPrintable(outcome.error);
             EXPECT_TRUE(outcome.error.contains(output.opened[0].path)) << qPrintable(outcome.error);

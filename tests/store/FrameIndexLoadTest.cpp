@@ -138,6 +138,8 @@ TEST(FrameIndexLoad, EveryGeneratorVariantInEveryLoad)
         {"cut-index", true, true, true},            // every load reads the rest from the data file
         {"unwritten-index-records", true, true, true}, // so do they after the records the recorder never wrote
         {"swapped-index", true, true, true},        // another recording's index: rebuilt, or the data file walked
+        {"foreign-index-stretch", true, true, true}, // another's records in the middle: the rest from the data file
+        {"foreign-index-block", true, true, true},  // and so after a 4 KiB block of another's index
         {"wrong-magic-data", false, false, false},  // the data header, and with it the password, is unreadable
         {"wrong-magic-index", true, true, true},    // playback and compact rebuild an unusable index, raw walks
         {"wrong-magic-record", true, true, true},   // the index is whole
@@ -715,6 +717,70 @@ TEST(FrameIndexRebuild, AcrossAnEmbeddedHeaderBlockIntoThePrivateFolderAndReused
     EXPECT_FALSE(QFileInfo::exists(temp));
     ASSERT_EQ(LoadAs(idx, Load::Playback, r.dataPath, settings), 1);
     EXPECT_EQ(size_t(idx.Count()), Expected(r, Load::Playback).size());
+}
+
+// A rebuilt index kept in the private folder stands for its data file as it was rebuilt from:
+// a data file replaced, or written to in place at the same length, is rebuilt again, and the
+// load shows what it holds now.
+TEST(FrameIndexRebuild, AKeptIndexIsUsedOnlyWhileItsDataFileIsTheOneItWasMadeFrom)
+{
+    auto records = [](qint64 shift, int count) {
+        std::vector<QV_FrameHeader> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(Video(Ms(shift) + i * 500, i % 2 ? FRAME_KIND_P : FRAME_KIND_I));
+        return out;
+    };
+    WriteOptions noIndex;
+    noIndex.withIndex = false;
+    const struct {
+        const char* what;
+        std::function<void(const Written& w, const QString& folder)> change;
+        qint64 shift; // of the records the data file holds afterwards
+        int count;
+    } cases[] = {
+        {"left as it is", [](const Written&, const QString&) {}, 0, 6},
+        {"replaced by another recording", [&](const Written& w, const QString& folder) {
+             const Written other = WriteRecording(folder, QStringLiteral("other"), records(240, 9), noIndex);
+             ASSERT_EQ(::rename(QFile::encodeName(other.data).constData(), QFile::encodeName(w.data).constData()), 0);
+         }, 240, 9},
+        {"written to in place, the same length", [&](const Written& w, const QString& folder) {
+             const Written other = WriteRecording(folder, QStringLiteral("other"), records(240, 6), noIndex);
+             const QByteArray bytes = testenv::ReadAll(other.data);
+             ASSERT_EQ(bytes.size(), QFileInfo(w.data).size());
+             QFile f(w.data);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size());
+             // Its length and inode stay: the time of the write tells, set well apart from the
+             // first one's for file systems that keep coarse times.
+             ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(2),
+                                       QFileDevice::FileModificationTime));
+         }, 240, 6},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), records(0, 6), noIndex);
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, Load::Playback, w.data, settings), 1) << qPrintable(idx.Error());
+        const QString kept = idx.TempIndexPath();
+        ASSERT_TRUE(QFileInfo::exists(kept));
+        EXPECT_FALSE(idx.DataFileChanged());
+
+        c.change(w, dir.Path());
+        EXPECT_EQ(idx.DataFileChanged(), c.shift != 0);
+        for (Load load : {Load::Playback, Load::Compact}) {
+            ASSERT_EQ(LoadAs(idx, load, w.data, settings), 1) << Name(load) << ": " << qPrintable(idx.Error());
+            EXPECT_EQ(idx.TempIndexPath() == kept, c.shift == 0) << Name(load);
+            ASSERT_EQ(idx.Count(), c.count) << Name(load);
+            EXPECT_EQ(idx.StartTime(), Ms(c.shift)) << Name(load);
+            EXPECT_EQ(idx.EndTime(), Ms(c.shift) + (c.count - 1) * 500) << Name(load);
+        }
+        CInfoFrameIdx movie(&host);
+        ASSERT_EQ(movie.LoadIndexForExport(w.data, settings), 1) << qPrintable(movie.Error());
+        ASSERT_EQ(movie.Count(), c.count);
+        EXPECT_EQ(movie.EndTime(), Ms(c.shift) + (c.count - 1) * 500);
+    }
 }
 
 TEST(FrameIndexRebuild, TruncatedDataFileRebuildsUpToTheLastWholeRecord)

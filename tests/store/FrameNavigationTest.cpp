@@ -26,6 +26,12 @@ using namespace kit;
 
 const auto* const g_tempEnv = ::testing::AddGlobalTestEnvironment(new PrivateTempEnvironment);
 
+quint32 U32At(const QByteArray& b, qsizetype at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16
+        | quint32(uchar(b[at + 3])) << 24;
+}
+
 // Times below are milliseconds after Ms(0); the records carry offset 0, so local is UTC.
 qint64 T(qint64 ms) { return Ms(0) + ms; }
 
@@ -554,6 +560,8 @@ TEST(NavigationUnusableIndex, EveryLoadReachesTheLastWholeRecordOfTheDataFile)
         qint64 dataPayload; // bytes of the last record's payload the data file keeps; -1 all
         int entries;        // records playback holds: the first ones of the timeline
         bool rebuilt;       // from the data file, the index being no use
+        int to = -1;        // Other: its records up to this one (-1 all)
+        int otherPayload = 16; // Other: the payload size of its records
     } cases[] = {
         {"cut inside a record", kHead + 5 * kRecord + 58, Keep, 0, -1, 11, false},
         {"cut after a whole record", kHead + 5 * kRecord, Keep, 0, -1, 11, false},
@@ -567,7 +575,13 @@ TEST(NavigationUnusableIndex, EveryLoadReachesTheLastWholeRecordOfTheDataFile)
         {"every record zeroed", -1, Zeros, 0, -1, 11, true},
         {"every record 0xFF", -1, Ones, 0, -1, 11, true},
         {"every record random", -1, Random, 0, -1, 11, true},
-        {"records of another recording from the sixth", -1, Other, 5, -1, 11, true},
+        // Records of another recording in the same layout give themselves away by their times;
+        // in another layout, by where they stand. Those after them come from the data file.
+        {"records of another recording from the sixth", -1, Other, 5, -1, 11, false},
+        {"a stretch of another recording's records, then its own", -1, Other, 3, -1, 11, false, 7},
+        {"the same in another layout", -1, Other, 3, -1, 11, false, 7, 20},
+        {"a stretch of another recording's records from the second", -1, Other, 1, -1, 11, false, 4},
+        {"a stretch of another recording's records, the data file cut", -1, Other, 3, 8, 10, false, 7, 20},
         {"the index of another recording", -1, Other, 0, -1, 11, true},
         {"the index of another recording, cut", kHead + 5 * kRecord + 58, Other, 0, -1, 11, true},
     };
@@ -588,11 +602,18 @@ TEST(NavigationUnusableIndex, EveryLoadReachesTheLastWholeRecordOfTheDataFile)
             std::vector<QV_FrameHeader> later = Timeline();
             for (QV_FrameHeader& h : later)
                 h.seconds += 100;
-            const Written other = WriteRecording(dir.Path(), QStringLiteral("other"), later);
+            WriteOptions o;
+            o.payloadSize = c.otherPayload;
+            const Written other = WriteRecording(dir.Path(), QStringLiteral("other"), later, o);
             QFile f(other.index);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray otherIndex = f.readAll();
-            index.replace(kHead + c.from * kRecord, otherIndex.size(), otherIndex.mid(kHead + c.from * kRecord));
+            const qsizetype from = kHead + c.from * kRecord;
+            const qsizetype to = c.to < 0 ? otherIndex.size() : kHead + c.to * kRecord;
+            index.replace(from, to - from, otherIndex.mid(from, to - from));
+            // Rising offsets inside the data file, as a card's file system leaves them.
+            for (qsizetype at = from; at < to; at += kRecord)
+                ASSERT_LT(qint64(U32At(index, at + 9)), QFileInfo(w.data).size());
         }
         quint32 seed = 7;
         for (qsizetype i = kHead + c.from * kRecord; c.fill != Keep && c.fill != Other && i < index.size(); ++i) {
@@ -647,6 +668,89 @@ TEST(NavigationUnusableIndex, EveryLoadReachesTheLastWholeRecordOfTheDataFile)
         ASSERT_EQ(movie.LoadIndexForExport(w.data, settings), 1) << qPrintable(movie.Error());
         ASSERT_EQ(movie.Count(), c.entries);
         EXPECT_EQ(EntryMs(movie.Entries().back()), w.records[size_t(c.entries - 1)].UtcMs());
+    }
+}
+
+// A card's file system that cross-links a cluster hands an index a 4 KiB block of another
+// recording's index at the same place. Its records rise and lie inside the data file; the
+// record that runs into the block holds its bytes from the block's edge on. Every load holds
+// the records of the data file, each with its own time and event word, as playback plays them.
+TEST(NavigationCrossLinkedIndex, ABlockOfAnotherRecordingsIndexGivesNoRecordOfIt)
+{
+    constexpr qint64 kBlock = 4096;
+    // Pictures and sound, 20 a second, past the first piece of records an index is read in.
+    auto timeline = [](qint64 shift, quint16 event) {
+        std::vector<QV_FrameHeader> records;
+        for (int i = 0; i < 8300; ++i) {
+            QV_FrameHeader h = i % 2 ? Audio(Ms(shift, 0) + i * 50) : Video(Ms(shift, 0) + i * 50, i % 20 ? FRAME_KIND_P : FRAME_KIND_I);
+            h.eventFlags = event;
+            h.accelX = qint16(i % 100);
+            records.push_back(h);
+        }
+        return records;
+    };
+    const struct {
+        const char* what;
+        qint64 block;     // the index file's block taken from the other's index
+        int otherPayload; // the same layout (16), or another
+        bool rebuilt;     // its first record is the other's: the index is no use
+    } cases[] = {
+        {"the second block, same layout", 1, 16, false},
+        {"the second block, another layout", 1, 20, false},
+        {"a block in the middle, same layout", 60, 16, false},
+        // The record before the block ends the first piece read: the index is read again.
+        {"the block at the edge of the first piece read, same layout", (36 + 8192 * 117) / kBlock, 16, false},
+        {"the block at the edge of the first piece read, another layout", (36 + 8192 * 117) / kBlock, 20, false},
+        {"the first block", 0, 16, true},
+    };
+    FrameIndexOptions settings;
+    FakeHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("own"), timeline(0, 0));
+        WriteOptions o;
+        o.payloadSize = c.otherPayload;
+        const Written other = WriteRecording(dir.Path(), QStringLiteral("other"), timeline(600, EVENT_SHOCK), o);
+        QByteArray index = testenv::ReadAll(w.index);
+        const QByteArray otherIndex = testenv::ReadAll(other.index);
+        const qsizetype at = qsizetype(c.block * kBlock);
+        ASSERT_LE(at + kBlock, index.size());
+        index.replace(at, kBlock, otherIndex.mid(at, kBlock));
+        ASSERT_TRUE(testenv::WriteAll(w.index, index));
+
+        auto expectOwn = [&](const QV_FrameHeader& h, const QV_FrameHeader& want, size_t i) {
+            EXPECT_EQ(h.UtcMs(), want.UtcMs()) << i;
+            EXPECT_EQ(h.payloadOffset, want.payloadOffset) << i;
+            EXPECT_EQ(h.eventFlags, 0) << i;
+            EXPECT_EQ(h.accelX, want.accelX) << i;
+        };
+        CInfoFrameIdx playback(&host);
+        ASSERT_EQ(playback.LoadIndex(w.data, 1, 0, settings), 1) << qPrintable(playback.Error());
+        EXPECT_EQ(playback.TempIndexPath().isEmpty(), !c.rebuilt);
+        ASSERT_EQ(size_t(playback.Count()), w.records.size());
+        for (size_t i = 0; i < w.records.size(); ++i)
+            expectOwn(playback.Entries()[i].header, w.records[i], i);
+        EXPECT_EQ(playback.EndTime(), w.records[w.records.size() - 2].UtcMs());
+
+        CInfoFrameIdx light(&host);
+        ASSERT_EQ(light.LoadIndex(w.data, 0, 1, settings), 1) << qPrintable(light.Error());
+        ASSERT_EQ(light.LiteEntries().size(), w.records.size() / 2);
+        for (size_t i = 0; i < light.LiteEntries().size(); ++i) {
+            const QV_FrameIdxLite& e = light.LiteEntries()[i];
+            EXPECT_EQ(qint64(quint32(e.localSeconds)) * 1000 + e.milliseconds, w.records[2 * i].UtcMs()) << i;
+            EXPECT_EQ(e.eventFlags, 0) << i;
+        }
+        CInfoFrameIdx raw(&host);
+        ASSERT_EQ(raw.LoadIndex(w.data, 0, 0, settings), 1) << qPrintable(raw.Error());
+        ASSERT_EQ(size_t(raw.Count()), w.records.size());
+        for (size_t i = 0; i < w.records.size(); ++i)
+            expectOwn(raw.Entries()[i].header, w.records[i], i);
+        CInfoFrameIdx movie(&host);
+        ASSERT_EQ(movie.LoadIndexForExport(w.data, settings), 1) << qPrintable(movie.Error());
+        ASSERT_EQ(size_t(movie.Count()), w.records.size());
+        for (size_t i = 0; i < w.records.size(); ++i)
+            expectOwn(movie.Entries()[i].header, w.records[i], i);
     }
 }
 

@@ -154,6 +154,9 @@ private:
     bool WriteHourTables(const std::vector<ManifestRecording>& recordings);
     // Swaps the index files of the recordings in pairs, as a user copying files can.
     bool SwapIndexes(const std::vector<ManifestRecording>& recordings);
+    // Puts part of each index's next one (the last's: the first's) in its place, at the same
+    // bytes, as the variant says.
+    bool CrossLinkIndexes(const std::vector<ManifestRecording>& recordings);
     bool WriteSettings();
     bool WriteVersion();
     bool Fail(const QString& text)
@@ -553,6 +556,40 @@ bool CCardGenerator::SwapIndexes(const std::vector<ManifestRecording>& recording
     return true;
 }
 
+bool CCardGenerator::CrossLinkIndexes(const std::vector<ManifestRecording>& recordings)
+{
+    std::vector<QString> paths;
+    std::vector<QByteArray> indexes; // as written, before any of them takes another's part
+    for (const ManifestRecording& r : recordings) {
+        if (r.indexPath.isEmpty())
+            continue;
+        QFile f(r.indexPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("Cannot read the index %1: %2").arg(r.indexPath, f.errorString()));
+        paths.push_back(r.indexPath);
+        indexes.push_back(f.readAll());
+    }
+    constexpr qint64 kHead = QV_FileHeader::kSize, kRecord = QV_FrameHeader::kSize, kBlock = 4096;
+    for (size_t i = 0; paths.size() >= 2 && i < paths.size(); ++i) {
+        const QByteArray& own = indexes[i];
+        const QByteArray& other = indexes[(i + 1) % paths.size()];
+        // Records both indexes hold, so that a short last recording takes part too.
+        const qint64 n = (std::min(own.size(), other.size()) - kHead) / kRecord;
+        qint64 from = kHead + n * 4 / 10 * kRecord, to = kHead + n * 6 / 10 * kRecord;
+        if (m_s.variants.foreignIndex == ForeignIndex::Block) {
+            from = (kHead + n / 2 * kRecord) / kBlock * kBlock;
+            to = from + kBlock;
+        }
+        to = std::min({to, qint64(own.size()), qint64(other.size())});
+        if (from >= to)
+            continue;
+        QFile f(paths[i]);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(from) || f.write(other.constData() + from, to - from) != to - from)
+            return Fail(QStringLiteral("Cannot write the index %1: %2").arg(paths[i], f.errorString()));
+    }
+    return true;
+}
+
 bool CCardGenerator::WriteHourTables(const std::vector<ManifestRecording>& recordings)
 {
     struct Table {
@@ -697,7 +734,8 @@ bool CCardGenerator::Run(QString* error)
             Fail(e);
             break;
         }
-    bool ok = m_error.isEmpty() && (!m_s.variants.swappedIndex || SwapIndexes(written)) && WriteHourTables(written)
+    bool ok = m_error.isEmpty() && (!m_s.variants.swappedIndex || SwapIndexes(written))
+              && (m_s.variants.foreignIndex == ForeignIndex::None || CrossLinkIndexes(written)) && WriteHourTables(written)
               && WriteSettings() && WriteVersion();
     if (ok && m_s.driveLogs) {
         QString err;

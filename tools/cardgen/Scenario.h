@@ -31,6 +31,10 @@ enum class WrongMagic { None, DataFile, IndexFile, Record };
 enum class RecorderBlock { None, Valid, Invalid };
 // What an index holds where the recorder never wrote its records.
 enum class IndexFill { Zeros, Ones, Random };
+// What of the next recording's index a card's file system that cross-links clusters hands an
+// index, at the same place: records 40 % to 60 % of the way in, or the 4 KiB block that holds
+// its middle record.
+enum class ForeignIndex { None, Stretch, Block };
 
 // Damaged or unusual files for tests. Each applies to every recording file written.
 struct Variants {
@@ -44,6 +48,7 @@ struct Variants {
     IndexFill unwrittenFill = IndexFill::Zeros;
     int unwrittenFromPercent = 50;
     bool swappedIndex = false;        // the indexes of the recordings swapped in pairs (first and second, ...)
+    ForeignIndex foreignIndex = ForeignIndex::None; // each index holds part of the next one's (the last the first's)
     WrongMagic wrongMagic = WrongMagic::None; // data file header, index header, or a record in the middle
     bool embeddedHeaders = false;     // a resumed recording: a header block in the middle of the data file
     bool headersOnly = false;         // data files with their two headers and no record

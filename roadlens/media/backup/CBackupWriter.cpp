@@ -164,6 +164,8 @@ int CBackupWriter::Fail(Output& out, const QString& text, const QString& path, c
 {
     m_error = text;
     m_reason = FailureLine(path, words);
+    if (m_reason.isEmpty())
+        m_reason = text; // a failure always says why
     if (!text.isEmpty())
         m_trace(text);
     out.CloseAll();

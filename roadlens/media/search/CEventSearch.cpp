@@ -30,6 +30,40 @@ const CInfoFrameIdx* CEventSearch::Index(int i) const
     return i >= 0 && i < m_paths.size() && size_t(i) < m_indexes.size() ? m_indexes[size_t(i)].get() : nullptr;
 }
 
+bool CEventSearch::Load(size_t i, const Request& r)
+{
+    // An element reused for another path holds nothing of the path before, also when this load
+    // fails.
+    CInfoFrameIdx& index = *m_indexes[i];
+    index.Reset();
+    const bool searched = index.LoadIndex(m_paths[qsizetype(i)], 0, 1, r.options)
+        || index.FailureReason() == CInfoFrameIdx::LoadFailure::NoPictures;
+    if (!searched)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Not searched: %s", qUtf8Printable(index.Error()));
+    ++m_loads;
+    return searched;
+}
+
+void CEventSearch::LoadingCancelled(size_t from)
+{
+    for (size_t k = from; k < m_indexes.size(); ++k)
+        m_indexes[k]->Reset();
+    // The indexes no longer hold what the range loaded before: whatever range the next search
+    // asks for, it loads again.
+    SetNoRange(m_cachedFrom);
+    SetNoRange(m_cachedTo);
+    m_notSearched.clear();
+    m_searched.clear();
+}
+
+void CEventSearch::NoteSearched()
+{
+    m_notSearched.clear();
+    for (qsizetype i = 0; i < m_paths.size(); ++i)
+        if (!m_searched[size_t(i)])
+            m_notSearched << m_paths[i];
+}
+
 bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& cancel)
 {
     if (!IsSameSecond(m_cachedFrom, r.from) || !IsSameSecond(m_cachedTo, r.to)) {
@@ -52,34 +86,41 @@ bool CEventSearch::Run(const Request& r, ISink& sink, const std::atomic<int>& ca
             }
         }
         sink.SetProgressRange(int(n));
-        QStringList notSearched;
+        m_searched.assign(n, false);
         for (size_t i = 0; i < n; ++i) {
             sink.SetProgressPos(int(i));
-            // An element reused for another path holds nothing of the path before, also when
-            // this load fails.
-            CInfoFrameIdx& index = *m_indexes[i];
-            index.Reset();
-            if (!index.LoadIndex(m_paths[qsizetype(i)], 0, 1, r.options)
-                && index.FailureReason() != CInfoFrameIdx::LoadFailure::NoPictures) {
-                notSearched << m_paths[qsizetype(i)];
-                TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Not searched: %s", qUtf8Printable(index.Error()));
-            }
-            ++m_loads;
+            m_searched[i] = Load(i, r);
             if (cancel.load()) {
-                for (size_t k = i + 1; k < n; ++k)
-                    m_indexes[k]->Reset();
-                // The indexes no longer hold what the range loaded before: whatever range the
-                // next search asks for, it loads again.
-                SetNoRange(m_cachedFrom);
-                SetNoRange(m_cachedTo);
-                m_notSearched.clear();
+                LoadingCancelled(i + 1);
                 return false;
             }
         }
-        m_notSearched = notSearched;
+        NoteSearched();
         sink.LoadingFinished();
         m_cachedFrom = r.from;
         m_cachedTo = r.to;
+    } else {
+        // The same range: each recording as its file is now. One replaced, written to, moved
+        // away or put in place since its load is loaded again; the others are not read.
+        std::vector<size_t> changed;
+        for (size_t i = 0; i < m_indexes.size(); ++i)
+            if (m_indexes[i]->DataFileChanged())
+                changed.push_back(i);
+        if (!changed.empty()) {
+            sink.SetProgressRange(int(changed.size()));
+            for (size_t k = 0; k < changed.size(); ++k) {
+                sink.SetProgressPos(int(k));
+                TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Changed since it was searched: %s",
+                         qUtf8Printable(m_paths[qsizetype(changed[k])]));
+                m_searched[changed[k]] = Load(changed[k], r);
+                if (cancel.load()) {
+                    LoadingCancelled(m_indexes.size());
+                    return false;
+                }
+            }
+            NoteSearched();
+            sink.LoadingFinished();
+        }
     }
 
     std::vector<std::span<const QV_FrameIdxLite>> records;
@@ -102,6 +143,7 @@ void CEventSearch::Clear()
     }
     m_indexes.clear();
     m_notSearched.clear();
+    m_searched.clear();
     SetNoRange(m_cachedFrom);
     SetNoRange(m_cachedTo);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the event search panel keeps between searches: the recordings of the last collection,
 // the light index of each, and the range they were loaded for; and one search run over them.
-// A search whose range equals the loaded one to the second reuses the indexes; any other
-// collects the recordings and loads them again. A recording without a usable index is searched
+// A search whose range equals the loaded one to the second reuses the indexes of the
+// recordings whose data files are still those they were loaded from, and loads the others
+// again (a recording moved away is then not searched, and one put in place of a stub is); any
+// other range collects the recordings and loads them again. A recording without a usable index is searched
 // from its data file; one that cannot be read at all is named (NotSearched) and left out.
 //
 // Threads: Run goes on the search's worker; everything else on the interface thread, never
@@ -51,9 +53,9 @@ public:
     CEventSearch(const CEventSearch&) = delete;
     CEventSearch& operator=(const CEventSearch&) = delete;
 
-    // Collects and loads when the range differs from the loaded one, then scans. `cancel` is
-    // read after each load: when set, loading stops there, nothing is scanned and the next
-    // search loads again; false then.
+    // Collects and loads when the range differs from the loaded one, else loads again what
+    // changed since; then scans. `cancel` is read after each load: when set, loading stops
+    // there, nothing is scanned and the next search loads again; false then.
     bool Run(const Request& request, ISink& sink, const std::atomic<int>& cancel);
 
     // Empties the paths and indexes (each index is reset, its entries freed); the loaded range
@@ -73,6 +75,15 @@ public:
     const QStringList& NotSearched() const { return m_notSearched; }
 
 private:
+    // Loads the light index of path i into its element; false when the recording could not be
+    // read (it is not searched).
+    bool Load(size_t i, const Request& r);
+    // A cancel while loading: the elements from `from` on are emptied and the next search loads
+    // again.
+    void LoadingCancelled(size_t from);
+    // NotSearched() from the elements' last loads.
+    void NoteSearched();
+
     IFrameIndexHost* m_host;
     QStringList m_paths;
     std::vector<std::unique_ptr<CInfoFrameIdx>> m_indexes;
@@ -81,4 +92,5 @@ private:
     SYSTEMTIME m_cachedTo{};
     std::atomic<int> m_loads{0};
     QStringList m_notSearched;
+    std::vector<bool> m_searched; // per path: its last load could be read
 };

@@ -270,6 +270,10 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         {"random index records from the half", kZoneEast, 0, 0, true, "2024-03-10 08:59:10", "2024-03-10 09:05:00", 2, 20000, {"unwritten-index-records", cardgen::IndexFill::Random}},
         {"every index record 0xFF", kZoneEast, 0, 0, true, "2024-03-10 08:59:00", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, {"unwritten-index-records", cardgen::IndexFill::Ones, 0}},
         {"indexes swapped", kZoneEast, 0, 0, true, "2024-03-10 08:59:00", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, {"swapped-index"}},
+        // Indexes holding a stretch, or a 4 KiB block, of the next recording's index: each
+        // recording's own records, from the data file where its index is not its own.
+        {"a stretch of another index in each", kZoneEast, 0, 0, true, "2024-03-10 08:59:00", "2024-03-10 09:05:00", 2, 20000, {"foreign-index-stretch"}},
+        {"a block of another index in each", kZoneEast, 0, 0, true, "2024-03-10 08:59:00", "2024-03-10 09:05:00", 2, CBackupWriter::kBlockSize, {"foreign-index-block"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

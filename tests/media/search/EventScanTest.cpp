@@ -10,7 +10,9 @@
 #include "store/FrameIndexTestKit.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -346,6 +348,15 @@ TEST_F(PanelData, EventsAreThoseTheDataFilesHold)
     ASSERT_TRUE(testenv::WriteAll(index1, whole0));
     EXPECT_EQ(hitTimes(), both);
 
+    // Each index holding the other's records from the second to the fourth, at the same
+    // places: their offsets rise inside the data file, as a cross-linked cluster leaves them.
+    auto crossed = [](const QByteArray& own, const QByteArray& other) {
+        return own.left(36 + 117) + other.mid(36 + 117, 3 * 117) + own.mid(36 + 4 * 117);
+    };
+    ASSERT_TRUE(testenv::WriteAll(index0, crossed(whole0, whole1)));
+    ASSERT_TRUE(testenv::WriteAll(index1, crossed(whole1, whole0)));
+    EXPECT_EQ(hitTimes(), both);
+
     // Whole indexes, the second data file cut inside the picture that holds its event.
     ASSERT_TRUE(testenv::WriteAll(index0, whole0));
     ASSERT_TRUE(testenv::WriteAll(index1, whole1));
@@ -353,6 +364,64 @@ TEST_F(PanelData, EventsAreThoseTheDataFilesHold)
     ASSERT_TRUE(index.Load(index1));
     ASSERT_TRUE(QFile::resize(paths[1], qint64(index.Records()[2].payloadOffset) + 4));
     EXPECT_EQ(hitTimes(), std::vector<qint64>{kit::Ms(2)});
+}
+
+// Searching the same range again reads each recording as its file is now: one moved away is
+// not searched and lists nothing, one back again or put in place of a stub is searched, and one
+// that did not change is not read again.
+TEST_F(PanelData, TheSameRangeAgainLoadsWhatChangedSinceAndNothingElse)
+{
+    const QString aside = m_dir.File(QStringLiteral("aside"));
+    ASSERT_TRUE(QDir().mkpath(aside));
+    const QString data1 = paths[1];
+    const QString index1 = ReplaceRecordingExtension(data1, QStringLiteral("mdt"), QStringLiteral("mdx"));
+    auto search = [&](int loads, std::vector<qint64> times, const QStringList& notSearched) {
+        Sink sink;
+        ASSERT_TRUE(this->search.Run(request, sink, cancel));
+        std::vector<qint64> got;
+        for (const EventHit& h : sink.hits)
+            got.push_back(h.ms);
+        EXPECT_EQ(got, times);
+        EXPECT_EQ(this->search.NotSearched(), notSearched);
+        EXPECT_EQ(this->search.LoadCount(), loads);
+    };
+    const std::vector<qint64> both{kit::Ms(2), kit::Ms(62)};
+    {
+        SCOPED_TRACE("the first search");
+        search(2, both, {});
+    }
+    {
+        SCOPED_TRACE("nothing changed");
+        search(2, both, {});
+    }
+    {
+        SCOPED_TRACE("the second recording moved away");
+        ASSERT_TRUE(QFile::rename(data1, aside + QStringLiteral("/1.mdt")) && QFile::rename(index1, aside + QStringLiteral("/1.mdx")));
+        search(3, {kit::Ms(2)}, {data1});
+    }
+    {
+        SCOPED_TRACE("a stub in its place, as a power loss leaves one");
+        ASSERT_TRUE(testenv::WriteAll(data1, testenv::ReadAll(aside + QStringLiteral("/1.mdt")).left(79)));
+        search(4, {kit::Ms(2)}, {data1});
+    }
+    {
+        SCOPED_TRACE("the whole recording put in place of the stub");
+        ASSERT_TRUE(QFile::remove(data1));
+        ASSERT_TRUE(QFile::rename(aside + QStringLiteral("/1.mdt"), data1) && QFile::rename(aside + QStringLiteral("/1.mdx"), index1));
+        search(5, both, {});
+    }
+    {
+        SCOPED_TRACE("the first recording replaced by one without its event");
+        std::vector<QV_FrameHeader> calm;
+        for (int s = 0; s < 5; ++s)
+            calm.push_back(kit::Video(kit::Ms(s), s == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+        const kit::Written w = kit::WriteRecording(aside, QStringLiteral("calm"), calm);
+        ASSERT_EQ(::rename(QFile::encodeName(w.data).constData(), QFile::encodeName(paths[0]).constData()), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(w.index).constData(),
+                           QFile::encodeName(ReplaceRecordingExtension(paths[0], QStringLiteral("mdt"), QStringLiteral("mdx"))).constData()),
+                  0);
+        search(6, {kit::Ms(62)}, {});
+    }
 }
 
 TEST_F(PanelData, NothingLoadedGivesNothing)

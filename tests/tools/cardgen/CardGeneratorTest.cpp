@@ -706,6 +706,42 @@ TEST(CardGenerator, VariantsShowTheirDamage)
             EXPECT_EQ(index.Records(), m.recordings[1 - i].records) << "each holds the other's records";
         }
     }
+    for (const char* variant : {"foreign-index-stretch", "foreign-index-block"}) {
+        SCOPED_TRACE(variant);
+        testenv::ScratchDir dir;
+        CardManifest m;
+        Scenario s = TinyScenario();
+        s.durationSeconds = 100; // two recordings of their own
+        s.eventCount = 0;
+        ASSERT_TRUE(ApplyVariant(s.variants, QLatin1String(variant)));
+        QString error;
+        ASSERT_TRUE(GenerateCard(s, dir.Path(), &error, &m)) << qPrintable(error);
+        ASSERT_EQ(m.recordings.size(), 2u);
+        // Each index holds bytes of the next one's at the same place, its own elsewhere.
+        for (size_t i = 0; i < m.recordings.size(); ++i) {
+            const ManifestRecording& r = m.recordings[i];
+            const ManifestRecording& next = m.recordings[(i + 1) % m.recordings.size()];
+            const QByteArray bytes = testenv::ReadAll(r.indexPath);
+            ASSERT_EQ(bytes.size(), 36 + 117 * qsizetype(r.records.size()));
+            // The records of each as written (the header aside).
+            QByteArray own(36, '\0'), theirs(36, '\0');
+            for (const QV_FrameHeader& h : r.records)
+                own += h.ToBytes();
+            for (const QV_FrameHeader& h : next.records)
+                theirs += h.ToBytes();
+            qsizetype from = 36, to = bytes.size();
+            while (from < to && bytes[from] == own[from])
+                ++from;
+            while (to > from && bytes[to - 1] == own[to - 1])
+                --to;
+            ASSERT_LT(from, to) << i;
+            EXPECT_EQ(bytes.mid(from, to - from), theirs.mid(from, to - from)) << i;
+            if (std::string(variant) == "foreign-index-block")
+                EXPECT_EQ(from / 4096, (to - 1) / 4096) << "one 4 KiB block" << i;
+            else
+                EXPECT_GT(to - from, 117 * 2) << i;
+        }
+    }
     {
         testenv::ScratchDir dir;
         CardManifest m;
