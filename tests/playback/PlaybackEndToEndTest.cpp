@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 #include <set>
 
@@ -288,11 +289,16 @@ void PlaybackEndToEndTest::fastBackwardShowsEveryKeyPicture()
     QVERIFY(manager.Pane(0));
     PaneWatch watch(*manager.Pane(0), *pane);
     // The pane's own link again before the watch goes, however the test ends.
+    // The frame's close at the end takes the panel and its manager with it.
     struct Restore {
-        CMgrLocalSearch& manager;
+        QPointer<CPanelSearch> panel;
         IVideoPaneSink* link;
-        ~Restore() { manager.SetPane(0, link); }
-    } restore{manager, manager.Pane(0)};
+        ~Restore()
+        {
+            if (panel)
+                panel->Manager().SetPane(0, link);
+        }
+    } restore{panel, manager.Pane(0)};
     manager.SetPane(0, &watch);
     auto speedRow = [&](float speed) {
         for (int row = 0; row < 8; ++row)
