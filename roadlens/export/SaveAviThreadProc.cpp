@@ -149,6 +149,8 @@ private:
     bool m_decodable = false;
     QV_FrameHeader m_lastPicture;
     qint64 m_lastSeen = 0;
+    // The time of the picture past the range's end that ended it, when one did.
+    qint64 m_pastRange = CFramePacer::kNoStamp;
     // The recording whose pictures of the range stopped being readable (its data file cut off
     // before its index ends), while no later picture was; empty otherwise.
     QString m_cutRecording;
@@ -253,8 +255,10 @@ Export::Step Export::Entry(int i)
         return Step::Next;
     if (!lead) {
         m_lastSeen = t;
-        if (m_range.EndsAt(h))
+        if (m_range.EndsAt(h)) {
+            m_pastRange = h.UtcMs();
             return Step::EndOfRange;
+        }
         if (i == m_firstPicture)
             HoldSoundBefore(i);
         // A step back of the clock leaves the bar where it was.
@@ -518,7 +522,7 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
     if (m_measure) {
         m_open = false;
         if (rangeEnded)
-            m_frames += m_pacer->RepeatsToEnd();
+            m_frames += m_pacer->RepeatsToEnd(m_pastRange);
         SaveAviOutcome measured;
         measured.result = SaveAviResult::Finished;
         measured.frames = m_frames;
@@ -526,7 +530,7 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
     }
     // The recording goes on past the range: its last picture stands to the range's end.
     if (rangeEnded && !m_stop)
-        for (int r = m_pacer->RepeatsToEnd(); r > 0; --r)
+        for (int r = m_pacer->RepeatsToEnd(m_pastRange); r > 0; --r)
             if (!Write(nullptr, 0, m_lastPicture))
                 return Fail(m_error);
     const bool flushed = m_output.FlushVideo() == 1;
