@@ -422,6 +422,15 @@ bool Export::OpenOutput()
         m_error = QStringLiteral("%1 does not say its frame rate").arg(m_index.GetFilePath());
         return false;
     }
+    // Tick 0 is the range's start, or its first picture when that comes later.
+    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(m_firstPicture)].header.UtcMs());
+    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, (m_job.endSecond + 1) * 1000);
+    m_decodable = false;
+    // The length walk writes nothing: it makes no file and removes none.
+    if (m_measure) {
+        m_open = true;
+        return true;
+    }
     // What exports killed on the way left in this folder; those still being written stay.
     RemoveLeftoverTemporaries(m_job.folder, IsMovieName);
     m_temporaryLock = platform::CreateLockedTemporary(SaveAviPath(m_job.folder, m_job.name), 0600, &m_temporary);
@@ -429,14 +438,6 @@ bool Export::OpenOutput()
         m_reason = MovieReason(ErrnoText());
         m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;
-    }
-    // Tick 0 is the range's start, or its first picture when that comes later.
-    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(m_firstPicture)].header.UtcMs());
-    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, (m_job.endSecond + 1) * 1000);
-    m_decodable = false;
-    if (m_measure) {
-        m_open = true;
-        return true;
     }
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
         m_error = QStringLiteral("The movie %1 could not be begun%2").arg(m_temporary, Reason());
