@@ -45,10 +45,13 @@ CFramePacer::Placement CFramePacer::Place(qint64 stamp)
     return p;
 }
 
-int CFramePacer::RepeatsToEnd() const
+int CFramePacer::RepeatsToEnd(qint64 nextStamp) const
 {
     const qint64 left = EndTick() - m_ticks;
-    if (m_ticks == 0 || left <= 0 || left > qint64(kBreakSeconds) * m_rate)
+    const qint64 limit = qint64(kBreakSeconds) * m_rate;
+    if (m_ticks == 0 || left <= 0 || left > limit)
+        return 0;
+    if (nextStamp != kNoStamp && TickAt(double(nextStamp)) > m_ticks + limit)
         return 0;
     return int(left);
 }

@@ -40,8 +40,10 @@ public:
 
     Placement Place(qint64 ms);
     // Repeats of the last picture that carry the movie to `endMs`; none before the first picture
-    // or across a break.
-    int RepeatsToEnd() const;
+    // or across a break, nor where the recording's next picture (`nextStamp`, the one past the
+    // range, when known) lies a break away: the range ends in a gap that is no time that passed.
+    int RepeatsToEnd(qint64 nextStamp = kNoStamp) const;
+    static constexpr qint64 kNoStamp = std::numeric_limits<qint64>::min();
     qint64 Ticks() const { return m_ticks; }
     // Where a moment falls in a stream of `rate` samples a second that starts with tick 0, on
     // the clock of the pictures placed last.

@@ -155,6 +155,8 @@ private:
     bool m_decodable = false;
     QV_FrameHeader m_lastPicture;
     qint64 m_lastSeen = 0;
+    // The time of the picture past the range's end that ended it, when one did.
+    qint64 m_pastRange = CFramePacer::kNoStamp;
     // The recording whose pictures of the range stopped being readable (its data file cut off
     // before its index ends), while no later picture was; empty otherwise.
     QString m_cutRecording;
@@ -261,8 +263,10 @@ Export::Step Export::Entry(int i)
         return Step::Next;
     if (!lead) {
         m_lastSeen = t;
-        if (m_range.EndsAt(h))
+        if (m_range.EndsAt(h)) {
+            m_pastRange = h.UtcMs();
             return Step::EndOfRange;
+        }
         if (i == m_firstPicture)
             HoldSoundBefore(i);
         // A step back of the clock leaves the bar where it was.
@@ -427,6 +431,15 @@ bool Export::OpenOutput()
         m_reason = FailureLine(m_index.GetFilePath(), QStringLiteral("its data header gives no frame rate"));
         return false;
     }
+    // Tick 0 is the range's start, or its first picture when that comes later.
+    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(m_firstPicture)].header.UtcMs());
+    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, (m_job.endSecond + 1) * 1000);
+    m_decodable = false;
+    // The length walk writes nothing: it makes no file and removes none.
+    if (m_measure) {
+        m_open = true;
+        return true;
+    }
     // What exports killed on the way left in this folder; those still being written stay.
     RemoveLeftoverTemporaries(m_job.folder, IsMovieName);
     m_temporaryLock = platform::CreateLockedTemporary(SaveAviPath(m_job.folder, m_job.name), 0600, &m_temporary);
@@ -434,14 +447,6 @@ bool Export::OpenOutput()
         m_reason = MovieReason(ErrnoText());
         m_error = QStringLiteral("No file can be made in %1: %2").arg(m_job.folder, ErrnoText());
         return false;
-    }
-    // Tick 0 is the range's start, or its first picture when that comes later.
-    const qint64 firstMs = std::max(m_job.startSecond * 1000, m_index.Entries()[size_t(m_firstPicture)].header.UtcMs());
-    m_pacer = std::make_unique<CFramePacer>(m_rate, firstMs, (m_job.endSecond + 1) * 1000);
-    m_decodable = false;
-    if (m_measure) {
-        m_open = true;
-        return true;
     }
     if (!m_output.Open(m_temporary, m_index.PictureWidth(), m_index.PictureHeight(), m_rate, m_audioOn ? 1 : 0)) {
         m_reason = OutputReason(nullptr);
@@ -528,7 +533,7 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
     if (m_measure) {
         m_open = false;
         if (rangeEnded)
-            m_frames += m_pacer->RepeatsToEnd();
+            m_frames += m_pacer->RepeatsToEnd(m_pastRange);
         SaveAviOutcome measured;
         measured.result = SaveAviResult::Finished;
         measured.frames = m_frames;
@@ -536,7 +541,7 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
     }
     // The recording goes on past the range: its last picture stands to the range's end.
     if (rangeEnded && !m_stop)
-        for (int r = m_pacer->RepeatsToEnd(); r > 0; --r)
+        for (int r = m_pacer->RepeatsToEnd(m_pastRange); r > 0; --r)
             if (!Write(nullptr, 0, m_lastPicture))
                 return Fail(m_error);
     const bool flushed = m_output.FlushVideo() == 1;

@@ -52,24 +52,51 @@ bool InTimeOrder(const std::vector<QV_FrameIdx>& entries)
     return std::is_sorted(entries.begin(), entries.end(), Earlier);
 }
 
+// Picture times in file order, cut into stretches at each step back: true when two stretches
+// share a span of time, that is when the recorder set its clock back and the recording holds
+// a time twice. Stretches that only come out of order (an event recording's pre-event records
+// written after its post-event ones) share none: sorted by time they join into one.
+bool StretchesOverlap(const std::vector<qint64>& times)
+{
+    std::vector<std::pair<qint64, qint64>> stretches;
+    for (qint64 t : times) {
+        if (stretches.empty() || t < stretches.back().second)
+            stretches.emplace_back(t, t);
+        else
+            stretches.back().second = t;
+    }
+    if (stretches.size() < 2)
+        return false;
+    std::sort(stretches.begin(), stretches.end());
+    qint64 end = stretches.front().second;
+    for (size_t i = 1; i < stretches.size(); ++i) {
+        if (stretches[i].first < end)
+            return true;
+        end = std::max(end, stretches[i].second);
+    }
+    return false;
+}
+
 // A recorder that set its clock back while recording: a picture starts before the picture
-// before it in the file, in a recording that holds no event phase (whose records come out of
-// time order). Sorted by time its two passes would interleave; in file order its pictures
-// decode and play as recorded.
+// before it in the file. Sorted by time its two passes would interleave; in file order its
+// pictures decode and play as recorded. An event recording (records with an event phase) comes
+// out of time order by itself and is sorted, unless its stretches hold a time twice.
 bool ClockStepsBack(const std::vector<QV_FrameIdx>& entries)
 {
     qint64 last = std::numeric_limits<qint64>::min();
     bool stepsBack = false;
+    bool phased = false;
+    std::vector<qint64> times; // channel 0's pictures, for an event recording
     for (const QV_FrameIdx& e : entries) {
-        if (e.header.eventPhase != EVENT_PHASE_NORMAL)
-            return false;
-        if (!e.header.IsVideo())
+        phased = phased || e.header.eventPhase != EVENT_PHASE_NORMAL;
+        if (!e.header.IsVideo() || e.header.channel != 0)
             continue;
         const qint64 t = EntryMs(e.header);
         stepsBack = stepsBack || t < last;
         last = t;
+        times.push_back(t);
     }
-    return stepsBack;
+    return phased ? StretchesOverlap(times) : stepsBack;
 }
 
 void MergeEventWords(std::vector<QV_FrameIdx>& entries)
@@ -812,8 +839,14 @@ int CInfoFrameIdx::LoadCompact(const QString& path)
     // A recorder that set its clock back while recording keeps its file order, as playback
     // does: sorted, its two passes would interleave and the search would pair pictures of
     // different stretches (ClockStepsBack).
-    if (!inOrder && phased)
-        std::stable_sort(lite.begin(), lite.end(), earlier);
+    if (!inOrder && phased) {
+        std::vector<qint64> times;
+        times.reserve(lite.size());
+        for (const QV_FrameIdxLite& e : lite)
+            times.push_back(qint64(quint32(e.localSeconds)) * 1000 + e.milliseconds);
+        if (!StretchesOverlap(times))
+            std::stable_sort(lite.begin(), lite.end(), earlier);
+    }
 
     if (!AcceptRecording(path, false))
         return 0;
@@ -875,7 +908,7 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
         return WalkDataFile(path);
     }
     MergeEventWords(entries);
-    if (unsorted)
+    if (unsorted && !ClockStepsBack(entries))
         SortByTime(entries);
 
     if (!AcceptRecording(path, false))
@@ -921,7 +954,7 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
     if (entries.empty())
         return Fail(QStringLiteral("The data file of %1 holds no record of channel 0 or 1").arg(path), LoadFailure::NoPictures);
     MergeEventWords(entries);
-    if (unsorted)
+    if (unsorted && !ClockStepsBack(entries))
         SortByTime(entries);
 
     if (!AcceptRecording(path, false))

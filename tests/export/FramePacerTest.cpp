@@ -91,6 +91,10 @@ TEST(FramePacer, TheLastPictureStandsToTheEndAndTheSoundFollowsTheTicks)
     EXPECT_EQ(sound(7000, 800), Part({0, 0, 0}));
     EXPECT_EQ(Pace(pacer, {5000, 5066, 5133}), "WWW");
     EXPECT_EQ(pacer.RepeatsToEnd(), 27);
+    // The next picture past the range a break away (a gap of more than 10 s): the range ends in
+    // time that did not pass; one within 10 s, the last picture stands to the end.
+    EXPECT_EQ(pacer.RepeatsToEnd(5133 + 10200), 0);
+    EXPECT_EQ(pacer.RepeatsToEnd(5133 + 9000), 27);
 
     // After a jump of the clock the sound counts from the picture after it, as the ticks do.
     const qint64 hourBack = 5200 - 3600000;

@@ -288,6 +288,10 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
         {"a gap of 9 s", 30, 2, gap(24, 9), 0, 59, Seconds(0, 23) + Seconds(33, 59), 60},
         {"a gap of 12 s", 15, 1, gap(24, 12), 0, 59, Seconds(0, 47), 48},
         {"a gap of 25 s", 15, 2, gap(10, 25), 0, 59, Seconds(0, 34), 35},
+        // A range that ends inside a gap: the last picture stands to its end only where the gap
+        // is time that passed, as inside the movie.
+        {"a gap of 12 s, the range ending in it", 15, 1, gap(24, 12), 0, 33, Seconds(0, 23), 24},
+        {"a gap of 9 s, the range ending in it", 30, 2, gap(24, 9), 0, 30, Seconds(0, 23), 31},
         {"the clock 30 s on", 15, 1, step(30, 30), 0, 89, Seconds(0, 59), 60},
         {"the clock 10 s back", 15, 1, step(30, -10), 0, 49, Seconds(0, 59), 60},
         {"the clock 10 s back, keys 2 s apart", 30, 2, step(31, -10), 0, 49, Seconds(0, 59), 60},

@@ -15,11 +15,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -362,6 +364,29 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
             EXPECT_TRUE(outcome.error.contains(output.opened[0].path)) << qPrintable(outcome.error);
         }
     }
+}
+
+// The dialog's length walk reads the range and writes nothing: no file made in the job's folder
+// (the dialog gives it none, so that was the program's working folder), none of its own there
+// removed, no descriptor kept; a folder it cannot write to does not keep it from the length.
+TEST(SaveAviWorker, TheLengthWalkMakesNoFileAndKeepsNoDescriptor)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir out;
+    const qint64 start = run.FirstSecond(0) + 1;
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+    };
+    // A temporary a killed export left: only an export's own start removes it.
+    const QString left = out.File(QStringLiteral(".clip.mp4.~rltmp-abcdef.tmp"));
+    ASSERT_TRUE(QFile(left).open(QIODevice::WriteOnly));
+    const auto before = descriptors();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(SaveAviMovieSeconds(JobFor(run, out.Path(), start, start + 3)), 4);
+    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(QDir(out.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(left).fileName()});
+    EXPECT_EQ(SaveAviMovieSeconds(JobFor(run, out.File(QStringLiteral("missing")), start, start + 3)), 4);
 }
 
 // An export killed while it writes leaves its hidden temporary; the next movie begun in that

@@ -226,6 +226,45 @@ TEST(FrameIndexLoad, OutOfOrderEventRecordingIsSortedWithItsPreEventRecordsFirst
     }
 }
 
+// An event recording across a step back of the recorder's clock holds a time twice: sorted,
+// its two passes would interleave (pictures decoded out of their groups, one braking found
+// again at every picture of the other pass). Every load keeps its file order; an event
+// recording that only comes out of order is still sorted (above).
+TEST(FrameIndexLoad, EventRecordingAcrossAStepBackKeepsItsFileOrder)
+{
+    // The event at 10 s of the run, its recording from 5 s to 15 s; the clock 4 s back at 8 s.
+    const Card& card = GeneratedCard("event across a step back", [](cardgen::Scenario& s) {
+        s.durationSeconds = 20;
+        s.eventPreSeconds = 5;
+        s.eventPostSeconds = 5;
+        s.clockSteps.push_back({8, -4});
+    });
+    auto event = std::find_if(card.manifest.recordings.begin(), card.manifest.recordings.end(),
+                              [](const cardgen::ManifestRecording& r) { return r.event; });
+    ASSERT_NE(event, card.manifest.recordings.end());
+    FrameIndexOptions settings;
+    for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
+        SCOPED_TRACE(Name(load));
+        std::vector<quint32> fileOrder;
+        for (const QV_FrameHeader& h : event->records)
+            if (load == Load::Raw || (h.channel == 0 && (load == Load::Playback || h.type == FRAME_VIDEO)))
+                fileOrder.push_back(h.payloadOffset);
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        ASSERT_EQ(LoadAs(idx, load, StorePath(*event), settings), 1) << qPrintable(idx.Error());
+        std::vector<quint32> kept;
+        if (load == Load::Compact)
+            for (const QV_FrameIdxLite& e : idx.LiteEntries())
+                kept.push_back(e.payloadOffset);
+        else
+            for (const QV_FrameIdx& e : idx.Entries())
+                kept.push_back(e.header.payloadOffset);
+        EXPECT_EQ(kept, fileOrder);
+        if (load != Load::Compact)
+            EXPECT_FALSE(idx.IsSorted());
+    }
+}
+
 TEST(FrameIndexLoad, VehicleIdOfThirtyCharactersIsReadWhole)
 {
     const QString id = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");

@@ -477,48 +477,58 @@ void CDlgSearchEvent::InitSearchRange()
     // Each list is in time order: its first and last recordings bound it.
     const FrameIndexOptions options = m_host.IndexOptions();
     qint64 first = 0;
-    // The last few recordings of each list, the latest first: a file a power loss left at a
-    // list's end need not be a recording.
-    constexpr int kLastTried = 4;
-    std::vector<std::pair<qint64, QString>> lasts;
     for (const QStringList& paths : groups) {
         if (paths.isEmpty())
             continue;
         const qint64 start = ShownStart(paths.front(), options.displayTime);
         if (start > 0 && (first == 0 || start < first))
             first = start;
-        for (int i = int(paths.size()) - 1; i >= 0 && i >= int(paths.size()) - kLastTried; --i)
-            if (const qint64 shown = ShownStart(paths[i], options.displayTime); shown > 0)
-                lasts.emplace_back(shown, paths[i]);
     }
     if (first <= 0)
         return;
     SetPicked(ID_FROM_DATE, ID_FROM_TIME, MsToSystemTime(first * 1000));
-    if (lasts.empty())
-        return;
-    std::sort(lasts.begin(), lasts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    // The latest recording with pictures ends at its last picture, in that time too. When its
-    // pictures cannot be read here (a password not yet given), its day's end stands for it.
-    const auto dayEnd = [](qint64 seconds) {
+    // Each list's latest recording with pictures ends at its last picture, in that time too; the
+    // range ends at the later of the lists' ends, as an event recording may start after the
+    // normal recording that holds its moments and end before it. When its pictures cannot be
+    // read here (a password not yet given), its day's end stands for it.
+    const auto dayEnd = [](qint64 seconds) -> qint64 {
         SYSTEMTIME t = MsToSystemTime(seconds * 1000);
         t.wHour = 23;
         t.wMinute = 59;
         t.wSecond = 59;
-        return t;
+        return SystemTimeToMs(t).value_or(seconds * 1000);
     };
-    SYSTEMTIME end = dayEnd(lasts.front().first);
-    for (const auto& [start, path] : lasts) {
-        CInfoFrameIdx index;
-        if (index.LoadIndex(path, 0, 1, options) == 1) {
-            end = MsToSystemTime(std::max(start, index.EndTime() / 1000) * 1000);
-            break;
-        }
-        if (index.FailureReason() == CInfoFrameIdx::LoadFailure::Refused) {
-            end = dayEnd(start);
-            break;
+    // The last few recordings of each list, the latest first: a file a power loss left at a
+    // list's end need not be a recording.
+    constexpr int kLastTried = 4;
+    qint64 latestStart = 0;
+    qint64 end = 0;
+    for (const QStringList& paths : groups) {
+        for (int i = int(paths.size()) - 1; i >= 0 && i >= int(paths.size()) - kLastTried; --i) {
+            const qint64 start = ShownStart(paths[i], options.displayTime);
+            if (start <= 0)
+                continue;
+            latestStart = std::max(latestStart, start);
+            CInfoFrameIdx index;
+            if (index.LoadIndex(paths[i], 0, 1, options) == 1) {
+                // Its latest picture, wherever a step back of the recorder's clock put it.
+                qint64 last = index.EndTime();
+                for (const QV_FrameIdxLite& e : index.LiteEntries())
+                    last = std::max(last, qint64(quint32(e.localSeconds)) * 1000 + e.milliseconds);
+                end = std::max(end, std::max(start, last / 1000) * 1000);
+                break;
+            }
+            if (index.FailureReason() == CInfoFrameIdx::LoadFailure::Refused) {
+                end = std::max(end, dayEnd(start));
+                break;
+            }
         }
     }
-    SetPicked(ID_TO_DATE, ID_TO_TIME, end);
+    if (latestStart <= 0)
+        return;
+    if (end <= 0)
+        end = dayEnd(latestStart);
+    SetPicked(ID_TO_DATE, ID_TO_TIME, MsToSystemTime(end));
 }
 
 void CDlgSearchEvent::OnCloseButton()

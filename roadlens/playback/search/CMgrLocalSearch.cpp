@@ -501,11 +501,27 @@ int CMgrLocalSearch::CrossClockStep(qint64 clock, bool keyOnly, Direction direct
             if (key >= 0)
                 shown = key;
         }
+        qint64 resumed = TimeOf(shown);
+        if (keyOnly && !forward) {
+            // The clock goes on from the end of the stretch before the step, so that the picture
+            // shown keeps the screen while the clock runs down to that stretch's last key
+            // picture, as long as it would with no step in between.
+            const int after = m_index.FindNextOfType(step, FRAME_VIDEO, ch);
+            const int previous = m_index.FindPrevVideo(step, ch);
+            const qint64 span = previous >= 0 ? TimeOf(step) - TimeOf(previous) : 0;
+            const qint64 end = TimeOf(step) + (span > 0 && span <= 1000 ? span : 0); // its last picture's own time
+            if (after >= 0 && TimeOf(after) > clock) {
+                const qint64 before = end - (TimeOf(after) - clock);
+                if (before > TimeOf(shown))
+                    return 2;
+                resumed = before;
+            }
+        }
         if (!ShowEntry(ch, shown))
             return -1;
         // The playback clock goes with the recorder's.
         if (m_playback)
-            m_playback->SetClockAcrossStep(TimeOf(shown));
+            m_playback->SetClockAcrossStep(resumed);
         UpdateFrameInfo(shown);
         return 1;
     }

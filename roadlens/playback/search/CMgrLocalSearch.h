@@ -141,7 +141,8 @@ private:
     bool PrevPictureBefore(qint64 p, const SYSTEMTIME& position);
     // Playing across a step back of the recorder's clock (CInfoFrameIdx::FindClockStep): when
     // the step is due, shows the picture past it and sets the playback clock to its time.
-    // 1 shown, 0 no step due, -1 its payload is cut off.
+    // 1 shown, 0 no step due, -1 its payload is cut off, 2 (backward on key pictures) the clock
+    // has passed the step but not yet the key picture before it: the picture shown stays.
     int CrossClockStep(qint64 clock, bool keyOnly, Direction direction);
     // Moves the channel's cursor onto the entry, reads its payload and shows it. False, with
     // nothing moved or shown, when the data file does not hold the payload whole (it is cut).

@@ -671,6 +671,10 @@ void EventSearchPanelTest::initSearchRangeCoversTheListedRecordingsInTheTimeShow
         {"the normal recording starts first", {m_card.normal.first()}, {m_card.event.first()}, L::LIST_EVENT, m_card.normal.first()},
         {"only event recordings", {}, {m_card.event.last()}, L::LIST_EVENT, m_card.event.last()},
         {"the whole card", m_card.normal, m_card.event, L::LIST_NORMAL, m_card.normal.first()},
+        // The event recording starts after the normal recording that holds it and ends before
+        // it: the range goes on to the normal recording's end.
+        {"an event recording inside the normal one", {m_card.normal[2]}, {m_card.event.last()}, L::LIST_EVENT,
+         m_card.normal[2]},
         {"nothing shown", {m_card.normal.first()}, {}, 0, QString()},
     };
     for (const auto& c : cases) {

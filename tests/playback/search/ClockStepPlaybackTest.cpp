@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 
 // A namespace of its own: the build may compile this file in one unit with the other playback
@@ -192,7 +193,8 @@ TEST_F(ClockStep, BackwardKeyPicturesAndFrameStepsGoOnInFileOrder)
 }
 
 // Backward on key pictures (x4 to x32): each key picture once, in file order backward, across a
-// step back at a key picture and inside a picture group.
+// step back at a key picture and inside a picture group; each stays on the screen for the clock's
+// second up to the next, the one next to the step too (not replaced within the tick it came).
 TEST_F(ClockStep, BackwardOnKeyPicturesCrossesAStepBack)
 {
     for (const Change& c : {kStepBack, Change{"step back inside a group", 5500, -3000, 0, 0}}) {
@@ -203,9 +205,20 @@ TEST_F(ClockStep, BackwardOnKeyPicturesCrossesAStepBack)
             r.mgr.GotoRecordingEnd();
             ASSERT_EQ(Ordinals().back(), 91);
             r.pane.shown.clear();
-            PlayToTheEnd(CMgrPlayback::PLAY_BACKWARD, speed, CMgrPlayback::PeriodFor(CMgrPlayback::PLAY_BACKWARD, speed));
+            std::map<int, int> ticksOnScreen; // the picture on the screen after each tick
+            m_heard = [&] {
+                if (!r.pane.shown.empty())
+                    ++ticksOnScreen[r.pane.shown.back().ordinal];
+            };
+            const int period = CMgrPlayback::PeriodFor(CMgrPlayback::PLAY_BACKWARD, speed);
+            PlayToTheEnd(CMgrPlayback::PLAY_BACKWARD, speed, period);
+            m_heard = nullptr;
             EXPECT_EQ(Ordinals(), (std::vector<int>{81, 71, 61, 51, 41, 31, 21, 11, 1}));
             EXPECT_EQ(Rel(r.PositionMs()), 0);
+            // A second of recording is this many ticks; each picture gets them, one less at most.
+            const int perSecond = int(1000 / (speed * float(period)));
+            for (int o : {71, 61, 51, 41, 31})
+                EXPECT_GE(ticksOnScreen[o], std::max(1, perSecond - 1)) << "picture " << o;
         }
     }
 }
