@@ -130,6 +130,13 @@ qint64 Distance2(const QPoint& p, const QRect& r)
     return dx * dx + dy * dy;
 }
 
+// The height from the panes' top that leaves the texts in their bottom-right corner (the speed
+// and the picture counter) in sight, where the panes are high enough for a window there.
+int CornerTextsClear(const QRect& panes)
+{
+    return panes.height() - kPaneCornerTexts >= kMinListBand ? panes.height() - kPaneCornerTexts : panes.height();
+}
+
 } // namespace
 
 QRect WorkAreaFor(const QRect& rect, const QList<QRect>& areas)
@@ -227,7 +234,7 @@ ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int 
         else if (above >= kMinListBand)
             out.panel = QRect(right - width, area.top(), width, above);
         else
-            out.panel = QRect(right - width, panes.top(), width, panes.height());
+            out.panel = QRect(right - width, panes.top(), width, CornerTextsClear(panes));
     }
     const QRect p = out.panel;
     const QRect after(p.left() + width, p.top(), width, p.height());
@@ -283,6 +290,11 @@ QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& 
     const int panesBottom = panes.top() + panes.height();
     const int overBottom = panesBottom - kPaneCornerTexts - h >= panes.top() ? panesBottom - kPaneCornerTexts : panesBottom;
     QRect over(panes.left() + panes.width() - w, overBottom - h, w, h);
+    // Left of the windows over the panes' right edge (the list panel on a narrow screen), where
+    // the panes are wide enough for that.
+    for (const QRect& t : taken)
+        if (over.intersects(t) && t.left() + t.width() >= panes.left() + panes.width() && t.left() - w >= panes.left())
+            over.moveRight(t.left() - 1);
     if (bounded) {
         over.moveLeft(std::max(area.left(), std::min(over.left(), area.left() + area.width() - w)));
         over.moveTop(std::max(area.top(), std::min(over.top(), area.top() + area.height() - h)));

@@ -85,7 +85,8 @@ DefaultLayout ComputeDefaultLayout(const RECT& workArea, QSize mainMinimum, QSiz
 // leaves below (or above) the main window, at the area's right edge, over the side windows
 // that stand there (when that room is at least kMinListBand high). Only where none of those has
 // room does it end at the area's right edge over the panes' area, which leaves the tool strip's
-// and transport strip's buttons in reach. The event list beside the panel on whichever side
+// and transport strip's buttons in reach, and the speed and picture counter in the panes'
+// bottom-right corner (kPaneCornerTexts) where the panes are high enough. The event list beside the panel on whichever side
 // covers no pane, over the panel when neither does, as high as the panel.
 struct ListWindowRects {
     QRect panel, eventList;
@@ -101,8 +102,9 @@ ListWindowRects PlaceListWindowRects(const QRect& main, const QRect& panes, int 
 // to `least` (its smallest, frame included). Only where no side has room for that does it go over
 // the right edge of the panes' area `panes`, at `size`, just above the texts a pane writes in its
 // bottom-right corner (the speed and the picture counter, kPaneCornerTexts high) where the panes
-// are high enough, else at their bottom-right corner; that leaves the tool strip's and transport
-// strip's buttons in reach.
+// are high enough, else at their bottom-right corner, and left of a window of `taken` over the
+// panes' right edge (the list panel) where the panes are wide enough; that leaves the tool
+// strip's and transport strip's buttons in reach.
 constexpr int kPaneCornerTexts = 40;
 QRect PlaceBesideMainWindow(const QRect& main, const QRect& panes, const QSize& size, const QSize& least,
                             const QRect& area, const QList<QRect>& taken);

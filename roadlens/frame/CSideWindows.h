@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QMargins>
-#include <QMetaObject>
 #include <QPointer>
 #include <QRect>
 

@@ -112,7 +112,8 @@ struct ListCase {
 
 // The recording list panel and the event list beside the main window, else in the room below
 // it (over the side windows of the default layout); only where there is no such room over the
-// main window's panes, leaving its tool and transport strips uncovered.
+// main window's panes, leaving its tool and transport strips uncovered and the speed and picture
+// counter in the panes' bottom-right corner in sight.
 TEST(ListWindowPlacement, BesideTheMainWindowElseBelowItElseOverItsPanesOnly)
 {
     const int width = 264, toolStrip = 76, transport = 100;
@@ -151,7 +152,7 @@ TEST(ListWindowPlacement, BesideTheMainWindowElseBelowItElseOverItsPanesOnly)
             break;
         case Beside::OverPanes:
             EXPECT_EQ(r.panel.top(), panes.top());
-            EXPECT_EQ(r.panel.bottom(), panes.bottom());
+            EXPECT_EQ(r.panel.bottom(), panes.bottom() - kPaneCornerTexts);
             EXPECT_EQ(r.panel.right(), c.area.right());
             break;
         }
@@ -252,7 +253,8 @@ struct FirstRunCase {
 // A first run on screens of every size and scale: the main window on the work area (its top edge
 // on it even where the area is smaller than the window can be), and a band beside it that holds
 // the external data window, so that it covers neither the picture nor the list panel, where the
-// screen has room for one; else it covers the picture, not the speed and counter below.
+// screen has room for one; else it covers the picture, not the speed and counter below, nor the
+// list panel that stands over the picture's right edge then, above the speed and counter too.
 TEST(FirstRunPlacement, OnTheWorkAreaWithABandForTheExternalDataWindow)
 {
     const int panel = 264, toolStrip = 76, transport = 100;
@@ -298,10 +300,10 @@ TEST(FirstRunPlacement, OnTheWorkAreaWithABandForTheExternalDataWindow)
         EXPECT_TRUE(c.area.contains(external));
         const QRect cornerTexts(panes.left(), panes.bottom() + 1 - kPaneCornerTexts, panes.width(), kPaneCornerTexts);
         EXPECT_FALSE(external.intersects(cornerTexts));
-        if (c.external == External::Beside) {
+        EXPECT_FALSE(listPanel.intersects(cornerTexts));
+        EXPECT_FALSE(external.intersects(listPanel));
+        if (c.external == External::Beside)
             EXPECT_FALSE(external.intersects(main));
-            EXPECT_FALSE(external.intersects(listPanel));
-        }
     }
 }
 
@@ -332,6 +334,8 @@ TEST(SideWindowPlacement, BesideTheMainWindowWhereAnySideHasRoomElseOverThePanes
         {"no side with room: over the panes' right edge, above the corner texts", QRect(150, 150, 1300, 700), {},
          QRect(1088, 473, 362, 237)},
         {"the whole area: above the corner texts", area, {}, QRect(1238, 623, 362, 237)},
+        {"no side with room, the list panel over the panes' right edge: left of it", QRect(150, 150, 1300, 700),
+         {QRect(1336, 226, 264, 484)}, QRect(974, 473, 362, 237)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -293,7 +293,7 @@ void MainFrameTest::firstStartLeavesThePaneTextsInSight_data()
 
 // A first start with a recording of tachograph records: the main window whole on the work area,
 // and the external data window beside it where the screen has room, else over the picture but
-// clear of the speed and picture counter.
+// clear of the speed and picture counter, as the list panel is, and of the list panel.
 void MainFrameTest::firstStartLeavesThePaneTextsInSight()
 {
     QFETCH(QRect, area);
@@ -317,11 +317,12 @@ void MainFrameTest::firstStartLeavesThePaneTextsInSight()
                       main.height() - CPanelMain::kToolMenuHeight - CPanelMain::kSearchPanelHeight);
     const QRect cornerTexts(panes.left(), panes.bottom() + 1 - kPaneCornerTexts, panes.width(), kPaneCornerTexts);
     QVERIFY(!r.intersects(cornerTexts));
-    if (beside) {
+    const QWidget* panel = frame->RecordingListPanel();
+    QVERIFY(panel->isVisible());
+    QVERIFY(!panel->geometry().intersects(cornerTexts));
+    QVERIFY(!r.intersects(panel->geometry()));
+    if (beside)
         QVERIFY(!r.intersects(main));
-        const QWidget* panel = frame->RecordingListPanel();
-        QVERIFY(!panel->isVisible() || !r.intersects(panel->geometry()));
-    }
 }
 
 // The panes' decoder workers read the index the search panel holds: a search panel gone first

@@ -13,6 +13,7 @@
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/frame/CDlgProgress.h"
 #include "roadlens/frame/CLongStep.h"
+#include "roadlens/app/WindowPlacement.h"
 #include "roadlens/frame/CPanelMain.h"
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
@@ -290,7 +291,7 @@ void MediaSourcesTest::placeListWindows_data()
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<int>("panelX");
     QTest::addColumn<int>("eventX");
-    QTest::addColumn<int>("place");  // 0 beside the main window, 1 below it, 2 over its panes only
+    QTest::addColumn<int>("place");  // 0 beside the main window, 1 below it, 2 over its panes only, above their corner texts
     QTest::newRow("room for both") << QRect(100, 150, 750, 500) << 850 << 1150 << 0;
     QTest::newRow("room for the panel only: the event list over it") << QRect(250, 150, 800, 500) << 1050 << 1050 << 0;
     QTest::newRow("no room beside: below it, flush with the edge") << QRect(380, 150, 1000, 500) << 1180 << 880 << 1;
@@ -319,7 +320,7 @@ void MediaSourcesTest::placeListWindows()
         height = Shell::kWorkArea0.bottom - top;
     } else if (place == 2) {
         top = frame.top() + CPanelMain::kToolMenuHeight;
-        height = frame.height() - strips;
+        height = frame.height() - strips - kPaneCornerTexts;
     }
     QCOMPARE(panel->geometry(), QRect(panelX, top, 300, height));
     QCOMPARE(main->EventListWindow()->geometry(), QRect(eventX, top, 300, height));
