@@ -13,6 +13,15 @@ VolumeIdentity VolumeIdentityOf(const IVolumeInfo& volumes, const MountInfo& mou
     return identity;
 }
 
+bool SameFileSystem(const VolumeIdentity& a, const VolumeIdentity& b)
+{
+    if (a.fileSystemId && b.fileSystemId)
+        return *a.fileSystemId == *b.fileSystemId;
+    if (a.fileSystemId || b.fileSystemId)
+        return false;
+    return a.device == b.device && a.mountPoint == b.mountPoint;
+}
+
 std::optional<VolumeIdentity> VolumeIdentityOfPath(const IVolumeInfo& volumes, const QString& path)
 {
     const std::optional<MountInfo> mount = volumes.MountOf(path);

@@ -15,11 +15,16 @@ struct VolumeIdentity {
     QString device;
     std::optional<QString> fileSystemId; // nothing: it could not be read
 
-    // The same file system: the same device on the same folder with the same identity. Two
-    // whose identity could not be read are told apart by device and folder alone, as nothing
-    // better is known; one read and one not count as different.
+    // The same file system at the same place: the same device on the same folder with the
+    // same identity.
     bool operator==(const VolumeIdentity& other) const = default;
 };
+
+// Whether `a` and `b` are the same file system, wherever each is mounted: the same identity
+// where both were read (a card pulled and put back may come back at another folder or
+// device); where neither was read, the same device on the same folder, as nothing better is
+// known. One read and one not are not known to be the same.
+bool SameFileSystem(const VolumeIdentity& a, const VolumeIdentity& b);
 
 // The identity of `mount`, its file system read now.
 VolumeIdentity VolumeIdentityOf(const IVolumeInfo& volumes, const MountInfo& mount);

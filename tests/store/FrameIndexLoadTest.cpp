@@ -427,6 +427,41 @@ TEST(FrameIndexLoad, GpsAlignmentWindowIsFifteenHundredMilliseconds)
 
 // --- Hand-off to the views ------------------------------------------------------------------
 
+// The second event word is merged into the first where the entries are made, by every load,
+// from the index or from the data file: nothing writes into the entries while playback reads
+// them on the pane's worker.
+TEST(FrameIndexLoad, EveryLoadMergesTheSecondEventWord)
+{
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> recs;
+    for (int s = 0; s < 6; ++s) {
+        QV_FrameHeader v = Video(Ms(s), FRAME_KIND_I);
+        v.eventFlags = s == 1 ? EVENT_SHOCK : 0;
+        v.eventFlags2 = s >= 3 ? EVENT_PANIC : 0;
+        recs.push_back(v);
+    }
+    for (bool withIndex : {true, false}) {
+        WriteOptions o;
+        o.withIndex = withIndex;
+        const Written w = WriteRecording(dir.Path(), withIndex ? QStringLiteral("indexed") : QStringLiteral("walked"), recs, o);
+        for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
+            SCOPED_TRACE(std::string(Name(load)) + (withIndex ? ", index" : ", data file"));
+            FrameIndexOptions settings;
+            FakeHost host;
+            CInfoFrameIdx idx(&host);
+            ASSERT_EQ(LoadAs(idx, load, w.data, settings), 1) << qPrintable(idx.Error());
+            std::vector<quint16> events;
+            if (load == Load::Compact)
+                for (const QV_FrameIdxLite& e : idx.LiteEntries())
+                    events.push_back(e.eventFlags);
+            else
+                for (const QV_FrameIdx& e : idx.Entries())
+                    events.push_back(e.header.eventFlags);
+            EXPECT_EQ(events, (std::vector<quint16>{0, EVENT_SHOCK, 0, EVENT_PANIC, EVENT_PANIC, EVENT_PANIC}));
+        }
+    }
+}
+
 TEST(FrameIndexHandOff, GpsRecordsGiveRoutePointsAndFiveSamplesASecond)
 {
     testenv::ScratchDir dir;

@@ -736,9 +736,9 @@ void CMgrLocalSearch::UpdateFrameInfo(int entry)
 {
     if (entry < 0)
         return;
-    QV_FrameIdx& e = m_index.Entries()[size_t(entry)];
-    e.header.eventFlags |= e.header.eventFlags2;
-    m_currentRecord = e;
+    // Read only: the pane's worker reads the entries under the index's lock, and every load
+    // has merged the second event word already.
+    m_currentRecord = m_index.Entries()[size_t(entry)];
     const qint64 now = m_clock();
     m_currentFrameTime = TimeOf(entry);
     SetPosition(MsToSystemTime(m_currentFrameTime));
