@@ -131,13 +131,16 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
     if (!SameCard(target))
         return RefuseOtherCard(outcome, target.device);
     const bool full = plan.way == CardWay::FullFormat;
+    // The new file system's serial is ours: after the remount, a card without it is not this one.
+    const quint32 serial = ChooseVolumeSerial(target.cardId);
+    const QStringList mkfsArgs = MkfsFatArguments(plan.fs, target.device, target.sectorBytes, serial);
     if (m_system.CanWriteDevice(target.device)) {
         bool cancelled = false;
         bool touched = false;
         QString error;
         if (full && !EraseDevice(target.device, progress, cancelled, touched, &error)) {
             if (cancelled && touched)
-                return AfterErasingCancelled(outcome, target, plan);
+                return AfterErasingCancelled(outcome, target, plan, serial);
             if (cancelled) {
                 outcome.state = FormatState::Cancelled;
                 outcome.error = QStringLiteral("cancelled");
@@ -151,7 +154,7 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         // mkfs.fat reads and checks the device before its first write, over the start: a run
         // that failed and left the start as it was wrote nothing.
         const QByteArray start = outcome.began ? QByteArray() : DeviceStart(target.device);
-        const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
+        const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), mkfsArgs);
         if (!run.started || run.crashed || run.exitCode != 0) {
             if (!outcome.began) {
                 // A start that cannot be read again (the card pulled) says nothing of a write:
@@ -163,6 +166,7 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, run.error), target.device);
         }
         outcome.began = true;
+        outcome.cardId = VolumeSerialText(serial);
     } else {
         // udisks2's job may write before it tells anything: once called, the card counts as
         // touched. A percent of its erasing means zeros were written.
@@ -180,15 +184,19 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
             // udisks2 wipes the card's signatures before its job tells any progress, so a
             // cancelled job has touched the card.
             if (m_cancel)
-                return AfterErasingCancelled(outcome, target, plan);
+                return AfterErasingCancelled(outcome, target, plan, serial);
             outcome.erased = zeroing;
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, formatted.error), target.device);
         }
+        // udisks2's Block.Format takes no serial (only udisks2 2.10 can set one afterwards): the
+        // new one is read from the device now, while no card can have been mounted in its place.
+        if (target.readCardId)
+            outcome.cardId = target.readCardId();
     }
     outcome.state = FormatState::Success;
     outcome.formatted = true;
     progress.Percent(100);
-    return Finished(outcome, target);
+    return Remount(outcome, target.device);
 }
 
 bool CCardFormatter::SameCard(const FormatTarget& target)
@@ -208,17 +216,8 @@ FormatOutcome CCardFormatter::RefuseOtherCard(FormatOutcome outcome, const QStri
     return outcome;
 }
 
-FormatOutcome CCardFormatter::Finished(FormatOutcome outcome, const FormatTarget& target)
-{
-    outcome = Remount(outcome, target.device);
-    // Read once mounted: by then udisks2 too has looked at the new file system.
-    if (outcome.state == FormatState::Success && target.readCardId)
-        outcome.cardId = target.readCardId();
-    return outcome;
-}
-
 FormatOutcome CCardFormatter::AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target,
-                                                    const CardFormatPlan& plan)
+                                                    const CardFormatPlan& plan, quint32 serial)
 {
     // The card's old file system is gone already: a cancel here ends with the quick format's
     // empty one, so that the card can still be used. This step takes no cancel.
@@ -228,7 +227,7 @@ FormatOutcome CCardFormatter::AfterErasingCancelled(FormatOutcome outcome, const
     outcome.error = QStringLiteral("cancelled");
     if (m_system.CanWriteDevice(target.device)) {
         const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")),
-                                                         MkfsFatArguments(plan.fs, target.device, target.sectorBytes));
+                                                         MkfsFatArguments(plan.fs, target.device, target.sectorBytes, serial));
         if (!run.started || run.crashed || run.exitCode != 0) {
             outcome.step = FormatStep::MakeFileSystem;
             outcome.error = run.error;
@@ -314,8 +313,8 @@ FormatOutcome CCardFormatter::EmptyBigCardSteps(const FormatTarget& target, IFor
     }
     outcome.began = true;
     outcome.state = FormatState::Success;
-    if (target.readCardId)
-        outcome.cardId = target.readCardId();
+    // Relabelled and emptied, the card keeps its file system: the identity checked above.
+    outcome.cardId = target.cardId;
     return outcome;
 }
 

@@ -77,7 +77,8 @@ struct FormatTarget {
     // The identity of the file system on the device as it tells it now (its volume serial or
     // UUID; nothing when it cannot be read), asked on the worker; empty: not asked. Before its
     // first write to the card the format compares it with `cardId`, the card's when the format
-    // was started, and writes nothing to another; after a format it reads the new one.
+    // was started, and writes nothing to another; after udisks2's format job it reads the new
+    // one, before the card is mounted again.
     std::function<std::optional<QString>()> readCardId = {};
     std::optional<QString> cardId = std::nullopt;
 };
@@ -94,7 +95,10 @@ struct FormatOutcome {
     FormatStep step = FormatStep::None; // where it failed
     QString error;        // why not: the reason the system gave
     QString remountError; // after another failure: why the card could not be mounted again
-    std::optional<QString> cardId = std::nullopt; // after a success: the identity of the card's file system now
+    // After a success: the identity the card's file system has now, known before the card was
+    // mounted again (the serial given to mkfs.fat; read once udisks2's job had ended; a big
+    // card's own, kept). Whatever is mounted now is the formatted card only if it has this one.
+    std::optional<QString> cardId = std::nullopt;
 };
 
 // How the worker reaches the dialog; calls come on the worker thread.
@@ -141,10 +145,9 @@ private:
     static bool SameCard(const FormatTarget& target);
     // The refusal for a device that holds another card (or none): mounted again as it was.
     FormatOutcome RefuseOtherCard(FormatOutcome outcome, const QString& device);
-    // A finished format: mounted again, with the identity of the card's file system now.
-    FormatOutcome Finished(FormatOutcome outcome, const FormatTarget& target);
     // The quick format's steps after a cancel that came once the erasing had begun.
-    FormatOutcome AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target, const CardFormatPlan& plan);
+    FormatOutcome AfterErasingCancelled(FormatOutcome outcome, const FormatTarget& target, const CardFormatPlan& plan,
+                                        quint32 serial);
 
     IFormatSystem& m_system;
     std::atomic<bool> m_cancel{false};

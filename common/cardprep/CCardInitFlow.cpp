@@ -121,6 +121,7 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
     // at Start, once the card is known to be still this one.
     m_card = platform::VolumeIdentityOf(m_volumes, *mount);
     m_card.mountPoint = path;
+    m_opened = CCardFingerprint::Take(path);
 
     if (m_setup.variant == CardFlowVariant::Roadlens)
         m_host.CloseMedia();
@@ -166,8 +167,9 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
     // From here on the card is the formatted one: its new file system, where it is mounted now.
     if (!format.mountPoint.isEmpty())
         m_card.mountPoint = CleanPath(format.mountPoint);
-    // The format read it once the card was mounted again; where it could not, it is read now.
-    m_card.fileSystemId = format.cardId ? format.cardId : m_volumes.FileSystemId(m_card.device);
+    // Known before the card was mounted again: whatever else is mounted now is another card. Not
+    // read now, which would take any card in the reader for the formatted one.
+    m_card.fileSystemId = format.cardId;
     QStringList failed;
     std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
     if (!card) {
@@ -210,17 +212,44 @@ bool CCardInitFlow::StillTheCard() const
     return now && CleanPath(now->mountPoint) == m_card.mountPoint && platform::VolumeIdentityOf(m_volumes, *now) == m_card;
 }
 
+std::optional<QString> CCardInitFlow::MountedElsewhere() const
+{
+    if (!m_card.fileSystemId)
+        return std::nullopt;
+    for (const platform::MountInfo& mount : m_volumes.Mounts()) {
+        if (!mount.removable || mount.systemDisk || mount.device.isEmpty())
+            continue;
+        const platform::VolumeIdentity there = platform::VolumeIdentityOf(m_volumes, mount);
+        if (platform::SameFileSystem(there, m_card) && !(there.device == m_card.device && there.mountPoint == m_card.mountPoint))
+            return there.mountPoint;
+    }
+    return std::nullopt;
+}
+
 bool CCardInitFlow::AtStart()
 {
+    const QString place = QDir::toNativeSeparators(m_card.mountPoint);
     if (!StillTheCard()) {
         const std::optional<platform::MountInfo> now = m_volumes.MountOf(m_card.mountPoint);
-        const QString place = QDir::toNativeSeparators(m_card.mountPoint);
         Trace(QStringLiteral("Not formatted: %1 no longer holds the card %2 (%3)")
                   .arg(m_card.mountPoint, m_card.device, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
-        if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
+        // Mounted again elsewhere (or on its folder as another device): refused too, as the
+        // dialog formats the device it was opened on, named in it; the user opens it again for
+        // the card where it is now.
+        if (const std::optional<QString> elsewhere = MountedElsewhere())
+            m_host.ShowMessage(QStringLiteral("INITSDCARDMOVED"), QDir::toNativeSeparators(*elsewhere));
+        else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
             m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
         else
             m_host.ShowMessage(QStringLiteral("INITSDCARDGONE"), place);
+        return false;
+    }
+    // The same identity, or none on either, says nothing of a block copy or of another card
+    // without one: what the card holds must be what it held when the dialog opened.
+    if (CCardFingerprint::Take(m_card.mountPoint) != m_opened) {
+        Trace(QStringLiteral("Not formatted: the card on %1 (%2) holds other files than when the preparation was opened")
+                  .arg(m_card.mountPoint, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
+        m_host.ShowMessage(QStringLiteral("INITSDCARDCHANGED"), place);
         return false;
     }
     // A second Start, after a format that left the card as it was: its files are kept already.

@@ -7,6 +7,7 @@
 // Everything runs on the calling (user-interface) thread; the host's format dialog runs its
 // worker while RunFormat is inside.
 
+#include "CCardFingerprint.h"
 #include "ICardAccess.h"
 #include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
@@ -103,7 +104,11 @@ public:
 
     // The flow for the folder the user chose (the card's mount root). It works on the card
     // mounted there when it is called: at Start, and before each later step that writes, it
-    // checks that the card is still that one, and writes nothing to another.
+    // checks that the card is still that one, and writes nothing to another. At Start the card
+    // must also hold what it held when the dialog opened (CCardFingerprint): a block copy, or a
+    // card without identity, in its place is refused, as another identity is. After the format
+    // it is the card with the new file system's identity, known before the card was mounted
+    // again.
     CardInitResult Run(const QString& chosenPath);
 
     // The card files the variant backs up, relative to the card.
@@ -123,6 +128,9 @@ private:
     bool AtStart();
     // Whether the card mounted on the card's folder is still m_card.
     bool StillTheCard() const;
+    // Where m_card is mounted now when it is no longer on its device and folder: the folder of
+    // a removable mount with its identity (only where one was read); else nothing.
+    std::optional<QString> MountedElsewhere() const;
     // The card went, or another is in its place, after it was formatted: nothing more is
     // written, and the message says where its configuration is kept.
     CardInitResult OtherCardAfterFormat(const platform::MountInfo& card);
@@ -146,6 +154,7 @@ private:
     ICardInitHost& m_host;
     QString m_backupFolder;
     platform::VolumeIdentity m_card; // the card worked on; after its format, its new file system
+    CCardFingerprint m_opened;       // what the card held when the dialog opened
 };
 
 } // namespace sdcard

@@ -1,5 +1,6 @@
 #include "CardFormatRules.h"
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace sdcard {
@@ -30,13 +31,33 @@ CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick, boo
     return plan;
 }
 
-QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes)
+QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes, std::optional<quint32> serial)
 {
     if (sectorBytes <= 0 || sectorBytes > kClusterBytes)
         sectorBytes = 512;
-    return {QStringLiteral("-F"), fs == CardFs::Fat16 ? QStringLiteral("16") : QStringLiteral("32"),
-            QStringLiteral("-s"), QString::number(kClusterBytes / sectorBytes),
-            QStringLiteral("-n"), QLatin1String(kCardLabel), device};
+    QStringList args{QStringLiteral("-F"), fs == CardFs::Fat16 ? QStringLiteral("16") : QStringLiteral("32"),
+                     QStringLiteral("-s"), QString::number(kClusterBytes / sectorBytes),
+                     QStringLiteral("-n"), QLatin1String(kCardLabel)};
+    if (serial)
+        args << QStringLiteral("-i") << QStringLiteral("%1").arg(*serial, 8, 16, QLatin1Char('0')).toUpper();
+    args << device;
+    return args;
+}
+
+quint32 ChooseVolumeSerial(const std::optional<QString>& oldId, const std::function<quint32()>& random)
+{
+    const auto next = [&random] { return random ? random() : QRandomGenerator::system()->generate(); };
+    for (;;) {
+        const quint32 serial = next();
+        if (serial != 0 && (!oldId || VolumeSerialText(serial).compare(*oldId, Qt::CaseInsensitive) != 0))
+            return serial;
+    }
+}
+
+QString VolumeSerialText(quint32 serial)
+{
+    const QString hex = QStringLiteral("%1").arg(serial, 8, 16, QLatin1Char('0')).toUpper();
+    return hex.left(4) + QLatin1Char('-') + hex.mid(4);
 }
 
 QString SystemProgram(const QString& name)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace sdcard {
@@ -32,8 +33,18 @@ bool IsCardTooSmall(std::optional<quint64> totalBytes);
 CardFormatPlan PlanCardFormat(std::optional<quint64> totalBytes, bool quick, bool emptyBigCards = true);
 
 // mkfs.fat's arguments for the plan on `device`, with 32 KiB clusters for a device of
-// `sectorBytes` logical sectors. Nothing goes through a shell.
-QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes = 512);
+// `sectorBytes` logical sectors, and the volume serial `serial` where one is given. Nothing
+// goes through a shell.
+QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes = 512,
+                             std::optional<quint32> serial = std::nullopt);
+
+// The volume serial of a new file system on a card whose identity is `oldId` (as blkid tells
+// it, "1A2B-3C4D"; nothing when it could not be read): random, never 0 and never the old one,
+// so that the formatted card can be told from whatever else is in the reader after the format.
+// `random` gives 32 random bits; empty: the system's generator.
+quint32 ChooseVolumeSerial(const std::optional<QString>& oldId, const std::function<quint32()>& random = {});
+// A FAT volume serial as blkid and udisks2 tell it: "1A2B-3C4D".
+QString VolumeSerialText(quint32 serial);
 
 // The path of mkfs.fat, fatlabel and the like, which live in /usr/sbin (not on an ordinary
 // user's path on Debian); the bare name when none is found.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ public:
     std::function<void()> atUnmount;     // and on the unmount
     std::function<void()> atRun;         // and on mkfs.fat
     QStringList log;
+    QStringList serials;                 // mkfs.fat's -i values, kept out of the log
 
     bool CanWriteDevice(const QString&) const override { return writable; }
     bool WriteProtected(const QString& device, QString* why) const override
@@ -86,7 +88,12 @@ public:
     }
     platform::ProcessResult Run(const QString& program, const QStringList& args) override
     {
-        log << QFileInfo(program).fileName() + " " + args.join(' ');
+        QStringList shown = args;
+        if (const qsizetype i = shown.indexOf("-i"); i >= 0 && i + 1 < shown.size()) {
+            serials << shown[i + 1];
+            shown.remove(i, 2);
+        }
+        log << QFileInfo(program).fileName() + " " + shown.join(' ');
         if (atRun)
             atRun();
         if (runForReal)
@@ -215,6 +222,64 @@ TEST(CardFormatter, PathTakenByDeviceAccessAndFormatKind)
         EXPECT_EQ(out.state, FormatState::Success);
         EXPECT_EQ(system.log, c.log);
     }
+}
+
+// The identity the formatted card must have after the remount is known before it: the serial
+// the format chose and gave mkfs.fat (8 hex digits, never the card's old one), or, where
+// udisks2 formats, the one read once its job ended and before the mount; a big card, relabelled
+// and emptied, keeps its own.
+TEST(CardFormatter, IdentityOfTheFormattedCardIsKnownBeforeTheRemount)
+{
+    QTemporaryDir tmp;
+    struct Case {
+        const char* name;
+        bool writable;
+        quint64 gb;
+        QStringList log; // "read" where the card's identity is read
+        const char* cardId; // empty: mkfs.fat's serial
+    } const cases[] = {
+        {"mkfs.fat", true, 16, {"unmount /dev/sdz1", "read", "mkfs.fat -F 32 -s 64 -n VUDAR /dev/sdz1", "mount /dev/sdz1"}, ""},
+        {"udisks2", false, 16,
+         {"unmount /dev/sdz1", "read", "format /dev/sdz1 VUDAR erase=0", "read", "mount /dev/sdz1"}, "F0F0-0001"},
+        {"big card", true, 64, {"unmount /dev/sdz1", "read", "label /dev/sdz1 VUDAR", "mount /dev/sdz1", "read"}, "AAAA-AAAA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFormatSystem system;
+        system.writable = c.writable;
+        system.mountAt = tmp.path();
+        FormatTarget target{"/dev/sdz1", tmp.path(), c.gb << 30, 512};
+        target.cardId = "AAAA-AAAA";
+        target.readCardId = [&system]() -> std::optional<QString> {
+            system.log << "read";
+            return system.log.filter("format ").isEmpty() ? "AAAA-AAAA" : "F0F0-0001";
+        };
+        ProgressLog progress;
+        const FormatOutcome out = CCardFormatter(system).Format(target, true, progress);
+        EXPECT_EQ(out.state, FormatState::Success);
+        EXPECT_EQ(system.log, c.log);
+        if (*c.cardId) {
+            EXPECT_EQ(out.cardId, std::optional<QString>(c.cardId));
+            EXPECT_TRUE(system.serials.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(system.serials.size(), 1);
+        const QString serial = system.serials[0];
+        EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}$").match(serial).hasMatch()) << serial.toStdString();
+        EXPECT_EQ(out.cardId, std::optional<QString>(serial.left(4) + "-" + serial.mid(4)));
+    }
+
+    // Never the old serial, in whichever case it was read, nor 0.
+    std::vector<quint32> draws{0x1A2B3C4D, 0, 0x1A2B3C4E};
+    const auto scripted = [&draws] {
+        const quint32 v = draws.front();
+        draws.erase(draws.begin());
+        return v;
+    };
+    EXPECT_EQ(ChooseVolumeSerial(QString("1a2b-3c4d"), scripted), 0x1A2B3C4Eu);
+    EXPECT_EQ(VolumeSerialText(0x00AB00CD), "00AB-00CD");
+    EXPECT_EQ(MkfsFatArguments(CardFs::Fat32, "/dev/sdz1", 512, 0x00AB00CD),
+              (QStringList{"-F", "32", "-s", "64", "-n", "VUDAR", "-i", "00AB00CD", "/dev/sdz1"}));
 }
 
 TEST(CardFormatter, FailuresAndCancelSayWhetherTheFormatBegan)

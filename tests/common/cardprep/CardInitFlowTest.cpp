@@ -453,8 +453,8 @@ TEST_F(CardInitFlowTest, StartOnAnotherCardOrNoneDoesNothing)
     }
 }
 
-// The configuration kept is the one the card holds at Start: none is kept while the dialog is
-// only open.
+// The configuration is kept at Start: none is kept while the dialog is only open (and a card
+// whose files changed meanwhile is refused at Start, below).
 TEST_F(CardInitFlowTest, ConfigurationKeptIsTheCardsAtStart)
 {
     volumes.fileSystemIds[volumes.MountOf(card)->device] = "AAAA-AAAA";
@@ -463,12 +463,99 @@ TEST_F(CardInitFlowTest, ConfigurationKeptIsTheCardsAtStart)
     bool keptBeforeStart = true;
     host.beforeStart = [&] {
         keptBeforeStart = !QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
-        Write(card + "/config/setting.ini", "as at Start");
     };
     EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::FormatFailed);
     EXPECT_FALSE(keptBeforeStart);
     ASSERT_FALSE(backupFolder.isEmpty());
-    EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "as at Start");
+    EXPECT_EQ(ReadAll(backupFolder + "/setting.ini"), "card config/setting.ini");
+}
+
+// A block copy of the card (the same identity) or another card without identity, put in its
+// place while the dialog is open: the identity cannot tell, what the card holds does. Start
+// formats nothing, keeps nothing, and says that it is another card or this one changed.
+TEST_F(CardInitFlowTest, StartOnACardItsIdentityDoesNotTellApartDoesNothing)
+{
+    const QString device = volumes.MountOf(card)->device;
+    const struct {
+        const char* name;
+        bool recordings; // on the card the dialog was opened on
+        std::function<void()> swap;
+    } changes[] = {
+        {"another configuration", true, [&] { Write(card + "/config/setting.ini", "card B"); }},
+        {"a master card", true, [&] { Write(card + "/config/master.ini", ""); }},
+        {"recordings on it", false, [&] { Write(card + "/media/20240101/10/0000000001_20240101_100000_001.mdt", "B"); }},
+        {"no recordings on it", true, [&] { QDir(card + "/media").removeRecursively(); }},
+    };
+    for (const char* identity : {"AAAA-AAAA", ""}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (*identity ? ", a block copy" : ", no identity"));
+            QDir(card).removeRecursively();
+            FillCard();
+            if (!c.recordings)
+                QDir(card + "/media").removeRecursively();
+            if (*identity)
+                volumes.fileSystemIds[device] = identity;
+            else
+                volumes.fileSystemIds.remove(device);
+            host.messages.clear();
+            QStringList before;
+            host.beforeStart = [&] {
+                c.swap();
+                before = QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            };
+            EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+            EXPECT_EQ(host.messages, QStringList{"INITSDCARDCHANGED: " + card});
+            EXPECT_EQ(QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(ReadAll(card + "/config/sdid.ini"), "card config/sdid.ini");
+            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        }
+    }
+}
+
+// The card mounted again before Start, on another folder or as another device: the same card
+// where its identity was read both times. The dialog formats the device it was opened on, so
+// Start does nothing and names the folder the card is on now; with no identity nothing tells
+// that the card elsewhere is this one.
+TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesTheFolder)
+{
+    const QString moved = tmp.filePath("media/VUDAR1");
+    const struct {
+        const char* name;
+        const char* identity;
+        QString folder;
+        const char* device; // empty: the same
+        QString message;
+    } cases[] = {
+        {"another folder", "AAAA-AAAA", moved, "", "INITSDCARDMOVED: " + moved},
+        {"another folder and device", "AAAA-AAAA", moved, "/dev/sdy1", "INITSDCARDMOVED: " + moved},
+        {"its folder, another device", "AAAA-AAAA", card, "/dev/sdy1", "INITSDCARDMOVED: " + card},
+        {"another folder, no identity", "", moved, "", "INITSDCARDGONE: " + card},
+    };
+    const std::vector<platform::MountInfo> mounts = volumes.mounts;
+    const QString device = mounts.front().device;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.mounts = mounts;
+        volumes.fileSystemIds.clear();
+        if (*c.identity)
+            volumes.fileSystemIds[device] = c.identity;
+        FillCard();
+        host.messages.clear();
+        host.beforeStart = [&] {
+            platform::MountInfo& m = volumes.mounts.front();
+            m.mountPoint = c.folder;
+            if (*c.device) {
+                m.device = c.device;
+                if (*c.identity)
+                    volumes.fileSystemIds[m.device] = c.identity;
+            }
+        };
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+        EXPECT_EQ(host.messages, QStringList{c.message});
+        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+        EXPECT_TRUE(QFileInfo::exists(card + "/media/normal/old.mp4"));
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 // After the format the card is the formatted one, known by its new file system. Taken out, or

@@ -7,6 +7,7 @@
 #include "common/cardprep/CMtoolsCardAccess.h"
 #include "common/cardprep/CDirectFormatSystem.h"
 #include "common/cardprep/CSystemFormatSystem.h"
+#include "platform/BlkidLabel.h"
 
 #include <QDBusConnection>
 
@@ -59,6 +60,16 @@ bool MakeImage(const QString& image, const char* label)
     f.close();
     return QProcess::execute(Tool("mkfs.fat"), {"-F", "32", "-n", label, image}) == 0;
 }
+
+// Volumes whose cards are image files: each card's identity is the one libblkid reads from its
+// image now, as the system's volume information reads it from a device.
+class ImageVolumes : public FakeVolumes {
+public:
+    std::optional<QString> FileSystemId(const QString& device) const override
+    {
+        return fileSystemIds.contains(device) ? FakeVolumes::FileSystemId(device) : platform::ReadBlkidFileSystemId(device);
+    }
+};
 
 QByteArray Mtype(const QString& image, const QString& cardPath)
 {
@@ -272,7 +283,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         Write(program + "/card-programs/roadlens-linux.tar.gz", "archive");
         Write(documents + "/setting.ini", "the user's own");
 
-        FakeVolumes volumes;
+        ImageVolumes volumes;
         volumes.Add("/").systemDisk = true;
         volumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
         // Where the format mounts it again, under its new label.
@@ -400,7 +411,7 @@ TEST(CardImageFlow, RootPreparesACardWithoutDBusAndOthersAreToldWhyNot)
             ASSERT_TRUE(card.CopyToCard(tmp.filePath("fill"), "media/normal/old.mp4"));
         }
         Write(tmp.filePath("program/config/setting.ini"), "default setting");
-        FakeVolumes volumes;
+        ImageVolumes volumes;
         volumes.Add("/").systemDisk = true;
         platform::MountInfo& m = volumes.AddCard("/media/root/OLDCARD", "OLDCARD");
         m.device = image;
