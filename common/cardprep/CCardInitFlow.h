@@ -51,7 +51,9 @@ struct FormatReport {
     CardInitOptions options;
     QString mountPoint;  // where the card is mounted after a format
     QString failure;     // the format's own ends: the step that failed and the system's words
-    std::optional<QString> cardId = std::nullopt; // after a format: the identity of the card's new file system
+    // After a format: the identity of the card's new file system, known before the card was
+    // mounted again (FormatOutcome::cardId); the flow writes only to the card that has it.
+    std::optional<QString> cardId = std::nullopt;
 };
 
 // What the format dialog asks of the card flow. A card is what it is, not where it is: the
@@ -62,7 +64,8 @@ struct FormatChecks {
     // when the format may not begin: the flow has said why, and nothing was done.
     std::function<bool()> atStart;
     // The identity of the file system on the card's device, read now (on the format's worker
-    // thread): the format compares it with `cardId` before it first writes to the card.
+    // thread): the format compares it with `cardId` before it first writes to the card, and
+    // reads the new one once udisks2 has formatted it.
     std::function<std::optional<QString>()> readCardId = {};
     std::optional<QString> cardId = std::nullopt;
 };

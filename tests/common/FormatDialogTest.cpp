@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -136,6 +137,37 @@ public:
         const platform::ProcessResult r = platform::RunProcessAndWait(
             sdcard::SystemProgram("mkfs.fat"), sdcard::MkfsFatArguments(sdcard::CardFs::Fat32, image));
         return {r.started && !r.crashed && r.exitCode == 0, r.error};
+    }
+};
+
+// mkfs.fat on a card that stands in a folder: its run empties the folder and keeps the serial
+// it was given; the card mounted again after it is whatever the test makes of it.
+class RemountSystem : public sdcard::IFormatSystem {
+public:
+    QString folder;
+    QString serial;                 // mkfs.fat's -i
+    std::function<void()> atMount;  // runs on the worker thread
+    bool CanWriteDevice(const QString&) const override { return true; }
+    bool HasProgram(const QString&) const override { return true; }
+    bool WriteProtected(const QString&, QString*) const override { return false; }
+    platform::VolumeResult Unmount(const QString&) override { return {true, {}}; }
+    QString Mount(const QString&, QString*) override
+    {
+        if (atMount)
+            atMount();
+        return folder;
+    }
+    platform::VolumeResult FormatVfat(const QString&, const QString&, bool, const std::function<bool(int)>&) override
+    {
+        return {false, "not here"};
+    }
+    platform::VolumeResult SetLabel(const QString&, const QString&) override { return {true, {}}; }
+    platform::ProcessResult Run(const QString&, const QStringList& args) override
+    {
+        serial = args.value(args.indexOf("-i") + 1);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        return {true, 0, false, {}};
     }
 };
 
@@ -744,6 +776,60 @@ private slots:
         QVERIFY(dlg.m_start->isEnabled());
         dlg.reject();
         QCOMPARE(dlg.Report().end, sdcard::FormatEnd::Closed);
+    }
+
+    // After the format the card flow writes only to the card with the serial the format gave
+    // mkfs.fat: another card mounted in its place by then (put into the reader at that moment)
+    // gets neither folders nor the kept configuration, and the box says so.
+    void FlowWritesOnlyToTheCardWithTheSerialGivenToMkfsFat_data()
+    {
+        QTest::addColumn<bool>("otherCard");
+        QTest::newRow("the formatted card") << false;
+        QTest::newRow("another card mounted after the format") << true;
+    }
+    void FlowWritesOnlyToTheCardWithTheSerialGivenToMkfsFat()
+    {
+        QFETCH(bool, otherCard);
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("media/CARD");
+        FakeVolumes volumes;
+        QVERIFY(MakeCardWithImage(card, tmp.filePath("card.img"), volumes, 4096));
+        const QString device = volumes.MountOf(card)->device;
+        volumes.fileSystemIds[device] = "AAAA-AAAA";
+        RemountSystem system;
+        system.folder = card;
+        system.atMount = [&] {
+            if (!otherCard) {
+                volumes.fileSystemIds[device] = system.serial.left(4) + "-" + system.serial.mid(4);
+                return;
+            }
+            volumes.fileSystemIds[device] = "BBBB-BBBB";
+            QDir().mkpath(card + "/config");
+            QFile other(card + "/config/setting.ini");
+            QVERIFY(other.open(QIODevice::WriteOnly) && other.write("card B") == 6);
+        };
+        DialogHost host;
+        host.system = &system;
+        host.image = tmp.filePath("card.img");
+        sdcard::CCardInitFlow flow({CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}},
+                                   volumes, host);
+        const sdcard::CardInitResult result = flow.Run(card);
+        QVERIFY(QRegularExpression("^[0-9A-F]{8}$").match(system.serial).hasMatch());
+        QVERIFY(system.serial != "AAAAAAAA");
+        QVERIFY(host.dialogMessages.isEmpty());
+        if (!otherCard) {
+            QCOMPARE(result, sdcard::CardInitResult::Completed);
+            QCOMPARE(host.messages, QStringList{"INITSDCARDOK: "});
+            QVERIFY(QFileInfo(card + "/media/normal").isDir());
+            QCOMPARE(ReadFile(card + "/config/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
+            return;
+        }
+        QCOMPARE(result, sdcard::CardInitResult::FormatFailed);
+        QCOMPARE(host.messages, QStringList{"INITSDOTHERCARDFORMATTED: " + card + "\n"
+                                            + QDir::toNativeSeparators(flow.BackupFolder())});
+        QCOMPARE(QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"config"});
+        QCOMPARE(ReadFile(card + "/config/setting.ini"), QByteArray("card B"));
+        QCOMPARE(ReadFile(flow.BackupFolder() + "/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
     }
 
     // A Start the card flow refuses (another card in the reader) leaves the dialog as it was.
