@@ -189,7 +189,7 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
             return Remount(Failed(outcome, FormatStep::MakeFileSystem, formatted.error), target.device);
         }
         // udisks2's Block.Format takes no serial (only udisks2 2.10 can set one afterwards): the
-        // new one is read from the device now, while no card can have been mounted in its place.
+        // new one is read from the device as soon as the job has ended, before anything is mounted.
         if (target.readCardId)
             outcome.cardId = target.readCardId();
     }
