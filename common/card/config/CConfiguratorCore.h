@@ -127,6 +127,7 @@ private:
     // The file system m_loadedFile was on and its config folder's files, when it was read or
     // last saved: the same path on another card, or a configuration changed since, is asked about.
     std::optional<platform::VolumeIdentity> m_loadedVolume;
+    QString m_loadedPlace; // m_loadedFile's path inside m_loadedVolume, wherever that is mounted
     CConfigSnapshot m_loadedSnapshot;
     QString m_saveTarget;
     QString m_ejectRoot;
