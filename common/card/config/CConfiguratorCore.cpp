@@ -299,7 +299,7 @@ bool CConfiguratorCore::SaveConfig()
             } else if (kin == Kinship::Unsure) {
                 yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEUNIDENTIFIED"}, file);
             } else if (changedWhileWaiting || seen != m_loadedSnapshot) {
-                // Off a card no other card can stand in the file's place.
+                // A folder off any card cannot have been swapped for a copy: it changed.
                 yes = m_host.AskOverwrite(onCard ? LangKey{"Message", "OVERWRITECHANGEDORCOPY"}
                                                  : LangKey{"Message", "OVERWRITECHANGED"},
                                           file);
