@@ -3,11 +3,16 @@
 #include "BlkidLabel.h"
 #include "CUDisks2Client.h"
 #include "MountTable.h"
+#include "UdevFileSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -54,6 +59,10 @@ CSystemVolumeInfo::CSystemVolumeInfo(Sources sources) : m_sources(std::move(sour
         m_sources.mountInfo = QLatin1String(kMountInfoPath);
     if (m_sources.sysRoot.isEmpty())
         m_sources.sysRoot = QLatin1String(kSysRoot);
+    if (m_sources.udevData.isEmpty())
+        m_sources.udevData = QLatin1String(kUdevDataRoot);
+    if (m_sources.diskLinks.isEmpty())
+        m_sources.diskLinks = QLatin1String(kDiskLinksRoot);
 }
 
 std::optional<MountInfo> CSystemVolumeInfo::MountOf(const QString& path) const
@@ -95,29 +104,62 @@ std::optional<QString> CSystemVolumeInfo::Label(const MountInfo& mount) const
         return m_sources.label(mount);
     if (!mount.device.startsWith(QLatin1String("/dev/")))
         return std::nullopt;
-    // udisks2 answers for every user; reading the device itself usually needs root.
+    // udisks2 answers for every user; reading the device itself usually needs root; udev
+    // publishes the label for every user where neither answers (no udisks2 on the desktop).
     const CUDisks2Client udisks;
     if (udisks.Unavailable().isEmpty()) {
         if (std::optional<QString> label = udisks.Label(mount.device))
             return label;
     }
-    return ReadBlkidLabel(mount.device);
+    if (std::optional<QString> label = ReadBlkidLabel(mount.device))
+        return label;
+    return ReadUdevLabel(mount.device, m_sources.udevData, m_sources.diskLinks);
+}
+
+LabelFault CSystemVolumeInfo::WhyNoLabel(const MountInfo& mount) const
+{
+    if (m_sources.label || !mount.device.startsWith(QLatin1String("/dev/")))
+        return LabelFault::Unknown;
+    const int fd = ::open(QFile::encodeName(mount.device).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? LabelFault::NoAccess : LabelFault::Unknown;
+    ::close(fd);
+    return LabelFault::NoFileSystem;
 }
 
 std::optional<QString> CSystemVolumeInfo::FileSystemId(const QString& device) const
 {
-    if (m_sources.fileSystemId)
-        return m_sources.fileSystemId(device);
-    if (!device.startsWith(QLatin1String("/dev/")))
+    std::optional<QString> id;
+    if (m_sources.fileSystemId) {
+        id = m_sources.fileSystemId(device);
+    } else if (device.startsWith(QLatin1String("/dev/"))) {
+        // The device itself tells what is in the reader this moment; udev's database holds what
+        // it read there at the last change of medium, for every user; udisks2 repeats it.
+        id = ReadBlkidFileSystemId(device);
+        if (!id)
+            id = ReadUdevFileSystemId(device, m_sources.udevData, m_sources.diskLinks);
+        if (!id) {
+            const CUDisks2Client udisks;
+            if (udisks.Unavailable().isEmpty())
+                id = udisks.FileSystemId(device);
+        }
+    }
+    if (!id || id->trimmed().isEmpty())
         return std::nullopt;
-    // The device itself tells what is in the reader this moment; udisks2 answers for users who
-    // may not read it, from its own last look at the device.
-    if (std::optional<QString> id = ReadBlkidFileSystemId(device))
-        return id;
-    const CUDisks2Client udisks;
-    if (udisks.Unavailable().isEmpty())
-        return udisks.FileSystemId(device);
-    return std::nullopt;
+    return CanonicalFileSystemId(*id);
+}
+
+QString CanonicalFileSystemId(const QString& id)
+{
+    static const QRegularExpression serial(QStringLiteral("^([0-9A-Fa-f]{4})-?([0-9A-Fa-f]{4})$"));
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    const QString trimmed = id.trimmed();
+    if (const QRegularExpressionMatch m = serial.match(trimmed); m.hasMatch())
+        return (m.captured(1) + QLatin1Char('-') + m.captured(2)).toUpper();
+    if (uuid.match(trimmed).hasMatch())
+        return trimmed.toLower();
+    return trimmed;
 }
 
 std::optional<VolumeSpace> CSystemVolumeInfo::Space(const QString& mountPoint) const

@@ -26,6 +26,13 @@ struct VolumeSpace {
     quint64 totalBytes = 0;
 };
 
+// Why a file system's label could not be read.
+enum class LabelFault {
+    Unknown,
+    NoAccess,     // this user may not read the device, and no service tells its label
+    NoFileSystem, // the device can be read but holds no file system that is known
+};
+
 struct VolumeResult {
     bool ok = false;
     QString error; // why not, when not ok
@@ -45,11 +52,14 @@ public:
     virtual std::vector<MountInfo> Mounts() const { return {}; }
     // The file system's label (empty when it has none); nothing when it cannot be read.
     virtual std::optional<QString> Label(const MountInfo& mount) const { return std::nullopt; }
+    // Why Label gives nothing for `mount`, as far as can be told.
+    virtual LabelFault WhyNoLabel(const MountInfo& mount) const { return LabelFault::Unknown; }
     // Free and total bytes of the file system mounted at `mountPoint`; nothing when the
     // query fails.
     virtual std::optional<VolumeSpace> Space(const QString& mountPoint) const { return std::nullopt; }
     // The identity of the file system on the block device `device` (/dev/sdb1), read from the
-    // device now: its UUID, a FAT file system's volume serial; nothing when it cannot be read.
+    // device now: its UUID, a FAT file system's volume serial (CanonicalFileSystemId's form,
+    // whichever source gave it); nothing when it cannot be read.
     // A card put into the reader in another's place has another (VolumeIdentity).
     virtual std::optional<QString> FileSystemId(const QString& device) const { return std::nullopt; }
     // Size in bytes of the block device `device` (/dev/sdb1); nothing when it cannot be read.
@@ -69,17 +79,21 @@ public:
 
 // The running system's mounts, read from mountinfo at each question, with the removable
 // flag from sysfs (an SD card counts in a built-in reader too) and the system-disk flag for
-// mounts on the disk of the root file system. Labels come from udisks2, or from libblkid
-// when udisks2 is not on the system bus; file system identities from libblkid where the device
-// can be read (what is on it now), else from udisks2; sizes from statvfs; ejecting goes
-// through udisks2.
+// mounts on the disk of the root file system. Labels come from udisks2, else from libblkid
+// (the device itself, which ordinary users seldom may read), else from what udev published
+// for every user. File system identities come from libblkid where the device can be read
+// (what is on it now), else from udev's database (no bus round trip, and there where udisks2
+// is not running), else from udisks2 (which holds udev's word, for systems that hide /run/udev).
+// Sizes from statvfs; ejecting goes through udisks2.
 class CSystemVolumeInfo : public IVolumeInfo {
 public:
     struct Sources {
         QString mountInfo;   // empty: the process's own table
         QString sysRoot;     // empty: /sys
-        std::function<std::optional<QString>(const MountInfo&)> label;   // empty: udisks2, then libblkid
-        std::function<std::optional<QString>(const QString&)> fileSystemId; // empty: libblkid, then udisks2
+        QString udevData;    // empty: /run/udev/data
+        QString diskLinks;   // empty: /dev/disk (by-label, by-uuid)
+        std::function<std::optional<QString>(const MountInfo&)> label;   // empty: udisks2, libblkid, udev
+        std::function<std::optional<QString>(const QString&)> fileSystemId; // empty: libblkid, udev, udisks2
         std::function<std::optional<VolumeSpace>(const QString&)> space; // empty: statvfs
     };
 
@@ -90,6 +104,7 @@ public:
     bool IsQueryable(const MountInfo& mount) const override;
     std::vector<MountInfo> Mounts() const override;
     std::optional<QString> Label(const MountInfo& mount) const override;
+    LabelFault WhyNoLabel(const MountInfo& mount) const override;
     std::optional<VolumeSpace> Space(const QString& mountPoint) const override;
     std::optional<QString> FileSystemId(const QString& device) const override;
     std::optional<quint64> DeviceBytes(const QString& device) const override;
@@ -99,6 +114,10 @@ public:
 private:
     Sources m_sources;
 };
+
+// A file system identity in one form whatever gave it: a FAT or exFAT volume serial as blkid
+// writes it ("1A2B-3C4D", upper case, with the dash), a UUID in lower case, anything else as given.
+QString CanonicalFileSystemId(const QString& id);
 
 // Free and total bytes from statvfs; nothing when it fails.
 std::optional<VolumeSpace> StatvfsSpace(const QString& mountPoint);

@@ -5,7 +5,9 @@
 #include "platform/CMountWatcher.h"
 
 #include <QEvent>
+#include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,13 +17,26 @@ constexpr int kLeastButtonWidth = 360;
 // Every card is looked for, not only the first four by mount point: a card already on a button
 // may sort after new ones.
 constexpr int kAnyNumberOfCards = 256;
+
+// Where a volume that could not be identified is mounted, and why, in plain words.
+QString UnidentifiedText(const UnidentifiedVolume& volume)
+{
+    LangKey why{"Message", "CARDLABELUNKNOWN"};
+    if (volume.fault == platform::LabelFault::NoAccess)
+        why = LangKey{"Message", "CARDLABELNOACCESS"};
+    else if (volume.fault == platform::LabelFault::NoFileSystem)
+        why = LangKey{"Message", "CARDLABELNOFILESYSTEM"};
+    return GetLangString(LangKey{"Message", "SELECTMEDIAUNIDENTIFIED"}).arg(QDir::toNativeSeparators(volume.mountPoint))
+           + QLatin1Char(' ') + GetLangString(why).arg(volume.device);
 }
+} // namespace
 
 CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* parent, Browse browse)
     : QDialog(parent),
       m_volumes(volumes),
       m_browse(std::move(browse)),
       m_mediaGroup(new QGroupBox(GetLangString(LangKey{"GUI", "SELECTMEDIATOSET"}), this)),
+      m_notice(new QLabel(m_mediaGroup)),
       m_folderGroup(new QGroupBox(GetLangString(LangKey{"GUI", "DATAFOLDER"}), this)),
       m_folderButton(new QPushButton(GetLangString(LangKey{"GUI", "SELECTFOLDER"}), m_folderGroup))
 {
@@ -34,6 +49,10 @@ CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* 
         media->addWidget(m_buttons[i]);
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { OnMediaButton(i); });
     }
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    media->addWidget(m_notice);
     m_folderButton->setAutoDefault(false);
     auto* folder = new QVBoxLayout(m_folderGroup);
     folder->addWidget(m_folderButton);
@@ -85,7 +104,15 @@ void CDlgSelectMedia::changeEvent(QEvent* event)
 void CDlgSelectMedia::OnActivate()
 {
     // Nothing moves under the pointer: a click aimed at a card reaches that card or none.
-    std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, kAnyNumberOfCards);
+    std::vector<UnidentifiedVolume> unidentified;
+    std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, kAnyNumberOfCards, &unidentified);
+    QStringList notes;
+    for (const UnidentifiedVolume& volume : unidentified)
+        notes << UnidentifiedText(volume);
+    if (!notes.isEmpty())
+        notes << GetLangString(LangKey{"Message", "SELECTMEDIABYFOLDER"});
+    m_notice->setText(notes.join(QLatin1Char('\n')));
+    m_notice->setVisible(!notes.isEmpty());
     for (std::optional<RecorderCard>& shown : m_cards) {
         if (!shown)
             continue;

@@ -3,7 +3,8 @@
 // folder browser. Choosing either ends the dialog with OK; the selection always ends with a
 // separator. Escape and the close box cancel it with no selection. While it is shown, the
 // cards follow the mount table: a card put in is listed, one taken out goes from the list; the
-// buttons keep their places meanwhile.
+// buttons keep their places meanwhile. A removable volume that cannot be told to be a card or
+// not (its label cannot be read) is named under the buttons with the reason.
 
 #include "RecorderCards.h"
 #include "platform/VolumeIdentity.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 namespace platform {
 class CMountWatcher;
@@ -54,6 +56,8 @@ public:
 
     QPushButton* MediaButton(int index) const { return m_buttons[index]; }
     QPushButton* FolderButton() const { return m_folderButton; }
+    // The lines on the volumes that could not be identified; hidden when there are none.
+    QLabel* Notice() const { return m_notice; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<platform::CMountWatcher> m_ownWatcher;
     platform::CMountWatcher* m_watcher = nullptr;
     QGroupBox* m_mediaGroup;
+    QLabel* m_notice;
     QGroupBox* m_folderGroup;
     QPushButton* m_folderButton;
 };

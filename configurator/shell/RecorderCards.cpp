@@ -56,19 +56,25 @@ QString RecorderCardText(const QString& mountPoint, const QString& label, bool h
     return QStringLiteral("%1  %2 (%3GB/%4GB) %5").arg(mountPoint, label, free, total, QString(mark));
 }
 
-std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes, int limit)
+std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes, int limit,
+                                            std::vector<UnidentifiedVolume>* unidentified)
 {
     std::vector<platform::MountInfo> mounts = volumes.Mounts();
     std::sort(mounts.begin(), mounts.end(),
               [](const platform::MountInfo& a, const platform::MountInfo& b) { return a.mountPoint < b.mountPoint; });
     std::vector<RecorderCard> cards;
     for (const platform::MountInfo& mount : mounts) {
-        if (int(cards.size()) >= limit)
+        if (int(cards.size()) >= limit && !unidentified)
             break;
         if (!mount.removable || !volumes.IsQueryable(mount))
             continue;
         const auto label = volumes.Label(mount);
-        if (!label || *label != kCardLabel)
+        if (!label) {
+            if (unidentified)
+                unidentified->push_back({mount.mountPoint, mount.device, volumes.WhyNoLabel(mount)});
+            continue;
+        }
+        if (*label != kCardLabel || int(cards.size()) >= limit)
             continue;
         RecorderCard card;
         card.mount = mount;

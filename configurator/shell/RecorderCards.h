@@ -1,6 +1,7 @@
 #pragma once
 // The recorder's cards among the mounted volumes: removable volumes labelled exactly "VUDAR",
-// in the order of their mount points, with the list text the target chooser shows.
+// in the order of their mount points, with the list text the target chooser shows; and the
+// removable volumes that could not be told to be cards or not.
 
 #include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
@@ -16,6 +17,13 @@ struct RecorderCard {
     platform::VolumeIdentity identity; // as it was listed: a save checks that it is still there
 };
 
+// A removable volume whose label could not be read: whether it is a recorder card is not known.
+struct UnidentifiedVolume {
+    QString mountPoint;
+    QString device;
+    platform::LabelFault fault = platform::LabelFault::Unknown;
+};
+
 // Whether `root` holds config/master.ini (names matched without regard to case).
 bool IsMasterCard(const QString& root);
 
@@ -27,5 +35,7 @@ bool GetDiskSizeGB(const platform::IVolumeInfo& volumes, const QString& root, fl
 QString RecorderCardText(const QString& mountPoint, const QString& label, bool hasSize, float freeGB, float totalGB,
                          bool master);
 
-// At most `limit` cards, mount points sorted as text.
-std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes, int limit = 4);
+// At most `limit` cards, mount points sorted as text. `unidentified` (may be null) receives
+// every removable volume whose label could not be read, in the same order.
+std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes, int limit = 4,
+                                            std::vector<UnidentifiedVolume>* unidentified = nullptr);

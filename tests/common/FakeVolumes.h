@@ -14,6 +14,7 @@ public:
     std::vector<platform::MountInfo> mounts;
     QSet<QString> silent;  // mount points whose medium does not answer
     QMap<QString, QString> labels;               // by mount point; none: the label cannot be read
+    QMap<QString, platform::LabelFault> labelFaults; // by mount point: why its label cannot be read
     QMap<QString, platform::VolumeSpace> spaces; // by mount point; none: the size cannot be read
     mutable QStringList ejected;                 // mount points asked to eject, in order
     QMap<QString, quint64> deviceBytes;          // by device; none: the size cannot be read
@@ -50,6 +51,11 @@ public:
     std::optional<QString> Label(const platform::MountInfo& mount) const override
     {
         return labels.contains(mount.mountPoint) ? std::optional<QString>(labels[mount.mountPoint]) : std::nullopt;
+    }
+
+    platform::LabelFault WhyNoLabel(const platform::MountInfo& mount) const override
+    {
+        return labelFaults.value(mount.mountPoint, platform::LabelFault::Unknown);
     }
 
     std::optional<platform::VolumeSpace> Space(const QString& mountPoint) const override

@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -537,6 +538,49 @@ private slots:
             QVERIFY(chooser.MediaButton(i)->isEnabled());
         chooser.MediaButton(2)->click();
         QCOMPARE(chooser.GetSelectedPath(), Path(QStringLiteral("card3/")));
+    }
+
+    // A removable volume whose label cannot be read (a user who may not read the device, on a
+    // desktop without udisks2) is not passed over in silence: the chooser names its folder and
+    // says why it cannot tell whether it is a card. A fixed disk without a label is not named.
+    void chooserNamesVolumesItCouldNotIdentify()
+    {
+        SetActiveLanguageFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roadlenslang_en.ini")));
+        const auto english = qScopeGuard([] { SetActiveLanguageFile(QString()); });
+        const QString card = AddCard(QStringLiteral("card1"));
+        const QString locked = AddCard(QStringLiteral("card2"));
+        m_volumes.labels.remove(locked);
+        m_volumes.labelFaults[locked] = platform::LabelFault::NoAccess;
+        const QString blank = AddCard(QStringLiteral("card3"));
+        m_volumes.labels.remove(blank);
+        m_volumes.labelFaults[blank] = platform::LabelFault::NoFileSystem;
+        m_volumes.Add(Path(QStringLiteral("fixed")));
+
+        CDlgSelectMedia chooser(m_volumes);
+        chooser.show();
+        QVERIFY(chooser.MediaButton(0)->text().startsWith(card + QStringLiteral("  VUDAR")));
+        QVERIFY(!chooser.MediaButton(1)->isEnabled());
+        QVERIFY(chooser.Notice()->isVisible());
+        QCOMPARE(chooser.Notice()->textFormat(), Qt::PlainText);
+        const QStringList lines = chooser.Notice()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("A card or drive is mounted on %1, but it is not listed").arg(locked))
+                     && lines[0].contains(QStringLiteral("This user may not read its device %1").arg(m_volumes.MountOf(locked)->device)),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("A card or drive is mounted on %1,").arg(blank))
+                     && lines[1].contains(QStringLiteral("Its device %1 holds no file system").arg(m_volumes.MountOf(blank)->device)),
+                 qPrintable(lines[1]));
+        QVERIFY(lines[2].contains(QStringLiteral("choose its folder")));
+        QVERIFY(chooser.Notice()->width() <= chooser.width());
+        SaveArtifact(chooser, QStringLiteral("configurator_chooser_unidentified.png"));
+
+        // Its label readable now: the card is listed and nothing is left to say.
+        m_volumes.labels[locked] = QStringLiteral("VUDAR");
+        m_volumes.labels[blank] = QStringLiteral("CAMERA");
+        chooser.OnActivate();
+        QVERIFY(chooser.MediaButton(1)->text().startsWith(locked + QStringLiteral("  VUDAR")));
+        QVERIFY(!chooser.Notice()->isVisible());
+        QVERIFY(chooser.Notice()->text().isEmpty());
     }
 
     // The chooser follows the mount table while it is open: a card put in gets a button after

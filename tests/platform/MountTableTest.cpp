@@ -4,6 +4,7 @@
 #include "platform/BlkidLabel.h"
 #include "platform/MountTable.h"
 #include "platform/Process.h"
+#include "platform/UdevFileSystem.h"
 #include "platform/VolumeIdentity.h"
 #include "support/TestEnv.h"
 #include "tests/common/FakeVolumes.h"
@@ -16,6 +17,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -187,9 +190,87 @@ TEST(VolumeIdentity, SameOnlyWithTheSameFileSystem)
     volumes.fileSystemIds[device] = QStringLiteral("1A2B-3C4D");
     volumes.mounts.back().device = QStringLiteral("/dev/sdc1");
     EXPECT_NE(now(), a);
+    // Put back at another device, or at another folder: the same file system all the same.
+    volumes.fileSystemIds[QStringLiteral("/dev/sdc1")] = QStringLiteral("1A2B-3C4D");
+    EXPECT_TRUE(platform::SameFileSystem(*now(), *a));
+    platform::VolumeIdentity elsewhere = *a;
+    elsewhere.mountPoint = QStringLiteral("/media/u/VUDAR1");
+    EXPECT_TRUE(platform::SameFileSystem(elsewhere, *a));
+    EXPECT_FALSE(platform::SameFileSystem(elsewhere, *unread)); // one read, one not
+    platform::VolumeIdentity unreadElsewhere = *unread;
+    unreadElsewhere.mountPoint = elsewhere.mountPoint;
+    EXPECT_FALSE(platform::SameFileSystem(unreadElsewhere, *unread));
+    EXPECT_TRUE(platform::SameFileSystem(*unread, *unread));
     // Gone, its folder left: the folder is on the system's disk now.
     volumes.mounts.pop_back();
     EXPECT_EQ(now()->mountPoint, QStringLiteral("/"));
+}
+
+// What udev publishes for every user, read where the device itself cannot be: its database
+// record of the device (found by the device node's numbers; /dev/null stands for a card's
+// node), else its links by label and by UUID. A label keeps the characters the database
+// escapes, and a volume serial comes out in blkid's form whatever form the source gives.
+TEST(VolumeIdentity, LabelAndIdentityFromTheDeviceManager)
+{
+    const QString node = QStringLiteral("/dev/null");
+    struct stat st {};
+    if (::stat(node.toLatin1().constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        GTEST_SKIP() << "no /dev/null";
+    const QString record = QStringLiteral("c%1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+    const struct {
+        const char* name;
+        const char* database; // the record's text; nullptr: no record
+        const char* labelLink; // a by-label link to the node
+        const char* uuidLink;  // a by-uuid link to the node
+        std::optional<QString> label;
+        std::optional<QString> id;
+    } cases[] = {
+        {"database, label with a space", "S:disk/by-uuid/1A2B-3C4D\nE:ID_FS_TYPE=vfat\nE:ID_FS_LABEL=MY_CARD\n"
+                                         "E:ID_FS_LABEL_ENC=MY\\x20CARD\nE:ID_FS_UUID=1A2B-3C4D\n",
+         nullptr, nullptr, QStringLiteral("MY CARD"), QStringLiteral("1A2B-3C4D")},
+        {"database, no label, serial in another form", "E:ID_FS_TYPE=vfat\nE:ID_FS_UUID=1a2b3c4d\n", nullptr, nullptr,
+         QString(), QStringLiteral("1A2B-3C4D")},
+        {"database, plain label only", "E:ID_FS_TYPE=vfat\nE:ID_FS_LABEL=VUDAR\nE:ID_FS_UUID_ENC=5E6F-7A8B\n", nullptr,
+         nullptr, QStringLiteral("VUDAR"), QStringLiteral("5E6F-7A8B")},
+        {"links only", nullptr, "SD\\x20CARD", "5e6f-7a8b", QStringLiteral("SD CARD"), QStringLiteral("5E6F-7A8B")},
+        {"a record without a file system, a UUID link", "E:DEVTYPE=partition\n", nullptr,
+         "0c4e5b7a-1d2f-4a3b-9c8d-7e6f5a4b3c2d", QString(), QStringLiteral("0c4e5b7a-1d2f-4a3b-9c8d-7e6f5a4b3c2d")},
+        {"nothing published", "E:DEVTYPE=partition\n", nullptr, nullptr, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir dir;
+        const QString data = dir.File(QStringLiteral("data"));
+        const QString links = dir.File(QStringLiteral("disk"));
+        QDir().mkpath(data);
+        QDir().mkpath(links + QStringLiteral("/by-label"));
+        QDir().mkpath(links + QStringLiteral("/by-uuid"));
+        // Links to other devices are passed over.
+        QFile::link(QStringLiteral("/dev/zero"), links + QStringLiteral("/by-label/OTHER"));
+        QFile::link(QStringLiteral("/dev/zero"), links + QStringLiteral("/by-uuid/9999-9999"));
+        if (c.database)
+            Write(data + QLatin1Char('/') + record, c.database);
+        if (c.labelLink)
+            ASSERT_TRUE(QFile::link(node, links + QStringLiteral("/by-label/") + QLatin1String(c.labelLink)));
+        if (c.uuidLink)
+            ASSERT_TRUE(QFile::link(node, links + QStringLiteral("/by-uuid/") + QLatin1String(c.uuidLink)));
+
+        platform::CSystemVolumeInfo::Sources sources;
+        sources.udevData = data;
+        sources.diskLinks = links;
+        const platform::CSystemVolumeInfo volumes(sources);
+        platform::MountInfo mount;
+        mount.mountPoint = QStringLiteral("/media/u/card");
+        mount.device = node;
+        EXPECT_EQ(volumes.Label(mount), c.label);
+        EXPECT_EQ(volumes.FileSystemId(node), c.id);
+    }
+    // Every source's serial in one form.
+    for (const char* form : {"1A2B-3C4D", "1a2b-3c4d", "1A2B3C4D", " 1a2b3C4d\n"})
+        EXPECT_EQ(platform::CanonicalFileSystemId(QLatin1String(form)), QStringLiteral("1A2B-3C4D")) << form;
+    EXPECT_EQ(platform::CanonicalFileSystemId(QStringLiteral("0C4E5B7A-1D2F-4A3B-9C8D-7E6F5A4B3C2D")),
+              QStringLiteral("0c4e5b7a-1d2f-4a3b-9c8d-7e6f5a4b3c2d"));
+    EXPECT_EQ(platform::CanonicalFileSystemId(QStringLiteral("1A2B3C4D5E6F7A8B")), QStringLiteral("1A2B3C4D5E6F7A8B"));
 }
 
 TEST(MountWatcher, InjectedTableReportsEachChangeOnce)

@@ -56,6 +56,35 @@ QStringList TooLargeFilesOfSet(const QString& settingPath, bool withSetting)
     return large;
 }
 
+// How the file system a file is on now stands to the one it was on when it was read.
+enum class Kinship {
+    Same,   // the same identity, or neither read and the same device on the same folder
+    Other,  // another identity, or neither read and another device or folder
+    Unsure, // the identity read once only: nothing tells
+};
+
+Kinship KinshipOf(const std::optional<platform::VolumeIdentity>& then, const std::optional<platform::VolumeIdentity>& now)
+{
+    if (!then || !now)
+        return then || now ? Kinship::Other : Kinship::Same;
+    if (then->fileSystemId.has_value() != now->fileSystemId.has_value())
+        return Kinship::Unsure;
+    return platform::SameFileSystem(*then, *now) ? Kinship::Same : Kinship::Other;
+}
+
+// Where `path` lies inside the file system `volume` ("config/setting.ini" for a card's root);
+// empty when it is not inside it.
+QString PlaceOnVolume(const QString& path, const std::optional<platform::VolumeIdentity>& volume)
+{
+    if (!volume || path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const QString full = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const QString place = QDir(volume->mountPoint).relativeFilePath(full);
+    return place.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(place) ? QString() : place;
+}
+
 // Paths for a box, one a line.
 QString NativeLines(const QStringList& paths)
 {
@@ -130,6 +159,7 @@ void CConfiguratorCore::Trace(const QString& line) const
 void CConfiguratorCore::NoteLoadedFile(const QString& home)
 {
     m_loadedVolume = platform::VolumeIdentityOfPath(m_volumes, home);
+    m_loadedPlace = PlaceOnVolume(home, m_loadedVolume);
     m_loadedSnapshot = CConfigSnapshot::Take(home);
 }
 
@@ -239,23 +269,40 @@ bool CConfiguratorCore::SaveConfig()
         const std::optional<platform::VolumeIdentity> seenVolume = platform::VolumeIdentityOfPath(m_volumes, settingFile);
         const CConfigSnapshot seen = CConfigSnapshot::Take(settingFile);
         // Saving back to the file that was loaded keeps the keys no page writes, and asks
-        // nothing while it is that file still: on the card it was read from (the same reader at
-        // the same folder can hold another card) and as it was read. Another card's file is
-        // replaced by a fresh one, and that card stops being a master, only on Yes; a file
-        // changed since it was read gets the pages' values over its lines, on Yes.
+        // nothing while it is that file still: on the card it was read from, wherever that is
+        // mounted now (the same reader at the same folder can hold another card, and the same
+        // card can come back at another folder), and as it was read. Another card's file is
+        // replaced by a fresh one, and that card stops being a master, only on Yes. Where the
+        // card cannot be told from another (a copy has the same identity; an identity read
+        // once only tells nothing), the question says so, and Yes puts the pages' values over
+        // the file's lines and keeps its master mark: nothing the user has not seen goes.
+        const Kinship kin = KinshipOf(m_loadedVolume, seenVolume);
+        const bool samePath = SameFile(settingFile, m_loadedFile);
+        const bool moved = !samePath && kin != Kinship::Other && !m_loadedPlace.isEmpty()
+                           && PlaceOnVolume(settingFile, seenVolume) == m_loadedPlace;
         bool fresh = false;
         if (QFileInfo::exists(settingFile)) {
+            const QString file = QDir::toNativeSeparators(settingFile);
+            const bool onCard = seenVolume && [&] {
+                const auto now = m_volumes.MountOf(settingFile);
+                return now && now->removable;
+            }();
             bool yes = true;
-            if (!SameFile(settingFile, m_loadedFile)) {
+            if (!samePath && !moved) {
                 yes = m_host.AskOverwrite();
                 fresh = true;
-            } else if (seenVolume != m_loadedVolume) {
+            } else if (kin == Kinship::Other) {
                 const auto now = m_volumes.MountOf(settingFile);
                 yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEOTHERCARD"},
                                           QDir::toNativeSeparators(now ? now->mountPoint : target));
                 fresh = true;
+            } else if (kin == Kinship::Unsure) {
+                yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEUNIDENTIFIED"}, file);
             } else if (changedWhileWaiting || seen != m_loadedSnapshot) {
-                yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITECHANGED"}, QDir::toNativeSeparators(settingFile));
+                // A folder off any card cannot have been swapped for a copy: it changed.
+                yes = m_host.AskOverwrite(onCard ? LangKey{"Message", "OVERWRITECHANGEDORCOPY"}
+                                                 : LangKey{"Message", "OVERWRITECHANGED"},
+                                          file);
             }
             if (!yes) {
                 m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
@@ -301,7 +348,13 @@ bool CConfiguratorCore::SaveConfig()
         }
         const bool masterKept = fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile);
         // The file read is now the one saved: a save back asks nothing until it changes again.
-        if (SameFile(settingFile, m_loadedFile))
+        // A card that came back at another folder is followed there.
+        if (moved) {
+            if (SameFile(m_loadedSource, m_loadedFile))
+                m_loadedSource = settingFile;
+            m_loadedFile = settingFile;
+        }
+        if (samePath || moved)
             NoteLoadedFile(m_loadedFile);
         if (masterKept) {
             m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});

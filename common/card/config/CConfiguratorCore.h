@@ -85,7 +85,8 @@ public:
     int CurrentPage() const { return m_currentPage; }
 
     const QString& LoadedSource() const { return m_loadedSource; }
-    // The file a save may replace without asking: the opened setting.ini, or the per-user default.
+    // The file a save may replace without asking: the opened setting.ini, or the per-user default;
+    // after a save to its card mounted again at another folder, the file there.
     const QString& LoadedFile() const { return m_loadedFile; }
     const QString& SaveTarget() const { return m_saveTarget; }
     // What Eject names: the card last opened or saved to (its mount) or, off any card, the folder
@@ -127,6 +128,7 @@ private:
     // The file system m_loadedFile was on and its config folder's files, when it was read or
     // last saved: the same path on another card, or a configuration changed since, is asked about.
     std::optional<platform::VolumeIdentity> m_loadedVolume;
+    QString m_loadedPlace; // m_loadedFile's path inside m_loadedVolume, wherever that is mounted
     CConfigSnapshot m_loadedSnapshot;
     QString m_saveTarget;
     QString m_ejectRoot;

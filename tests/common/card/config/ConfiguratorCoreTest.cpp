@@ -426,41 +426,52 @@ QMap<QString, QByteArray> FolderFiles(const QString& folder)
 // Saving back to the card a configuration was opened from asks nothing only while it is that
 // card (its file system's identity, not only its device and folder) and its configuration is
 // as it was read. Another card in the same reader on the same folder is asked about as another
-// card, and Yes gives it a fresh file and takes its master mark; a configuration changed since
-// it was read is said to have changed, and Yes puts the pages' values over its lines.
+// card, and Yes gives it a fresh file and takes its master mark. Where the card cannot be told
+// from another (the same identity, as a block copy has, or none to read) and its configuration
+// differs, or its identity was read only once, the question says that it cannot tell, and Yes
+// puts the pages' values over its lines and keeps its master mark.
 TEST(ConfiguratorCore, SaveBackAsksWhenTheCardIsAnotherOrItsConfigurationChanged)
 {
+    const char* const a = "AAAA-AAAA";
     const struct {
         const char* name;
-        bool readableIds;   // the file systems' identities can be read
-        bool otherCard;     // another card put in on the same folder
+        const char* idThen; // the file system's identity at Open; nullptr: it cannot be read
+        const char* idNow;  // at the save
         const char* file;   // the file written behind the tool's back, and its bytes
         const char* bytes;
         const char* question;
     } cases[] = {
-        {"another card", true, true, "setting.ini", "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n", "OVERWRITEOTHERCARD"},
-        {"another card with the same bytes", true, true, "setting.ini", nullptr, "OVERWRITEOTHERCARD"},
-        {"another card, no identity to read", false, true, "setting.ini", "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n",
-         "OVERWRITECHANGED"},
-        {"the same card, its setting.ini changed", true, false, "setting.ini", "[DEVICE]\r\nCH0_TITLE=AAA\r\nB_OWN=1\r\n",
-         "OVERWRITECHANGED"},
-        {"the same card, a companion changed", true, false, "vehicleid.ini", "K-AB 9", "OVERWRITECHANGED"},
-        {"the same card, made a master", true, false, "master.ini", "", "OVERWRITECHANGED"},
-        {"the same card, unchanged", true, false, nullptr, nullptr, nullptr},
+        {"another card", a, "BBBB-BBBB", "setting.ini", "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n", "OVERWRITEOTHERCARD"},
+        {"another card with the same bytes", a, "BBBB-BBBB", "setting.ini", nullptr, "OVERWRITEOTHERCARD"},
+        {"another card or this one changed, no identity to read", nullptr, nullptr, "setting.ini",
+         "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n", "OVERWRITECHANGEDORCOPY"},
+        {"the same identity, its setting.ini changed (this card, or a copy)", a, a, "setting.ini",
+         "[DEVICE]\r\nCH0_TITLE=AAA\r\nB_OWN=1\r\n", "OVERWRITECHANGEDORCOPY"},
+        {"the same identity, a companion changed", a, a, "vehicleid.ini", "K-AB 9", "OVERWRITECHANGEDORCOPY"},
+        {"the same identity, made a master", a, a, "master.ini", "", "OVERWRITECHANGEDORCOPY"},
+        {"identity read at Open only", a, nullptr, nullptr, nullptr, "OVERWRITEUNIDENTIFIED"},
+        {"identity read now only", nullptr, a, "setting.ini", "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n",
+         "OVERWRITEUNIDENTIFIED"},
+        {"the same card, unchanged", a, a, nullptr, nullptr, nullptr},
+        {"no identity either time, unchanged", nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    const auto setId = [](Tool& t, const QString& device, const char* id) {
+        if (id)
+            t.volumes.fileSystemIds[device] = QLatin1String(id);
+        else
+            t.volumes.fileSystemIds.remove(device);
     };
     for (const auto& c : cases) {
         for (bool yes : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (yes ? ", Yes" : ", No"));
             Tool t;
             const QString device = t.volumes.MountOf(t.Path("card"))->device;
-            if (c.readableIds)
-                t.volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+            setId(t, device, c.idThen);
             t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=AAA"});
             ASSERT_TRUE(t.core.Start());
             ASSERT_TRUE(t.core.Open(t.Setting("card")));
             t.core.device.cameraTitle.text = QStringLiteral("Edited");
-            if (c.otherCard && c.readableIds)
-                t.volumes.fileSystemIds[device] = QStringLiteral("BBBB-BBBB");
+            setId(t, device, c.idNow);
             if (c.file && c.bytes)
                 ASSERT_TRUE(testenv::WriteAll(t.Companion("card", c.file), c.bytes));
             const QMap<QString, QByteArray> before = FolderFiles(t.Path("card") + QStringLiteral("/config"));
@@ -471,9 +482,8 @@ TEST(ConfiguratorCore, SaveBackAsksWhenTheCardIsAnotherOrItsConfigurationChanged
                 EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
                 continue;
             }
-            const QString detail = QString::fromLatin1(c.question) == QLatin1String("OVERWRITEOTHERCARD")
-                                       ? t.Path("card")
-                                       : t.Setting("card");
+            const bool otherCard = QString::fromLatin1(c.question) == QLatin1String("OVERWRITEOTHERCARD");
+            const QString detail = otherCard ? t.Path("card") : t.Setting("card");
             EXPECT_EQ(t.host.questions, QStringList{QString::fromLatin1(c.question) + ": " + detail});
             if (!yes) {
                 EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGCANCEL"});
@@ -482,11 +492,76 @@ TEST(ConfiguratorCore, SaveBackAsksWhenTheCardIsAnotherOrItsConfigurationChanged
             }
             EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
             EXPECT_EQ(t.Value("card", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("Edited")));
-            // Another card's file is replaced whole; a changed one keeps its own lines.
-            const bool keptLines = QString::fromLatin1(c.question) == QLatin1String("OVERWRITECHANGED");
-            EXPECT_EQ(t.Value("card", "DEVICE", "B_OWN") != QLatin1String("<missing>"), keptLines && c.bytes && QByteArray(c.bytes).contains("B_OWN"));
+            // Another card's file is replaced whole and its master mark goes; where the card
+            // cannot be told, nothing the user has not seen goes.
+            EXPECT_EQ(t.Value("card", "DEVICE", "B_OWN") != QLatin1String("<missing>"),
+                      !otherCard && c.bytes && QByteArray(c.bytes).contains("B_OWN"));
+            EXPECT_EQ(QFile::exists(t.Companion("card", "master.ini")), !otherCard && before.contains("master.ini"));
             // The file saved is the one read now: the next save asks nothing.
             ASSERT_TRUE(t.SaveInto("card"));
+            EXPECT_TRUE(t.host.questions.isEmpty());
+        }
+    }
+}
+
+// The same card put back and mounted at another folder (another card with its label holds the
+// first, or the first was left behind) is the same card where its identity was read both
+// times: the save goes back to its file there, asking only if it changed since Open, keeps the
+// keys no page writes and its master mark, and from then on the tool follows the card to its
+// new folder. Where the identity was not read, device and folder tell the cards apart.
+TEST(ConfiguratorCore, TheSameCardAtAnotherFolderIsSavedBackToItsFile)
+{
+    const struct {
+        const char* name;
+        const char* idThen;
+        const char* idNow;
+        bool changed;         // its setting.ini changed while it was away
+        const char* question; // nullptr: none
+    } cases[] = {
+        {"the same identity", "1A2B-3C4D", "1A2B-3C4D", false, nullptr},
+        {"the same identity, changed while away", "1A2B-3C4D", "1A2B-3C4D", true, "OVERWRITECHANGEDORCOPY"},
+        {"another identity", "1A2B-3C4D", "5E6F-7A8B", false, "OVERWRITE"},
+        {"identity read at Open only", "1A2B-3C4D", nullptr, false, "OVERWRITEUNIDENTIFIED"},
+        {"no identity either time", nullptr, nullptr, false, "OVERWRITE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool t;
+        const QString first = t.volumes.MountOf(t.Path("card"))->device;
+        if (c.idThen)
+            t.volumes.fileSystemIds[first] = QLatin1String(c.idThen);
+        t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=AAA", "B_OWN=1"});
+        ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "master.ini"), "[MASTER]\r\n"));
+        ASSERT_TRUE(t.core.Start());
+        ASSERT_TRUE(t.core.Open(t.Setting("card")));
+        t.core.device.cameraTitle.text = QStringLiteral("Edited");
+
+        // Pulled, and put back: mounted at "moved" on another device; its old folder is left.
+        ASSERT_TRUE(QDir().rename(t.Path("card"), t.Path("moved")));
+        ASSERT_TRUE(QDir().mkpath(t.Path("card")));
+        std::erase_if(t.volumes.mounts, [&](const platform::MountInfo& m) { return m.mountPoint == t.Path("card"); });
+        const QString now = t.volumes.AddCard(t.Path("moved"), QStringLiteral("VUDAR")).device;
+        if (c.idNow)
+            t.volumes.fileSystemIds[now] = QLatin1String(c.idNow);
+        if (c.changed)
+            ASSERT_TRUE(testenv::WriteAll(t.Setting("moved"), "[DEVICE]\r\nCH0_TITLE=BBB\r\nB_OWN=1\r\n"));
+
+        EXPECT_TRUE(t.SaveInto("moved", true));
+        const bool fresh = c.question && QLatin1String(c.question) == QLatin1String("OVERWRITE");
+        QStringList asked;
+        if (c.question)
+            asked << QString::fromLatin1(c.question) + (fresh ? QString() : ": " + t.Setting("moved"));
+        EXPECT_EQ(t.host.questions, asked);
+        EXPECT_EQ(t.host.messages, QStringList{t.Saved("moved")});
+        EXPECT_EQ(t.Value("moved", "DEVICE", "CH0_TITLE"), EscapeUnicode(QStringLiteral("Edited")));
+        EXPECT_EQ(t.Value("moved", "DEVICE", "B_OWN"), fresh ? QStringLiteral("<missing>") : QStringLiteral("1"));
+        EXPECT_EQ(QFile::exists(t.Companion("moved", "master.ini")), !fresh);
+        EXPECT_EQ(t.core.EjectRoot(), t.Path("moved") + QLatin1Char('/'));
+        // Saved back to the card: its file there is the one loaded now, and the next save asks
+        // nothing. Another card's file is not.
+        EXPECT_EQ(t.core.LoadedFile(), fresh ? t.Setting("card") : t.Setting("moved"));
+        if (!fresh) {
+            ASSERT_TRUE(t.SaveInto("moved"));
             EXPECT_TRUE(t.host.questions.isEmpty());
         }
     }
@@ -691,7 +766,7 @@ TEST(ConfiguratorCore, KilledSaveLeavesTheCardWholeAndTheNextSaveClearsItsTempor
     testenv::TraceCapture trace;
     // The killed saves changed the card since it was opened: the save asks, and Yes goes on.
     ASSERT_TRUE(t.SaveInto("card", true));
-    EXPECT_EQ(t.host.questions, QStringList{"OVERWRITECHANGED: " + t.Setting("card")});
+    EXPECT_EQ(t.host.questions, QStringList{"OVERWRITECHANGEDORCOPY: " + t.Setting("card")});
     const QString traced = trace.Text();
     ::close(holder);
     EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
@@ -908,7 +983,7 @@ TEST(ConfiguratorCore, TwoSavesIntoOneCardAtOnce)
 
         QStringList questions;
         for (int i = 0; i < c.asked; ++i)
-            questions << "OVERWRITECHANGED: " + first.Setting("card");
+            questions << "OVERWRITECHANGEDORCOPY: " + first.Setting("card");
         EXPECT_EQ(second.host.questions, questions);
         EXPECT_EQ(secondSaved, c.secondSaves);
         const QString busy = "SAVECONFIGBUSY: " + config + ": CONFIGFOLDERBUSY";
