@@ -135,10 +135,14 @@ CSequenceDecoder::Outcome CSequenceDecoder::Decode(QByteArrayView payload, const
     if (phase != m_lastPhase)
         m_waitKey = true;
     m_lastPhase = phase;
+    // A step back is measured from the picture asked for last: one a seek or a step still has
+    // on the worker counts as shown, or the step back from a landing in the middle of a group
+    // would wait for a key picture (forward play's rule after a seek) and show nothing.
+    const int reference = m_pendingPosition >= 0 ? m_pendingPosition : m_shown;
     int position = -1;
     if (Accept(payload, entry, position) == Outcome::Failed)
         return Outcome::Failed;
-    const bool backward = position >= 0 && m_shown >= 0 && position < m_shown;
+    const bool backward = position >= 0 && reference >= 0 && position < reference;
     if (!backward && m_waitKey) {
         if (h.pictureKind != FRAME_KIND_I)
             return Outcome::Waiting;

@@ -36,6 +36,11 @@ void CVideoPaneLink::ShowNoPicture()
     m_pane.OnFrameDecoded(0);
 }
 
+bool CVideoPaneLink::PicturePending() const
+{
+    return m_pane.PicturePending();
+}
+
 void CVideoPaneLink::DetachIndex()
 {
     m_pane.SetIndex(nullptr);

@@ -15,6 +15,7 @@ public:
     void Reset() override;
     void ShowNoPicture() override;
     void DetachIndex() override;
+    bool PicturePending() const override;
 
 private:
     // Gives the pane the index again when another recording was loaded.

@@ -296,6 +296,15 @@ TEST(SequenceDecoder, SeekIntoTheMiddleOfAGroup)
         EXPECT_EQ(player.Shown(), forward[4]);
         ASSERT_EQ(player.Show(pics[5]), Outcome::Shown);
         EXPECT_EQ(player.Shown(), forward[5]);
+
+        // A step back while the seek's picture may still be on the worker is a step back: the
+        // true picture before it, not a wait for a key picture.
+        Player fresh(idx, options);
+        QByteArray payload;
+        ASSERT_TRUE(idx.ReadPayloadCopy(pics[18], payload));
+        ASSERT_NE(fresh.Decoder().Seek(payload, idx.Entries()[size_t(pics[18])]), Outcome::Failed);
+        ASSERT_EQ(fresh.Show(pics[17]), Outcome::Shown);
+        EXPECT_EQ(fresh.Shown(), forward[17]);
     }
 }
 

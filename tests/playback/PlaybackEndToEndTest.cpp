@@ -4,7 +4,8 @@
 // play into the next recording at the same speed and direction, and the transport following
 // the source. A screenshot of the window while it plays is kept as an artefact. A recording
 // whose data file is cut plays up to the cut and says so. Backward play stepped up through x2
-// to x32 shows every key picture the clock passes, with its counter and the bar.
+// to x32 shows every key picture the clock passes, with its counter and the bar. Backward play
+// into the previous recording starts at its last picture and shows each one before it in turn.
 #include "support/PulseServer.h"
 #include "frame/ShellFixture.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -50,18 +51,21 @@ public:
         int ordinal; // of the record handed
         int shown;   // the pane's picture then, as an ordinal
         int counter; // the ordinal its counter shows
+        int before;  // the pane's picture when the record came
     };
     PaneWatch(IVideoPaneSink& sink, const CPaneVideo& pane) : m_sink(sink), m_pane(pane) {}
     void ShowFrame(const QV_FrameIdx& e, QByteArrayView payload, int total) override
     {
+        const int before = m_pane.ShownPosition() + 1;
         m_sink.ShowFrame(e, payload, total);
         handed.push_back({TimeOf(e), e.header.IsKeyPicture(), e.videoOrdinal, m_pane.ShownPosition() + 1,
-                          m_pane.CurrentRecord().videoOrdinal});
+                          m_pane.CurrentRecord().videoOrdinal, before});
     }
     void SeekFrame(const QV_FrameIdx& e, QByteArrayView payload, int total) override { m_sink.SeekFrame(e, payload, total); }
     void Reset() override { m_sink.Reset(); }
     void ShowNoPicture() override { m_sink.ShowNoPicture(); }
     void DetachIndex() override { m_sink.DetachIndex(); }
+    bool PicturePending() const override { return m_sink.PicturePending(); }
     std::vector<Handed> handed;
 
 private:
@@ -77,6 +81,7 @@ private slots:
     void playsACardFromTheCommandLine();
     void playsACutRecordingUpToTheCut();
     void fastBackwardShowsEveryKeyPicture();
+    void backwardIntoThePreviousRecordingStartsAtItsLastPicture();
 };
 
 void PlaybackEndToEndTest::playsACardFromTheCommandLine()
@@ -366,6 +371,77 @@ void PlaybackEndToEndTest::fastBackwardShowsEveryKeyPicture()
         QTest::mouseClick(panel->Button(CPanelSearch::ID_STOP), Qt::LeftButton);
     }
     frame->close();
+}
+
+void PlaybackEndToEndTest::backwardIntoThePreviousRecordingStartsAtItsLastPicture()
+{
+    av_log_set_level(AV_LOG_ERROR);
+    Shell shell;
+    const struct {
+        int fps, gop;
+    } cases[] = {{15, 15}, {15, 30}, {30, 60}};
+    for (const auto& c : cases) {
+        const QByteArray trace = QStringLiteral("%1/s, key pictures every %2").arg(c.fps).arg(c.gop).toUtf8();
+        cardgen::Scenario s;
+        s.width = 352;
+        s.height = 240;
+        s.fps = c.fps;
+        s.gop = c.gop;
+        s.durationSeconds = 70; // two recordings
+        s.eventCount = 0;
+        s.audio = false;
+        s.picture = cardgen::PictureSource::Plain;
+        s.layout = cardgen::Layout::Flat;
+        cardgen::CardManifest manifest;
+        QString why;
+        QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card%1_%2").arg(c.fps).arg(c.gop), &why,
+                                       &manifest),
+                 qPrintable(why));
+        QVERIFY(manifest.recordings.size() >= 2);
+        const QString first = manifest.recordings[0].dataPath, second = manifest.recordings[1].dataPath;
+        if (!shell.Frame())
+            QVERIFY(shell.Start({first}));
+        CMainFrame* frame = shell.Frame();
+        CPanelSearch* panel = frame->SearchPanel();
+        CMgrPlayback& clock = panel->Playback();
+        CMgrLocalSearch& manager = panel->Manager();
+        CPaneVideo* pane = frame->PanePanel()->Pane(0);
+        frame->QueueFilesToOpen(QStringList{first, second});
+        PostMessage(frame->Handle(), WM_USER_OPEN_FILES, 2, 0);
+        QTRY_COMPARE(int(frame->RecordingListPanel()->Model().Items(IRecordingLists::LIST_FILES).size()), 2);
+        QTRY_COMPARE(manager.Index().GetFilePath(), first);
+        const int pictures = manager.Index().VideoTotal(0);
+        if (!frame->RecordingListPanel()->Model().ContinuousPlay())
+            frame->RecordingListPanel()->OnContinuousPlay();
+        QVERIFY(frame->RecordingListPanel()->Model().Select(IRecordingLists::LIST_FILES, 1));
+        QTRY_COMPARE(manager.Index().GetFilePath(), second);
+
+        // Backward at x1 from the first picture of the second recording.
+        PaneWatch watch(*manager.Pane(0), *pane);
+        struct Restore {
+            CMgrLocalSearch& manager;
+            IVideoPaneSink* link;
+            ~Restore() { manager.SetPane(0, link); }
+        } restore{manager, manager.Pane(0)};
+        manager.SetPane(0, &watch);
+        QTest::mouseClick(panel->Button(CPanelSearch::ID_PLAY_BACKWARD), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(manager.Index().GetFilePath(), first, 10000);
+        watch.handed.clear(); // the first recording's own pictures from here on
+        QTRY_VERIFY2_WITH_TIMEOUT(watch.handed.size() >= size_t(c.fps), trace.constData(), 20000);
+        QTest::mouseClick(panel->Button(CPanelSearch::ID_STOP), Qt::LeftButton);
+        QCOMPARE(clock.Mode(), int(CMgrPlayback::PLAY_STOP));
+
+        // The last picture was on the pane before any other came, and each picture handed after
+        // it came when the one before it in the recording was on the pane: none was handed over
+        // one not yet shown, twice or out of order.
+        int expected = pictures;
+        for (const PaneWatch::Handed& h : watch.handed) {
+            QVERIFY2(h.before == expected && h.ordinal < expected, trace.constData());
+            expected = h.ordinal;
+        }
+        QCOMPARE(watch.handed.front().ordinal, pictures - 1);
+    }
+    shell.Frame()->close();
 }
 
 int main(int argc, char** argv)

@@ -145,6 +145,8 @@ void CPaneVideo::SetPlaceholder(const QImage& image)
 
 void CPaneVideo::SetIndex(CInfoFrameIdx* index)
 {
+    // The decoder drops its work on the old index: a picture pending there never comes.
+    m_picturePending = false;
     // Dropping an index needs no decoder.
     if (ISequenceDecoder* sequence = index ? Decoder() : m_sequence.get())
         sequence->SetIndex(index);

@@ -86,6 +86,8 @@ public:
 
     // The picture record.
     bool HasPicture() const;
+    // The picture of the record handed last is still on the decoder's worker.
+    bool PicturePending() const { return m_picturePending; }
     QImage Picture() const; // as shown (mirrored when the pane mirrors), no masks or text
     bool IsMirrored() const { return m_mirror != 0; }
     QSize PictureSize() const;

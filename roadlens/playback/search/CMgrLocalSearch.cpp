@@ -97,6 +97,14 @@ qint64 CMgrLocalSearch::ChannelTime(int channel) const
     return channel >= 0 && channel < kChannels ? m_channelTimes[size_t(channel)] : 0;
 }
 
+bool CMgrLocalSearch::PicturePending() const
+{
+    for (int ch = 0; ch < PlayedChannels(); ++ch)
+        if (m_panes[size_t(ch)] && m_panes[size_t(ch)]->PicturePending())
+            return true;
+    return false;
+}
+
 // Stepping and display run over channel 0 only; the arrays keep room for more.
 int CMgrLocalSearch::PlayedChannels() const { return std::min(m_index.ChannelCount(), 1); }
 
@@ -170,6 +178,11 @@ bool CMgrLocalSearch::GotoVideo(qint64 serial, int reload, SYSTEMTIME time, cons
         return false;
     }
 
+    return ShowLanding(time, shown);
+}
+
+bool CMgrLocalSearch::ShowLanding(const SYSTEMTIME& time, const Shown& shown)
+{
     const qint64 target = Ms(time);
     auto shownAt = [&](int cursor) { return cursor >= 0 && TimeOf(cursor) - target >= 0 && TimeOf(cursor) - target <= 1499; };
     // Each channel's picture at the time, read before anything changes: a time past the cut of
@@ -335,11 +348,17 @@ bool CMgrLocalSearch::GotoRecordingEnd()
 {
     m_index.ResetCursors(2);
     const int last = LastWholePicture();
-    const int latest = m_index.FindPrevVideo(m_index.Count(), 0);
-    if (last < 0 || last == latest)
+    // Nothing to land on: the seek to the end time says what is wrong.
+    if (last < 0 || m_index.FailureReason() != CInfoFrameIdx::LoadFailure::None)
         return GotoVideoOffset(m_index.EndTimeCalendar(), 0);
-    TRACE("[GotoRecordingEnd()] the data file is cut: the end is its last whole picture");
-    return GotoVideoOffset(MsToSystemTime(TimeOf(last)), 0);
+    if (last != m_index.FindPrevVideo(m_index.Count(), 0))
+        TRACE("[GotoRecordingEnd()] the data file is cut: the end is its last whole picture");
+    // The end is a picture, not a time: a seek to the end time lands up to a second before it,
+    // and where the recorder's clock stepped back that time may lie in an earlier stretch.
+    const Shown shown = ShownNow();
+    SYSTEMTIME when{};
+    m_index.SeekToPicture(last, when);
+    return ShowLanding(when, shown);
 }
 
 bool CMgrLocalSearch::ShowEntry(int channel, int entry)

@@ -72,8 +72,9 @@ public:
     bool GotoVideo(qint64 serial, int reload, SYSTEMTIME time, const PicturePlace& place = {});
     // GotoVideo at the time plus `seconds` (may be negative).
     bool GotoVideoOffset(const SYSTEMTIME& time, int seconds);
-    // Shows the loaded recording at its end, where backward play goes on: the index's end time,
-    // or, when the data file is cut before its last picture, the last picture it holds whole.
+    // Shows the loaded recording at its end, where backward play goes on: its last picture in
+    // file order (whatever time it bears), or, when the data file is cut before its last
+    // picture, the last picture it holds whole.
     bool GotoRecordingEnd();
     // One frame forward / backward while stopped; false at the end of the recording.
     bool NextVideo();
@@ -100,6 +101,8 @@ public:
     qint64 CurrentFrameTime() const { return m_currentFrameTime; }
     const QV_FrameIdx& CurrentRecord() const { return m_currentRecord; }
     qint64 ChannelTime(int channel) const;
+    // A played channel's pane still decodes the picture handed to it last.
+    bool PicturePending() const;
     bool Found() const { return m_found; }
 
 private:
@@ -114,6 +117,10 @@ private:
         std::array<int, kChannels> cursors{};
     };
     Shown ShownNow() const;
+    // After the cursors were placed for a seek to `time` (the picture's time): shows each
+    // channel's picture there and hands it on; the data error and `shown` kept where the data
+    // file does not hold it.
+    bool ShowLanding(const SYSTEMTIME& time, const Shown& shown);
     // After a seek that shows nothing: while the index still holds the recording shown before,
     // its cursors go back to the picture shown; true then.
     bool KeepShownPicture(const Shown& shown);

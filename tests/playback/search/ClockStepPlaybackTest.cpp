@@ -158,10 +158,10 @@ TEST_F(ClockStep, BackwardKeyPicturesAndFrameStepsGoOnInFileOrder)
     Open(kStepBack);
     const int n = m_pictures;
 
-    // Backward at x1 from the end (the first picture of its last second) to the first.
+    // Backward at x1 from the end (its last picture in file order) to the first.
     r.mgr.GotoRecordingEnd();
     const int end = Ordinals().back();
-    ASSERT_EQ(end, n - 9);
+    ASSERT_EQ(end, n);
     r.pane.shown.clear();
     PlayToTheEnd(CMgrPlayback::PLAY_BACKWARD, 1.0f, 50);
     EXPECT_EQ(Ordinals(), Run(end - 1, 1));
@@ -203,7 +203,7 @@ TEST_F(ClockStep, BackwardOnKeyPicturesCrossesAStepBack)
             SCOPED_TRACE(testing::Message() << c.name << " x" << speed);
             r.clock.Stop();
             r.mgr.GotoRecordingEnd();
-            ASSERT_EQ(Ordinals().back(), 91);
+            ASSERT_EQ(Ordinals().back(), 100);
             r.pane.shown.clear();
             std::map<int, int> ticksOnScreen; // the picture on the screen after each tick
             m_heard = [&] {
@@ -213,7 +213,7 @@ TEST_F(ClockStep, BackwardOnKeyPicturesCrossesAStepBack)
             const int period = CMgrPlayback::PeriodFor(CMgrPlayback::PLAY_BACKWARD, speed);
             PlayToTheEnd(CMgrPlayback::PLAY_BACKWARD, speed, period);
             m_heard = nullptr;
-            EXPECT_EQ(Ordinals(), (std::vector<int>{81, 71, 61, 51, 41, 31, 21, 11, 1}));
+            EXPECT_EQ(Ordinals(), (std::vector<int>{91, 81, 71, 61, 51, 41, 31, 21, 11, 1}));
             EXPECT_EQ(Rel(r.PositionMs()), 0);
             // A second of recording is this many ticks; each picture gets them, one less at most.
             const int perSecond = int(1000 / (speed * float(period)));

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -513,14 +514,93 @@ TEST_F(Playback, EndOfRecordingStopsAndContinuousPlayGoesOnAtTheSameSpeed)
         EXPECT_EQ(r.clock.Mode(), c.mode);
         EXPECT_EQ(r.clock.Speed(), c.speed);
         EXPECT_EQ(r.transport, std::vector<float>{c.speed});
-        // Backward continues from the end of the previous recording (its last second).
-        EXPECT_EQ(Rel(r.PositionMs()), forward ? 80000 : 79000);
+        // Backward continues from the end of the previous recording (its last picture).
+        EXPECT_EQ(Rel(r.PositionMs()), forward ? 80000 : 79900);
         r.pane.shown.clear();
         r.Run(300);
         ASSERT_FALSE(r.pane.shown.empty());
-        EXPECT_EQ(Rel(r.pane.shown.back().time) > (forward ? 80000 : 79000), forward);
+        EXPECT_EQ(Rel(r.pane.shown.back().time) > (forward ? 80000 : 79900), forward);
         r.clock.Stop();
         r.DeliverPosted();
+    }
+}
+
+// Backward play from the first picture of a recording goes on in the one before from its last
+// picture in file order (whatever time it bears), then every picture before it in turn: at 15
+// and 30 pictures a second, key pictures 1 and 2 s apart, and where the recorder's clock read
+// its last seconds twice. While the pane still decodes the landing the clock waits for it.
+TEST(ContinuousBackward, EntersThePreviousRecordingAtItsLastPictureAndGoesOnPictureByPicture)
+{
+    const struct {
+        const char* name;
+        int fps, gop;
+        qint64 shift; // ms the clock steps back a second before the end of the recording before
+        float speed;
+        bool pending; // the pane decodes the landing for a while
+    } cases[] = {
+        {"15/s, keys 1 s apart", 15, 15, 0, 1.0f, false},
+        {"15/s, keys 2 s apart", 15, 30, 0, 1.0f, true},
+        {"30/s, keys 1 s apart", 30, 30, 0, 1.0f, true},
+        {"30/s, keys 2 s apart", 30, 60, 0, 1.0f, false},
+        {"a second read twice", 15, 15, -1000, 1.0f, false},
+        {"a step back of 2 s", 15, 30, -2000, 1.0f, true},
+        {"15/s at x2", 15, 30, 0, 2.0f, true},
+        {"30/s at x2", 30, 30, 0, 2.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ScratchDir dir;
+        // The recording before: 6 s, its last second `shift` ms off; then 2 s of the next.
+        std::vector<QV_FrameHeader> a, b;
+        const int n = 6 * c.fps;
+        for (int i = 0; i < n; ++i) {
+            const qint64 t = qint64(i) * 1000 / c.fps + (i >= n - c.fps ? c.shift : 0);
+            a.push_back(Video(T(t), i % c.gop == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+        }
+        for (int i = 0; i < 2 * c.fps; ++i)
+            b.push_back(Video(T(6000 + qint64(i) * 1000 / c.fps), i % c.gop == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+        const QString pathA = WriteRecording(dir.Path(), QStringLiteral("a"), a).data;
+        const QString pathB = WriteRecording(dir.Path(), QStringLiteral("b"), b).data;
+        Rig r;
+        ASSERT_TRUE(r.OpenCard({pathA, pathB}));
+        r.lists.SetContinuousPlay(true);
+        ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1));
+        r.clock.PlayBackward();
+        r.clock.SetSpeed(c.speed);
+        r.Run(3000);
+        ASSERT_FALSE(r.clock.TimerActive()); // the first picture of the recording: play ends there
+        r.pane.shown.clear();
+        r.DeliverPosted();
+        ASSERT_EQ(r.mgr.Index().GetFilePath(), pathA);
+        ASSERT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_BACKWARD);
+        // The open showed the recording's first picture; the landing, a seek in the same turn
+        // of the event loop, replaced it before anything was drawn.
+        ASSERT_FALSE(r.pane.shown.empty());
+        r.pane.shown.erase(r.pane.shown.begin(), r.pane.shown.end() - 1);
+        const qint64 last = T(qint64(n - 1) * 1000 / c.fps + c.shift);
+        EXPECT_EQ(r.PositionMs(), last);
+        if (c.pending) {
+            r.pane.pending = true;
+            r.Run(600);
+            EXPECT_EQ(r.pane.shown.size(), 1u); // the landing only
+            EXPECT_EQ(r.clock.Clock(), last);
+            r.pane.pending = false;
+        }
+        r.Run(c.speed == 1.0f ? 3000 : 1000);
+        std::vector<int> ordinals;
+        for (const Shown& s : r.pane.shown)
+            ordinals.push_back(s.ordinal);
+        ASSERT_GE(ordinals.size(), size_t(c.speed == 1.0f ? 2 * c.fps : 15));
+        EXPECT_EQ(ordinals.front(), n);
+        if (c.speed == 1.0f) {
+            std::vector<int> expected(ordinals.size());
+            std::iota(expected.begin(), expected.end(), n - int(ordinals.size()) + 1);
+            std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(ordinals, expected);
+        } else {
+            EXPECT_TRUE(std::is_sorted(ordinals.rbegin(), ordinals.rend()));
+            EXPECT_EQ(std::adjacent_find(ordinals.begin(), ordinals.end()), ordinals.end());
+        }
     }
 }
 

@@ -62,7 +62,9 @@ public:
         cleared = true;
     }
     void DetachIndex() override {}
+    bool PicturePending() const override { return pending; }
     std::vector<Shown> shown;
+    bool pending = false; // as a pane whose decoder still works on the picture handed last
     int resets = 0, seeks = 0, noPicture = 0, lastPayloadSize = -1, lastTotal = -1, emptyPayloads = 0;
     bool cleared = true;
 };
