@@ -235,10 +235,13 @@ bool CCardInitFlow::AtStart()
                   .arg(m_card.mountPoint, m_card.device, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
         // Mounted again elsewhere (or on its folder as another device): refused too, as the
         // dialog formats the device it was opened on, named in it; the user opens it again for
-        // the card where it is now.
-        if (const std::optional<QString> elsewhere = MountedElsewhere())
-            m_host.ShowMessage(QStringLiteral("INITSDCARDMOVED"), QDir::toNativeSeparators(*elsewhere));
-        else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
+        // the card where it is now. A block copy carries the same identity: one that holds
+        // other files than the card did is not told to be the card.
+        if (const std::optional<QString> elsewhere = MountedElsewhere()) {
+            const bool same = CCardFingerprint::Take(*elsewhere) == m_opened;
+            m_host.ShowMessage(same ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
+                               QDir::toNativeSeparators(*elsewhere));
+        } else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
             m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
         else
             m_host.ShowMessage(QStringLiteral("INITSDCARDGONE"), place);

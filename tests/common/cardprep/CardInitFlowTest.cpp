@@ -513,9 +513,10 @@ TEST_F(CardInitFlowTest, StartOnACardItsIdentityDoesNotTellApartDoesNothing)
 }
 
 // The card mounted again before Start, on another folder or as another device: the same card
-// where its identity was read both times. The dialog formats the device it was opened on, so
-// Start does nothing and names the folder the card is on now; with no identity nothing tells
-// that the card elsewhere is this one.
+// where its identity was read both times and it holds what it held. The dialog formats the
+// device it was opened on, so Start does nothing and names the folder the card is on now; with
+// no identity nothing tells that the card elsewhere is this one, and a block copy that holds
+// other files is not called this card.
 TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesTheFolder)
 {
     const QString moved = tmp.filePath("media/VUDAR1");
@@ -524,12 +525,16 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
         const char* identity;
         QString folder;
         const char* device; // empty: the same
+        bool otherFiles;    // what is mounted now holds another configuration
         QString message;
     } cases[] = {
-        {"another folder", "AAAA-AAAA", moved, "", "INITSDCARDMOVED: " + moved},
-        {"another folder and device", "AAAA-AAAA", moved, "/dev/sdy1", "INITSDCARDMOVED: " + moved},
-        {"its folder, another device", "AAAA-AAAA", card, "/dev/sdy1", "INITSDCARDMOVED: " + card},
-        {"another folder, no identity", "", moved, "", "INITSDCARDGONE: " + card},
+        {"another folder", "AAAA-AAAA", moved, "", false, "INITSDCARDMOVED: " + moved},
+        {"another folder and device", "AAAA-AAAA", moved, "/dev/sdy1", false, "INITSDCARDMOVED: " + moved},
+        {"its folder, another device", "AAAA-AAAA", card, "/dev/sdy1", false, "INITSDCARDMOVED: " + card},
+        {"another folder, no identity", "", moved, "", false, "INITSDCARDGONE: " + card},
+        {"a changed copy, another folder", "AAAA-AAAA", moved, "/dev/sdy1", true, "INITSDCARDCHANGED: " + moved},
+        {"a changed copy, its folder, another device", "AAAA-AAAA", card, "/dev/sdy1", true,
+         "INITSDCARDCHANGED: " + card},
     };
     const std::vector<platform::MountInfo> mounts = volumes.mounts;
     const QString device = mounts.front().device;
@@ -539,11 +544,19 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
         volumes.fileSystemIds.clear();
         if (*c.identity)
             volumes.fileSystemIds[device] = c.identity;
+        QDir(card).removeRecursively();
+        QDir(moved).removeRecursively();
         FillCard();
         host.messages.clear();
         host.beforeStart = [&] {
             platform::MountInfo& m = volumes.mounts.front();
             m.mountPoint = c.folder;
+            // Its files go with it, times and all.
+            if (c.folder != card) {
+                ASSERT_TRUE(QDir().rename(card, c.folder));
+            }
+            if (c.otherFiles)
+                Write(c.folder + "/config/setting.ini", "card B");
             if (*c.device) {
                 m.device = c.device;
                 if (*c.identity)
@@ -552,8 +565,8 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
         };
         EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
         EXPECT_EQ(host.messages, QStringList{c.message});
-        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
-        EXPECT_TRUE(QFileInfo::exists(card + "/media/normal/old.mp4"));
+        EXPECT_EQ(ReadAll(c.folder + "/config/setting.ini"), c.otherFiles ? "card B" : "card config/setting.ini");
+        EXPECT_TRUE(QFileInfo::exists(c.folder + "/media/normal/old.mp4"));
         EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
