@@ -5,7 +5,8 @@
 // Taken when the preparation's dialog opens and again at Start: a card that differs is another
 // card, or this one changed since; which of the two cannot be told.
 
-#include <QByteArray>
+#include "platform/FileContents.h"
+
 #include <QString>
 #include <vector>
 
@@ -21,15 +22,7 @@ public:
     bool operator==(const CCardFingerprint& other) const = default;
 
 private:
-    struct File {
-        QString name;
-        int state = 0; // 0 missing, 1 a regular file (size, time, hash), 2 something else or unreadable
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        QByteArray hash;
-        bool operator==(const File& other) const = default;
-    };
-    std::vector<File> m_files;
+    std::vector<platform::FileContent> m_files;
     bool m_recordings = false;
 };
 

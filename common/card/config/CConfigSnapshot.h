@@ -5,7 +5,8 @@
 // it to tell whether the recorder, another program or another copy of this one changed the
 // configuration since.
 
-#include <QByteArray>
+#include "platform/FileContents.h"
+
 #include <QString>
 #include <vector>
 
@@ -19,13 +20,5 @@ public:
     bool operator==(const CConfigSnapshot& other) const = default;
 
 private:
-    struct File {
-        QString name;
-        int state = 0; // 0 missing, 1 a regular file (size, time, hash), 2 something else or unreadable
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        QByteArray hash;
-        bool operator==(const File& other) const = default;
-    };
-    std::vector<File> m_files;
+    std::vector<platform::FileContent> m_files;
 };
