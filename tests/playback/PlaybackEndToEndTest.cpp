@@ -72,6 +72,22 @@ private:
     IVideoPaneSink& m_sink;
     const CPaneVideo& m_pane;
 };
+
+// A small silent card of plain pictures, one folder.
+cardgen::Scenario PlainScenario(int fps, int gop, int seconds)
+{
+    cardgen::Scenario s;
+    s.width = 352;
+    s.height = 240;
+    s.fps = fps;
+    s.gop = gop;
+    s.durationSeconds = seconds;
+    s.eventCount = 0;
+    s.audio = false;
+    s.picture = cardgen::PictureSource::Plain;
+    s.layout = cardgen::Layout::Flat;
+    return s;
+}
 } // namespace
 
 class PlaybackEndToEndTest : public QObject {
@@ -268,16 +284,7 @@ void PlaybackEndToEndTest::fastBackwardShowsEveryKeyPicture()
     // One-minute recordings at 15 pictures a second, key pictures 1, 2 and 3 s apart.
     QStringList paths;
     for (int gop : {15, 30, 45}) {
-        cardgen::Scenario s;
-        s.width = 352;
-        s.height = 240;
-        s.fps = 15;
-        s.gop = gop;
-        s.durationSeconds = 60;
-        s.eventCount = 0;
-        s.audio = false;
-        s.picture = cardgen::PictureSource::Plain;
-        s.layout = cardgen::Layout::Flat;
+        const cardgen::Scenario s = PlainScenario(15, gop, 60);
         cardgen::CardManifest manifest;
         QString why;
         QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card%1").arg(gop), &why, &manifest),
@@ -382,16 +389,7 @@ void PlaybackEndToEndTest::backwardIntoThePreviousRecordingStartsAtItsLastPictur
     } cases[] = {{15, 15}, {15, 30}, {30, 60}};
     for (const auto& c : cases) {
         const QByteArray trace = QStringLiteral("%1/s, key pictures every %2").arg(c.fps).arg(c.gop).toUtf8();
-        cardgen::Scenario s;
-        s.width = 352;
-        s.height = 240;
-        s.fps = c.fps;
-        s.gop = c.gop;
-        s.durationSeconds = 70; // two recordings
-        s.eventCount = 0;
-        s.audio = false;
-        s.picture = cardgen::PictureSource::Plain;
-        s.layout = cardgen::Layout::Flat;
+        const cardgen::Scenario s = PlainScenario(c.fps, c.gop, 70); // two recordings
         cardgen::CardManifest manifest;
         QString why;
         QVERIFY2(cardgen::GenerateCard(s, shell.Folder() + QStringLiteral("/card%1_%2").arg(c.fps).arg(c.gop), &why,
