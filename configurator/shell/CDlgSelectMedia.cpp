@@ -5,7 +5,6 @@
 #include "platform/CMountWatcher.h"
 
 #include <QEvent>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,17 +17,6 @@ constexpr int kLeastButtonWidth = 360;
 // may sort after new ones.
 constexpr int kAnyNumberOfCards = 256;
 
-// Where a volume that could not be identified is mounted, and why, in plain words.
-QString UnidentifiedText(const UnidentifiedVolume& volume)
-{
-    LangKey why{"Message", "CARDLABELUNKNOWN"};
-    if (volume.fault == platform::LabelFault::NoAccess)
-        why = LangKey{"Message", "CARDLABELNOACCESS"};
-    else if (volume.fault == platform::LabelFault::NoFileSystem)
-        why = LangKey{"Message", "CARDLABELNOFILESYSTEM"};
-    return GetLangString(LangKey{"Message", "SELECTMEDIAUNIDENTIFIED"}).arg(QDir::toNativeSeparators(volume.mountPoint))
-           + QLatin1Char(' ') + GetLangString(why).arg(volume.device);
-}
 } // namespace
 
 CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* parent, Browse browse)
@@ -106,13 +94,8 @@ void CDlgSelectMedia::OnActivate()
     // Nothing moves under the pointer: a click aimed at a card reaches that card or none.
     std::vector<UnidentifiedVolume> unidentified;
     std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, kAnyNumberOfCards, &unidentified);
-    QStringList notes;
-    for (const UnidentifiedVolume& volume : unidentified)
-        notes << UnidentifiedText(volume);
-    if (!notes.isEmpty())
-        notes << GetLangString(LangKey{"Message", "SELECTMEDIABYFOLDER"});
-    m_notice->setText(notes.join(QLatin1Char('\n')));
-    m_notice->setVisible(!notes.isEmpty());
+    m_notice->setText(UnidentifiedVolumesNote(unidentified, GetLangString(LangKey{"Message", "SELECTMEDIABYFOLDER"})));
+    m_notice->setVisible(!unidentified.empty());
     for (std::optional<RecorderCard>& shown : m_cards) {
         if (!shown)
             continue;

@@ -3,6 +3,7 @@
 // in the order of their mount points, with the list text the target chooser shows; and the
 // removable volumes that could not be told to be cards or not.
 
+#include "common/UnidentifiedVolume.h"
 #include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
@@ -15,13 +16,6 @@ struct RecorderCard {
     bool master = false;
     platform::MountInfo mount; // as it was listed
     platform::VolumeIdentity identity; // as it was listed: a save checks that it is still there
-};
-
-// A removable volume whose label could not be read: whether it is a recorder card is not known.
-struct UnidentifiedVolume {
-    QString mountPoint;
-    QString device;
-    platform::LabelFault fault = platform::LabelFault::Unknown;
 };
 
 // Whether `root` holds config/master.ini (names matched without regard to case).

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +32,11 @@ CDlgOpenSD::CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent) : 
     m_open->setAutoDefault(false);
     list->addWidget(m_open, 0, Qt::AlignRight);
     connect(m_open, &QPushButton::clicked, this, &CDlgOpenSD::OnOpenCard);
+    m_note = new QLabel(m_listGroup);
+    m_note->setTextFormat(Qt::PlainText); // mount points and devices are shown as named
+    m_note->setWordWrap(true);
+    m_note->hide();
+    list->addWidget(m_note);
 
     m_folderGroup = new QGroupBox(this);
     auto* folder = new QVBoxLayout(m_folderGroup);
@@ -81,7 +87,10 @@ void CDlgOpenSD::OnActivate()
 
     m_chosenRoot.clear();
     m_cardRoots.fill(QString());
-    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes);
+    std::vector<UnidentifiedVolume> unidentified;
+    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, &unidentified);
+    m_note->setText(UnidentifiedVolumesNote(unidentified, GetLangString("Message", "OPENSDBYFOLDER", "OPENSDBYFOLDER")));
+    m_note->setVisible(!unidentified.empty());
     for (size_t n = 0; n < cards.size() && n < m_boxes.size(); ++n) {
         m_boxes[n]->setText(CardEntryText(cards[n], true));
         m_boxes[n]->setEnabled(true);

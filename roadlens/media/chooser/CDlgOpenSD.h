@@ -1,6 +1,8 @@
 #pragma once
 // The card chooser: lists up to four of the recorder's cards with their sizes (a star marks a
-// master card) and lets the user open one, or a folder chosen in the folder browser. On
+// master card) and lets the user open one, or a folder chosen in the folder browser. A
+// removable volume whose label cannot be read, so that it is not known to be a card, is named
+// in a note under the list with why, pointing to the folder choice. On
 // Accepted the chosen root and the normal and event recordings found under it are ready for
 // the caller; on Rejected nothing it reads has changed.
 //
@@ -17,6 +19,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 class CDlgOpenSD : public QDialog {
@@ -36,6 +39,8 @@ public:
 
     QCheckBox* CardBox(int index) const { return m_boxes[size_t(index)]; }
     QPushButton* OpenButton() const { return m_open; }
+    // The lines on the volumes that could not be identified; hidden when there are none.
+    QLabel* Note() const { return m_note; }
     QPushButton* FolderButton() const { return m_folder; }
 
 public slots:
@@ -64,6 +69,7 @@ private:
     QGroupBox* m_listGroup = nullptr;
     std::array<QCheckBox*, kMaxRecorderCards> m_boxes{};
     QPushButton* m_open = nullptr;
+    QLabel* m_note = nullptr;
     QGroupBox* m_folderGroup = nullptr;
     QPushButton* m_folder = nullptr;
 };

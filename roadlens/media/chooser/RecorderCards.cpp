@@ -18,7 +18,8 @@ float HundredthsOfGB(quint64 bytes)
 
 } // namespace
 
-std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes)
+std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes,
+                                            std::vector<UnidentifiedVolume>* unidentified)
 {
     // Of mounts on one mount point only the last is visible; a device mounted twice is one card.
     std::vector<platform::MountInfo> mounts;
@@ -36,13 +37,21 @@ std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes
     std::vector<RecorderCard> cards;
     QStringList devices;
     for (const platform::MountInfo& m : mounts) {
-        if (int(cards.size()) >= kMaxRecorderCards)
+        if (int(cards.size()) >= kMaxRecorderCards && !unidentified)
             break;
         // The disk the system runs from is never offered, whatever it is called.
         if (!m.removable || m.systemDisk || m.network || (!m.device.isEmpty() && devices.contains(m.device)))
             continue;
         const std::optional<QString> label = volumes.Label(m);
-        if (!label || *label != kCardLabel)
+        if (!label) {
+            // A medium that does not answer could not be opened by its folder either.
+            if (unidentified && volumes.IsQueryable(m)) {
+                unidentified->push_back({m.mountPoint, m.device, volumes.WhyNoLabel(m)});
+                devices << m.device;
+            }
+            continue;
+        }
+        if (*label != kCardLabel || int(cards.size()) >= kMaxRecorderCards)
             continue;
         RecorderCard card;
         card.mountPoint = m.mountPoint;

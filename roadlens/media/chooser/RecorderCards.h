@@ -3,6 +3,7 @@
 // "VUDAR" (whole label, case counts), at most four, ordered by mount point as text. A card
 // holding config/master.ini is a master card (the file is only tested for existence).
 
+#include "common/UnidentifiedVolume.h"
 #include "platform/VolumeInfo.h"
 
 #include <QString>
@@ -19,7 +20,10 @@ struct RecorderCard {
     float totalGB = 0;
 };
 
-std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes);
+// `unidentified` (may be null) receives every removable volume that answers but whose label
+// could not be read, in the same order, however many cards there are.
+std::vector<RecorderCard> FindRecorderCards(const platform::IVolumeInfo& volumes,
+                                            std::vector<UnidentifiedVolume>* unidentified = nullptr);
 
 // Free and total size of the file system at `root` in GB (2^30 bytes), cut (never rounded)
 // to two decimals. False, with both figures 0, when the size cannot be read.

@@ -1,5 +1,6 @@
 // The card chooser and the eject chooser on fake volumes: choosing, opening, the folder
-// choice, when the list is rebuilt, and the keys the eject chooser ignores.
+// choice, the volumes it could not identify, when the list is rebuilt, and the keys the eject
+// chooser ignores.
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
@@ -7,11 +8,13 @@
 #include "common/core/Language.h"
 #include "platform/Folders.h"
 #include "roadlens/app/CRoadlensApp.h"
+#include "support/LayoutAudit.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +186,66 @@ private slots:
         QCOMPARE(dlg.ChosenRoot(), c.Path("g"));
         QCOMPARE(dlg.NormalPaths().size(), 2);
         QCOMPARE(dlg.EventPaths().size(), 1);
+    }
+
+    // A removable volume whose label cannot be read is named under the list with why, beside
+    // four cards or none, cutting and covering no text; once its label reads, the note is gone.
+    void NamesTheVolumesItCouldNotIdentify()
+    {
+        layoutaudit::Options audit;
+        audit.languageKeys =
+            layoutaudit::LanguageKeys(QDir(platform::ProgramFolder()).filePath(QStringLiteral("roadlenslang_en.ini")));
+        audit.titleFits = true;
+        const struct {
+            const char* shot;
+            bool cards;
+        } setups[] = {{"card-chooser-unidentified.png", true}, {"card-chooser-unidentified-no-card.png", false}};
+        for (const auto& setup : setups) {
+            Cards c;
+            if (!setup.cards) {
+                for (const char* name : {"d", "e", "f", "g"})
+                    c.volumes.labels[c.Path(name)] = QStringLiteral("CAMERA");
+            }
+            const auto unreadable = [&](const char* name, platform::LabelFault fault) {
+                const QString folder = c.Path(name);
+                const QString device = c.volumes.AddCard(folder, QString()).device;
+                c.volumes.labels.remove(folder);
+                c.volumes.labelFaults[folder] = fault;
+                return std::make_pair(folder, device);
+            };
+            const auto [locked, lockedDevice] = unreadable("a-locked", platform::LabelFault::NoAccess);
+            const auto [blank, blankDevice] = unreadable("b-blank", platform::LabelFault::NoFileSystem);
+            c.volumes.silent << unreadable("c-silent", platform::LabelFault::Unknown).first;
+
+            TestOpenSD dlg(c.volumes);
+            RunModal(dlg, [&] {
+                QCOMPARE(dlg.CardBox(3)->isEnabled(), setup.cards);
+                QVERIFY(dlg.Note()->isVisible());
+                QCOMPARE(dlg.Note()->textFormat(), Qt::PlainText);
+                const QStringList lines = dlg.Note()->text().split(QLatin1Char('\n'));
+                QCOMPARE(lines.size(), 3);
+                QVERIFY2(lines[0].startsWith(QStringLiteral("A card or drive is mounted on %1, but it is not listed").arg(locked))
+                             && lines[0].contains(QStringLiteral("This user may not read its device %1").arg(lockedDevice)),
+                         qPrintable(lines[0]));
+                QVERIFY2(lines[1].startsWith(QStringLiteral("A card or drive is mounted on %1,").arg(blank))
+                             && lines[1].contains(QStringLiteral("Its device %1 holds no file system").arg(blankDevice)),
+                         qPrintable(lines[1]));
+                QVERIFY2(lines[2].startsWith(QStringLiteral("To open such a card all the same"))
+                             && lines[2].contains(dlg.FolderButton()->text()),
+                         qPrintable(lines[2]));
+                const QList<layoutaudit::Finding> findings = layoutaudit::AuditWindow(&dlg, audit);
+                QVERIFY2(findings.isEmpty(), qPrintable(layoutaudit::Report(findings)));
+                SaveShot(dlg, setup.shot);
+            });
+
+            c.volumes.labels[locked] = QStringLiteral("VUDAR");
+            c.volumes.labels[blank] = QStringLiteral("CAMERA");
+            RunModal(dlg, [&] {
+                QVERIFY(dlg.CardBox(0)->text().startsWith(locked + QStringLiteral(" - VUDAR")));
+                QVERIFY(!dlg.Note()->isVisible());
+                QVERIFY(dlg.Note()->text().isEmpty());
+            });
+        }
     }
 
     void ReopeningRebuildsTheListReactivationDoesNot()

@@ -78,7 +78,7 @@ public:
         return folder;
     }
 
-    std::vector<RecorderCard> Cards()
+    std::vector<RecorderCard> Cards(std::vector<UnidentifiedVolume>* unidentified = nullptr)
     {
         const QString mountInfo = dir.File(QStringLiteral("mountinfo"));
         EXPECT_TRUE(testenv::WriteAll(mountInfo, table));
@@ -91,7 +91,7 @@ public:
         sources.space = [this](const QString& mountPoint) {
             return spaces.contains(mountPoint) ? std::optional<platform::VolumeSpace>(spaces[mountPoint]) : std::nullopt;
         };
-        return FindRecorderCards(platform::CSystemVolumeInfo(sources));
+        return FindRecorderCards(platform::CSystemVolumeInfo(sources), unidentified);
     }
 };
 
@@ -128,6 +128,39 @@ TEST(RecorderCards, OnlyRemovableVolumesLabelledExactlyVudar)
     t.labels.remove(t.Folder(QStringLiteral("d-unreadable")));
     t.MountCard(QStringLiteral("179:1"), QStringLiteral("/dev/mmcblk0p1"), QStringLiteral("e-sd"), QStringLiteral("VUDAR"));
     EXPECT_EQ(Names(t.Cards()), QStringList({"e-sd"}));
+}
+
+// A removable volume whose label cannot be read is named once per device, past the fourth card
+// too; a fixed disk, and a mount whose medium does not answer, are not.
+TEST(RecorderCards, RemovableVolumesWithUnreadableLabelsAreNamed)
+{
+    SystemTree t;
+    t.Disk(QStringLiteral("sdb"), QStringLiteral("8:16"), true);
+    t.Disk(QStringLiteral("sdc"), QStringLiteral("8:32"), true);
+    const auto unreadable = [&](const QString& majorMinor, const QString& device, const QString& name) {
+        const QString folder = t.MountCard(majorMinor, device, name, QString());
+        t.labels.remove(folder);
+        return folder;
+    };
+    unreadable(QStringLiteral("8:2"), QStringLiteral("/dev/sda2"), QStringLiteral("a-fixed"));
+    const QString locked = unreadable(QStringLiteral("8:17"), QStringLiteral("/dev/sdb1"), QStringLiteral("b-locked"));
+    QDir().rmdir(unreadable(QStringLiteral("8:18"), QStringLiteral("/dev/sdb2"), QStringLiteral("c-silent")));
+    t.MountCard(QStringLiteral("8:19"), QStringLiteral("/dev/sdb3"), QStringLiteral("d"), QStringLiteral("VUDAR"));
+    unreadable(QStringLiteral("8:17"), QStringLiteral("/dev/sdb1"), QStringLiteral("e-again"));
+    for (int p = 1; p <= 4; ++p)
+        t.MountCard(QStringLiteral("8:%1").arg(32 + p), QStringLiteral("/dev/sdc%1").arg(p),
+                    QStringLiteral("f%1").arg(p), QStringLiteral("VUDAR"));
+    const QString late = unreadable(QStringLiteral("8:20"), QStringLiteral("/dev/sdb4"), QStringLiteral("g-late"));
+
+    std::vector<UnidentifiedVolume> unidentified;
+    EXPECT_EQ(Names(t.Cards(&unidentified)), QStringList({"d", "f1", "f2", "f3"}));
+    ASSERT_EQ(unidentified.size(), 2u);
+    EXPECT_EQ(unidentified[0].mountPoint, locked);
+    EXPECT_EQ(unidentified[0].device, QStringLiteral("/dev/sdb1"));
+    EXPECT_EQ(unidentified[1].mountPoint, late);
+    EXPECT_EQ(unidentified[1].device, QStringLiteral("/dev/sdb4"));
+    // Not asked for: the same cards.
+    EXPECT_EQ(Names(t.Cards()), QStringList({"d", "f1", "f2", "f3"}));
 }
 
 TEST(RecorderCards, EntryTextSizesAndMasterMark)
