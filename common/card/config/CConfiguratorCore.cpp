@@ -58,9 +58,10 @@ QStringList TooLargeFilesOfSet(const QString& settingPath, bool withSetting)
 
 // How the file system a file is on now stands to the one it was on when it was read.
 enum class Kinship {
-    Same,   // the same identity, or neither read and the same device on the same folder
-    Other,  // another identity, or neither read and another device or folder
-    Unsure, // the identity read once only: nothing tells
+    Same,    // the same identity, or neither read and the same device on the same folder
+    Other,   // another identity
+    Unsure,  // the identity read once only: nothing tells
+    Untold,  // neither read, and another device or folder: only what is on it can tell
 };
 
 Kinship KinshipOf(const std::optional<platform::VolumeIdentity>& then, const std::optional<platform::VolumeIdentity>& now)
@@ -69,6 +70,8 @@ Kinship KinshipOf(const std::optional<platform::VolumeIdentity>& then, const std
         return then || now ? Kinship::Other : Kinship::Same;
     if (then->fileSystemId.has_value() != now->fileSystemId.has_value())
         return Kinship::Unsure;
+    if (!then->fileSystemId)
+        return platform::SameFileSystem(*then, *now) ? Kinship::Same : Kinship::Untold;
     return platform::SameFileSystem(*then, *now) ? Kinship::Same : Kinship::Other;
 }
 
@@ -273,10 +276,18 @@ bool CConfiguratorCore::SaveConfig()
         // mounted now (the same reader at the same folder can hold another card, and the same
         // card can come back at another folder), and as it was read. Another card's file is
         // replaced by a fresh one, and that card stops being a master, only on Yes. Where the
-        // card cannot be told from another (a copy has the same identity; an identity read
-        // once only tells nothing), the question says so, and Yes puts the pages' values over
-        // the file's lines and keeps its master mark: nothing the user has not seen goes.
-        const Kinship kin = KinshipOf(m_loadedVolume, seenVolume);
+        // card cannot be told from another (a copy has the same identity; a card without one
+        // may come back at another folder), what is on it decides: as read, it is saved back;
+        // else, as where its identity was read once only, the question says so, and Yes puts the
+        // pages' values over the file's lines and keeps its master mark: nothing the user has
+        // not seen goes.
+        Kinship kin = KinshipOf(m_loadedVolume, seenVolume);
+        // Without identities a card still mounted where it was read is not the one at the target.
+        if (kin == Kinship::Untold) {
+            const auto there = platform::VolumeIdentityOfPath(m_volumes, m_loadedVolume->mountPoint);
+            if (there && there->mountPoint == m_loadedVolume->mountPoint && there->device == m_loadedVolume->device)
+                kin = Kinship::Other;
+        }
         const bool samePath = SameFile(settingFile, m_loadedFile);
         const bool moved = !samePath && kin != Kinship::Other && !m_loadedPlace.isEmpty()
                            && PlaceOnVolume(settingFile, seenVolume) == m_loadedPlace;

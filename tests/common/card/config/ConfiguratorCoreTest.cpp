@@ -508,7 +508,9 @@ TEST(ConfiguratorCore, SaveBackAsksWhenTheCardIsAnotherOrItsConfigurationChanged
 // first, or the first was left behind) is the same card where its identity was read both
 // times: the save goes back to its file there, asking only if it changed since Open, keeps the
 // keys no page writes and its master mark, and from then on the tool follows the card to its
-// new folder. Where the identity was not read, device and folder tell the cards apart.
+// new folder. Where no identity was read either time, what is on the card tells: as it was
+// read, it is saved back; changed, the question says the card cannot be told from another. A
+// card without identity still mounted where it was read is not the one at the other folder.
 TEST(ConfiguratorCore, TheSameCardAtAnotherFolderIsSavedBackToItsFile)
 {
     const struct {
@@ -517,12 +519,15 @@ TEST(ConfiguratorCore, TheSameCardAtAnotherFolderIsSavedBackToItsFile)
         const char* idNow;
         bool changed;         // its setting.ini changed while it was away
         const char* question; // nullptr: none
+        bool firstStays = false; // the first card stays mounted; a copy of its files is at "moved"
     } cases[] = {
         {"the same identity", "1A2B-3C4D", "1A2B-3C4D", false, nullptr},
         {"the same identity, changed while away", "1A2B-3C4D", "1A2B-3C4D", true, "OVERWRITECHANGEDORCOPY"},
         {"another identity", "1A2B-3C4D", "5E6F-7A8B", false, "OVERWRITE"},
         {"identity read at Open only", "1A2B-3C4D", nullptr, false, "OVERWRITEUNIDENTIFIED"},
-        {"no identity either time", nullptr, nullptr, false, "OVERWRITE"},
+        {"no identity either time", nullptr, nullptr, false, nullptr},
+        {"no identity either time, changed while away", nullptr, nullptr, true, "OVERWRITECHANGEDORCOPY"},
+        {"no identity, the first card still mounted", nullptr, nullptr, false, "OVERWRITE", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,10 +541,16 @@ TEST(ConfiguratorCore, TheSameCardAtAnotherFolderIsSavedBackToItsFile)
         ASSERT_TRUE(t.core.Open(t.Setting("card")));
         t.core.device.cameraTitle.text = QStringLiteral("Edited");
 
-        // Pulled, and put back: mounted at "moved" on another device; its old folder is left.
-        ASSERT_TRUE(QDir().rename(t.Path("card"), t.Path("moved")));
-        ASSERT_TRUE(QDir().mkpath(t.Path("card")));
-        std::erase_if(t.volumes.mounts, [&](const platform::MountInfo& m) { return m.mountPoint == t.Path("card"); });
+        if (c.firstStays) {
+            ASSERT_TRUE(QDir().mkpath(t.Path("moved") + QStringLiteral("/config")));
+            for (const char* name : {"setting.ini", "master.ini"})
+                ASSERT_TRUE(QFile::copy(t.Companion("card", name), t.Companion("moved", name)));
+        } else {
+            // Pulled, and put back: mounted at "moved" on another device; its old folder is left.
+            ASSERT_TRUE(QDir().rename(t.Path("card"), t.Path("moved")));
+            ASSERT_TRUE(QDir().mkpath(t.Path("card")));
+            std::erase_if(t.volumes.mounts, [&](const platform::MountInfo& m) { return m.mountPoint == t.Path("card"); });
+        }
         const QString now = t.volumes.AddCard(t.Path("moved"), QStringLiteral("VUDAR")).device;
         if (c.idNow)
             t.volumes.fileSystemIds[now] = QLatin1String(c.idNow);
