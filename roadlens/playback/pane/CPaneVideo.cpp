@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -458,6 +459,20 @@ bool CPaneVideo::PictureDrawn() const
     return m_surfacePicture;
 }
 
+bool CPaneVideo::PicturePending() const
+{
+    if (m_picturePending)
+        return true;
+    // A decoded picture is on the screen only once a pass has drawn it and the window painted
+    // that; one handed before replaces it unseen (a loaded machine). A window that is not
+    // exposed (minimized) paints nothing, so nothing waits for it.
+    const QWindow* shown = window()->windowHandle();
+    if (!isVisible() || !shown || !shown->isExposed())
+        return false;
+    std::lock_guard lock(m_lock);
+    return m_render.joinable() && (m_state != 0 || m_redrawAfterPass || !m_surfacePainted);
+}
+
 bool CPaneVideo::PictureComing() const
 {
     if (!isVisible())
@@ -514,6 +529,7 @@ void CPaneVideo::RenderLoop()
         lock.lock();
         m_surface = std::move(surface);
         m_surfacePicture = picture;
+        m_surfacePainted = false;
         m_state = m_redrawAfterPass ? 2 : 0;
         m_redrawAfterPass = false;
         m_wake.notify_all();
@@ -586,6 +602,7 @@ void CPaneVideo::paintEvent(QPaintEvent*)
         std::lock_guard lock(m_lock);
         surface = m_surface;
         picture = m_surfacePicture;
+        m_surfacePainted = true;
     }
     if (surface.isNull()) {
         p.fillRect(rect(), Qt::black);

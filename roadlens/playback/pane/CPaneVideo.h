@@ -86,8 +86,9 @@ public:
 
     // The picture record.
     bool HasPicture() const;
-    // The picture of the record handed last is still on the decoder's worker.
-    bool PicturePending() const { return m_picturePending; }
+    // The picture of the record handed last is not on the screen yet: still on the decoder's
+    // worker, waiting for the render thread's pass, or drawn and not yet painted.
+    bool PicturePending() const;
     QImage Picture() const; // as shown (mirrored when the pane mirrors), no masks or text
     bool IsMirrored() const { return m_mirror != 0; }
     QSize PictureSize() const;
@@ -209,6 +210,7 @@ private:
     std::unique_ptr<RenderInput> m_input;
     QImage m_surface;
     bool m_surfacePicture = false;
+    bool m_surfacePainted = true; // m_surface has reached the screen
     bool m_hold = false;
     bool m_passHeld = false;
     std::atomic<bool> m_run{false};

@@ -214,9 +214,9 @@ void CMgrPlayback::OnTimer(int id)
     const qint32 elapsed = qint32(now - m_lastTick);
     m_lastTick = now;
     // Backward play where the pane decodes every picture (x1, x2) goes on from the picture on
-    // the screen: while the pane still decodes the one handed last (a landing deep in a picture
-    // group, a group not decoded ahead), the clock waits, so that no later hand replaces it
-    // unseen and every picture before it still comes in turn.
+    // the screen: while the pane still decodes, draws or paints the one handed last (a landing
+    // deep in a picture group, a group not decoded ahead, a loaded machine), the clock waits, so
+    // that no later hand replaces it unseen and every picture before it still comes in turn.
     if (m_mode == PLAY_BACKWARD && m_speed <= CMgrLocalSearch::kKeyPicturesOnlyAbove && m_manager.PicturePending())
         return;
     // At x1 forward with sound, the clock is the moment being heard, so the picture keeps

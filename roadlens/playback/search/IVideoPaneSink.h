@@ -24,6 +24,6 @@ public:
     // reads it and keeps nothing of it until the next picture of the loaded recording.
     virtual void DetachIndex() = 0;
     // True while the picture of the record handed last is still being decoded (a seek or a
-    // backward step into a picture group that takes long); it is shown when ready.
+    // backward step into a picture group that takes long) or drawn and painted; it is shown when ready.
     virtual bool PicturePending() const { return false; }
 };

@@ -200,6 +200,29 @@ private slots:
         QCOMPARE(pane->RenderedSurface().copy(middle), reference->RenderedSurface().copy(middle));
     }
 
+    // A decoded picture counts as pending until a pass has drawn it and the window painted it:
+    // backward play waits for it, so a picture handed next cannot replace it unseen.
+    void pictureIsPendingUntilPainted()
+    {
+        auto pane = MakePane();
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
+        QVERIFY(QTest::qWaitFor([&] { return !pane->PicturePending(); }, 5000));
+        pane->HoldRenderPass(true);
+        pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[0], 0), &m_idx.Entries()[size_t(m_pics[0])]);
+        QVERIFY(pane->WaitPassHeld(2000));
+        QVERIFY2(pane->PicturePending(), "decoded, its pass not done");
+        pane->HoldRenderPass(false);
+        QVERIFY(pane->WaitRendered(2000));
+        QVERIFY(pane->PictureDrawn());
+        QVERIFY2(pane->PicturePending(), "drawn, not painted");
+        QVERIFY(QTest::qWaitFor([&] { return !pane->PicturePending(); }, 5000));
+        // A hidden pane paints nothing: nothing waits for it.
+        pane->hide();
+        pane->ShowFrame(m_idx.ReadVideoFrame(m_pics[1], 0), &m_idx.Entries()[size_t(m_pics[1])]);
+        QVERIFY(!pane->PicturePending());
+    }
+
     // A reset or a clear while a pass draws (a recording opening under a slow first pass) leaves
     // the picture that follows to the next pass: it is drawn, not lost until the next picture.
     void pictureAfterAResetDuringAPassIsDrawn()
