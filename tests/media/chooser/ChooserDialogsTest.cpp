@@ -213,8 +213,13 @@ private slots:
                 c.volumes.labelFaults[folder] = fault;
                 return std::make_pair(folder, device);
             };
-            const auto [locked, lockedDevice] = unreadable("a-locked", platform::LabelFault::NoAccess);
-            const auto [blank, blankDevice] = unreadable("b-blank", platform::LabelFault::NoFileSystem);
+            // Named, not bound: the checks below capture them.
+            const std::pair<QString, QString> lockedVolume = unreadable("a-locked", platform::LabelFault::NoAccess);
+            const std::pair<QString, QString> blankVolume = unreadable("b-blank", platform::LabelFault::NoFileSystem);
+            const QString& locked = lockedVolume.first;
+            const QString& lockedDevice = lockedVolume.second;
+            const QString& blank = blankVolume.first;
+            const QString& blankDevice = blankVolume.second;
             c.volumes.silent << unreadable("c-silent", platform::LabelFault::Unknown).first;
 
             TestOpenSD dlg(c.volumes);
