@@ -133,7 +133,6 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
     const bool full = plan.way == CardWay::FullFormat;
     // The new file system's serial is ours: after the remount, a card without it is not this one.
     const quint32 serial = ChooseVolumeSerial(target.cardId);
-    const QStringList mkfsArgs = MkfsFatArguments(plan.fs, target.device, target.sectorBytes, serial);
     if (m_system.CanWriteDevice(target.device)) {
         bool cancelled = false;
         bool touched = false;
@@ -154,7 +153,8 @@ FormatOutcome CCardFormatter::FormatDevice(const FormatTarget& target, const Car
         // mkfs.fat reads and checks the device before its first write, over the start: a run
         // that failed and left the start as it was wrote nothing.
         const QByteArray start = outcome.began ? QByteArray() : DeviceStart(target.device);
-        const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")), mkfsArgs);
+        const platform::ProcessResult run = m_system.Run(SystemProgram(QStringLiteral("mkfs.fat")),
+                                                         MkfsFatArguments(plan.fs, target.device, target.sectorBytes, serial));
         if (!run.started || run.crashed || run.exitCode != 0) {
             if (!outcome.began) {
                 // A start that cannot be read again (the card pulled) says nothing of a write:

@@ -39,7 +39,7 @@ QStringList MkfsFatArguments(CardFs fs, const QString& device, int sectorBytes, 
                      QStringLiteral("-s"), QString::number(kClusterBytes / sectorBytes),
                      QStringLiteral("-n"), QLatin1String(kCardLabel)};
     if (serial)
-        args << QStringLiteral("-i") << QStringLiteral("%1").arg(*serial, 8, 16, QLatin1Char('0')).toUpper();
+        args << QStringLiteral("-i") << VolumeSerialText(*serial).remove(QLatin1Char('-'));
     args << device;
     return args;
 }

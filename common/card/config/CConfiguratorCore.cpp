@@ -285,7 +285,7 @@ bool CConfiguratorCore::SaveConfig()
         // Without identities a card still mounted where it was read is not the one at the target.
         if (kin == Kinship::Untold) {
             const auto there = platform::VolumeIdentityOfPath(m_volumes, m_loadedVolume->mountPoint);
-            if (there && there->mountPoint == m_loadedVolume->mountPoint && there->device == m_loadedVolume->device)
+            if (there && *there == *m_loadedVolume)
                 kin = Kinship::Other;
         }
         const bool samePath = SameFile(settingFile, m_loadedFile);

@@ -101,7 +101,8 @@ public:
     qint64 CurrentFrameTime() const { return m_currentFrameTime; }
     const QV_FrameIdx& CurrentRecord() const { return m_currentRecord; }
     qint64 ChannelTime(int channel) const;
-    // A played channel's pane still decodes the picture handed to it last.
+    // A played channel's pane has not yet shown the picture handed to it last (decoding,
+    // drawing or painting it).
     bool PicturePending() const;
     bool Found() const { return m_found; }
 

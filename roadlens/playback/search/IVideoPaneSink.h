@@ -23,7 +23,7 @@ public:
     // The index is about to be reset or loaded again: the pane stops and joins everything that
     // reads it and keeps nothing of it until the next picture of the loaded recording.
     virtual void DetachIndex() = 0;
-    // True while the picture of the record handed last is still being decoded (a seek or a
-    // backward step into a picture group that takes long) or drawn and painted; it is shown when ready.
+    // True while the picture of the record handed last is not on the screen yet: still being
+    // decoded (a seek or a backward step into a picture group that takes long), drawn or painted.
     virtual bool PicturePending() const { return false; }
 };
