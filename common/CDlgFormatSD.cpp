@@ -5,6 +5,7 @@
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -282,6 +283,14 @@ std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutco
                : outcome.formatted ? sdcard::FormatEnd::CancelledErased
                                    : sdcard::FormatEnd::CancelledUnusable;
     return outcome.formatted ? sdcard::FormatEnd::FormattedNotMounted : sdcard::FormatEnd::FailedErased;
+}
+
+void CDlgFormatSD::ShowReadingCard(bool reading)
+{
+    if (reading)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 QString CDlgFormatSD::FailureText(const sdcard::FormatOutcome& outcome)

@@ -59,6 +59,9 @@ public:
     // How a format that cost the card its files ends the dialog, for the card flow to tell;
     // none where the dialog stays with its own box (the card as it was, or open to a new try).
     static std::optional<sdcard::FormatEnd> EndedBy(const sdcard::FormatOutcome& outcome);
+    // The wait cursor over every window while the card flow reads the whole card, before this
+    // dialog opens and at its Start (ICardInitHost::ReadingCard).
+    static void ShowReadingCard(bool reading);
 
     void OnStart();
     void OnCancelFormat();

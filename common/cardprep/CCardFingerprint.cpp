@@ -1,21 +1,116 @@
 #include "CCardFingerprint.h"
 
-#include <QDirIterator>
+#include <QCryptographicHash>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace sdcard {
+
+namespace {
+
+// What an entry is, as fed to the hash.
+enum class Kind : char { File = 'f', Folder = 'd', Other = 'o', Error = 'e' };
+
+// One entry in a fixed form: its path on the card (bytes as the file system gives them, ended by
+// a NUL that no name holds), what it is, its size and time for a file or a link, its error for
+// what could not be read. Folder times are left out: they change with what is in them, which
+// the entries below already tell.
+void Feed(QCryptographicHash& hash, const QByteArray& path, Kind kind, qint64 size, qint64 timeNs, int error)
+{
+    hash.addData(path);
+    const char kindByte[2] = {'\0', static_cast<char>(kind)};
+    hash.addData(QByteArrayView(kindByte, 2));
+    qint64 numbers[3] = {size, timeNs, error};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(numbers), sizeof numbers));
+}
+
+qint64 TimeNs(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
 
 CCardFingerprint CCardFingerprint::Take(const QString& cardRoot)
 {
     CCardFingerprint print;
-    // What the preparation keeps and puts back, and the master marker a save writes beside them.
+    // What the preparation keeps and puts back, and the master marker a save writes beside them:
+    // by their bytes too, as a copy's configuration can differ at the same size and time.
     print.m_files = platform::FileContentsOf(
         cardRoot, {QStringLiteral("config/setting.ini"), QStringLiteral("config/selfadj.ini"), QStringLiteral("config/time.ini"),
                    QStringLiteral("config/vehicleid.ini"), QStringLiteral("config/sdid.ini"), QStringLiteral("config/version.ini"),
                    QStringLiteral("config/master.ini"), QStringLiteral("driver.inf")});
-    // Any file under media counts, whatever the recorder named it: the walk ends at the first.
-    QDirIterator media(cardRoot + QStringLiteral("/media"), QDir::Files | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    print.m_recordings = media.hasNext();
+
+    // Every entry on the card, whatever the recorder or the user named it. Each folder's names
+    // are sorted, so the order does not depend on how the file system lists them.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QByteArray root = QFile::encodeName(cardRoot);
+    struct stat rootSt {};
+    if (::stat(root.constData(), &rootSt) != 0) {
+        Feed(hash, QByteArray(), Kind::Error, 0, 0, errno);
+        ++print.m_unreadable;
+        print.m_tree = hash.result();
+        return print;
+    }
+    // Folders already walked, so that a bind mount of a folder inside itself ends.
+    std::set<std::pair<dev_t, ino_t>> walked{{rootSt.st_dev, rootSt.st_ino}};
+    std::vector<QByteArray> pending{QByteArray()}; // folders to walk, relative to the card
+    while (!pending.empty()) {
+        const QByteArray folder = std::move(pending.back());
+        pending.pop_back();
+        DIR* dir = ::opendir((folder.isEmpty() ? root : root + '/' + folder).constData());
+        if (!dir) {
+            Feed(hash, folder, Kind::Error, 0, 0, errno);
+            ++print.m_unreadable;
+            continue;
+        }
+        std::vector<QByteArray> names;
+        int readError = 0;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                readError = errno;
+                break;
+            }
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<QByteArray> folders;
+        for (const QByteArray& name : names) {
+            const QByteArray path = folder.isEmpty() ? name : folder + '/' + name;
+            struct stat st {};
+            ++print.m_entries;
+            if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                Feed(hash, path, Kind::Error, 0, 0, errno);
+                ++print.m_unreadable;
+            } else if (S_ISDIR(st.st_mode)) {
+                Feed(hash, path, Kind::Folder, 0, 0, 0);
+                // Another file system mounted inside the card is not the card's.
+                if (st.st_dev == rootSt.st_dev && walked.insert({st.st_dev, st.st_ino}).second)
+                    folders.push_back(path);
+            } else {
+                Feed(hash, path, S_ISREG(st.st_mode) ? Kind::File : Kind::Other, st.st_size, TimeNs(st), 0);
+            }
+        }
+        // A listing cut short by a read error counts as what was listed and the error.
+        if (readError != 0) {
+            Feed(hash, folder, Kind::Error, 0, 0, readError);
+            ++print.m_unreadable;
+        }
+        ::closedir(dir);
+        // Depth first, in name order.
+        pending.insert(pending.end(), std::make_move_iterator(folders.rbegin()), std::make_move_iterator(folders.rend()));
+    }
+    print.m_tree = hash.result();
     return print;
 }
 

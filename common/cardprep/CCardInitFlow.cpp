@@ -121,10 +121,9 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
     // at Start, once the card is known to be still this one.
     m_card = platform::VolumeIdentityOf(m_volumes, *mount);
     m_card.mountPoint = path;
-    m_opened = CCardFingerprint::Take(path);
-
     if (m_setup.variant == CardFlowVariant::Roadlens)
         m_host.CloseMedia();
+    m_opened = Fingerprint(path);
     FormatChecks checks;
     checks.atStart = [this] { return AtStart(); };
     checks.readCardId = [&volumes = m_volumes, device = mount->device] { return volumes.FileSystemId(device); };
@@ -212,6 +211,14 @@ bool CCardInitFlow::StillTheCard() const
     return now && CleanPath(now->mountPoint) == m_card.mountPoint && platform::VolumeIdentityOf(m_volumes, *now) == m_card;
 }
 
+CCardFingerprint CCardInitFlow::Fingerprint(const QString& cardRoot) const
+{
+    m_host.ReadingCard(true);
+    CCardFingerprint print = CCardFingerprint::Take(cardRoot);
+    m_host.ReadingCard(false);
+    return print;
+}
+
 std::optional<QString> CCardInitFlow::MountedElsewhere() const
 {
     if (!m_card.fileSystemId)
@@ -238,7 +245,7 @@ bool CCardInitFlow::AtStart()
         // the card where it is now. A block copy carries the same identity: one that holds
         // other files than the card did is not told to be the card.
         if (const std::optional<QString> elsewhere = MountedElsewhere()) {
-            const bool same = CCardFingerprint::Take(*elsewhere) == m_opened;
+            const bool same = Fingerprint(*elsewhere) == m_opened;
             m_host.ShowMessage(same ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
                                QDir::toNativeSeparators(*elsewhere));
         } else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
@@ -249,9 +256,14 @@ bool CCardInitFlow::AtStart()
     }
     // The same identity, or none on either, says nothing of a block copy or of another card
     // without one: what the card holds must be what it held when the dialog opened.
-    if (CCardFingerprint::Take(m_card.mountPoint) != m_opened) {
-        Trace(QStringLiteral("Not formatted: the card on %1 (%2) holds other files than when the preparation was opened")
-                  .arg(m_card.mountPoint, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
+    if (const CCardFingerprint now = Fingerprint(m_card.mountPoint); now != m_opened) {
+        Trace(QStringLiteral("Not formatted: the card on %1 (%2) holds other files than when the preparation was opened "
+                             "(%3 entries, %4 unreadable then; %5, %6 now)")
+                  .arg(m_card.mountPoint, m_card.fileSystemId.value_or(QStringLiteral("no identity")))
+                  .arg(m_opened.Entries())
+                  .arg(m_opened.Unreadable())
+                  .arg(now.Entries())
+                  .arg(now.Unreadable()));
         m_host.ShowMessage(QStringLiteral("INITSDCARDCHANGED"), place);
         return false;
     }

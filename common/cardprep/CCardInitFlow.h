@@ -83,6 +83,9 @@ public:
     // Empty when cards can be formatted on this machine; else why not (asked before the card
     // is touched).
     virtual QString FormatUnavailable() { return {}; }
+    // While the flow reads the whole card (when the dialog opens and at Start), which can take
+    // seconds on a card of many files: the windows show that they wait.
+    virtual void ReadingCard(bool /*reading*/) {}
     // The modal format dialog for the card, which asks `checks` (FormatChecks).
     virtual FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) = 0;
     // The card's files at `mountPoint`.
@@ -131,6 +134,8 @@ private:
     bool AtStart();
     // Whether the card mounted on the card's folder is still m_card.
     bool StillTheCard() const;
+    // What the card at `cardRoot` holds now, the host showing that it waits.
+    CCardFingerprint Fingerprint(const QString& cardRoot) const;
     // Where m_card is mounted now when it is no longer on its device and folder: the folder of
     // a removable mount with its identity (only where one was read); else nothing.
     std::optional<QString> MountedElsewhere() const;

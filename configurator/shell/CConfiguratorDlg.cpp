@@ -258,6 +258,8 @@ public:
         return m_dlg.FormatSystem() ? m_dlg.FormatSystem()->Unavailable() : QStringLiteral("no format system");
     }
 
+    void ReadingCard(bool reading) override { CDlgFormatSD::ShowReadingCard(reading); }
+
     sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {
         if (!m_dlg.FormatSystem()) {

@@ -40,6 +40,8 @@ public:
         return m_context.formats ? m_context.formats->Unavailable() : QStringLiteral("no format system");
     }
 
+    void ReadingCard(bool reading) override { CDlgFormatSD::ShowReadingCard(reading); }
+
     sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {
         if (!m_context.formats) {

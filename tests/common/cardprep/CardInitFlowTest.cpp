@@ -2,10 +2,19 @@
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CFolderCardAccess.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace sdcard;
 
@@ -24,6 +33,57 @@ void Write(const QString& path, const QByteArray& data)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
 }
+
+// Every file and folder under `root` by its path, and a file by its time and SHA-256: what
+// "untouched" means.
+QStringList Snapshot(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        entries << path.mid(root.size()) + (info.isDir() ? QString("/")
+                                                          : " " + info.lastModified().toString(Qt::ISODateWithMs) + " "
+                                                                + QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha256).toHex());
+    }
+    entries.sort();
+    return entries;
+}
+
+// Root reads every folder whatever its mode: this takes that power from the calling thread
+// while it lives (and gives it back), so that a folder without permission cannot be read by the
+// flow here either, as it cannot by a user or on a damaged file system.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    // Whether `folder`, without permission, cannot be listed now.
+    static bool Unreadable(const QString& folder)
+    {
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        if (dir)
+            ::closedir(dir);
+        return dir == nullptr;
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
 
 // A card access whose copies onto the card fail for the listed card paths.
 class FailingCardAccess : public CFolderCardAccess {
@@ -48,7 +108,15 @@ public:
     std::function<void()> beforeStart; // the test's hand while the dialog is open, before Start
     std::function<void()> afterFormat; // once the format is done, before the flow goes on
 
+    int reading = 0;  // ReadingCard(true) less ReadingCard(false)
+    int readings = 0; // ReadingCard(true) calls
+
     void CloseMedia() override { calls << "CloseMedia"; }
+    void ReadingCard(bool on) override
+    {
+        reading += on ? 1 : -1;
+        readings += on ? 1 : 0;
+    }
     void ShowMessage(const QString& key, const QString& detail) override
     {
         messages << (detail.isEmpty() ? key : key + ": " + detail);
@@ -105,7 +173,15 @@ protected:
     {
         for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Configurator))
             Write(card + "/" + file, "card " + file.toUtf8());
-        Write(card + "/media/normal/old.mp4", "old recording");
+        // Recordings as a recorder left them, at times of their own: a copy that recorded
+        // apart differs in its files, not in when the test wrote them.
+        const QDateTime recorded(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
+        for (const char* recording : {"media/normal/old.mp4", "media/event/crash.mp4"}) {
+            Write(card + "/" + recording, "old recording");
+            QFile f(card + "/" + recording);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(recorded, QFileDevice::FileModificationTime));
+        }
     }
 
     CardInitResult Run(CardFlowVariant variant, const QString& path = QString())
@@ -485,6 +561,17 @@ TEST_F(CardInitFlowTest, StartOnACardItsIdentityDoesNotTellApartDoesNothing)
         {"a master card", true, [&] { Write(card + "/config/master.ini", ""); }},
         {"recordings on it", false, [&] { Write(card + "/media/20240101/10/0000000001_20240101_100000_001.mdt", "B"); }},
         {"no recordings on it", true, [&] { QDir(card + "/media").removeRecursively(); }},
+        // A copy that recorded apart: its configuration the same, its recordings not.
+        {"a recording replaced", true, [&] { Write(card + "/media/normal/old.mp4", "new recording"); }},
+        {"a recording added", true, [&] { Write(card + "/media/normal/0000000003_20240502_080000_001.mdt", "B"); }},
+        {"a recording removed", true, [&] { ASSERT_TRUE(QFile::remove(card + "/media/event/crash.mp4")); }},
+        {"a recording cut shorter", true, [&] {
+             QFile f(card + "/media/normal/old.mp4");
+             const QDateTime time = QFileInfo(f).lastModified();
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(3));
+             ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+         }},
     };
     for (const char* identity : {"AAAA-AAAA", ""}) {
         for (const auto& c : changes) {
@@ -501,14 +588,74 @@ TEST_F(CardInitFlowTest, StartOnACardItsIdentityDoesNotTellApartDoesNothing)
             QStringList before;
             host.beforeStart = [&] {
                 c.swap();
-                before = QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+                before = Snapshot(card);
             };
             EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
             EXPECT_EQ(host.messages, QStringList{"INITSDCARDCHANGED: " + card});
-            EXPECT_EQ(QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(Snapshot(card), before);
             EXPECT_EQ(ReadAll(card + "/config/sdid.ini"), "card config/sdid.ini");
             EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         }
+        // The card as it was when the dialog opened is formatted.
+        SCOPED_TRACE(std::string("unchanged, ") + (*identity ? "an identity" : "no identity"));
+        QDir(card).removeRecursively();
+        FillCard();
+        host.messages.clear();
+        host.beforeStart = {};
+        // The formatted card keeps its identity, as the fake format does not change it.
+        host.report.cardId = *identity ? std::optional<QString>(identity) : std::nullopt;
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::Completed);
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+        EXPECT_FALSE(QFileInfo::exists(card + "/media/normal/old.mp4"));
+    }
+    // The card was read as a whole when the dialog opened and at Start, the windows waiting.
+    EXPECT_EQ(host.reading, 0);
+    EXPECT_GE(host.readings, 2);
+}
+
+// A card whose file system is damaged in a folder, or whose folder this user may not read: what
+// cannot be read counts with its error. The same view at Start is the same card, and formats;
+// a readable recording changed beside it is refused, and nothing is done.
+TEST_F(CardInitFlowTest, AFolderThatCannotBeReadCountsAsItIs)
+{
+    volumes.fileSystemIds[volumes.MountOf(card)->device] = "AAAA-AAAA";
+    host.report.cardId = "AAAA-AAAA";
+    const QString locked = card + "/media/normal/20240501";
+    for (const bool recordingChanged : {false, true}) {
+        SCOPED_TRACE(recordingChanged ? "a readable recording changed" : "nothing changed");
+        QDir(card).removeRecursively();
+        FillCard();
+        Write(locked + "/0000000001_20240501_100000_001.mdt", "locked recording");
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        host.messages.clear();
+        host.beforeStart = [&] {
+            if (recordingChanged)
+                Write(card + "/media/event/crash.mp4", "other recording");
+        };
+        CardInitResult result = CardInitResult::NotCard;
+        {
+            WithoutReadOverride lowered;
+            if (!WithoutReadOverride::Unreadable(locked)) {
+                ::chmod(QFile::encodeName(locked).constData(), 0755);
+                GTEST_SKIP() << "a folder without permission can be read here";
+            }
+            result = Run(CardFlowVariant::Configurator);
+        }
+        // The fake format leaves the folder it cannot read; the test reads what is left.
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+        if (!recordingChanged) {
+            EXPECT_EQ(result, CardInitResult::Completed);
+            EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+            EXPECT_FALSE(QFileInfo::exists(card + "/media/event/crash.mp4"));
+            continue;
+        }
+        EXPECT_EQ(result, CardInitResult::NotFormatted);
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDCHANGED: " + card});
+        EXPECT_EQ(ReadAll(card + "/media/event/crash.mp4"), "other recording");
+        EXPECT_EQ(ReadAll(locked + "/0000000001_20240501_100000_001.mdt"), "locked recording");
+        EXPECT_EQ(ReadAll(card + "/media/normal/old.mp4"), "old recording");
+        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
 
@@ -527,6 +674,7 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
         const char* device; // empty: the same
         bool otherFiles;    // what is mounted now holds another configuration
         QString message;
+        bool otherRecording = false; // what is mounted now holds a recording the card did not
     } cases[] = {
         {"another folder", "AAAA-AAAA", moved, "", false, "INITSDCARDMOVED: " + moved},
         {"another folder and device", "AAAA-AAAA", moved, "/dev/sdy1", false, "INITSDCARDMOVED: " + moved},
@@ -535,6 +683,8 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
         {"a changed copy, another folder", "AAAA-AAAA", moved, "/dev/sdy1", true, "INITSDCARDCHANGED: " + moved},
         {"a changed copy, its folder, another device", "AAAA-AAAA", card, "/dev/sdy1", true,
          "INITSDCARDCHANGED: " + card},
+        {"a copy that recorded apart, another folder", "AAAA-AAAA", moved, "/dev/sdy1", false,
+         "INITSDCARDCHANGED: " + moved, true},
     };
     const std::vector<platform::MountInfo> mounts = volumes.mounts;
     const QString device = mounts.front().device;
@@ -557,6 +707,8 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
             }
             if (c.otherFiles)
                 Write(c.folder + "/config/setting.ini", "card B");
+            if (c.otherRecording)
+                Write(c.folder + "/media/normal/0000000003_20240502_080000_001.mdt", "B");
             if (*c.device) {
                 m.device = c.device;
                 if (*c.identity)
