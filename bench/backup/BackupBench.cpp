@@ -10,6 +10,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,19 +190,6 @@ BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_RawCopyToDisk)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_BackupNoRecords)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

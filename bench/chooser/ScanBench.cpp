@@ -3,6 +3,8 @@
 // std::filesystem, measured in the same run. The tree is made in a temporary folder when the
 // benchmark starts (RL_BENCH_DIR chooses another parent folder).
 #include "roadlens/media/chooser/ScanRecordings.h"
+#include "bench/support/RatioReporter.h"
+#include "bench/support/RecordingTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,22 +27,7 @@ const QString& Root()
     if (!root.isEmpty())
         return root;
     root = dir.path();
-    int sequence = 1;
-    for (int d = 0; d < kDays; ++d) {
-        const QString day = QStringLiteral("2024%1%2").arg(5 + d / 28, 2, 10, QLatin1Char('0')).arg(1 + d % 28, 2, 10, QLatin1Char('0'));
-        for (int h = 0; h < kHours; ++h) {
-            const QString folder = root + QStringLiteral("/media/normal/%1/%2").arg(day).arg(h, 2, 10, QLatin1Char('0'));
-            QDir().mkpath(folder);
-            for (int i = 0; i < kPerHour; ++i, ++sequence) {
-                QFile f(folder + QStringLiteral("/%1_%2_%3%400_001.mdt")
-                                     .arg(sequence, 10, 10, QLatin1Char('0'))
-                                     .arg(day)
-                                     .arg(h, 2, 10, QLatin1Char('0'))
-                                     .arg(i * 3, 2, 10, QLatin1Char('0')));
-                f.open(QIODevice::WriteOnly);
-            }
-        }
-    }
+    WriteRecordingTree(root, kDays, kHours, kPerHour, QByteArray());
     return root;
 }
 
@@ -74,20 +61,6 @@ void BM_ScanRecordings(benchmark::State& state)
 
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ScanRecordings)->Unit(benchmark::kMillisecond)->MinTime(1);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-        {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

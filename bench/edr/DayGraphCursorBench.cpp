@@ -4,6 +4,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/CWndGraph.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,19 +55,6 @@ void BM_CursorStep(benchmark::State& state)
 
 BENCHMARK(BM_DrvRawRead)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_CursorStep)->Unit(benchmark::kMillisecond)->MinTime(1);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "roadlens/EDR/CDrvLogReadAhead.h"
 #include "roadlens/EDR/CEDAData.h"
 #include "roadlens/EDR/DriveLogLoad.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -172,19 +173,6 @@ BENCHMARK(BM_DrvDecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DrvJudgeOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // Keeps each benchmark's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)

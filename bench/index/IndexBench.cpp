@@ -9,6 +9,7 @@
 #include "roadlens/store/QV_DataHeader.h"
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QFile>
 #include <algorithm>
@@ -190,19 +191,6 @@ BENCHMARK(BM_DataFileHeaderWalk)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DataFileRebuild)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Keeps each benchmark's time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
