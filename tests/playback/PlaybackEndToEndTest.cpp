@@ -256,7 +256,8 @@ void PlaybackEndToEndTest::playsACutRecordingUpToTheCut()
     const QV_FrameIdx shown = pane->CurrentRecord();
     QCOMPARE(qint64(shown.header.seconds) * 1000 + shown.header.milliseconds, lastWhole);
     QCOMPARE(Ms(clock.Position()), lastWhole);
-    QVERIFY(!panel->Button(CPanelSearch::ID_SPEED)->isEnabled());
+    // The clock stops at once; the transport is reset by the end of play it posts.
+    QTRY_VERIFY(!panel->Button(CPanelSearch::ID_SPEED)->isEnabled());
     const QString cutText = GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QString());
     QVERIFY(!cutText.isEmpty());
     QCOMPARE(panel->InfoBar()->notice, cutText);
