@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace sdcard {
 
@@ -219,18 +220,19 @@ CCardFingerprint CCardInitFlow::Fingerprint(const QString& cardRoot) const
     return print;
 }
 
-std::optional<QString> CCardInitFlow::MountedElsewhere() const
+QStringList CCardInitFlow::MountedElsewhere() const
 {
+    QStringList folders;
     if (!m_card.fileSystemId)
-        return std::nullopt;
+        return folders;
     for (const platform::MountInfo& mount : m_volumes.Mounts()) {
         if (!mount.removable || mount.systemDisk || mount.device.isEmpty())
             continue;
         const platform::VolumeIdentity there = platform::VolumeIdentityOf(m_volumes, mount);
         if (platform::SameFileSystem(there, m_card) && !(there.device == m_card.device && there.mountPoint == m_card.mountPoint))
-            return there.mountPoint;
+            folders << there.mountPoint;
     }
-    return std::nullopt;
+    return folders;
 }
 
 bool CCardInitFlow::AtStart()
@@ -243,11 +245,13 @@ bool CCardInitFlow::AtStart()
         // Mounted again elsewhere (or on its folder as another device): refused too, as the
         // dialog formats the device it was opened on, named in it; the user opens it again for
         // the card where it is now. A block copy carries the same identity: one that holds
-        // other files than the card did is not told to be the card.
-        if (const std::optional<QString> elsewhere = MountedElsewhere()) {
-            const bool same = Fingerprint(*elsewhere) == m_opened;
-            m_host.ShowMessage(same ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
-                               QDir::toNativeSeparators(*elsewhere));
+        // other files than the card did is not told to be the card; with the card and its copies
+        // mounted at once, the one that holds what the card held is named.
+        if (const QStringList elsewhere = MountedElsewhere(); !elsewhere.isEmpty()) {
+            const auto same = std::find_if(elsewhere.begin(), elsewhere.end(),
+                                           [this](const QString& folder) { return Fingerprint(folder) == m_opened; });
+            m_host.ShowMessage(same != elsewhere.end() ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
+                               QDir::toNativeSeparators(same != elsewhere.end() ? *same : elsewhere.front()));
         } else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
             m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
         else

@@ -136,9 +136,10 @@ private:
     bool StillTheCard() const;
     // What the card at `cardRoot` holds now, the host showing that it waits.
     CCardFingerprint Fingerprint(const QString& cardRoot) const;
-    // Where m_card is mounted now when it is no longer on its device and folder: the folder of
-    // a removable mount with its identity (only where one was read); else nothing.
-    std::optional<QString> MountedElsewhere() const;
+    // Where m_card may be mounted now when it is no longer on its device and folder: the folders
+    // of the removable mounts with its identity (only where one was read), in mount order; a
+    // block copy carries it too.
+    QStringList MountedElsewhere() const;
     // The card went, or another is in its place, after it was formatted: nothing more is
     // written, and the message says where its configuration is kept.
     CardInitResult OtherCardAfterFormat(const platform::MountInfo& card);

@@ -723,6 +723,30 @@ TEST_F(CardInitFlowTest, StartOnTheCardMountedElsewhereNowDoesNothingAndNamesThe
     }
 }
 
+// The card mounted again at another folder while a copy of it that recorded apart is mounted
+// too, ahead of it in the mount table: the box names the card, not the copy.
+TEST_F(CardInitFlowTest, StartNamesTheCardNotItsCopyWhenBothAreMountedElsewhere)
+{
+    const QString moved = tmp.filePath("media/MOVED"), copy = tmp.filePath("media/AAA");
+    volumes.fileSystemIds[volumes.MountOf(card)->device] = "AAAA-AAAA";
+    FillCard();
+    host.beforeStart = [&] {
+        ASSERT_TRUE(QDir().rename(card, moved));
+        volumes.mounts.front().mountPoint = moved;
+        for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Configurator))
+            Write(copy + "/" + file, "card " + file.toUtf8());
+        Write(copy + "/media/normal/0000000003_20240502_080000_001.mdt", "B");
+        platform::MountInfo other = volumes.AddCard(copy, "VUDAR");
+        volumes.mounts.pop_back();
+        volumes.mounts.insert(volumes.mounts.begin(), other);
+        volumes.fileSystemIds[other.device] = "AAAA-AAAA";
+    };
+    EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+    EXPECT_EQ(host.messages, QStringList{"INITSDCARDMOVED: " + moved});
+    EXPECT_TRUE(QFileInfo::exists(moved + "/media/normal/old.mp4"));
+    EXPECT_TRUE(QFileInfo::exists(copy + "/media/normal/0000000003_20240502_080000_001.mdt"));
+}
+
 // After the format the card is the formatted one, known by its new file system. Taken out, or
 // another put in its place, before its folders and configuration are written: nothing is
 // written to what is in the reader, and the message says where the configuration is kept.
