@@ -250,8 +250,9 @@ bool CCardInitFlow::AtStart()
         if (const QStringList elsewhere = MountedElsewhere(); !elsewhere.isEmpty()) {
             const auto same = std::find_if(elsewhere.begin(), elsewhere.end(),
                                            [this](const QString& folder) { return Fingerprint(folder) == m_opened; });
-            m_host.ShowMessage(same != elsewhere.end() ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
-                               QDir::toNativeSeparators(same != elsewhere.end() ? *same : elsewhere.front()));
+            const bool moved = same != elsewhere.end();
+            m_host.ShowMessage(moved ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
+                               QDir::toNativeSeparators(moved ? *same : elsewhere.front()));
         } else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
             m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
         else

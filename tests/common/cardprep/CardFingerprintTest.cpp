@@ -1,4 +1,5 @@
 #include "common/cardprep/CCardFingerprint.h"
+#include "tests/common/cardprep/CardFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,24 +9,11 @@
 #include <gtest/gtest.h>
 
 using namespace sdcard;
+using namespace cardfiles;
 
 namespace fingerprint {
 
 namespace {
-
-void Write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(path.section('/', 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A card as a recorder leaves it: its configuration, recordings in two folders, the user's
 // own file in the root. Every file has a time of its own, as on a card that recorded.
@@ -39,9 +27,7 @@ void FillCard(const QString& card)
                                 QStringLiteral("media/event/20240501/10/0000000002_20240501_100100_001.mdt"),
                                 QStringLiteral("driving/20240501.edr"), QStringLiteral("notes.txt")}) {
         Write(card + "/" + file, "content of " + file.toUtf8());
-        QFile f(card + "/" + file);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(start.addSecs(60 * n++), QFileDevice::FileModificationTime));
+        SetModified(card + "/" + file, start.addSecs(60 * n++));
     }
 }
 
@@ -59,7 +45,7 @@ TEST(CardFingerprintTest, EveryFileOnTheCardCountsByPathSizeAndTime)
     } cases[] = {
         {"taken again", [](const QString&) {}, true},
         {"its recordings read", [&](const QString& card) {
-             EXPECT_FALSE(ReadAll(card + "/" + recording).isEmpty());
+             EXPECT_EQ(ReadAll(card + "/" + recording), "content of " + recording.toUtf8());
          }, true},
         {"a file made and deleted again in a folder", [](const QString& card) {
              Write(card + "/media/normal/tmp.mdt", "x");
@@ -73,11 +59,9 @@ TEST(CardFingerprintTest, EveryFileOnTheCardCountsByPathSizeAndTime)
          }, false},
         {"a recording removed", [&](const QString& card) { ASSERT_TRUE(QFile::remove(card + "/" + recording)); }, false},
         {"a recording cut shorter", [&](const QString& card) {
-             QFile f(card + "/" + recording);
-             const QDateTime time = QFileInfo(f).lastModified();
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(4));
-             ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+             const QDateTime time = QFileInfo(card + "/" + recording).lastModified();
+             ASSERT_TRUE(QFile::resize(card + "/" + recording, 4));
+             SetModified(card + "/" + recording, time);
          }, false},
         {"a recording renamed", [&](const QString& card) {
              ASSERT_TRUE(QFile::rename(card + "/" + recording, card + "/media/normal/20240501/10/x.mdt"));
@@ -109,11 +93,10 @@ TEST(CardFingerprintTest, TheSameFilesElsewhereAreTheSameCard)
     ASSERT_TRUE(QDir().rename(card, tmp.filePath("VUDAR1")));
     EXPECT_EQ(CCardFingerprint::Take(tmp.filePath("VUDAR1")), opened);
 
-    QFile f(tmp.filePath("VUDAR1/config/setting.ini"));
-    const QDateTime time = QFileInfo(f).lastModified();
-    Write(f.fileName(), ReadAll(f.fileName()).replace("content", "CONTENT"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    const QString setting = tmp.filePath("VUDAR1/config/setting.ini");
+    const QDateTime time = QFileInfo(setting).lastModified();
+    Write(setting, ReadAll(setting).replace("content", "CONTENT"));
+    SetModified(setting, time);
     EXPECT_NE(CCardFingerprint::Take(tmp.filePath("VUDAR1")), opened);
 }
 

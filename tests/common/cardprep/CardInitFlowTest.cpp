@@ -1,6 +1,7 @@
 #include "tests/common/FakeVolumes.h"
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CFolderCardAccess.h"
+#include "tests/common/cardprep/CardFiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -17,22 +18,9 @@
 #include <unistd.h>
 
 using namespace sdcard;
+using namespace cardfiles;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(path.section('/', 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Every file and folder under `root` by its path, and a file by its time and SHA-256: what
 // "untouched" means.
@@ -178,9 +166,7 @@ protected:
         const QDateTime recorded(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
         for (const char* recording : {"media/normal/old.mp4", "media/event/crash.mp4"}) {
             Write(card + "/" + recording, "old recording");
-            QFile f(card + "/" + recording);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.setFileTime(recorded, QFileDevice::FileModificationTime));
+            SetModified(card + "/" + recording, recorded);
         }
     }
 
@@ -566,11 +552,9 @@ TEST_F(CardInitFlowTest, StartOnACardItsIdentityDoesNotTellApartDoesNothing)
         {"a recording added", true, [&] { Write(card + "/media/normal/0000000003_20240502_080000_001.mdt", "B"); }},
         {"a recording removed", true, [&] { ASSERT_TRUE(QFile::remove(card + "/media/event/crash.mp4")); }},
         {"a recording cut shorter", true, [&] {
-             QFile f(card + "/media/normal/old.mp4");
-             const QDateTime time = QFileInfo(f).lastModified();
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.resize(3));
-             ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+             const QDateTime time = QFileInfo(card + "/media/normal/old.mp4").lastModified();
+             ASSERT_TRUE(QFile::resize(card + "/media/normal/old.mp4", 3));
+             SetModified(card + "/media/normal/old.mp4", time);
          }},
     };
     for (const char* identity : {"AAAA-AAAA", ""}) {

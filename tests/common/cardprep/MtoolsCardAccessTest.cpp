@@ -8,6 +8,7 @@
 #include "common/cardprep/CDirectFormatSystem.h"
 #include "common/cardprep/CSystemFormatSystem.h"
 #include "platform/BlkidLabel.h"
+#include "tests/common/cardprep/CardFiles.h"
 
 #include <QDBusConnection>
 
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 using namespace sdcard;
+using namespace cardfiles;
 
 // Named, so that its helpers stay apart from other tests' in a unity build.
 namespace cardimage {
@@ -86,20 +88,6 @@ QStringList Tree(const QString& image)
     }
     tree.sort();
     return tree;
-}
-
-void Write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // Content that a text conversion or a short copy would change.
