@@ -2,6 +2,7 @@
 #include "OutputFiles.h"
 
 #include "CIniDocument.h"
+#include "PathPresence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,14 +57,18 @@ QString Key(const QString& file)
     return FileBehindLink(file);
 }
 
-// Reads until `into` is full, the end of the file or an error; returns the bytes read.
-qsizetype ReadAllFd(int fd, QByteArray& into)
+// Reads until `into` is full, the end of the file or an error; returns the bytes read, and in
+// `error` the errno of a read that failed (0 when the file ended or `into` is full).
+qsizetype ReadAllFd(int fd, QByteArray& into, int* error)
 {
     qsizetype got = 0;
+    *error = 0;
     while (got < into.size()) {
         const ssize_t n = ::read(fd, into.data() + got, static_cast<size_t>(into.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            *error = errno;
         if (n <= 0)
             break;
         got += n;
@@ -90,45 +95,73 @@ void EvictLocked()
 }
 
 // A file that is there but cannot be used (too large, not a regular file, unreadable) reads as
-// missing; `usable` tells a writer not to replace it. Caller holds g_mutex.
-CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
+// missing; `usable` tells a writer not to replace it, `look` (may be null) what was found: the
+// file read, not there, or why it could not be read. Caller holds g_mutex.
+CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* look = nullptr)
 {
-    if (usable)
-        *usable = false;
+    PathLook found;
+    auto done = [&](CIniDocument doc, bool canReplace) {
+        if (usable)
+            *usable = canReplace;
+        if (look)
+            *look = found;
+        return doc;
+    };
+    auto failed = [&](int error, bool otherKind = false) {
+        found = PathLook{};
+        found.error = error;
+        found.presence = otherKind ? Presence::Unreadable : PresenceOfError(error);
+        found.otherKind = otherKind;
+        g_cache.remove(path);
+        // Only a file that is not there may be made; one that could not be read is never replaced.
+        return done(CIniDocument::FromBytes({}), found.presence == Presence::NotThere);
+    };
     const QByteArray native = QFile::encodeName(path);
     auto cached = g_cache.find(path);
     if (cached != g_cache.end()) {
         // Only regular files of an allowed size are cached; the same identity is the same file.
         struct stat st{};
         if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && SameIdentity(*cached, st)) {
-            if (usable)
-                *usable = true;
             cached->used = ++g_useClock;
-            return cached->doc;
+            found.presence = Presence::There;
+            found.regularFile = true;
+            found.size = qint64(st.st_size);
+            return done(cached->doc, true);
         }
     }
     // Non-blocking, so a named pipe under the name is refused by the check below, not waited on.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (usable)
-            *usable = errno == ENOENT;
-        g_cache.remove(path);
-        return CIniDocument::FromBytes({});
-    }
+    if (fd < 0)
+        return failed(errno);
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileFileSize) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        g_cache.remove(path);
-        return CIniDocument::FromBytes({});
+        return failed(error);
     }
-    if (usable)
-        *usable = true;
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxProfileFileSize) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode))
+            return failed(EISDIR);
+        return S_ISREG(st.st_mode) ? failed(EFBIG) : failed(EINVAL, true);
+    }
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(st.st_size));
-    const qsizetype got = ReadAllFd(fd, bytes);
+    int readError = 0;
+    const qsizetype got = ReadAllFd(fd, bytes, &readError);
     ::close(fd);
+    // A read that failed part-way (a worn card) leaves the file unread, never half read: its
+    // settings would show as defaults, and a write would cut off the rest of it.
+    if (readError != 0) {
+        failed(readError);
+        found.presence = Presence::Unreadable;
+        return done(CIniDocument::FromBytes({}), false);
+    }
     bytes.truncate(got);
     ++g_reads[path];
+    found.presence = Presence::There;
+    found.regularFile = true;
+    found.size = qint64(st.st_size);
 
     CachedDoc entry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, ++g_useClock,
                     CIniDocument::FromBytes(bytes)};
@@ -137,7 +170,7 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr)
     if (!g_cache.contains(path) && g_cache.size() >= kCacheLimit)
         EvictLocked();
     g_cache.insert(path, entry);
-    return entry.doc;
+    return done(entry.doc, true);
 }
 
 // Writes the document beside the file under a temporary name and renames it over the file,
@@ -370,6 +403,15 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
         return batch->doc.Sections();
     std::lock_guard lock(g_mutex);
     return LoadLocked(path).Sections();
+}
+
+PathLook ProfileFileLook(const QString& file)
+{
+    const QString path = Key(file);
+    std::lock_guard lock(g_mutex);
+    PathLook look;
+    LoadLocked(path, nullptr, &look);
+    return look;
 }
 
 quint64 ProfileFileReads(const QString& file)

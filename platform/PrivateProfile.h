@@ -30,6 +30,8 @@
 //
 // All functions are safe to call from any thread.
 
+#include "PathPresence.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -82,6 +84,14 @@ QStringList GetPrivateProfileSectionNames(const QString& file);
 // nothing (a missing file stays missing) and succeeds.
 bool DeletePrivateProfileKey(const QString& section, const QString& key, const QString& file);
 bool DeletePrivateProfileSection(const QString& section, const QString& file);
+
+// Whether the reads above read `file` itself (There), found no file (NotThere: they give the
+// defaults), or could not read it (Unreadable, with the errno: no permission, an I/O error, a
+// file above kMaxProfileFileSize (EFBIG), a folder (EISDIR) or something else that is no
+// regular file). Reads of a file that could not be read give the defaults too, so a caller that
+// shows or keeps what a file holds asks here first. A file read part-way is Unreadable, never
+// half read, and is never rewritten.
+PathLook ProfileFileLook(const QString& file);
 
 // How many times this process has read the file from the disk: reads are served from the
 // document read last while the file keeps its identity (device, inode, size, modification and

@@ -2,6 +2,7 @@
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CFolderCardAccess.h"
 #include "tests/common/cardprep/CardFiles.h"
+#include "tests/support/WithoutReadOverride.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -39,36 +40,6 @@ QStringList Snapshot(const QString& root)
     return entries;
 }
 
-// Root reads every folder whatever its mode: this takes that power from the calling thread
-// while it lives (and gives it back), so that a folder without permission cannot be read by the
-// flow here either, as it cannot by a user or on a damaged file system.
-class WithoutReadOverride {
-public:
-    WithoutReadOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, m_saved, sizeof lowered);
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~WithoutReadOverride()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    // Whether `folder`, without permission, cannot be listed now.
-    static bool Unreadable(const QString& folder)
-    {
-        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-        if (dir)
-            ::closedir(dir);
-        return dir == nullptr;
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
     bool m_lowered = false;
 };

@@ -1,0 +1,54 @@
+#pragma once
+// Whether something on a card or in a folder is there, not there, or could not be read. A card
+// that fails answers with errors: a worn card's EIO, a damaged folder's "Bad message" or
+// "Structure needs cleaning", EACCES for what the user may not read. What gave such an error is
+// there, only unread: taken for absent, the programs would write over, delete or leave out what
+// they merely could not read, and tell the user something untrue. Only ENOENT and ENOTDIR mean
+// "not there". Every reader of a card's files goes by this rule.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+enum class Presence { There, NotThere, Unreadable };
+
+// What an errno from looking at or reading a path stands for: There for 0, NotThere for
+// ENOENT and ENOTDIR, Unreadable for every other error.
+Presence PresenceOfError(int error);
+
+struct PathLook {
+    Presence presence = Presence::NotThere;
+    int error = 0; // the errno behind NotThere or Unreadable
+    bool folder = false; // There: a folder
+    bool regularFile = false; // There: a regular file
+    qint64 size = 0; // There: the size the file system gives
+    bool otherKind = false; // Unreadable: neither a regular file nor a folder where a file was read
+    bool operator==(const PathLook&) const = default;
+};
+
+// Looks at `path` (symbolic links followed) without opening it. A file the user may not read
+// is There here: its open or read gives the error.
+PathLook LookAtPath(const QString& path);
+
+// The names in a folder, but "." and "..", in the order the file system lists them; or why it
+// could not be listed to its end (a failing open or read of the folder, EIO or a damaged
+// folder part-way). `names` then holds what was read before the error, for a caller that shows
+// what it has and names the folder as not wholly read.
+struct FolderListing {
+    Presence presence = Presence::NotThere;
+    int error = 0;
+    QStringList names;
+};
+FolderListing ListFolder(const QString& folder);
+
+// Whether the regular file `path` can be opened and its first bytes read: There with its size,
+// NotThere, or Unreadable with the errno (EACCES, EIO; EISDIR for a folder; `otherKind` for a
+// pipe, device or socket, which is never opened).
+PathLook LookAtFileContent(const QString& path);
+
+// The system's words for why a look gave Unreadable or NotThere ("Input/output error",
+// "not a regular file"); empty for There.
+QString LookWords(const PathLook& look);
+
+} // namespace platform
