@@ -40,10 +40,6 @@ QStringList Snapshot(const QString& root)
     return entries;
 }
 
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
-
 // A card access whose copies onto the card fail for the listed card paths.
 class FailingCardAccess : public CFolderCardAccess {
 public:
