@@ -832,21 +832,24 @@ private slots:
         QCOMPARE(ReadFile(flow.BackupFolder() + "/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
     }
 
-    // A Start the card flow refuses (another card in the reader) leaves the dialog as it was.
+    // A Start the card flow refuses (another card in the reader, a configuration to keep that
+    // cannot be read) leaves the dialog as it was; the flow is told whether to keep it.
     void StartRefusedByTheCardFlowDoesNothing()
     {
         QTemporaryDir tmp;
         FakeFormatSystem system(tmp.path());
         CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator);
-        int asked = 0;
-        s.atStart = [&asked] {
-            ++asked;
+        QList<bool> asked; // keep, at each Start
+        s.atStart = [&asked](bool keep) {
+            asked << keep;
             return false;
         };
         CDlgFormatSD dlg(s, system);
         dlg.show();
         QTest::mouseClick(dlg.m_start, Qt::LeftButton);
-        QCOMPARE(asked, 1);
+        QTest::mouseClick(dlg.m_backup, Qt::LeftButton);
+        QTest::mouseClick(dlg.m_start, Qt::LeftButton);
+        QCOMPARE(asked, (QList<bool>{true, false}));
         QVERIFY(!dlg.IsFormatting());
         QVERIFY(dlg.m_start->isEnabled());
         QVERIFY(dlg.isVisible());
