@@ -293,8 +293,8 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
 {
     QEventLoop loop;
     QProgressDialog* box = nullptr;
-    const auto text = [&walk] {
-        return Gui("READINGCARD", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(walk.Entries()));
+    const auto text = [](qint64 entries) {
+        return Gui("READINGCARD", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(entries));
     };
     // Asked often enough that a walk's end gives the windows back without a felt wait.
     QTimer poll;
@@ -303,7 +303,7 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
         if (walk.Done())
             loop.quit();
         else if (box)
-            box->setLabelText(text());
+            box->setLabelText(text(walk.Entries()));
     });
     poll.start();
     // A card of few files is read before anything shows: meanwhile the windows paint, and the
@@ -330,7 +330,11 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setCancelButtonText(Gui("CANCEL", "Cancel"));
-    progress.setLabelText(text());
+    // As wide as a card of millions of files needs from the start: a box that grew with the
+    // count would be laid out and placed again as it reads.
+    progress.setLabelText(text(9999999));
+    progress.setMinimumWidth(progress.sizeHint().width());
+    progress.setLabelText(text(walk.Entries()));
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
         cancelled = true;

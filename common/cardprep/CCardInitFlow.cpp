@@ -3,6 +3,7 @@
 #include "CFolderCardAccess.h"
 #include "CardFormatRules.h"
 #include "common/core/FailureText.h"
+#include "platform/BlkidLabel.h"
 #include "platform/RegularFile.h"
 
 #include <QDateTime>
@@ -119,18 +120,22 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         return CardInitResult::NotFormatted;
     }
 
-    // The card this preparation is for: the one mounted there now. Its configuration is kept
-    // at Start, once the card is known to be still this one.
-    m_card = platform::VolumeIdentityOf(m_volumes, *mount);
-    m_card.mountPoint = path;
     if (m_setup.variant == CardFlowVariant::Roadlens)
         m_host.CloseMedia();
-    const std::optional<CCardFingerprint> opened = Fingerprint(path);
+    // The card's identity is read on the walk's thread first, where a slow card keeps no window
+    // waiting, so that the read here finds it cached.
+    const std::optional<CCardFingerprint> opened
+        = Fingerprint(path, [device = mount->device] { platform::ReadBlkidFileSystemId(device); });
     if (!opened) {
         Trace(QStringLiteral("Not prepared: the reading of the card on %1 was cancelled").arg(path));
         return CardInitResult::NotFormatted;
     }
     m_opened = *opened;
+    // The card this preparation is for: the one mounted there now (a card swapped during the
+    // walk holds other files at Start). Its configuration is kept at Start, once the card is
+    // known to be still this one.
+    m_card = platform::VolumeIdentityOf(m_volumes, *mount);
+    m_card.mountPoint = path;
     FormatChecks checks;
     checks.atStart = [this](bool keep) { return AtStart(keep); };
     checks.readCardId = [&volumes = m_volumes, device = mount->device] { return volumes.FileSystemId(device); };
@@ -218,9 +223,9 @@ bool CCardInitFlow::StillTheCard() const
     return now && CleanPath(now->mountPoint) == m_card.mountPoint && platform::VolumeIdentityOf(m_volumes, *now) == m_card;
 }
 
-std::optional<CCardFingerprint> CCardInitFlow::Fingerprint(const QString& cardRoot) const
+std::optional<CCardFingerprint> CCardInitFlow::Fingerprint(const QString& cardRoot, std::function<void()> first) const
 {
-    CCardWalk walk(cardRoot, m_setup.holdWalk);
+    CCardWalk walk(cardRoot, std::move(first), m_setup.holdWalk);
     if (!m_host.WaitForWalk(walk)) {
         walk.Cancel();
         return std::nullopt;

@@ -22,11 +22,13 @@ struct CCardWalk::State {
     std::optional<CCardFingerprint> result;
 };
 
-CCardWalk::CCardWalk(const QString& cardRoot, std::function<void(qint64 entries)> hold)
+CCardWalk::CCardWalk(const QString& cardRoot, std::function<void()> first, std::function<void(qint64 entries)> hold)
     : m_state(std::make_shared<State>())
 {
     ++g_running;
-    m_thread = std::thread([state = m_state, root = cardRoot, hold = std::move(hold)]() mutable {
+    m_thread = std::thread([state = m_state, root = cardRoot, first = std::move(first), hold = std::move(hold)]() mutable {
+        if (first)
+            first();
         CCardFingerprint print = CCardFingerprint::Take(root, [&state, &hold](qint64 entries) {
             state->entries = entries;
             if (hold)
@@ -42,6 +44,7 @@ CCardWalk::CCardWalk(const QString& cardRoot, std::function<void(qint64 entries)
         state->ended.notify_all();
         // What this thread holds goes before it counts as ended.
         state.reset();
+        first = nullptr;
         hold = nullptr;
         --g_running;
     });

@@ -19,10 +19,13 @@ namespace sdcard {
 
 class CCardWalk {
 public:
-    // Starts the walk of the card mounted at `cardRoot`. `hold`, for tests, is called on the
-    // walk's thread before each read with the entries walked so far (0 before the first): a
-    // test holds the walk there as a slow card would.
-    explicit CCardWalk(const QString& cardRoot, std::function<void(qint64 entries)> hold = {});
+    // Starts the walk of the card mounted at `cardRoot`. `first`, when given, runs first on the
+    // walk's thread, and must touch nothing of the caller's, as it may outlive the caller: a
+    // read of the card the window thread makes next, done here so that it finds it cached.
+    // `hold`, for tests, is called on the walk's thread before each read of the walk with the
+    // entries walked so far (0 before the first): a test holds the walk there as a slow card
+    // would.
+    explicit CCardWalk(const QString& cardRoot, std::function<void()> first = {}, std::function<void(qint64 entries)> hold = {});
     // Joins a walk that has ended; leaves one still running to end on its own.
     ~CCardWalk();
     CCardWalk(const CCardWalk&) = delete;

@@ -305,7 +305,7 @@ private slots:
         QString shown;
         bool heldWhenCancelled = false;
         {
-            sdcard::CCardWalk walk(tmp.path(), held.Hook());
+            sdcard::CCardWalk walk(tmp.path(), {}, held.Hook());
             testenv::WhenModal<QProgressDialog>([&](QProgressDialog& box) {
                 shown = box.labelText();
                 heldWhenCancelled = !walk.Done();
@@ -335,7 +335,7 @@ private slots:
             QCOMPARE(walk.Result(), std::optional<sdcard::CCardFingerprint>(expected));
         }
         HeldWalk held(5);
-        sdcard::CCardWalk walk(tmp.path(), held.Hook());
+        sdcard::CCardWalk walk(tmp.path(), {}, held.Hook());
         bool boxShown = false;
         QTimer letGo;
         connect(&letGo, &QTimer::timeout, this, [&] {
