@@ -122,10 +122,7 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
 
     if (m_setup.variant == CardFlowVariant::Roadlens)
         m_host.CloseMedia();
-    // The card's identity is read on the walk's thread first, where a slow card keeps no window
-    // waiting, so that the read here finds it cached.
-    const std::optional<CCardFingerprint> opened
-        = Fingerprint(path, [device = mount->device] { platform::ReadBlkidFileSystemId(device); });
+    const std::optional<CCardFingerprint> opened = Fingerprint(path, mount->device);
     if (!opened) {
         Trace(QStringLiteral("Not prepared: the reading of the card on %1 was cancelled").arg(path));
         return CardInitResult::NotFormatted;
@@ -223,8 +220,13 @@ bool CCardInitFlow::StillTheCard() const
     return now && CleanPath(now->mountPoint) == m_card.mountPoint && platform::VolumeIdentityOf(m_volumes, *now) == m_card;
 }
 
-std::optional<CCardFingerprint> CCardInitFlow::Fingerprint(const QString& cardRoot, std::function<void()> first) const
+std::optional<CCardFingerprint> CCardInitFlow::Fingerprint(const QString& cardRoot, const QString& device) const
 {
+    // The device's identity is read first on the walk's thread, where a slow card keeps no window
+    // waiting, so that the window thread's read after the walk finds it cached.
+    std::function<void()> first;
+    if (!device.isEmpty())
+        first = [device] { platform::ReadBlkidFileSystemId(device); };
     CCardWalk walk(cardRoot, std::move(first), m_setup.holdWalk);
     if (!m_host.WaitForWalk(walk)) {
         walk.Cancel();
@@ -292,16 +294,15 @@ bool CCardInitFlow::RefuseNotTheCard()
 
 bool CCardInitFlow::AtStart(bool keep)
 {
-    if (!StillTheCard())
-        return RefuseNotTheCard();
     // The same identity, or none on either, says nothing of a block copy or of another card
     // without one: what the card holds must be what it held when the dialog opened.
-    const std::optional<CCardFingerprint> now = Fingerprint(m_card.mountPoint);
+    const std::optional<CCardFingerprint> now = Fingerprint(m_card.mountPoint, m_card.device);
     if (!now) {
         Trace(QStringLiteral("Not formatted: the reading of the card on %1 was cancelled").arg(m_card.mountPoint));
         return false;
     }
-    // Taken out (or another card put in) while it was read: what was read is not the card.
+    // Whether the card is still there is asked once it was read: taken out (or another card put
+    // in) before Start or while it was read, what was read is not the card.
     if (!StillTheCard())
         return RefuseNotTheCard();
     if (*now != m_opened) {

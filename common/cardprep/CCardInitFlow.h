@@ -155,9 +155,10 @@ private:
     // The card's configuration copied into this run's backup folder. With `keep`, all of it
     // must be read: what cannot be is refused and named, and nothing is kept.
     bool KeepConfiguration(bool keep);
-    // What the card at `cardRoot` holds now, read on a walk while the host waits (`first` run
-    // first on the walk's thread, CCardWalk); nothing when the user cancelled.
-    std::optional<CCardFingerprint> Fingerprint(const QString& cardRoot, std::function<void()> first = {}) const;
+    // What the card at `cardRoot` holds now, read on a walk while the host waits; nothing when
+    // the user cancelled. `device`: the card's, whose identity the walk reads first for the
+    // window thread's next look at it.
+    std::optional<CCardFingerprint> Fingerprint(const QString& cardRoot, const QString& device = QString()) const;
     // The card path as the user's system names it, on the card's folder.
     QString OnCard(const QString& cardPath) const;
     // Where m_card may be mounted now when it is no longer on its device and folder: the folders
