@@ -15,10 +15,12 @@
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 #include <cerrno>
 #include <mutex>
+#include <sys/stat.h>
 
 using namespace platform;
 using backupfixture::Backups;
@@ -356,6 +359,78 @@ private slots:
         QVERIFY(panel->MemoBox()->TitleLine().contains(QStringLiteral("First")));
         // No room on its right within the monitor: left of the main window, clear of its picture.
         QCOMPARE(panel->geometry(), QRect(f.left() - panelWidth, f.top(), panelWidth, f.height()));
+        QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
+        frame->close();
+    }
+
+    // A backup whose recording cannot be read: OK names it with the system's words and opens the
+    // others checked; alone, nothing opens and the dialog stays. A category folder that cannot be
+    // listed is named under its empty list; a backup folder that cannot be read is not called one
+    // without categories.
+    void whatCannotBeReadIsNamed()
+    {
+        testenv::ScratchDir dir;
+        const QString root = dir.File(QStringLiteral("backups"));
+        QVERIFY(CopyTree(m_backups.root, root));
+        const QString accident = QDir(root).filePath(QStringLiteral("Accident"));
+        const QString city = QDir(root).filePath(QStringLiteral("City"));
+        const QString a = accident + "/" + QFileInfo(m_backups.Set(0).dataPath).fileName();
+        const QString c = accident + "/" + QFileInfo(m_backups.Set(2).dataPath).fileName();
+        const QString locked = dir.File(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked + "/Accident"));
+        for (const QString& path : {a, city, locked})
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        CInfoSetting& settings = shell.App().settings;
+        settings.backupFolder = root;
+        CDlgSDList* panel = frame->RecordingListPanel();
+        frame->SearchPanel()->Manager().SetSourceMode(2);
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(a))
+            QSKIP("files without permission can be read here");
+        CDlgBackupView::Context context = Context(&settings);
+        context.panel = panel;
+        CDlgBackupView dlg(context, frame);
+        dlg.show();
+        QVERIFY(dlg.UnreadLine()->isHidden());
+        const QStringList rows = DataPaths(dlg.List()); // late copy, A, B, C
+        QCOMPARE(rows.value(1), a);
+        const QString aLine = FailureLine(a, SystemWords(EACCES));
+
+        dlg.SetChecked(1, true);
+        dlg.Button(1)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPSNOTOPENED"), aLine)});
+        QVERIFY(dlg.isVisible());
+        QVERIFY(panel->FilePaths().isEmpty());
+
+        m_messages.clear();
+        dlg.SetChecked(3, true);
+        dlg.Button(1)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPSLEFTOUT"), aLine)});
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(panel->FilePaths(), QStringList{c});
+        QCOMPARE(frame->SearchPanel()->Manager().Index().GetFilePath(), c);
+
+        // City cannot be listed: named, not an empty category.
+        dlg.show();
+        dlg.Category()->setCurrentIndex(1);
+        dlg.OnSelChangeCategory(1);
+        QCOMPARE(dlg.List()->topLevelItemCount(), 0);
+        QVERIFY(dlg.UnreadLine()->isVisible());
+        QCOMPARE(dlg.UnreadLine()->text(),
+                 GetLangString("GUI", "BACKUPUNREAD", "BACKUPUNREAD") + "\n" + FailureLine(city, SystemWords(EACCES)));
+        QVERIFY(dlg.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/backup-browser-unread.png")));
+
+        // A backup folder that cannot be read.
+        m_messages.clear();
+        m_chosen = locked;
+        dlg.Button(CDlgBackupView::ID_BROWSE)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPFOLDERUNREAD"),
+                                                    FailureLine(locked, SystemWords(EACCES)))});
+        QCOMPARE(dlg.Category()->count(), 0);
         QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
         frame->close();
     }
