@@ -8,6 +8,7 @@
 #include "EdaTestKit.h"
 #include "SameLoad.h"
 #include "common/core/FailureText.h"
+#include "support/FailingCard.h"
 #include "support/TestEnv.h"
 #include "support/WithoutReadOverride.h"
 
@@ -269,6 +270,43 @@ TEST(DriveLogLoad, LogsThatCannotBeReadAreLeftOutAndKeptInTheData)
         EXPECT_EQ(data.IsLoaded(), c.records > 0);
         data.Reset(0);
         EXPECT_TRUE(data.LeftOut().isEmpty());
+    }
+}
+
+// A worn card: a log whose reads fail with EIO, one whose first block reads and the rest not, and
+// a damaged driving folder. Each is named with the system's words, the logs left out kept in the
+// data, whether the threads reading ahead or the loading thread read them.
+TEST(DriveLogLoad, LogsOnAWornCardAreNamed)
+{
+    const QByteArray good = edakit::Log(edakit::Speeds(edakit::Repeat({{50, 60}})));
+    ASSERT_GT(good.size(), FailingCard::kBlock);
+    FailingCard card;
+    ASSERT_TRUE(card.Put("a/driving/1_20240514_080000.drv", good));
+    ASSERT_TRUE(card.Put("b/driving/1_20240514_080000.drv", good));
+    card.Damage("b/driving");
+    card.Fail("a/driving/2_20240514_090000.drv", good, FailingCard::kBlock);
+    card.Fail("a/driving/3_20240514_100000.drv", good);
+    MAKE_FAILING_CARD_OR_SKIP(card);
+
+    QStringList unread;
+    const std::vector<DriveLogRow> rows = ListDriveLogs(card.Path("a"), &unread);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(unread.isEmpty());
+    EXPECT_TRUE(ListDriveLogs(card.Path("b"), &unread).empty());
+    EXPECT_EQ(unread, QStringList{FailureLine(card.Path("b/driving"), SystemWords(card.DamageError()))});
+
+    std::vector<DriveLogLoadRow> load;
+    for (const DriveLogRow& row : rows)
+        load.push_back({true, row.path});
+    const QStringList worn{rows[1].path, rows[2].path};
+    for (const int workers : {0, 2}) {
+        SCOPED_TRACE(workers);
+        CEDAData data;
+        const DriveLogLoadReport report = LoadDriveLogDay(data, load, EdrSettings{}, 0, {}, workers);
+        EXPECT_EQ(report.skipped, (QStringList{FailureLine(worn[0], SystemWords(EIO)),
+                                               FailureLine(worn[1], SystemWords(EIO))}));
+        EXPECT_EQ(data.LeftOut(), worn);
+        EXPECT_EQ(data.Records().size(), 60u);
     }
 }
 

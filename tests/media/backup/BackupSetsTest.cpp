@@ -12,6 +12,8 @@
 #include "support/WithoutReadOverride.h"
 
 #include <gtest/gtest.h>
+// After the test framework: its make-or-skip macro is that framework's.
+#include "support/FailingCard.h"
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -234,6 +236,31 @@ TEST(BackupSets, WhatCannotBeReadIsNamed)
             named << FailureLine(line.isEmpty() ? root : root + "/" + line, SystemWords(EACCES));
         EXPECT_EQ(unread, named);
     }
+}
+
+// A worn backup folder: a damaged category folder and a memo whose reads fail with EIO are named
+// with the system's words; the backup of that memo stays listed.
+TEST(BackupSets, AWornFolderIsNamed)
+{
+    const Backups& b = Made();
+    const QStringList files = BackupSetFiles(b.Set(0));
+    FailingCard card(64 << 20);
+    ASSERT_TRUE(card.Put("backups/Accident/A.mdt", testenv::ReadAll(files[0])));
+    ASSERT_TRUE(card.Put("backups/Accident/A.mdx", testenv::ReadAll(files[1])));
+    ASSERT_TRUE(card.Put("backups/Accident/A@V@D.ini", testenv::ReadAll(files[3])));
+    ASSERT_TRUE(card.Put("backups/City/D@V@D.txt", testenv::ReadAll(files[2])));
+    card.Damage("backups/City");
+    card.Fail("backups/Accident/A@V@D.txt", testenv::ReadAll(files[2]));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+
+    QStringList unread;
+    EXPECT_EQ(ListBackupCategories(card.Path("backups"), &unread), (QStringList{"Accident", "City"}));
+    EXPECT_TRUE(ListBackupSets(card.Path("backups/City"), 0, &unread).isEmpty());
+    const QList<BackupSet> sets = ListBackupSets(card.Path("backups/Accident"), 0, &unread);
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].memoTitle, QString());
+    EXPECT_EQ(unread, (QStringList{FailureLine(card.Path("backups/City"), SystemWords(card.DamageError())),
+                                   FailureLine(card.Path("backups/Accident/A@V@D.txt"), SystemWords(EIO))}));
 }
 
 TEST(BackupSets, SortByTimeKeepsSetsOfOneSecondInOrder)

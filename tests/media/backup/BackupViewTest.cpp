@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+// After the test framework: its make-or-skip macro is that framework's.
+#include "support/FailingCard.h"
 #include <QTimer>
 #include <QTreeWidget>
 #include <cerrno>
@@ -433,6 +435,34 @@ private slots:
         QCOMPARE(dlg.Category()->count(), 0);
         QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
         frame->close();
+    }
+
+    // On a worn card: OK on a backup whose recording fails with EIO names it with the system's
+    // words, and nothing opens.
+    void aRecordingThatFailsIsNamed()
+    {
+        const QStringList files = BackupSetFiles(m_backups.Set(0));
+        const QString name = QFileInfo(files[0]).fileName();
+        FailingCard card(64 << 20);
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(card.Put("backups/Accident/" + QFileInfo(files[i]).fileName(), testenv::ReadAll(files[i])));
+        card.Fail("backups/Accident/" + name, testenv::ReadAll(files[0]));
+        QMAKE_FAILING_CARD_OR_SKIP(card);
+
+        Shell shell;
+        QVERIFY(shell.Start());
+        CInfoSetting& settings = shell.App().settings;
+        settings.backupFolder = card.Path("backups");
+        CDlgBackupView::Context context = Context(&settings);
+        context.panel = shell.Frame()->RecordingListPanel();
+        CDlgBackupView dlg(context, shell.Frame());
+        QCOMPARE(dlg.List()->topLevelItemCount(), 1);
+        dlg.SetChecked(0, true);
+        dlg.Button(1)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPSNOTOPENED"),
+                                                    FailureLine(card.Path("backups/Accident/" + name), SystemWords(EIO)))});
+        QVERIFY(context.panel->FilePaths().isEmpty());
+        shell.Frame()->close();
     }
 
     // The frame's command: Cancel leaves nothing loaded; OK plays the first checked backup with
