@@ -4,6 +4,7 @@
 #include "common/DialogKeys.h"
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
+#include "common/core/TraceLog.h"
 #include "platform/Folders.h"
 #include "platform/PathPresence.h"
 #include "roadlens/app/CInfoSetting.h"
@@ -289,6 +290,8 @@ void CDlgBackupView::OnOK()
         for (const CRecordingLists::RefusedFile& file : panel->Model().RefusedFiles())
             unopened << FailureLine(file.path, RefusalWords(file.reason));
     }
+    for (const QString& line : unopened)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Cannot open the backup %s", qUtf8Printable(line));
     if (!unopened.isEmpty()) {
         const char* key = listed > 0 ? "BACKUPSLEFTOUT" : "BACKUPSNOTOPENED";
         Message(WithDetail(GetLangString("Message", key, key), unopened.join(QLatin1Char('\n'))));
