@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -193,18 +194,17 @@ bool FileOrUnread(const QString& path)
     return look.regularFile || look.presence == platform::Presence::Unreadable;
 }
 
-// The data file of the memo title among a folder's names: "<title>.mdt", "<title>.MDT", then the
-// extension in any case; empty when none is a file.
-QString DataFileAmong(const QStringList& names, const QString& folder, const QString& title)
+// The data file of the memo title among a folder's names (`byCase`: the names by their lower
+// case): "<title>.mdt", "<title>.MDT", then the extension in any case; empty when none is a file.
+QString DataFileAmong(const QMultiHash<QString, QString>& byCase, const QString& folder, const QString& title)
 {
-    const QString lower = title + QStringLiteral(".mdt"), upper = title + QStringLiteral(".MDT");
-    QStringList candidates;
-    for (const QString& name : {lower, upper})
-        if (names.contains(name))
-            candidates << name;
-    for (const QString& name : names)
-        if (name.startsWith(title) && name.compare(lower, Qt::CaseInsensitive) == 0 && !candidates.contains(name))
-            candidates << name;
+    const QString lower = title + QStringLiteral(".mdt");
+    QStringList candidates = byCase.values(lower.toLower());
+    candidates.removeIf([&](const QString& name) { return !name.startsWith(title); });
+    std::sort(candidates.begin(), candidates.end(), [&](const QString& a, const QString& b) {
+        const auto rank = [&](const QString& name) { return name == lower ? 0 : name == title + QStringLiteral(".MDT") ? 1 : 2; };
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
     for (const QString& name : candidates)
         if (FileOrUnread(platform::JoinPath(folder, name)))
             return platform::JoinPath(folder, name);
@@ -257,12 +257,15 @@ QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, 
     if (categoryFolder.isEmpty())
         return sets;
     const QStringList names = ListedNames(categoryFolder, unread);
+    QMultiHash<QString, QString> byCase;
+    for (const QString& name : names)
+        byCase.insert(name.toLower(), name);
     for (const QString& name : names) {
         if (!name.endsWith(kMemoExt, Qt::CaseInsensitive))
             continue;
         const BackupNameFields fields = ParseBackupMemoName(name);
         const QString memo = platform::JoinPath(categoryFolder, name);
-        const QString data = DataFileAmong(names, categoryFolder, fields.title);
+        const QString data = DataFileAmong(byCase, categoryFolder, fields.title);
         if (data.isEmpty() || !FileOrUnread(memo))
             continue;
         BackupSet set;
