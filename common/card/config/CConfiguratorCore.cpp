@@ -164,7 +164,10 @@ void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& hom
         return;
     for (const QString& line : unread)
         Trace(QStringLiteral("Not read, not shown: %1").arg(line));
-    m_host.ShowMessage(LangKey{"Message", "CONFIGUNREAD"}, unread.join(QLatin1Char('\n')));
+    // setting.ini itself (the user's default at start-up): the pages hold the program's defaults.
+    const bool setting = unread.first().startsWith(QDir::toNativeSeparators(settingPath) + QLatin1Char(':'));
+    m_host.ShowMessage(setting ? LangKey{"Message", "CONFIGUNREADSETTING"} : LangKey{"Message", "CONFIGUNREAD"},
+                       unread.join(QLatin1Char('\n')));
 }
 
 bool CConfiguratorCore::LoadConfig(bool opened)
@@ -422,13 +425,6 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString
 {
     // The pages' batches and companion files are held by the set: setting.ini and each
     // companion are written once, under a temporary name of their own, and put in place together.
-    if (!fresh && SameFile(settingPath, m_loadedFile) && !m_unreadAtLoad.isEmpty()) {
-        if (outcome)
-            *outcome = CConfigSaveSet::Outcome::NothingChanged;
-        if (failure)
-            *failure = UnseenDetail();
-        return false;
-    }
     CConfigSaveSet set(settingPath, fresh, saveWaitMs, saveStepHook, asChosen);
     const auto failed = [&] {
         if (outcome)
@@ -454,6 +450,14 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString
     };
     if (set.Result() != CConfigSaveSet::Outcome::Open)
         return failed();
+    // Saved back into the file the pages were loaded from: not over what they could not read.
+    if (!fresh && SameFile(settingPath, m_loadedFile) && !m_unreadAtLoad.isEmpty()) {
+        if (outcome)
+            *outcome = CConfigSaveSet::Outcome::NothingChanged;
+        if (failure)
+            *failure = UnseenDetail();
+        return false;
+    }
     IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
     for (IConfigPage* page : writers) {
         if (!page->SaveConfig(settingPath))

@@ -685,6 +685,36 @@ TEST(ConfiguratorCore, UnreadFilesAreNamedAndNeverWrittenOver)
     }
 }
 
+// The user's default configuration that could not be read at start-up: the pages show the
+// program's defaults and the box says so; saving the default configuration writes nothing over
+// it, while it cannot be read and after, until it is loaded again.
+TEST(ConfiguratorCore, UnreadDefaultConfigurationIsNamedAtStartAndKept)
+{
+    Tool t;
+    t.WriteSetting("defaults", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
+    const QString own = t.Setting("defaults");
+    const QByteArray before = testenv::ReadAll(own);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0), 0);
+    WithoutReadOverride lowered;
+    if (!WithoutReadOverride::UnreadableFile(own))
+        GTEST_SKIP() << "files without permission can be read here";
+    const QString line = own + ": " + QString::fromLocal8Bit(std::strerror(EACCES));
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREADSETTING: " + line});
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+
+    QString failure;
+    CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::Saved;
+    EXPECT_FALSE(t.core.WriteAll(own, false, &failure, &outcome));
+    EXPECT_EQ(failure, "CONFIGUNREADTOSAVE\n" + line);
+    EXPECT_EQ(outcome, CConfigSaveSet::Outcome::NothingChanged);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0644), 0);
+    EXPECT_FALSE(t.core.WriteAll(own, false, &failure, &outcome));
+    EXPECT_EQ(failure, "CONFIGREOPEN\n" + line);
+    EXPECT_EQ(testenv::ReadAll(own), before);
+    EXPECT_EQ(QDir(t.Path("defaults") + QStringLiteral("/config")).entryList(QDir::Files), QStringList{"setting.ini"});
+}
+
 // A configuration file that is truly absent still gets its default: Open tells nothing, and a
 // save writes the self-adjust marker and leaves the missing identifiers and clock missing. The
 // recorder's own copy of the vehicle id stands in for a missing vehicleid.ini; one that could
