@@ -14,6 +14,7 @@
 #include "tests/common/FakeVolumes.h"
 #include "platform/OutputFiles.h"
 #include "platform/RegularFile.h"
+#include "support/FailingCard.h"
 #include "support/UserCopies.h"
 #include "support/WithoutReadOverride.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -109,9 +110,10 @@ public:
     // The box of a complete save into the folder `root`: it names the config folder written.
     QString Saved(const char* root) const { return QStringLiteral("SAVECONFIGOK: ") + Path(root) + QStringLiteral("/config"); }
     // Saves into `root` with the given answer to the overwrite question.
-    bool SaveInto(const char* root, bool overwrite = false)
+    bool SaveInto(const char* root, bool overwrite = false) { return SaveIntoFolder(Path(root), overwrite); }
+    bool SaveIntoFolder(const QString& root, bool overwrite = false)
     {
-        host.targets = {Path(root) + QLatin1Char('/')};
+        host.targets = {root + QLatin1Char('/')};
         host.overwriteYes = {overwrite};
         host.messages.clear();
         host.questions.clear();
@@ -682,6 +684,63 @@ TEST(ConfiguratorCore, UnreadFilesAreNamedAndNeverWrittenOver)
         QMap<QString, QByteArray> companions = before;
         companions.remove("setting.ini");
         EXPECT_EQ(after, companions);
+    }
+}
+
+// A worn card: a file of the configuration whose reads fail with an I/O error, from its first
+// byte or after its first block, is named with the system's words at Open and at a save, which
+// writes nothing; the file is left as it was (the same file, size and times).
+TEST(ConfiguratorCore, FilesAWornCardCannotReadAreNamedAndNeverWrittenOver)
+{
+    const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
+    const QByteArray setting = "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n[DEVICE]\r\nCH0_TITLE=Front\r\n";
+    QByteArray vehicle("\xFF\xFE", 2);
+    vehicle += QByteArray("X\0Y\0-\0001\0", 8);
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        qint64 readable; // bytes that still read
+    } rows[] = {
+        {"vehicleid.ini", "config/vehicleid.ini", vehicle, 0},
+        {"time.ini", "config/time.ini", "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n", 0},
+        {"setting.ini", "config/setting.ini", setting, 0},
+        {"setting.ini read part-way", "config/setting.ini",
+         setting + ";" + QByteArray(3 * FailingCard::kBlock, 'x') + "\r\nB_OWN=1\r\n", FailingCard::kBlock},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FailingCard card;
+        for (const auto& [file, bytes] : {std::pair{"config/setting.ini", setting}, std::pair{"config/vehicleid.ini", vehicle},
+                                          std::pair{"config/time.ini", QByteArray("[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n")}}) {
+            if (qstrcmp(file, row.file) != 0)
+                ASSERT_TRUE(card.Put(QLatin1String(file), bytes));
+        }
+        card.Fail(QLatin1String(row.file), row.bytes, row.readable);
+        MAKE_FAILING_CARD_OR_SKIP(card);
+        const QString failing = card.Path(QLatin1String(row.file));
+        const QString line = failing + ": " + ioError;
+        const bool settingFails = QFileInfo(failing).fileName() == QLatin1String("setting.ini");
+        const auto identity = [&failing] {
+            struct stat st {};
+            ::stat(QFile::encodeName(failing).constData(), &st);
+            return std::tuple(st.st_ino, st.st_size, st.st_mtim.tv_nsec, st.st_ctim.tv_nsec, st.st_ctim.tv_sec);
+        };
+        const auto was = identity();
+        const QString config = card.Path(QStringLiteral("config"));
+        QMap<QString, QByteArray> before = FolderFiles(config);
+
+        Tool t;
+        t.volumes.AddCard(card.Root(), QStringLiteral("VUDAR"));
+        ASSERT_TRUE(t.core.Start());
+        t.host.messages.clear();
+        EXPECT_EQ(t.core.Open(card.Path(QStringLiteral("config/setting.ini"))), !settingFails);
+        EXPECT_EQ(t.host.messages, QStringList{(settingFails ? "CONFIGNOTOPENED: " : "CONFIGUNREAD: ") + line});
+        EXPECT_FALSE(t.SaveIntoFolder(card.Root(), true));
+        EXPECT_TRUE(t.host.questions.isEmpty());
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + line});
+        EXPECT_EQ(identity(), was);
+        EXPECT_EQ(FolderFiles(config), before);
     }
 }
 
