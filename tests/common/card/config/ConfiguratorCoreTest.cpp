@@ -14,7 +14,6 @@
 #include "tests/common/FakeVolumes.h"
 #include "platform/OutputFiles.h"
 #include "platform/RegularFile.h"
-#include "support/FailingCard.h"
 #include "support/UserCopies.h"
 #include "support/WithoutReadOverride.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -24,6 +23,8 @@
 #include <QStringDecoder>
 #include <csignal>
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro needs GTEST_SKIP.
+#include "support/FailingCard.h"
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <cerrno>
