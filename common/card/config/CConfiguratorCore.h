@@ -68,10 +68,9 @@ public:
     // Writes every page into `settingPath` (replacing its lines when `fresh`) and its companion
     // files in one step (CConfigSaveSet), holding the folder against other saves; refused, with
     // nothing written, where a file of the set could not be read, now or (saving back into the
-    // loaded file) when the pages were loaded. Nothing
-    // changes unless every page was written and every changed file went whole under its
-    // temporary name and into place; unchanged files keep their bytes. Temporaries that killed
-    // saves left in the folder are removed first. A failure puts the file and why into
+    // loaded file) when the pages were loaded. Nothing changes unless every page was written
+    // and every changed file went whole under its temporary name and into place; unchanged
+    // files keep their bytes. Temporaries that killed saves left in the folder are removed first. A failure puts the file and why into
     // `failure` (for a save left part new and part old, which files are which first), and how
     // the folder was left into `outcome`. `asChosen`: asked once the folder is held (CConfigSaveSet).
     bool WriteAll(const QString& settingPath, bool fresh, QString* failure = nullptr,
@@ -115,10 +114,10 @@ private:
     // Reads `settingPath`; `home` is the file a save back to the same place replaces.
     void LoadPages(const QString& settingPath, const QString& home);
     QString DefaultSettingFile() const;
-    // A save refused: the message, the reason beside it when known, and a trace line.
     // The detail of a save back refused because the pages were loaded while files of the
     // configuration could not be read.
     QString UnseenDetail() const;
+    // A save refused: the message, the reason beside it when known, and a trace line.
     void SaveFailed(const QString& settingFile, const QString& reason,
                     const LangKey& message = LangKey{"Message", "SAVECONFIGFAIL"});
     // Whether `target` is still on the file system it was on when it was chosen (the card of a
