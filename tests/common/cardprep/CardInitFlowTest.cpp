@@ -1,6 +1,7 @@
 #include "tests/common/FakeVolumes.h"
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CFolderCardAccess.h"
+#include "common/core/FailureText.h"
 #include "tests/common/cardprep/CardFiles.h"
 #include "tests/support/WithoutReadOverride.h"
 
@@ -18,6 +19,8 @@
 #include <set>
 #include <thread>
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro needs GTEST_SKIP.
+#include "support/FailingCard.h"
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -1000,5 +1003,62 @@ TEST_F(CardInitFlowTest, TheCardGoneDuringStartsWalkIsNoLongerInTheReader)
         EXPECT_EQ(host.calls, QStringList{"RunFormat"});
         EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         WaitForWalksToEnd();
+    }
+}
+
+// A worn card: a kept file whose reads fail (at once, or after its first block) or a config folder
+// whose directory block is damaged. Kept: Start refuses in the system's words and nothing is done;
+// not kept: Start goes on to the format, and what could not be read is left out.
+TEST_F(CardInitFlowTest, AWornCardsConfigurationIsNeverTakenForNone)
+{
+    const QByteArray vehicle = "[VEHICLE]\r\nMYVID=XY-123\r\n";
+    const struct {
+        const char* name;
+        const char* named; // on the card
+        std::function<void(FailingCard&)> wear;
+    } rows[] = {
+        {"a kept file that cannot be read", "config/vehicleid.ini",
+         [&](FailingCard& c) { c.Fail("config/vehicleid.ini", vehicle); }},
+        {"a kept file read part-way", "config/vehicleid.ini",
+         [&](FailingCard& c) { c.Fail("config/vehicleid.ini", vehicle + QByteArray(3 * FailingCard::kBlock, ';'), FailingCard::kBlock); }},
+        {"a damaged config folder", "config", [](FailingCard& c) { c.Damage("config"); }},
+    };
+    for (const auto& row : rows) {
+        for (const bool keep : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (keep ? ", kept" : ", not kept"));
+            FailingCard worn;
+            ASSERT_TRUE(worn.Put("config/time.ini", "[SET]\r\nZONE=9\r\n"));
+            ASSERT_TRUE(worn.Put("media/normal/old.mp4", "old recording"));
+            row.wear(worn);
+            if (QString(row.named) != "config")
+                ASSERT_TRUE(worn.Put("config/setting.ini", "card setting"));
+            MAKE_FAILING_CARD_OR_SKIP(worn);
+            const QString words = SystemWords(QString(row.named) == "config" ? worn.DamageError() : EIO);
+            const QString line = worn.Path(row.named) + ": " + words;
+            volumes.deviceBytes[volumes.AddCard(worn.Root(), "VUDAR").device] = quint64(8) << 30;
+            host.cardRoot = worn.Root();
+            host.messages.clear();
+            host.report.options.backup = keep;
+            bool formatted = false;
+            host.atFormat = [&] { formatted = true; };
+            traces.clear();
+            const CardInitResult result = Run(CardFlowVariant::Configurator, worn.Root());
+            volumes.mounts.pop_back();
+            if (!keep) {
+                EXPECT_TRUE(formatted);
+                EXPECT_TRUE(host.messages.filter("INITSDKEEPUNREADABLE").isEmpty());
+                // The folder is not listed then: the files in it are left out by name.
+                const QString left = traces.filter("Not kept, as it could not be read: " + worn.Path(row.named)).join('\n');
+                EXPECT_TRUE(left.contains(words)) << traces.join('\n').toStdString();
+                continue;
+            }
+            EXPECT_EQ(result, CardInitResult::NotFormatted);
+            EXPECT_FALSE(formatted);
+            EXPECT_EQ(host.messages, QStringList{"INITSDKEEPUNREADABLE: " + line});
+            if (QString(row.named) != "config")
+                EXPECT_EQ(ReadAll(worn.Path("config/time.ini")), "[SET]\r\nZONE=9\r\n");
+            EXPECT_EQ(ReadAll(worn.Path("media/normal/old.mp4")), "old recording");
+            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        }
     }
 }
