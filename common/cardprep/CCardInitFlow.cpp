@@ -338,18 +338,20 @@ bool CCardInitFlow::KeepConfiguration(bool keep)
     m_unread.clear();
     std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
     QStringList unread, failed;
+    bool folderUnread = false;
     if (card && keep) {
         // The folders that hold the kept files: one that cannot be listed may hold any of them.
         // A root that cannot be listed is named alone, as nothing under it is read then.
         for (const QString& folder : {QString(), QStringLiteral("config")}) {
             if (const CardPathLook look = card->Look(folder); look.presence == platform::Presence::Unreadable) {
                 unread << FailureLine(OnCard(folder), look.words);
+                folderUnread = true;
                 break;
             }
         }
     }
     for (const QString& file : BackupFiles(m_setup.variant)) {
-        if (!card || !unread.isEmpty())
+        if (!card || folderUnread)
             break;
         const CardPathLook look = card->Look(file);
         if (look.presence == platform::Presence::NotThere)

@@ -839,10 +839,11 @@ TEST_F(CardInitFlowTest, AConfigurationThatCannotBeReadIsNeverTakenForNone)
         const char* name;
         QString locked; // mode 0 while the flow runs
         QString named;  // what the box names
+        int unread;     // kept files it makes unreadable, of the variant's
     } cases[] = {
-        {"the config folder", card + "/config", card + "/config: Permission denied"},
-        {"a kept file", card + "/config/vehicleid.ini", card + "/config/vehicleid.ini: Permission denied"},
-        {"the card's root", card, card + ": Permission denied"},
+        {"the config folder", card + "/config", card + "/config: Permission denied", -1},
+        {"a kept file", card + "/config/vehicleid.ini", card + "/config/vehicleid.ini: Permission denied", 1},
+        {"the card's root", card, card + ": Permission denied", 0},
     };
     for (const CardFlowVariant variant : {CardFlowVariant::Configurator, CardFlowVariant::Roadlens}) {
         for (const auto& c : cases) {
@@ -856,7 +857,13 @@ TEST_F(CardInitFlowTest, AConfigurationThatCannotBeReadIsNeverTakenForNone)
                 host.report.options.backup = keep;
                 const QByteArray lockedPath = QFile::encodeName(c.locked);
                 ASSERT_EQ(::chmod(lockedPath.constData(), 0), 0);
-                host.atFormat = [&] { ::chmod(lockedPath.constData(), 0755); };
+                // What was kept while the card is formatted: every file that could be read.
+                qsizetype kept = -1;
+                host.atFormat = [&] {
+                    ::chmod(lockedPath.constData(), 0755);
+                    const QStringList runs = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                    kept = runs.isEmpty() ? 0 : QDir(backups + "/" + runs.front()).entryList(QDir::Files).size();
+                };
                 QStringList before;
                 CardInitResult result = CardInitResult::NotCard;
                 {
@@ -869,6 +876,9 @@ TEST_F(CardInitFlowTest, AConfigurationThatCannotBeReadIsNeverTakenForNone)
                 }
                 ::chmod(lockedPath.constData(), 0755);
                 if (!keep) {
+                    const qsizetype files = CCardInitFlow::BackupFiles(variant).size();
+                    // The root: nothing; the config folder: driver.inf only.
+                    EXPECT_EQ(kept, c.unread > 0 ? files - c.unread : c.unread == 0 ? 0 : 1);
                     EXPECT_EQ(result, CardInitResult::Completed);
                     EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
                     EXPECT_EQ(ReadAll(card + "/config/setting.ini"),
