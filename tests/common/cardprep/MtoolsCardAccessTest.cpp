@@ -100,6 +100,13 @@ QByteArray Binary(const QString& name)
     return data;
 }
 
+// A card whose start (its boot sector) was overwritten: no file system can be read on it.
+bool OverwriteStart(const QString& image)
+{
+    QFile f(image);
+    return f.open(QIODevice::ReadWrite) && f.write(QByteArray(512, '\0')) == 512;
+}
+
 } // namespace
 
 TEST(MtoolsCardAccess, NamesReachTheCardAsTheyStandOrAreRefused)
@@ -174,11 +181,7 @@ TEST(MtoolsCardAccess, NotFoundIsNotThereAnyOtherFailureCouldNotBeRead)
     const QString blank = tmp.filePath("blank.img"), shortened = tmp.filePath("short.img");
     ASSERT_TRUE(MakeImage(blank, "CARD"));
     ASSERT_TRUE(MakeImage(shortened, "CARD"));
-    {
-        QFile f(blank);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.write(QByteArray(512, '\0'));
-    }
+    ASSERT_TRUE(OverwriteStart(blank));
     ASSERT_TRUE(QFile::resize(shortened, 1024));
     const struct {
         const char* name;
@@ -240,9 +243,18 @@ public:
     void Percent(int) override {}
 };
 
-// The format dialog's part done in place: a quick format with the chosen options.
+// The format dialog's part done in place: a quick format with the chosen options, of the card
+// in `image` mounted at /media/user/OLDCARD, and at /media/user/VUDAR once formatted.
 class ImageHost : public ICardInitHost {
 public:
+    ImageHost(const QString& cardImage, FakeVolumes& cardVolumes) : image(cardImage), volumes(&cardVolumes)
+    {
+        cardVolumes.Add("/").systemDisk = true;
+        cardVolumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
+        // Where the format mounts it again, under its new label.
+        cardVolumes.AddCard("/media/user/VUDAR", "VUDAR").device = image;
+        cardVolumes.deviceBytes[image] = kCardBytes;
+    }
     QString image;
     const platform::IVolumeInfo* volumes = nullptr;
     CardInitOptions options;
@@ -336,14 +348,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         Write(documents + "/setting.ini", "the user's own");
 
         ImageVolumes volumes;
-        volumes.Add("/").systemDisk = true;
-        volumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
-        // Where the format mounts it again, under its new label.
-        volumes.AddCard("/media/user/VUDAR", "VUDAR").device = image;
-        volumes.deviceBytes[image] = kCardBytes;
-        ImageHost host;
-        host.image = image;
-        host.volumes = &volumes;
+        ImageHost host(image, volumes);
         host.options = c.options;
         CCardInitFlow flow({c.variant, program, tmp.filePath("appdata/card-backups"), {}, {}}, volumes, host);
         EXPECT_EQ(flow.Run("/media/user/OLDCARD"), CardInitResult::Completed);
@@ -388,23 +393,13 @@ TEST(CardImageFlow, ACardThatCannotBeReadIsNotACardWithoutConfiguration)
             return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.read(64 << 20), QCryptographicHash::Sha256)
                                                : QByteArray();
         };
-        {
-            QFile f(image);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.write(QByteArray(512, '\0'));
-        }
+        ASSERT_TRUE(OverwriteStart(image));
         const QByteArray before = start();
         Write(program + "/config/setting.ini", "default setting");
         Write(program + "/config/selfadj.ini", "default selfadj");
 
         ImageVolumes volumes;
-        volumes.Add("/").systemDisk = true;
-        volumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
-        volumes.AddCard("/media/user/VUDAR", "VUDAR").device = image;
-        volumes.deviceBytes[image] = kCardBytes;
-        ImageHost host;
-        host.image = image;
-        host.volumes = &volumes;
+        ImageHost host(image, volumes);
         host.options.backup = keep;
         CCardInitFlow flow({CardFlowVariant::Configurator, program, tmp.filePath("appdata/card-backups"), {}, {}}, volumes,
                            host);
