@@ -377,17 +377,32 @@ bool CMgrLocalSearch::StopAtCut()
     m_cutNoticePath = m_index.GetFilePath();
     // The loads stop where the data file ends: a picture that could not be read since is a read
     // the system refused (a card pulled, a failing card), not a cut, unless the file shrank.
-    const QString notice = m_readError != 0
-        ? GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"), QStringLiteral("READSTOPPED"))
-              .arg(platform::ReadFailureText(std::exchange(m_readError, 0)))
+    const QString stopped = GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"), QStringLiteral("READSTOPPED"));
+    const QString words = m_readError != 0 ? platform::ReadFailureText(std::exchange(m_readError, 0)) : QString();
+    const QString notice = !words.isEmpty()
+        ? stopped.arg(words)
         : GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT"));
+    if (!words.isEmpty())
+        m_readStop = stopped.arg(FailureLine(m_index.GetFilePath(), words));
     if (m_infoBar)
         m_infoBar->ShowNotice(notice);
     return false;
 }
 
+QString CMgrLocalSearch::TakeReadStop()
+{
+    return std::exchange(m_readStop, QString());
+}
+
+void CMgrLocalSearch::ShowMessage(const QString& text)
+{
+    if (m_host)
+        m_host->ShowMessage(text);
+}
+
 void CMgrLocalSearch::ClearCutNotice()
 {
+    m_readStop.clear();
     if (m_cutNoticePath.isEmpty())
         return;
     m_cutNoticePath.clear();
@@ -476,7 +491,10 @@ bool CMgrLocalSearch::StepVideoInCurFile(Direction direction)
 
 bool CMgrLocalSearch::NextVideo()
 {
-    if (StepVideoInCurFile(Direction::Forward))
+    // A step that met a read error says so in the bar alone: no playback stopped.
+    const bool stepped = StepVideoInCurFile(Direction::Forward);
+    m_readStop.clear();
+    if (stepped)
         return true;
     TRACE("[NextVideo()] 로딩할 다음 파일이 없음");
     return false;
@@ -484,7 +502,9 @@ bool CMgrLocalSearch::NextVideo()
 
 bool CMgrLocalSearch::PrevVideo()
 {
-    if (StepVideoInCurFile(Direction::Backward))
+    const bool stepped = StepVideoInCurFile(Direction::Backward);
+    m_readStop.clear();
+    if (stepped)
         return true;
     TRACE("[PrevVideo()] 로딩할 파일이 없음");
     return false;
