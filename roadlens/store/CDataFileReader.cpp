@@ -33,9 +33,10 @@ bool CDataFileReader::Open(const QString& path)
         const QString twin = FindDataFile(path);
         if (twin.isEmpty() || twin == path) {
             m_systemError = firstErrno;
+            // The twin is named only where it was looked for: the path itself was not there.
             const QString mdd = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
-            if (mdd.isEmpty())
-                return Fail(QStringLiteral("Cannot open the data file %1: %2").arg(path, firstError));
+            if (twin == path || mdd.isEmpty())
+                return Fail(firstError);
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, mdd, firstError));
         }
         QString twinError;

@@ -11,12 +11,15 @@
 #include "roadlens/store/TempIndexFiles.h"
 #include "common/core/TimeBase.h"
 #include "platform/Folders.h"
+#include "common/core/FailureText.h"
 #include "support/ScopedTimeZone.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1033,6 +1036,62 @@ TEST(FrameIndexLoad, AFailedLoadNamesTheFileAndTheReason)
         EXPECT_EQ(idx.FailureReason(), c.reason) << c.what;
         EXPECT_TRUE(idx.Error().contains(w.data)) << c.what << ": " << qPrintable(idx.Error());
         EXPECT_TRUE(idx.Error().contains(QLatin1String(c.text))) << c.what << ": " << qPrintable(idx.Error());
+    }
+}
+
+// A recording the system would not let be read is a read error with the system's words in
+// every load, never "not a recording"; an index that could not be read gives way to its data
+// file, which then decides. A file truly too short stays "not a recording".
+TEST(FrameIndexLoad, ARecordingThatCouldNotBeReadIsAReadErrorAndAnUnreadableIndexGivesWayToItsDataFile)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const auto noPermission = [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0); };
+    const struct {
+        const char* what;
+        std::function<void(const Written&)> spoil;
+        Reason reason; // None: every load loads
+        QString words; // in the failure's detail
+    } cases[] = {
+        {"the data file without permission", [&](const Written& w) { noPermission(w.data); }, Reason::Unreadable,
+         SystemWords(EACCES)},
+        {"the index without permission", [&](const Written& w) { noPermission(w.index); }, Reason::None, {}},
+        {"both without permission", [&](const Written& w) {
+             noPermission(w.index);
+             noPermission(w.data);
+         }, Reason::Unreadable, SystemWords(EACCES)},
+        {"shorter than its headers", [](const Written& w) { QFile(w.data).resize(CDataFileReader::kHeadersSize - 1); },
+         Reason::NotARecording, QStringLiteral("shorter than its two headers")},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
+        c.spoil(w);
+        const WithoutReadOverride lowered;
+        for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
+            SCOPED_TRACE(Name(load));
+            FakeHost host;
+            CInfoFrameIdx idx(&host);
+            const int loaded = LoadAs(idx, load, w.data, settings);
+            EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
+            if (c.reason == Reason::None) {
+                EXPECT_EQ(loaded, 1);
+                EXPECT_EQ(idx.Count(), 2);
+                continue;
+            }
+            EXPECT_EQ(loaded, 0);
+            EXPECT_TRUE(idx.Error().contains(w.data)) << qPrintable(idx.Error());
+            EXPECT_TRUE(idx.FailureDetail().contains(c.words)) << qPrintable(idx.FailureDetail());
+        }
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), c.reason == Reason::None ? 1 : 0);
+        EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
+        QString detail;
+        const Reason checked = CInfoFrameIdx::CheckDataFile(w.data, &detail);
+        EXPECT_EQ(checked, c.reason == Reason::None ? Reason::None : c.reason);
+        EXPECT_TRUE(detail.contains(c.words)) << qPrintable(detail);
     }
 }
 
