@@ -28,6 +28,7 @@
 #include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
 #include "support/UserCopies.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -731,6 +732,10 @@ TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
     ASSERT_TRUE(QFile::copy(IndexPathForDataFile(second), IndexPathForDataFile(looped)));
     ASSERT_TRUE(QFile::link(looped, looped));
     const QString gone = elsewhere.File(QStringLiteral("0000000001_20240310_085900_001.mdt"));
+    // Headers that cannot be read are a read error: never passed over as a file that is none.
+    const QString unreadable = elsewhere.File(QStringLiteral("0000000003_20240310_090000_001.mdt"));
+    ASSERT_TRUE(QFile::copy(second, unreadable));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
     const struct {
         const char* name;
         QString next;   // the recording listed after the playing one, when set
@@ -739,10 +744,12 @@ TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
         bool cardRemoved;
     } cases[] = {
         {"the following recording cannot be opened", looped, {}, looped + ": " + SystemWords(ELOOP), false},
+        {"the following recording without permission", unreadable, {}, unreadable + ": " + SystemWords(EACCES), false},
         {"Start after the card went", {}, gone, FailureLine(gone, SystemWords(ENOENT)), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const WithoutReadOverride lowered;
         testenv::ScratchDir backups;
         BackupRun run(backups.Path(), Options(0));
         run.nextOverride = c.next;

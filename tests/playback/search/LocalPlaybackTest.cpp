@@ -5,15 +5,21 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "PlaybackRig.h"
 #include "support/TestEnv.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
+#include "support/WithoutReadOverride.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -1005,6 +1011,98 @@ TEST_F(CutRecording, ASeekIntoAnotherRecordingThatShowsNothingKeepsTheShownOne)
     r.clock.StepForward();
     EXPECT_EQ(r.pane.shown.back().time, shown + 200);
     EXPECT_EQ(r.PositionMs(), shown + 200);
+}
+
+// Every descriptor of this process open on `path` reads a folder from now on: each read of it
+// fails (EISDIR) as a failing card's does, and nothing about the file changes.
+bool FailReadsOf(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    int replaced = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) == target && ::dup2(folder, fd.toInt()) >= 0)
+            ++replaced;
+    }
+    ::close(folder);
+    return replaced > 0;
+}
+
+// The copy of a recording under a later start time in the same folder, the system refusing
+// its reads (no permission).
+QString UnreadableCopy(const QString& path)
+{
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    name.replace(11, 15, QStringLiteral("20991231_235959"));
+    const QString copy = info.dir().filePath(name);
+    EXPECT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
+    EXPECT_TRUE(QFile::setPermissions(copy, QFileDevice::Permissions()));
+    return copy;
+}
+
+// Continuous play into a recording that cannot be read stops there with a box that names it
+// and the system's reason, never "not a recording"; the recording played stays shown.
+TEST_F(CutRecording, ContinuousPlayIntoARecordingThatCannotBeReadStopsAndNamesTheReadError)
+{
+    const QString unreadable = UnreadableCopy(s_paths[1]);
+    const WithoutReadOverride lowered;
+    r.lists.SetContinuousPlay(true);
+    ASSERT_TRUE(r.OpenCard({s_paths[1], unreadable}));
+    r.messages.clear();
+    Play(8.0f, r.mgr.Index().EndTime() - 3000);
+    r.Run(60000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    r.DeliverPosted();
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\nCannot open %1: %2")
+                                          .arg(unreadable, SystemWords(EACCES))});
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    EXPECT_EQ(r.transport.back(), -1);
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[1]);
+}
+
+// A read of the card that fails while a recording plays stops play there: the bar says why,
+// continuous play does not go on into the next recording, and a box names the file and the
+// system's words. A single step that meets it says so in the bar alone.
+TEST_F(CutRecording, PlayThatAReadOfTheCardStoppedDoesNotGoOnToTheNextRecording)
+{
+    testenv::ScratchDir texts;
+    const QString language = texts.File(QStringLiteral("lang.ini"));
+    ASSERT_TRUE(testenv::WriteAll(language, "[Message]\r\nREADSTOPPED=Reading stopped: %1\r\n"));
+    const QString before = ActiveLanguageFile();
+    SetActiveLanguageFile(language);
+    const auto restore = qScopeGuard([&] { SetActiveLanguageFile(before); });
+    r.lists.SetContinuousPlay(true);
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 0));
+    Play(1.0f, r.mgr.Index().StartTime() + 1000);
+    r.Run(1000);
+    ASSERT_TRUE(r.clock.TimerActive());
+    ASSERT_FALSE(r.pane.shown.empty());
+    // The data file's descriptor now reads a folder: every read of it fails with EISDIR, as a
+    // worn card's fails with EIO, while its length and name stay.
+    ASSERT_TRUE(FailReadsOf(s_paths[0]));
+    const auto shown = r.pane.shown.size();
+    r.notices.clear();
+    r.messages.clear();
+    r.Run(5000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    EXPECT_EQ(r.pane.shown.size(), shown);
+    const QString stopped = QStringLiteral("Reading stopped: %1");
+    EXPECT_EQ(r.notices, QStringList{stopped.arg(SystemWords(EISDIR))});
+    r.DeliverPosted();
+    EXPECT_EQ(r.messages, QStringList{stopped.arg(FailureLine(s_paths[0], SystemWords(EISDIR)))});
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[0]);
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    EXPECT_EQ(r.transport.back(), -1);
+    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EISDIR))) << "the bar keeps saying why";
+
+    r.messages.clear();
+    EXPECT_FALSE(r.mgr.NextVideo());
+    r.DeliverPosted();
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EISDIR)));
 }
 
 TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
