@@ -11,6 +11,8 @@
 #include "roadlens/export/SaveAviThreadProc.h"
 #include "platform/OutputFiles.h"
 #include "support/UserCopies.h"
+#include "support/WithoutReadOverride.h"
+#include "common/core/FailureText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -277,6 +280,10 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
     testenv::ScratchDir broken;
     const QString notARecording = broken.File(QStringLiteral("0000002_20240514_085800.mdt"));
     testenv::WriteAll(notARecording, QByteArray(4096, 'x'));
+    // A recording the system will not let be read is a read error, not "not a recording".
+    const QString unreadable = broken.File(QStringLiteral("0000003_20240514_085800.mdt"));
+    QFile::copy(run.recordings[1], unreadable);
+    QFile::setPermissions(unreadable, QFileDevice::Permissions());
     // The first recording with a data header that gives no frame rate.
     const QString noRate = broken.File(QFileInfo(run.recordings[0]).fileName());
     QFile::copy(run.recordings[0], noRate);
@@ -326,6 +333,9 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
          {movie, QStringLiteral("the movie writer failed")}},
         {"the following recording cannot be loaded",
          [&](FakeOutput&, SaveAviJob& j) { j.following = {notARecording}; }, true, {notARecording}},
+        {"the following recording cannot be read",
+         [&](FakeOutput&, SaveAviJob& j) { j.following = {unreadable}; }, true,
+         {QStringLiteral("The recording %1 cannot be read.").arg(unreadable), unreadable + ": " + SystemWords(EACCES)}},
         {"no I-frame at or after the start",
          [&](FakeOutput&, SaveAviJob& j) {
              j.startSecond = run.LastSecond(run.recordings.size() - 1) + 10;
@@ -349,6 +359,7 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
         ProgressLog progress;
         std::atomic<bool> stop{false};
         testenv::TraceCapture trace;
+        const WithoutReadOverride lowered;
         const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
         EXPECT_EQ(outcome.result, SaveAviResult::Failed);
         EXPECT_FALSE(outcome.error.isEmpty());
