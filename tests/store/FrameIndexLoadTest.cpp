@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "common/core/FailureText.h"
 #include "support/ScopedTimeZone.h"
+#include "support/FailingCard.h"
 #include "support/WithoutReadOverride.h"
 
 #include <QDir>
@@ -1092,6 +1093,76 @@ TEST(FrameIndexLoad, ARecordingThatCouldNotBeReadIsAReadErrorAndAnUnreadableInde
         const Reason checked = CInfoFrameIdx::CheckDataFile(w.data, &detail);
         EXPECT_EQ(checked, c.reason == Reason::None ? Reason::None : c.reason);
         EXPECT_TRUE(detail.contains(c.words)) << qPrintable(detail);
+    }
+}
+
+// On a worn card (reads failing with EIO from a byte on) a recording is a read error with the
+// system's words wherever its reads fail: its headers, its records past the first block (with
+// its index, and without it, when the rebuild keeps no index that ends at the failure); an
+// index that fails gives way to its data file.
+TEST(FrameIndexLoad, ARecordingWhoseReadsFailOnAWornCardIsAReadError)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> records;
+    for (int i = 0; i < 12; ++i)
+        records.push_back(Video(Ms(i * 200), i % 5 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), records, WriteOptions{.payloadSize = 2000});
+    const QByteArray data = testenv::ReadAll(w.data), index = testenv::ReadAll(w.index);
+    ASSERT_GT(data.size(), 3 * FailingCard::kBlock);
+    const struct {
+        const char* what;
+        qint64 dataReadable; // -1: the data file reads whole
+        bool indexFails, withIndex;
+        Reason reason;
+    } cases[] = {
+        {"its headers fail", 0, false, true, Reason::Unreadable},
+        {"its records fail past the first block", FailingCard::kBlock, false, true, Reason::Unreadable},
+        {"its records fail past the first block, no index", FailingCard::kBlock, false, false, Reason::Unreadable},
+        {"its index fails", -1, true, true, Reason::None},
+    };
+    FrameIndexOptions settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingCard card;
+        if (c.dataReadable < 0)
+            ASSERT_TRUE(card.Put(QStringLiteral("r.mdt"), data));
+        if (c.withIndex && !c.indexFails)
+            ASSERT_TRUE(card.Put(QStringLiteral("r.mdx"), index));
+        if (c.indexFails)
+            card.Fail(QStringLiteral("r.mdx"), index);
+        if (c.dataReadable >= 0)
+            card.Fail(QStringLiteral("r.mdt"), data, c.dataReadable);
+        MAKE_FAILING_CARD_OR_SKIP(card);
+        const QString path = card.Path(QStringLiteral("r.mdt"));
+        for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
+            SCOPED_TRACE(Name(load));
+            FakeHost host;
+            CInfoFrameIdx idx(&host);
+            const int loaded = LoadAs(idx, load, path, settings);
+            EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
+            if (c.reason == Reason::None) {
+                EXPECT_EQ(loaded, 1);
+                EXPECT_EQ(idx.Count(), 12);
+                continue;
+            }
+            EXPECT_EQ(loaded, 0);
+            EXPECT_EQ(idx.Error(), QStringLiteral("The recording %1 cannot be read.").arg(path));
+            EXPECT_TRUE(idx.FailureDetail().contains(path + QStringLiteral(" could not be read")))
+                << qPrintable(idx.FailureDetail());
+            EXPECT_TRUE(idx.FailureDetail().contains(SystemWords(EIO))) << qPrintable(idx.FailureDetail());
+            EXPECT_TRUE(QDir(idx.TempFolder()).entryList({TempIndexFileName(path)}, QDir::Files).isEmpty())
+                << "no rebuilt index that ends where the reads failed";
+        }
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        EXPECT_EQ(idx.LoadIndexForExport(path, settings), c.reason == Reason::None ? 1 : 0);
+        EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
+        QString detail;
+        const Reason checked = CInfoFrameIdx::CheckDataFile(path, &detail);
+        EXPECT_EQ(checked, c.dataReadable == 0 ? Reason::Unreadable : Reason::None) << qPrintable(detail);
+        if (checked != Reason::None)
+            EXPECT_EQ(detail, QStringLiteral("The data file %1 could not be read: %2").arg(path, SystemWords(EIO)));
     }
 }
 
