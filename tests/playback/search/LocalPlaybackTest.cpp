@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
+#include "support/FailingCard.h"
 #include "support/WithoutReadOverride.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
@@ -17,9 +18,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <numeric>
-#include <unistd.h>
 
 namespace {
 
@@ -1013,32 +1012,21 @@ TEST_F(CutRecording, ASeekIntoAnotherRecordingThatShowsNothingKeepsTheShownOne)
     EXPECT_EQ(r.PositionMs(), shown + 200);
 }
 
-// Every descriptor of this process open on `path` reads a folder from now on: each read of it
-// fails (EISDIR) as a failing card's does, and nothing about the file changes.
-bool FailReadsOf(const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    int replaced = 0;
-    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
-        if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + fd) == target && ::dup2(folder, fd.toInt()) >= 0)
-            ++replaced;
-    }
-    ::close(folder);
-    return replaced > 0;
-}
-
-// The copy of a recording under a later start time in the same folder, the system refusing
-// its reads (no permission).
-QString UnreadableCopy(const QString& path)
+// The copy of a recording under a later start time in the same folder.
+QString LaterCopy(const QString& path)
 {
     const QFileInfo info(path);
     QString name = info.fileName();
     name.replace(11, 15, QStringLiteral("20991231_235959"));
     const QString copy = info.dir().filePath(name);
     EXPECT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
+    return copy;
+}
+
+// The same, the system refusing its reads (no permission).
+QString UnreadableCopy(const QString& path)
+{
+    const QString copy = LaterCopy(path);
     EXPECT_TRUE(QFile::setPermissions(copy, QFileDevice::Permissions()));
     return copy;
 }
@@ -1063,6 +1051,48 @@ TEST_F(CutRecording, ContinuousPlayIntoARecordingThatCannotBeReadStopsAndNamesTh
     EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[1]);
 }
 
+// The two recordings on a worn card: the first whole, the second's data file failing from
+// `readable` on (its index reads). `when`: at once, or at StartFailing.
+bool MakeWornCard(FailingCard& card, const QStringList& paths, qint64 readable, FailingCard::When when)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QString data = QFileInfo(paths[i]).fileName();
+        const QString index = QFileInfo(QString(paths[i]).replace(QLatin1String(".mdt"), QLatin1String(".mdx"))).fileName();
+        if (!card.Put(index, testenv::ReadAll(QFileInfo(paths[i]).dir().filePath(index))))
+            return false;
+        if (i == 0 && !card.Put(data, testenv::ReadAll(paths[i])))
+            return false;
+        if (i == 1)
+            card.Fail(data, testenv::ReadAll(paths[i]), readable);
+    }
+    return card.Make(when);
+}
+
+// Continuous play into a recording whose headers cannot be read on a worn card stops there:
+// the box names it and the system's reason, never "not a recording".
+TEST_F(CutRecording, ContinuousPlayIntoARecordingWhoseHeadersFailNamesTheReadError)
+{
+    FailingCard card;
+    if (!MakeWornCard(card, {s_paths[0], s_paths[1]}, 0, FailingCard::When::Now)) {
+        if (card.NotHere())
+            GTEST_SKIP() << card.Why().toStdString();
+        FAIL() << card.Why().toStdString();
+    }
+    const QString first = card.Path(QFileInfo(s_paths[0]).fileName());
+    const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
+    r.lists.SetContinuousPlay(true);
+    ASSERT_TRUE(r.OpenCard({first, failing}));
+    r.messages.clear();
+    Play(8.0f, m_cut - 3000);
+    r.Run(60000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    r.DeliverPosted();
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\nThe data file %1 could not be read: %2")
+                                          .arg(failing, SystemWords(EIO))});
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), first);
+}
+
 // A read of the card that fails while a recording plays stops play there: the bar says why,
 // continuous play does not go on into the next recording, and a box names the file and the
 // system's words. A single step that meets it says so in the bar alone.
@@ -1074,35 +1104,42 @@ TEST_F(CutRecording, PlayThatAReadOfTheCardStoppedDoesNotGoOnToTheNextRecording)
     const QString before = ActiveLanguageFile();
     SetActiveLanguageFile(language);
     const auto restore = qScopeGuard([&] { SetActiveLanguageFile(before); });
+    // The second recording reads while it is opened, then fails past its first half.
+    const qint64 half = QFileInfo(s_paths[1]).size() / 2 / FailingCard::kBlock * FailingCard::kBlock;
+    FailingCard card;
+    if (!MakeWornCard(card, s_paths, half, FailingCard::When::Later)) {
+        if (card.NotHere())
+            GTEST_SKIP() << card.Why().toStdString();
+        FAIL() << card.Why().toStdString();
+    }
+    const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
+    const QString after = LaterCopy(s_paths[1]); // listed after it
     r.lists.SetContinuousPlay(true);
-    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 0));
+    ASSERT_TRUE(r.OpenCard({card.Path(QFileInfo(s_paths[0]).fileName()), failing, after}));
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1));
     Play(1.0f, r.mgr.Index().StartTime() + 1000);
     r.Run(1000);
     ASSERT_TRUE(r.clock.TimerActive());
-    ASSERT_FALSE(r.pane.shown.empty());
-    // The data file's descriptor now reads a folder: every read of it fails with EISDIR, as a
-    // worn card's fails with EIO, while its length and name stay.
-    ASSERT_TRUE(FailReadsOf(s_paths[0]));
-    const auto shown = r.pane.shown.size();
+    ASSERT_TRUE(card.StartFailing()) << qPrintable(card.Why());
     r.notices.clear();
     r.messages.clear();
-    r.Run(5000);
+    r.Run(60000);
     ASSERT_FALSE(r.clock.TimerActive());
-    EXPECT_EQ(r.pane.shown.size(), shown);
     const QString stopped = QStringLiteral("Reading stopped: %1");
-    EXPECT_EQ(r.notices, QStringList{stopped.arg(SystemWords(EISDIR))});
+    EXPECT_EQ(r.notices, QStringList{stopped.arg(SystemWords(EIO))});
+    EXPECT_LT(r.pane.shown.back().time, r.mgr.Index().EndTime());
     r.DeliverPosted();
-    EXPECT_EQ(r.messages, QStringList{stopped.arg(FailureLine(s_paths[0], SystemWords(EISDIR)))});
-    EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[0]);
+    EXPECT_EQ(r.messages, QStringList{stopped.arg(FailureLine(failing, SystemWords(EIO)))});
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), failing);
     EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
     EXPECT_EQ(r.transport.back(), -1);
-    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EISDIR))) << "the bar keeps saying why";
+    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EIO))) << "the bar keeps saying why";
 
     r.messages.clear();
     EXPECT_FALSE(r.mgr.NextVideo());
     r.DeliverPosted();
     EXPECT_TRUE(r.messages.isEmpty());
-    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EISDIR)));
+    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EIO)));
 }
 
 TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
