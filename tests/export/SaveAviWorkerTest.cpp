@@ -21,6 +21,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro.
+#include "support/FailingCard.h"
 
 #include <cerrno>
 #include <csignal>
@@ -375,6 +377,33 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
             EXPECT_TRUE(outcome.error.contains(output.opened[0].path)) << qPrintable(outcome.error);
         }
     }
+}
+
+// On a worn card, a recording of the range whose headers cannot be read fails the movie with
+// the system's words, never "not a recording", and leaves no movie.
+TEST(SaveAviWorker, ARecordingWhoseHeadersFailOnAWornCardFailsTheMovie)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    const QString name = QFileInfo(run.recordings[1]).fileName();
+    FailingCard card;
+    card.Fail(name, testenv::ReadAll(run.recordings[1]));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(name);
+    testenv::ScratchDir out;
+    PlantOldMovie(out);
+    FakeOutput output;
+    SaveAviJob job = JobFor(run, out.Path(), run.LastSecond(0) - 2, run.FirstSecond(1) + 3);
+    job.following = {failing};
+    job.listed = [listed = job.following](const QString&) { return listed; };
+    ProgressLog progress;
+    std::atomic<bool> stop{false};
+    const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+    EXPECT_EQ(outcome.result, SaveAviResult::Failed);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("%1 could not be read: %2").arg(failing, SystemWords(EIO))))
+        << qPrintable(outcome.reason);
+    EXPECT_FALSE(outcome.reason.contains(QStringLiteral("not a recording"))) << qPrintable(outcome.reason);
+    ExpectOnlyOldMovie(out);
 }
 
 // The dialog's length walk reads the range and writes nothing: no file made in the job's folder

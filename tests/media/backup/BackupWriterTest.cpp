@@ -35,6 +35,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro.
+#include "support/FailingCard.h"
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -761,6 +763,31 @@ TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
         EXPECT_EQ(run.writer.CardRemoved(), c.cardRemoved);
         EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+// On a worn card, a recording of the range whose headers cannot be read fails the backup as
+// any read error does, naming it and the system's words, and leaves nothing: it is never
+// passed over as a file that is no recording.
+TEST(BackupWriter, ARecordingWhoseHeadersFailOnAWornCardFailsTheBackup)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const QString& second = ThreeRecordings().paths[1];
+    const QString name = QFileInfo(second).fileName();
+    FailingCard card;
+    ASSERT_TRUE(card.Put(QFileInfo(IndexPathForDataFile(second)).fileName(), testenv::ReadAll(IndexPathForDataFile(second))));
+    card.Fail(name, testenv::ReadAll(second));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(name);
+    testenv::ScratchDir backups;
+    BackupRun run(backups.Path(), Options(0));
+    run.nextOverride = failing;
+    EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
+    EXPECT_TRUE(run.writer.LeftOutFiles().empty());
+    EXPECT_TRUE(run.writer.Reason().contains(QStringLiteral("%1 could not be read: %2").arg(failing, SystemWords(EIO))))
+        << qPrintable(run.writer.Reason());
+    EXPECT_FALSE(run.writer.Reason().contains(QStringLiteral("not a recording"))) << qPrintable(run.writer.Reason());
+    EXPECT_FALSE(run.writer.CardRemoved());
+    EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A run that ended between its renames (killed, or the machine went down) left its index under
