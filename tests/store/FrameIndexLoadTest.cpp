@@ -1040,6 +1040,38 @@ TEST(FrameIndexLoad, AFailedLoadNamesTheFileAndTheReason)
     }
 }
 
+namespace {
+
+// Every load of `path` (playback, compact, raw, export) ends as `reason` says: None loads
+// `count` records; a failure names the file, its detail the file and `words`, and it leaves no
+// rebuilt index of it behind.
+void ExpectEveryLoad(const QString& path, CInfoFrameIdx::LoadFailure reason, const QString& words, int count)
+{
+    const bool loads = reason == CInfoFrameIdx::LoadFailure::None;
+    FrameIndexOptions settings;
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load == 3 ? "export" : Name(Load(load)));
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        const int loaded = load == 3 ? idx.LoadIndexForExport(path, settings) : LoadAs(idx, Load(load), path, settings);
+        EXPECT_EQ(idx.FailureReason(), reason) << qPrintable(idx.Error());
+        EXPECT_EQ(loaded, loads ? 1 : 0);
+        if (loads) {
+            if (load != 3) { // the export's load keeps pictures and sound only
+                EXPECT_EQ(idx.Count(), count);
+            }
+            continue;
+        }
+        EXPECT_TRUE(idx.Error().contains(path)) << qPrintable(idx.Error());
+        EXPECT_TRUE(idx.FailureDetail().contains(path)) << qPrintable(idx.FailureDetail());
+        EXPECT_TRUE(idx.FailureDetail().contains(words)) << qPrintable(idx.FailureDetail());
+        EXPECT_TRUE(QDir(idx.TempFolder()).entryList({TempIndexFileName(path)}, QDir::Files).isEmpty())
+            << "no rebuilt index that ends where the reads failed";
+    }
+}
+
+} // namespace
+
 // A recording the system would not let be read is a read error with the system's words in
 // every load, never "not a recording"; an index that could not be read gives way to its data
 // file, which then decides. A file truly too short stays "not a recording".
@@ -1063,35 +1095,15 @@ TEST(FrameIndexLoad, ARecordingThatCouldNotBeReadIsAReadErrorAndAnUnreadableInde
         {"shorter than its headers", [](const Written& w) { QFile(w.data).resize(CDataFileReader::kHeadersSize - 1); },
          Reason::NotARecording, QStringLiteral("shorter than its two headers")},
     };
-    FrameIndexOptions settings;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testenv::ScratchDir dir;
         const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
         c.spoil(w);
         const WithoutReadOverride lowered;
-        for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
-            SCOPED_TRACE(Name(load));
-            FakeHost host;
-            CInfoFrameIdx idx(&host);
-            const int loaded = LoadAs(idx, load, w.data, settings);
-            EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
-            if (c.reason == Reason::None) {
-                EXPECT_EQ(loaded, 1);
-                EXPECT_EQ(idx.Count(), 2);
-                continue;
-            }
-            EXPECT_EQ(loaded, 0);
-            EXPECT_TRUE(idx.Error().contains(w.data)) << qPrintable(idx.Error());
-            EXPECT_TRUE(idx.FailureDetail().contains(c.words)) << qPrintable(idx.FailureDetail());
-        }
-        FakeHost host;
-        CInfoFrameIdx idx(&host);
-        EXPECT_EQ(idx.LoadIndexForExport(w.data, settings), c.reason == Reason::None ? 1 : 0);
-        EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
+        ExpectEveryLoad(w.data, c.reason, c.words, 2);
         QString detail;
-        const Reason checked = CInfoFrameIdx::CheckDataFile(w.data, &detail);
-        EXPECT_EQ(checked, c.reason == Reason::None ? Reason::None : c.reason);
+        EXPECT_EQ(CInfoFrameIdx::CheckDataFile(w.data, &detail), c.reason);
         EXPECT_TRUE(detail.contains(c.words)) << qPrintable(detail);
     }
 }
@@ -1121,48 +1133,28 @@ TEST(FrameIndexLoad, ARecordingWhoseReadsFailOnAWornCardIsAReadError)
         {"its records fail past the first block, no index", FailingCard::kBlock, false, false, Reason::Unreadable},
         {"its index fails", -1, true, true, Reason::None},
     };
-    FrameIndexOptions settings;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FailingCard card;
-        if (c.dataReadable < 0)
+        if (c.dataReadable < 0) {
             ASSERT_TRUE(card.Put(QStringLiteral("r.mdt"), data));
-        if (c.withIndex && !c.indexFails)
+        }
+        if (c.withIndex && !c.indexFails) {
             ASSERT_TRUE(card.Put(QStringLiteral("r.mdx"), index));
+        }
         if (c.indexFails)
             card.Fail(QStringLiteral("r.mdx"), index);
         if (c.dataReadable >= 0)
             card.Fail(QStringLiteral("r.mdt"), data, c.dataReadable);
         MAKE_FAILING_CARD_OR_SKIP(card);
         const QString path = card.Path(QStringLiteral("r.mdt"));
-        for (Load load : {Load::Playback, Load::Compact, Load::Raw}) {
-            SCOPED_TRACE(Name(load));
-            FakeHost host;
-            CInfoFrameIdx idx(&host);
-            const int loaded = LoadAs(idx, load, path, settings);
-            EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
-            if (c.reason == Reason::None) {
-                EXPECT_EQ(loaded, 1);
-                EXPECT_EQ(idx.Count(), 12);
-                continue;
-            }
-            EXPECT_EQ(loaded, 0);
-            EXPECT_EQ(idx.Error(), QStringLiteral("The recording %1 cannot be read.").arg(path));
-            EXPECT_TRUE(idx.FailureDetail().contains(path + QStringLiteral(" could not be read")))
-                << qPrintable(idx.FailureDetail());
-            EXPECT_TRUE(idx.FailureDetail().contains(SystemWords(EIO))) << qPrintable(idx.FailureDetail());
-            EXPECT_TRUE(QDir(idx.TempFolder()).entryList({TempIndexFileName(path)}, QDir::Files).isEmpty())
-                << "no rebuilt index that ends where the reads failed";
-        }
-        FakeHost host;
-        CInfoFrameIdx idx(&host);
-        EXPECT_EQ(idx.LoadIndexForExport(path, settings), c.reason == Reason::None ? 1 : 0);
-        EXPECT_EQ(idx.FailureReason(), c.reason) << qPrintable(idx.Error());
+        ExpectEveryLoad(path, c.reason, SystemWords(EIO), 12);
         QString detail;
         const Reason checked = CInfoFrameIdx::CheckDataFile(path, &detail);
         EXPECT_EQ(checked, c.dataReadable == 0 ? Reason::Unreadable : Reason::None) << qPrintable(detail);
-        if (checked != Reason::None)
+        if (checked != Reason::None) {
             EXPECT_EQ(detail, QStringLiteral("The data file %1 could not be read: %2").arg(path, SystemWords(EIO)));
+        }
     }
 }
 

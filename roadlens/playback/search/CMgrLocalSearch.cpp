@@ -192,15 +192,23 @@ bool CMgrLocalSearch::ShowLanding(const SYSTEMTIME& time, const Shown& shown)
         const int cursor = m_index.VideoCursor(ch);
         if (!shownAt(cursor))
             continue;
-        payloads[size_t(ch)] = m_index.ReadVideoFrame(cursor, ch);
+        int error = 0;
+        payloads[size_t(ch)] = m_index.ReadVideoFrame(cursor, ch, &error);
         if (!payloads[size_t(ch)].isNull())
             continue;
-        TRACE("[GotoVideo()] the data file is cut before the picture at the time");
+        // A read the system refused is named as one, never as a time the recording lacks.
+        const QString path = m_index.GetFilePath();
+        const QString message = error != 0
+            ? WithDetail(LoadFailureText(CInfoFrameIdx::LoadFailure::Unreadable, path,
+                                         QStringLiteral("The recording %1 cannot be read.").arg(path)),
+                         FailureLine(path, platform::ReadFailureText(error)))
+            : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR"));
+        TRACE("[GotoVideo()] the picture at the time cannot be read: %s",
+              error != 0 ? qUtf8Printable(platform::ReadFailureText(error)) : "the data file is cut before it");
         ReturnToShown(shown);
         if (m_host) {
             m_host->HideProgress();
-            m_host->ShowMessage(
-                GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR")));
+            m_host->ShowMessage(message);
         }
         return false;
     }

@@ -1051,9 +1051,9 @@ TEST_F(CutRecording, ContinuousPlayIntoARecordingThatCannotBeReadStopsAndNamesTh
     EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[1]);
 }
 
-// The two recordings on a worn card: the first whole, the second's data file failing from
-// `readable` on (its index reads). `when`: at once, or at StartFailing.
-bool MakeWornCard(FailingCard& card, const QStringList& paths, qint64 readable, FailingCard::When when)
+// Stages two recordings for a worn card: the first whole, the second's data file failing from
+// `readable` on (its index reads).
+bool StageWornCard(FailingCard& card, const QStringList& paths, qint64 readable)
 {
     for (int i = 0; i < 2; ++i) {
         const QString data = QFileInfo(paths[i]).fileName();
@@ -1065,7 +1065,7 @@ bool MakeWornCard(FailingCard& card, const QStringList& paths, qint64 readable, 
         if (i == 1)
             card.Fail(data, testenv::ReadAll(paths[i]), readable);
     }
-    return card.Make(when);
+    return true;
 }
 
 // Continuous play into a recording whose headers cannot be read on a worn card stops there:
@@ -1073,11 +1073,8 @@ bool MakeWornCard(FailingCard& card, const QStringList& paths, qint64 readable, 
 TEST_F(CutRecording, ContinuousPlayIntoARecordingWhoseHeadersFailNamesTheReadError)
 {
     FailingCard card;
-    if (!MakeWornCard(card, {s_paths[0], s_paths[1]}, 0, FailingCard::When::Now)) {
-        if (card.NotHere())
-            GTEST_SKIP() << card.Why().toStdString();
-        FAIL() << card.Why().toStdString();
-    }
+    ASSERT_TRUE(StageWornCard(card, s_paths, 0));
+    MAKE_FAILING_CARD_OR_SKIP(card);
     const QString first = card.Path(QFileInfo(s_paths[0]).fileName());
     const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
     r.lists.SetContinuousPlay(true);
@@ -1095,7 +1092,7 @@ TEST_F(CutRecording, ContinuousPlayIntoARecordingWhoseHeadersFailNamesTheReadErr
 
 // A read of the card that fails while a recording plays stops play there: the bar says why,
 // continuous play does not go on into the next recording, and a box names the file and the
-// system's words. A single step that meets it says so in the bar alone.
+// system's words. A single step that meets it says so in the bar alone; a seek there names it.
 TEST_F(CutRecording, PlayThatAReadOfTheCardStoppedDoesNotGoOnToTheNextRecording)
 {
     testenv::ScratchDir texts;
@@ -1107,11 +1104,8 @@ TEST_F(CutRecording, PlayThatAReadOfTheCardStoppedDoesNotGoOnToTheNextRecording)
     // The second recording reads while it is opened, then fails past its first half.
     const qint64 half = QFileInfo(s_paths[1]).size() / 2 / FailingCard::kBlock * FailingCard::kBlock;
     FailingCard card;
-    if (!MakeWornCard(card, s_paths, half, FailingCard::When::Later)) {
-        if (card.NotHere())
-            GTEST_SKIP() << card.Why().toStdString();
-        FAIL() << card.Why().toStdString();
-    }
+    ASSERT_TRUE(StageWornCard(card, s_paths, half));
+    MAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
     const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
     const QString after = LaterCopy(s_paths[1]); // listed after it
     r.lists.SetContinuousPlay(true);
@@ -1140,6 +1134,14 @@ TEST_F(CutRecording, PlayThatAReadOfTheCardStoppedDoesNotGoOnToTheNextRecording)
     r.DeliverPosted();
     EXPECT_TRUE(r.messages.isEmpty());
     EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EIO)));
+
+    // A seek to a time whose picture can no longer be read names the read error, not a time
+    // without a recording; the picture shown stays.
+    const qint64 shown = r.pane.shown.back().time;
+    EXPECT_FALSE(r.mgr.GotoVideo(0, 0, MsToSystemTime(r.mgr.Index().EndTime() - 1000)));
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\n%2")
+                                          .arg(failing, FailureLine(failing, SystemWords(EIO)))});
+    EXPECT_EQ(r.pane.shown.back().time, shown);
 }
 
 TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
