@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -1012,12 +1013,12 @@ TEST_F(CutRecording, ASeekIntoAnotherRecordingThatShowsNothingKeepsTheShownOne)
     EXPECT_EQ(r.PositionMs(), shown + 200);
 }
 
-// The copy of a recording under a later start time in the same folder.
-QString LaterCopy(const QString& path)
+// The copy of a recording under a later start time ("YYYYMMDD_HHMMSS") in the same folder.
+QString LaterCopy(const QString& path, const char* time = "20991231_235959")
 {
     const QFileInfo info(path);
     QString name = info.fileName();
-    name.replace(11, 15, QStringLiteral("20991231_235959"));
+    name.replace(11, 15, QLatin1String(time));
     const QString copy = info.dir().filePath(name);
     EXPECT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
     return copy;
@@ -1026,29 +1027,9 @@ QString LaterCopy(const QString& path)
 // The same, the system refusing its reads (no permission).
 QString UnreadableCopy(const QString& path)
 {
-    const QString copy = LaterCopy(path);
+    const QString copy = LaterCopy(path, "20991231_235958");
     EXPECT_TRUE(QFile::setPermissions(copy, QFileDevice::Permissions()));
     return copy;
-}
-
-// Continuous play into a recording that cannot be read stops there with a box that names it
-// and the system's reason, never "not a recording"; the recording played stays shown.
-TEST_F(CutRecording, ContinuousPlayIntoARecordingThatCannotBeReadStopsAndNamesTheReadError)
-{
-    const QString unreadable = UnreadableCopy(s_paths[1]);
-    const WithoutReadOverride lowered;
-    r.lists.SetContinuousPlay(true);
-    ASSERT_TRUE(r.OpenCard({s_paths[1], unreadable}));
-    r.messages.clear();
-    Play(8.0f, r.mgr.Index().EndTime() - 3000);
-    r.Run(60000);
-    ASSERT_FALSE(r.clock.TimerActive());
-    r.DeliverPosted();
-    EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\nCannot open %1: %2")
-                                          .arg(unreadable, SystemWords(EACCES))});
-    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
-    EXPECT_EQ(r.transport.back(), -1);
-    EXPECT_EQ(r.mgr.Index().GetFilePath(), s_paths[1]);
 }
 
 // Stages two recordings for a worn card: the first whole, the second's data file failing from
@@ -1068,26 +1049,39 @@ bool StageWornCard(FailingCard& card, const QStringList& paths, qint64 readable)
     return true;
 }
 
-// Continuous play into a recording whose headers cannot be read on a worn card stops there:
-// the box names it and the system's reason, never "not a recording".
-TEST_F(CutRecording, ContinuousPlayIntoARecordingWhoseHeadersFailNamesTheReadError)
+// Continuous play into a recording that cannot be read (no permission; its headers failing on
+// a worn card) stops there: the box names it and the system's reason, never "not a
+// recording", and the recording played stays shown.
+TEST_F(CutRecording, ContinuousPlayIntoARecordingThatCannotBeReadStopsAndNamesTheReadError)
 {
-    FailingCard card;
-    ASSERT_TRUE(StageWornCard(card, s_paths, 0));
-    MAKE_FAILING_CARD_OR_SKIP(card);
-    const QString first = card.Path(QFileInfo(s_paths[0]).fileName());
-    const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
-    r.lists.SetContinuousPlay(true);
-    ASSERT_TRUE(r.OpenCard({first, failing}));
-    r.messages.clear();
-    Play(8.0f, m_cut - 3000);
-    r.Run(60000);
-    ASSERT_FALSE(r.clock.TimerActive());
-    r.DeliverPosted();
-    EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\nThe data file %1 could not be read: %2")
-                                          .arg(failing, SystemWords(EIO))});
-    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
-    EXPECT_EQ(r.mgr.Index().GetFilePath(), first);
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn ? "its headers fail on a worn card" : "without permission");
+        FailingCard card;
+        std::optional<WithoutReadOverride> lowered;
+        QString first = s_paths[0], failing, detail;
+        if (worn) {
+            ASSERT_TRUE(StageWornCard(card, s_paths, 0));
+            MAKE_FAILING_CARD_OR_SKIP(card);
+            first = card.Path(QFileInfo(s_paths[0]).fileName());
+            failing = card.Path(QFileInfo(s_paths[1]).fileName());
+            detail = QStringLiteral("The data file %1 could not be read: %2").arg(failing, SystemWords(EIO));
+        } else {
+            failing = UnreadableCopy(s_paths[1]);
+            lowered.emplace();
+            detail = QStringLiteral("Cannot open %1: %2").arg(failing, SystemWords(EACCES));
+        }
+        r.lists.SetContinuousPlay(true);
+        ASSERT_TRUE(r.OpenCard({first, failing}));
+        r.messages.clear();
+        Play(8.0f, m_cut - 3000);
+        r.Run(60000);
+        ASSERT_FALSE(r.clock.TimerActive());
+        r.DeliverPosted();
+        EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\n%2").arg(failing, detail)});
+        EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+        EXPECT_EQ(r.transport.back(), -1);
+        EXPECT_EQ(r.mgr.Index().GetFilePath(), first);
+    }
 }
 
 // A read of the card that fails while a recording plays stops play there: the bar says why,
