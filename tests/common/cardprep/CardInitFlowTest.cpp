@@ -128,6 +128,8 @@ public:
     QStringList calls;     // CloseMedia, RunFormat in order
     std::function<void()> beforeStart; // the test's hand while the dialog is open, before Start
     std::function<void()> atFormat;    // once Start was accepted, before the format empties the card
+    // Once Start was accepted, a format that did nothing to the card (refused), then Start again.
+    std::function<void(const FormatChecks&)> startAgain;
     std::function<void()> afterFormat; // once the format is done, before the flow goes on
     // "Keep the card's configuration" at each press of Start, until one is accepted; empty: one
     // Start, with the report's option.
@@ -162,6 +164,8 @@ public:
         if (accepted == keeps.end())
             return {};
         out.options.backup = *accepted;
+        if (startAgain)
+            startAgain(checks);
         if (atFormat)
             atFormat();
         if (report.end != FormatEnd::Closed) {
@@ -920,6 +924,32 @@ TEST_F(CardInitFlowTest, UntickingKeepAfterTheRefusalPreparesTheCardWithTheDefau
     EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "default setting");
     EXPECT_EQ(ReadAll(card + "/config/sdid.ini"), "<missing>");
     EXPECT_TRUE(traces.join('\n').contains("Not kept, as it could not be read: " + card + "/config/setting.ini"));
+}
+
+// Start without the option left out what could not be read; the format did nothing to the card
+// (refused), and the user ticks the option and presses Start again: refused, as what was kept is
+// not all of the card's configuration.
+TEST_F(CardInitFlowTest, StartAgainWithKeepAfterAStartWithoutIsRefusedWhenPartWasNotRead)
+{
+    FillCard();
+    const QByteArray locked = QFile::encodeName(card + "/config/time.ini");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    host.keepAtStarts = {false};
+    QList<bool> again;
+    host.startAgain = [&](const FormatChecks& checks) { again << checks.atStart(true) << checks.atStart(false); };
+    host.report.end = FormatEnd::Closed;
+    {
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(card + "/config/time.ini")) {
+            ::chmod(locked.constData(), 0644);
+            GTEST_SKIP() << "a file without permission can be read here";
+        }
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+    }
+    ::chmod(locked.constData(), 0644);
+    EXPECT_EQ(again, (QList<bool>{false, true}));
+    EXPECT_EQ(host.messages, QStringList{"INITSDKEEPUNREADABLE: " + card + "/config/time.ini: Permission denied"});
+    EXPECT_EQ(ReadAll(card + "/config/time.ini"), "card config/time.ini");
 }
 
 // The walk of the card cancelled while it is blocked in a read: when the dialog opens, no dialog
