@@ -12,7 +12,7 @@ set(rows
   "common/core|platform"
   "common/card|common/core|platform"
   "common/card/config|common/core|platform"
-  "common/cardprep|platform"
+  "common/cardprep|common/core|platform"
   "common|common/cardprep|common/core|platform"
   "roadlens/store|common/card|common/core|platform"
   "roadlens/app|common|common/cardprep|common/card|common/core|platform"
