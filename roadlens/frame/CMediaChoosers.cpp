@@ -149,7 +149,8 @@ void CMediaChoosers::OnLoadSD()
         return;
     m_playback.BeginLoad();
     ReadCardTitles(m_cardChooser->ChosenRoot());
-    if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths()))
+    if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths(),
+                            m_cardChooser->UnreadFolders()))
         FollowSource();
 }
 

@@ -6,6 +6,7 @@
 #include "COpenMedia.h"
 #include "CVideoPaneLink.h"
 #include "common/core/CLoadThread.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CRoadlensApp.h"
@@ -220,7 +221,8 @@ void CPlaybackHandler::BeginLoad()
     m_lists->Panel()->ResetLists();
 }
 
-bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event)
+bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
+                                const std::vector<UnreadFolder>& unread)
 {
     CDlgSDList* panel = m_lists->Panel();
     m_media.chosenRoot = root;
@@ -231,10 +233,24 @@ bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, 
     panel->SetEventPaths(event);
     const int n = panel->FillNormalList();
     const int e = panel->FillEventList();
+    const QString caption = GetLangString("ToolTip", "LOADSD", "LOADSD");
+    // A folder that could not be read may hold recordings: the user is told which, once.
+    constexpr int kFoldersNamed = 10;
+    const QString unreadText = unread.empty() ? QString()
+        : WithDetail(GetLangString("Message", n == 0 && e == 0 ? "CARDFOLDERSUNREADNONE" : "CARDFOLDERSUNREAD"),
+                     UnreadFolderLines(unread, kFoldersNamed).join(QLatin1Char('\n')));
     if (n == 0 && e == 0) {
-        NothingToList(GetLangString("ToolTip", "LOADSD", "LOADSD"));
+        if (unreadText.isEmpty()) {
+            NothingToList(caption);
+        } else {
+            CloseData();
+            m_app.ShowMessage(unreadText, caption);
+        }
         return false;
     }
+    panel->Model().SetUnreadFolders(unread);
+    if (!unreadText.isEmpty())
+        m_app.ShowMessage(unreadText, caption);
     m_lists->ShowPanel(*m_frameWidget);
     if (n != 0)
         panel->ShowNormalList();

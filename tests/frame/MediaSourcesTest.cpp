@@ -117,8 +117,8 @@ void MediaSourcesTest::initTestCase()
     m_eventsOnly = m_data.File(QStringLiteral("events"));
     QVERIFY2(cardgen::GenerateCard(SmallScenario(), m_eventsOnly, &why), qPrintable(why));
     QVERIFY(QDir(m_eventsOnly + QStringLiteral("/media/normal")).removeRecursively());
-    QVERIFY(ScanRecordings(m_eventsOnly, QStringLiteral("normal")).isEmpty());
-    QVERIFY(!ScanRecordings(m_eventsOnly, QStringLiteral("event")).isEmpty());
+    QVERIFY(ScanRecordings(m_eventsOnly, QStringLiteral("normal")).paths.isEmpty());
+    QVERIFY(!ScanRecordings(m_eventsOnly, QStringLiteral("event")).paths.isEmpty());
 
     m_empty = m_data.File(QStringLiteral("empty"));
     QVERIFY(QDir().mkpath(m_empty));
@@ -238,7 +238,7 @@ void MediaSourcesTest::loadingACard()
     for (int list : {int(IRecordingLists::LIST_NORMAL), int(IRecordingLists::LIST_EVENT)}) {
         QStringList listed = panel->Model().List(list);
         QStringList found = ScanRecordings(root, list == IRecordingLists::LIST_NORMAL ? QStringLiteral("normal")
-                                                                                      : QStringLiteral("event"));
+                                                                                      : QStringLiteral("event")).paths;
         listed.sort();
         found.sort();
         QCOMPARE(listed, found);
@@ -805,7 +805,7 @@ void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry_data()
     QVERIFY(testenv::WriteAll(noise, bytes));
     const QString missing = m_data.File(QStringLiteral("gone/0000000001_20240514_085730_1.mdt"));
     const QString good = m_files + QLatin1Char('/') + m_fileNames[0];
-    QStringList noPictures = ScanRecordings(m_noPictures, QStringLiteral("normal"));
+    QStringList noPictures = ScanRecordings(m_noPictures, QStringLiteral("normal")).paths;
     QVERIFY(!noPictures.isEmpty());
 
     QTest::newRow("not a recording") << QStringList{noise} << QStringList{}

@@ -10,16 +10,21 @@
 // on its first activation and leaves it on later ones. Enter does nothing; Esc and the close
 // box cancel.
 
+#include "CCardScan.h"
 #include "RecorderCards.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 
 class CDlgOpenSD : public QDialog {
@@ -27,6 +32,7 @@ class CDlgOpenSD : public QDialog {
 public:
     // `volumes` must outlive the dialog.
     explicit CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent = nullptr);
+    ~CDlgOpenSD() override;
 
     // QDialog::Accepted when a card or a folder was opened.
     int DoModal();
@@ -36,6 +42,13 @@ public:
     QString ChosenRoot() const { return m_chosenRoot; }
     const QStringList& NormalPaths() const { return m_normal; }
     const QStringList& EventPaths() const { return m_event; }
+    // The folders under the chosen root that could not be read to their end.
+    const std::vector<UnreadFolder>& UnreadFolders() const { return m_unread; }
+
+    // Called on the walk's worker before each folder is listed (a test holds the walk there).
+    std::function<void(const QString& folder)> scanHook;
+    // The progress window of the walk going on; null when none goes on.
+    QProgressDialog* ScanProgress() const { return m_progress; }
 
     QCheckBox* CardBox(int index) const { return m_boxes[size_t(index)]; }
     QPushButton* OpenButton() const { return m_open; }
@@ -50,6 +63,8 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Esc and the close box while the card is read cancel the reading; the chooser stays.
+    void reject() override;
     // Shown with an OK button (a test may catch it instead).
     virtual void ShowMessage(const QString& text, const QString& caption);
     // The folder browser; nothing when it was cancelled.
@@ -65,6 +80,10 @@ private:
     std::array<QString, kMaxRecorderCards> m_cardRoots;
     QString m_chosenRoot;
     QStringList m_normal, m_event;
+    std::vector<UnreadFolder> m_unread;
+    QProgressDialog* m_progress = nullptr;
+    // Walks cancelled while blocked in a read: they end on their own and are let go then.
+    std::vector<std::unique_ptr<CCardScan>> m_cancelled;
 
     QGroupBox* m_listGroup = nullptr;
     std::array<QCheckBox*, kMaxRecorderCards> m_boxes{};

@@ -52,6 +52,7 @@ void CRecordingLists::ResetLists()
     for (auto& items : m_items)
         items.clear();
     m_refused.clear();
+    m_unreadFolders.clear();
     m_selected.fill(-1);
     m_shown = 0;
     if (m_view) {

@@ -12,6 +12,7 @@
 
 #include "IRecordingListsView.h"
 #include "RecordingListText.h"
+#include "UnreadFolders.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IRecordingLists.h"
 
@@ -50,6 +51,10 @@ public:
     void SetPaths(int list, const QStringList& paths);
     void SetMemoPaths(const QStringList& paths);
     QStringList MemoPaths() const;
+    // The card's folders that could not be read to their end as its load found them: their
+    // recordings are not in the lists. Kept until ResetLists.
+    void SetUnreadFolders(std::vector<UnreadFolder> folders) { m_unreadFolders = std::move(folders); }
+    const std::vector<UnreadFolder>& UnreadFolders() const { return m_unreadFolders; }
     int MemoMode() const { return m_memoMode; }
     void SetMemoMode(int mode) { m_memoMode = mode; }
 
@@ -124,6 +129,7 @@ private:
 
     std::array<std::vector<Item>, 3> m_items;
     std::vector<RefusedFile> m_refused;
+    std::vector<UnreadFolder> m_unreadFolders;
     std::array<int, 3> m_selected{-1, -1, -1};
     int m_shown = 0;
     int m_memoMode = 0;

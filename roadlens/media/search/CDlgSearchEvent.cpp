@@ -285,10 +285,14 @@ void CDlgSearchEvent::ShowNotSearched()
     if (paths.size() > kNamed)
         named = GetLangString("Message", "SEARCHSKIPPEDMORE", "SEARCHSKIPPEDMORE")
                     .arg(named, QString::number(paths.size() - kNamed));
-    m_notSearched->setText(paths.isEmpty() ? QString()
-                                           : GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED")
-                                                 .arg(QString::number(paths.size()), named));
-    m_notSearched->setVisible(!paths.isEmpty());
+    QStringList lines;
+    if (!paths.isEmpty())
+        lines << GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED").arg(QString::number(paths.size()), named);
+    if (!m_unreadFolders.empty())
+        lines << GetLangString("Message", "SEARCHFOLDERSUNREAD", "SEARCHFOLDERSUNREAD")
+                     .arg(UnreadFolderLines(m_unreadFolders, int(kNamed)).join(QStringLiteral("; ")));
+    m_notSearched->setText(lines.join(QLatin1Char('\n')));
+    m_notSearched->setVisible(!lines.isEmpty());
 }
 
 LRESULT CDlgSearchEvent::OnMessage(UINT msg, WPARAM, LPARAM)
@@ -344,6 +348,9 @@ void CDlgSearchEvent::OnSearch()
             progress.signalMask |= quint8(1u << k);
     }
     m_host.HideEventList();
+    // The card's folders that could not be read are in no list the search covers.
+    const CRecordingLists* lists = m_host.RecordingLists();
+    m_unreadFolders = lists && m_host.SourceMode() == 2 ? lists->UnreadFolders() : std::vector<UnreadFolder>{};
     m_searching = true;
     progress.DoModal();
     m_searching = false;
@@ -452,6 +459,7 @@ void CDlgSearchEvent::ClearResults()
     }
     m_search.Clear();
     m_results->clear();
+    m_unreadFolders.clear();
     m_notSearched->hide();
 }
 
