@@ -237,7 +237,8 @@ bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, 
     // A folder that could not be read may hold recordings: the user is told which, once.
     constexpr int kFoldersNamed = 10;
     const QString unreadText = unread.empty() ? QString()
-        : WithDetail(GetLangString("Message", n == 0 && e == 0 ? "CARDFOLDERSUNREADNONE" : "CARDFOLDERSUNREAD"),
+        : WithDetail(n == 0 && e == 0 ? GetLangString("Message", "CARDFOLDERSUNREADNONE", "CARDFOLDERSUNREADNONE")
+                                      : GetLangString("Message", "CARDFOLDERSUNREAD", "CARDFOLDERSUNREAD"),
                      UnreadFolderLines(unread, kFoldersNamed).join(QLatin1Char('\n')));
     if (n == 0 && e == 0) {
         if (unreadText.isEmpty()) {

@@ -61,10 +61,11 @@ public slots:
     void OnOpenCard();
     void OnSelectFolder();
 
-protected:
-    bool event(QEvent* event) override;
     // Esc and the close box while the card is read cancel the reading; the chooser stays.
     void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
     // Shown with an OK button (a test may catch it instead).
     virtual void ShowMessage(const QString& text, const QString& caption);
     // The folder browser; nothing when it was cancelled.
