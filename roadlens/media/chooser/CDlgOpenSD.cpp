@@ -163,8 +163,9 @@ void CDlgOpenSD::Open(const QString& root)
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    m_progress = &progress;
     QEventLoop loop;
+    m_progress = &progress;
+    m_scanLoop = &loop;
     QTimer follow;
     follow.setInterval(kFollowEveryMs);
     QElapsedTimer since;
@@ -183,6 +184,7 @@ void CDlgOpenSD::Open(const QString& root)
     loop.exec();
     follow.stop();
     m_progress = nullptr;
+    m_scanLoop = nullptr;
     m_listGroup->setEnabled(true);
     m_folderGroup->setEnabled(true);
 
@@ -203,6 +205,7 @@ void CDlgOpenSD::reject()
 {
     if (m_progress) {
         m_progress->cancel();
+        m_scanLoop->quit();
         return;
     }
     QDialog::reject();

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QCheckBox;
+class QEventLoop;
 class QGroupBox;
 class QLabel;
 class QProgressDialog;
@@ -83,6 +84,7 @@ private:
     QStringList m_normal, m_event;
     std::vector<UnreadFolder> m_unread;
     QProgressDialog* m_progress = nullptr;
+    QEventLoop* m_scanLoop = nullptr;
     // Walks cancelled while blocked in a read: they end on their own and are let go then.
     std::vector<std::unique_ptr<CCardScan>> m_cancelled;
 
