@@ -26,10 +26,13 @@ function(rl_module name)
   endif()
 endfunction()
 
-# rl_test(name SOURCES ... DEPS ... [GUI]): a GoogleTest or Qt Test executable registered with ctest.
-# Every test runs offscreen with a private home, so nothing touches the user's own settings.
+# rl_test(name SOURCES ... DEPS ... [QTTEST] [MOUNTS]): a GoogleTest or Qt Test executable registered
+# with ctest. Every test runs offscreen with a private home, so nothing touches the user's own
+# settings. MOUNTS: the test mounts cards (tests/support/FailingCard.h); it runs in a private
+# mount namespace where unshare exists, so its mounts vanish with it.
+find_program(RL_UNSHARE unshare)
 function(rl_test name)
-  cmake_parse_arguments(A "QTTEST" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "QTTEST;MOUNTS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   # Test code itself is not worth optimising: the code under test keeps the build's level, and
   # the test sources compile about three times faster. Fortify needs optimisation.
@@ -41,7 +44,11 @@ function(rl_test name)
     target_link_libraries(${name} PRIVATE ${A_DEPS} rl_testsupport GTest::gtest)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  add_test(NAME ${name} COMMAND ${name})
+  if(A_MOUNTS AND RL_UNSHARE)
+    add_test(NAME ${name} COMMAND ${RL_UNSHARE} --mount --propagation private $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # The codec module the program's panes and exports load, beside the tests.
   if(TARGET roadlens_codec)
     add_dependencies(${name} roadlens_codec)

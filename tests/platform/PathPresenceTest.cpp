@@ -2,11 +2,14 @@
 #include "platform/PrivateProfile.h"
 #include "tests/support/WithoutReadOverride.h"
 
+#include <gtest/gtest.h>
+
+#include "tests/support/FailingCard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -114,6 +117,80 @@ TEST(PathPresenceTest, AProfileThatCouldNotBeReadIsNeverRewritten)
     QFile f(locked);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[A]\r\nB=1\r\nC=2\r\n"));
+}
+
+// A worn card: a file whose reads fail with EIO, one whose first block reads and the rest not,
+// a damaged folder. Each is Unreadable with the system's reason, never NotThere; a profile write
+// to either file is refused and leaves the file as it was.
+TEST(PathPresenceTest, AWornCardIsUnreadableNeverNotThere)
+{
+    const QByteArray profile = "[A]\r\nB=1\r\n";
+    const QByteArray late = QByteArray("[A]\r\nB=1\r\n;") + QByteArray(3 * FailingCard::kBlock, 'x') + "\r\nC=2\r\n";
+    FailingCard card;
+    ASSERT_TRUE(card.Put("config/setting.ini", profile));
+    // A folder of several blocks, as an hour folder is.
+    ASSERT_TRUE(card.Put("DCIM/damaged/inner.ini", profile));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(card.Put(QStringLiteral("DCIM/damaged/recording_%1.mdt").arg(i, 4, 10, QChar('0')), {}));
+    card.Damage("DCIM/damaged");
+    card.Fail("config/worn.ini", profile);
+    card.Fail("config/late.ini", late, FailingCard::kBlock);
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const int damaged = card.DamageError();
+
+    const struct {
+        const char* path;
+        Presence path_, content, listing, profile;
+        int contentError, listingError;
+    } cases[] = {
+        {"config/setting.ini", Presence::There, Presence::There, Presence::NotThere, Presence::There, 0, ENOTDIR},
+        {"config/worn.ini", Presence::There, Presence::Unreadable, Presence::NotThere, Presence::Unreadable, EIO, ENOTDIR},
+        // Its first bytes read, so it is there for a look; a profile read of it all fails.
+        {"config/late.ini", Presence::There, Presence::There, Presence::NotThere, Presence::Unreadable, 0, ENOTDIR},
+        {"config", Presence::There, Presence::Unreadable, Presence::There, Presence::Unreadable, EISDIR, 0},
+        {"DCIM/damaged", Presence::There, Presence::Unreadable, Presence::Unreadable, Presence::Unreadable, EISDIR, damaged},
+        {"DCIM/damaged/inner.ini", Presence::Unreadable, Presence::Unreadable, Presence::Unreadable, Presence::Unreadable, damaged, damaged},
+    };
+    for (const auto& c : cases) {
+        const QString path = card.Path(c.path);
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(LookAtPath(path).presence, c.path_);
+        const PathLook content = LookAtFileContent(path);
+        EXPECT_EQ(content.presence, c.content);
+        EXPECT_EQ(content.error, c.contentError);
+        const FolderListing listing = ListFolder(path);
+        EXPECT_EQ(listing.presence, c.listing);
+        EXPECT_EQ(listing.error, c.listingError);
+        EXPECT_EQ(ProfileFileLook(path).presence, c.profile);
+    }
+    EXPECT_EQ(ProfileFileLook(card.Path("config/late.ini")).error, EIO);
+    EXPECT_EQ(LookWords(LookAtFileContent(card.Path("config/worn.ini"))), QString::fromLocal8Bit(std::strerror(EIO)));
+
+    // Writes to a file that could not be read are refused: the same file, no other beside it.
+    const QStringList before = ListFolder(card.Path("config")).names;
+    for (const char* name : {"config/worn.ini", "config/late.ini"}) {
+        SCOPED_TRACE(name);
+        const QString path = card.Path(name);
+        const PathLook was = LookAtPath(path);
+        EXPECT_EQ(GetPrivateProfileString("A", "B", "default", path), "default");
+        EXPECT_FALSE(WritePrivateProfileString("A", "B", "9", path));
+        {
+            CProfileBatch batch(path);
+            EXPECT_FALSE(WritePrivateProfileString("A", "D", "4", path));
+            EXPECT_FALSE(batch.Commit());
+        }
+        EXPECT_EQ(LookAtPath(path), was);
+    }
+    QFile head(card.Path("config/late.ini"));
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    EXPECT_EQ(head.read(FailingCard::kBlock), late.left(FailingCard::kBlock));
+    head.close();
+    EXPECT_EQ(ListFolder(card.Path("config")).names, before);
+
+    // A card pulled from the reader: its folder is empty, and what was on the card is not there.
+    ASSERT_TRUE(card.Pull());
+    EXPECT_EQ(LookAtPath(card.Path("config/setting.ini")).presence, Presence::NotThere);
+    EXPECT_EQ(ListFolder(card.Root()).names, QStringList{});
 }
 
 } // namespace
