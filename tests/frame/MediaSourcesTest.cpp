@@ -32,8 +32,13 @@
 #include "roadlens/store/RecordingPassword.h"
 #include "platform/UserMessages.h"
 #include "tools/cardgen/CCardGenerator.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -77,6 +82,8 @@ private slots:
     void titles();
     void loadingACard_data();
     void loadingACard();
+    void aFolderOfTheCardThatCannotBeReadIsNamed_data();
+    void aFolderOfTheCardThatCannotBeReadIsNamed();
     void cancelledChoosersKeepTheOpenRecording();
     void placeListWindows_data();
     void placeListWindows();
@@ -253,6 +260,50 @@ void MediaSourcesTest::loadingACard()
     QCOMPARE(m.searchRanges.last(), shown);
     if (root == m_card)
         QCOMPARE(m.Open().recorderFirmware, QStringLiteral("4.5.6"));
+}
+
+void MediaSourcesTest::aFolderOfTheCardThatCannotBeReadIsNamed_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("listed"); // the other recordings are listed
+    QTest::newRow("the rest listed") << m_card << true;
+    QTest::newRow("nothing else") << m_eventsOnly << false;
+}
+
+// The card's event hour folder cannot be read: one box names it with the system's words, and
+// whatever else the card holds is listed, the folder kept for the event search.
+void MediaSourcesTest::aFolderOfTheCardThatCannotBeReadIsNamed()
+{
+    QFETCH(QString, root);
+    QFETCH(bool, listed);
+    const QStringList events = ScanRecordings(root, QStringLiteral("event")).paths;
+    QVERIFY(!events.isEmpty());
+    const QString hour = QFileInfo(events.front()).path();
+    QCOMPARE(::chmod(QFile::encodeName(hour).constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(hour).constData(), 0755); });
+    Media m;
+    QVERIFY(m.Start());
+    // The card's walk starts while the read override is lowered, and keeps it lowered.
+    WithoutReadOverride lowered;
+    if (!WithoutReadOverride::Unreadable(hour))
+        QSKIP("folders without permission can be read here");
+    m.LoadCard(root);
+    const QString line = hour + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES));
+    CDlgSDList* panel = m.Frame()->RecordingListPanel();
+    QCOMPARE(m.shell.messages.size(), 1);
+    QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Open SD card")});
+    if (listed) {
+        QCOMPARE(m.shell.messages.front(), GetLangString("Message", "CARDFOLDERSUNREAD", "") + QLatin1Char('\n') + line);
+        QCOMPARE(panel->Model().List(IRecordingLists::LIST_NORMAL).size(),
+                 ScanRecordings(root, QStringLiteral("normal")).paths.size());
+        QVERIFY(panel->Model().List(IRecordingLists::LIST_EVENT).isEmpty());
+        QCOMPARE(panel->Model().UnreadFolders(), (std::vector<UnreadFolder>{{hour, EACCES}}));
+        QCOMPARE(m.SourceMode(), 2);
+    } else {
+        QCOMPARE(m.shell.messages.front(), GetLangString("Message", "CARDFOLDERSUNREADNONE", "") + QLatin1Char('\n') + line);
+        QCOMPARE(m.SourceMode(), 0);
+        QVERIFY(!panel->isVisible());
+    }
 }
 
 void MediaSourcesTest::cancelledChoosersKeepTheOpenRecording()
