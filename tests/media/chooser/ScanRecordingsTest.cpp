@@ -2,6 +2,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/media/chooser/CCardScan.h"
 #include "roadlens/media/chooser/ScanRecordings.h"
+#include "support/FailingCard.h"
 #include "support/TestEnv.h"
 #include "support/WithoutReadOverride.h"
 
@@ -175,6 +176,22 @@ TEST(ScanRecordings, FoldersThatCannotBeReadAreNamedAndTheRestKept)
         const QString named = QString(c.locked) == QLatin1String("media") ? root + QStringLiteral("/media/normal") : locked;
         EXPECT_EQ(scan.unread, (std::vector<UnreadFolder>{{named, EACCES}}));
     }
+}
+
+// On a worn card: a damaged hour folder is named with the file system's error, the rest listed.
+TEST(ScanRecordings, ADamagedFolderIsNamedAndTheRestKept)
+{
+    FailingCard card;
+    for (const char* file : {"media/normal/20240514/08/a.mdt", "media/normal/20240514/09/b.mdt", "media/event/20240514/09/c.mdt"})
+        ASSERT_TRUE(card.Put(QLatin1String(file), "x"));
+    card.Damage(QStringLiteral("media/normal/20240514/08"));
+    // Later: the card checks itself, which tells its damage error, also without failing files.
+    MAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
+    const RecordingScan normal = ScanRecordings(card.Root(), QStringLiteral("normal"));
+    EXPECT_EQ(normal.paths, QStringList{card.Path(QStringLiteral("media/normal/20240514/09/b.mdt"))});
+    EXPECT_EQ(normal.unread,
+              (std::vector<UnreadFolder>{{card.Path(QStringLiteral("media/normal/20240514/08")), card.DamageError()}}));
+    EXPECT_EQ(ScanRecordings(card.Root(), QStringLiteral("event")).paths.size(), 1);
 }
 
 // The walk stops on its flag before its next folder, and says it did not end.
