@@ -222,15 +222,16 @@ void CPlaybackHandler::BeginLoad()
 }
 
 bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
-                                const std::vector<UnreadFolder>& unread)
+                                const std::vector<UnreadFolder>& unread, const RecordingListEntries& normalRead,
+                                const RecordingListEntries& eventRead)
 {
     CDlgSDList* panel = m_lists->Panel();
     m_media.chosenRoot = root;
     m_media.loadedRoot = root;
     m_media.recorderFirmware = ReadCardFirmware(root, AnsiToString);
     SetSourceMode(2);
-    panel->SetNormalPaths(normal);
-    panel->SetEventPaths(event);
+    panel->Model().SetPaths(IRecordingLists::LIST_NORMAL, normal, normalRead);
+    panel->Model().SetPaths(IRecordingLists::LIST_EVENT, event, eventRead);
     const int n = panel->FillNormalList();
     const int e = panel->FillEventList();
     const QString caption = GetLangString("ToolTip", "LOADSD", "LOADSD");

@@ -8,6 +8,7 @@
 #include "RecordingListLink.h"
 #include "roadlens/codec/CG711Codec.h"
 #include "roadlens/media/lists/IRecordingOpener.h"
+#include "roadlens/media/lists/RecordingListText.h"
 #include "roadlens/media/lists/UnreadFolders.h"
 #include "roadlens/playback/search/ILocalSearchHost.h"
 #include "platform/MessageWindow.h"
@@ -54,8 +55,10 @@ public:
     // the normal list, or the event list when there are no normal recordings. With none, the
     // data closes again and the user is told; false then. The folders that could not be read
     // (`unread`) are named in a box, and the lists keep them for the event search.
+    // `normalRead` and `eventRead` are the lines read with the walk (none: the fill reads them).
     bool LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
-                  const std::vector<UnreadFolder>& unread = {});
+                  const std::vector<UnreadFolder>& unread = {}, const RecordingListEntries& normalRead = {},
+                  const RecordingListEntries& eventRead = {});
     // Recording files chosen by the user, listed and opened as queued files are; false when
     // none was listed (nothing chosen: nothing said).
     bool LoadFiles(const QStringList& files);

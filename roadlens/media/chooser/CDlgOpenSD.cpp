@@ -151,13 +151,14 @@ void CDlgOpenSD::Open(const QString& root)
     m_cancelled.erase(std::remove_if(m_cancelled.begin(), m_cancelled.end(),
                                      [](const std::unique_ptr<CCardScan>& scan) { return scan->Finished(); }),
                       m_cancelled.end());
-    auto scan = std::make_unique<CCardScan>(root, scanHook);
+    auto scan = std::make_unique<CCardScan>(root, listTextOptions, scanHook);
 
     // The chooser takes no clicks while its card is read; the progress window comes when the
     // reading takes long enough to be seen.
     m_listGroup->setEnabled(false);
     m_folderGroup->setEnabled(false);
     const QString reading = GetLangString("Message", "READINGCARD", "READINGCARD");
+    const QString readingTimes = GetLangString("Message", "READINGCARDTIMES", "READINGCARDTIMES");
     QProgressDialog progress(reading.arg(0), GetLangString("GUI", "CANCEL", "CANCEL"), 0, 0, this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
@@ -175,7 +176,8 @@ void CDlgOpenSD::Open(const QString& root)
             loop.quit();
             return;
         }
-        progress.setLabelText(reading.arg(scan->Found()));
+        const int found = scan->Found(), read = scan->EntriesRead();
+        progress.setLabelText(read > 0 ? readingTimes.arg(read).arg(found) : reading.arg(found));
         if (!progress.isVisible() && !progress.wasCanceled() && since.elapsed() >= kProgressAfterMs)
             progress.show();
     });
@@ -197,6 +199,8 @@ void CDlgOpenSD::Open(const QString& root)
     const CCardScan::Result& found = scan->Outcome();
     m_normal = found.normal;
     m_event = found.event;
+    m_normalEntries = found.normalEntries;
+    m_eventEntries = found.eventEntries;
     m_unread = found.unread;
     accept();
 }

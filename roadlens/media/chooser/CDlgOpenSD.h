@@ -43,8 +43,15 @@ public:
     QString ChosenRoot() const { return m_chosenRoot; }
     const QStringList& NormalPaths() const { return m_normal; }
     const QStringList& EventPaths() const { return m_event; }
+    // The lines of the recordings as the lists show them under the options given before the
+    // run, read with the walk.
+    const RecordingListEntries& NormalEntries() const { return m_normalEntries; }
+    const RecordingListEntries& EventEntries() const { return m_eventEntries; }
     // The folders under the chosen root that could not be read to their end.
     const std::vector<UnreadFolder>& UnreadFolders() const { return m_unread; }
+
+    // What the lists will show (DISPLAYTIME and DATEFORMAT), for the lines read with the walk.
+    ListTextOptions listTextOptions;
 
     // Called on the walk's worker before each folder is listed (a test holds the walk there).
     std::function<void(const QString& folder)> scanHook;
@@ -82,6 +89,7 @@ private:
     std::array<QString, kMaxRecorderCards> m_cardRoots;
     QString m_chosenRoot;
     QStringList m_normal, m_event;
+    RecordingListEntries m_normalEntries, m_eventEntries;
     std::vector<UnreadFolder> m_unread;
     QProgressDialog* m_progress = nullptr;
     QEventLoop* m_scanLoop = nullptr;

@@ -1,5 +1,6 @@
 // The recording scan on generated cards and on hand-made trees, and its walk on a worker.
 #include "tools/cardgen/CCardGenerator.h"
+#include "common/card/RecordingNames.h"
 #include "roadlens/media/chooser/CCardScan.h"
 #include "roadlens/media/chooser/ScanRecordings.h"
 #include "support/FailingCard.h"
@@ -240,11 +241,22 @@ TEST(CardScan, WalksBothKindsOnAWorkerAndStopsOnCancel)
         EXPECT_TRUE(scan.Outcome().unread.empty());
         EXPECT_FALSE(scan.Outcome().cancelled);
         EXPECT_EQ(scan.Found(), 5);
+        // Each line as the lists show it, read with the walk.
+        const RecordingListEntries& read = scan.Outcome().normalEntries;
+        ASSERT_EQ(read.entries.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            double number = 0;
+            SYSTEMTIME time{};
+            ReadRecordingListEntry(scan.Outcome().normal[i], {}, &number, &time);
+            EXPECT_EQ(read.entries[size_t(i)].number, number);
+            EXPECT_EQ(FileNameToSystemTime(scan.Outcome().normal[i]).wMinute, read.entries[size_t(i)].time.wMinute);
+        }
+        EXPECT_EQ(scan.EntriesRead(), 5);
     }
     std::promise<void> held, letGo;
     std::shared_future<void> release = letGo.get_future().share();
     bool first = true;
-    CCardScan scan(root, [&](const QString&) {
+    CCardScan scan(root, {}, [&](const QString&) {
         if (std::exchange(first, false)) {
             held.set_value();
             release.wait();
