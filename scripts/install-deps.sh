@@ -5,7 +5,7 @@ PACKAGES=(cmake g++ pkg-config ninja-build qt6-base-dev qt6-webengine-dev qt6-we
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libzimg-dev libasound2-dev
   libturbojpeg0-dev libjs-leaflet libgtest-dev libbenchmark-dev xvfb xauth openbox xdotool dosfstools mtools
   pulseaudio pulseaudio-utils libasound2-plugins clang lld libclang-rt-14-dev fonts-dejavu-core fonts-nanum
-  libblkid-dev dbus-daemon dpkg-dev file desktop-file-utils lintian appstream)
+  libblkid-dev libfuse3-dev fuse3 libxcb1-dev dbus-daemon dpkg-dev file desktop-file-utils lintian appstream)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
