@@ -259,6 +259,12 @@ const std::vector<CRecordingLists::Item>& CRecordingLists::Items(int list) const
     return Known(list) ? m_items[size_t(Slot(list))] : none;
 }
 
+const RecordingListEntries& CRecordingLists::ReadAhead(int list) const
+{
+    static const RecordingListEntries none;
+    return Known(list) ? m_read[size_t(Slot(list))] : none;
+}
+
 int CRecordingLists::Selected(int list) const
 {
     return Known(list) ? m_selected[size_t(Slot(list))] : -1;

@@ -92,6 +92,8 @@ public:
     const std::vector<RefusedFile>& RefusedFiles() const { return m_refused; }
 
     const std::vector<Item>& Items(int list) const;
+    // The lines read ahead for a list's array, in its order; none when they were not given.
+    const RecordingListEntries& ReadAhead(int list) const;
     // The selected row of a list, -1 none.
     int Selected(int list) const;
     // Sets a list's selection (-1 none) without opening anything or telling the view: the

@@ -159,6 +159,8 @@ TEST(RecordingLists, LinesReadAheadServeTheFillWithoutReadingTheFiles)
     EXPECT_EQ(lists.FillNormalList({1, 0}), 4);
     const QStringList shown{" 1,  2024.05.15 06:58:30", " 2,  2024.05.15 06:59:30", " 3,  2024.05.15 07:00:30", " 4,  2024.05.15 07:01:30"};
     EXPECT_EQ(Texts(lists, L::LIST_NORMAL), shown);
+    ASSERT_EQ(lists.ReadAhead(L::LIST_NORMAL).entries.size(), 4u);
+    EXPECT_EQ(lists.ReadAhead(L::LIST_NORMAL).entries.front().number, 1); // in the list's order
     lists.Retext({1, 2});
     EXPECT_EQ(Texts(lists, L::LIST_NORMAL).front(), " 1,  15.05.2024 06:58:30");
     // Read under another DISPLAYTIME, or for other paths, they are not used.

@@ -722,6 +722,20 @@ void EventSearchPanelTest::initSearchRangeCoversTheListedRecordingsInTheTimeShow
     m_frame->Commands().Dialogs().initSearchRange();
     QCOMPARE(picked(P::ID_TO_DATE, P::ID_TO_TIME), at(end(m_card.normal + m_card.event, kRecorderZone)));
 
+    // The lines the card's load read ahead give the starts: no recording is read for them.
+    RecordingListEntries read;
+    for (const QString& path : m_card.normal) {
+        RecordingListEntry e;
+        ReadRecordingListEntry(path, {}, &e.number, &e.time);
+        read.entries.push_back(e);
+    }
+    read.entries.front().time.wHour -= 1;
+    lists.ResetLists();
+    lists.SetPaths(L::LIST_NORMAL, m_card.normal, read);
+    lists.ShowList(L::LIST_NORMAL);
+    m_frame->Commands().Dialogs().initSearchRange();
+    QCOMPARE(picked(P::ID_FROM_DATE, P::ID_FROM_TIME), at(start(m_card.normal.first(), kRecorderZone) - 3600000));
+
     // The computer's time shown, and the recorder 9 h ahead of it (UTC+2 against UTC-7): the
     // range lies in the computer's time, and a search over it finds every line of the card.
     ScopedTimeZone zone("MST7");
