@@ -1,5 +1,6 @@
 #include "FileContents.h"
 
+#include "PathPresence.h"
 #include "RegularFile.h"
 
 #include <QCryptographicHash>
@@ -26,7 +27,8 @@ std::vector<FileContent> FileContentsOf(const QString& folder, const QStringList
         const QString path = dir.filePath(name);
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-            file.state = 0;
+            // Only a file that is not there is missing; one that could not be looked at is not.
+            file.state = PresenceOfError(errno) == Presence::NotThere ? 0 : 2;
         } else if (!S_ISREG(st.st_mode)) {
             file.state = 2;
         } else {

@@ -13,7 +13,7 @@ namespace platform {
 
 struct FileContent {
     QString name; // as given, relative to the folder
-    int state = 0; // 0 missing, 1 a regular file (size, time, hash), 2 something else or unreadable
+    int state = 0; // 0 not there, 1 a regular file (size, time, hash), 2 something else or unreadable
     qint64 size = 0;
     qint64 modifiedNs = 0;
     QByteArray hash; // SHA-256; empty for a file above 16 MiB, known by size and time alone

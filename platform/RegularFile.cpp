@@ -10,23 +10,26 @@ namespace platform {
 
 int OpenRegularFile(const QString& path, QString* error, qint64* size)
 {
-    auto fail = [&](const QString& why) {
+    // errno is set last: building the text may change it.
+    auto fail = [&](int e) {
         if (error)
-            *error = QStringLiteral("Cannot open %1: %2").arg(path, why);
+            *error = QStringLiteral("Cannot open %1: %2")
+                         .arg(path, e != 0 ? QString::fromLocal8Bit(std::strerror(e)) : QStringLiteral("not a regular file"));
+        errno = e;
         return -1;
     };
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
-        return fail(QString::fromLocal8Bit(std::strerror(e)));
+        return fail(e);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(QStringLiteral("not a regular file"));
+        return fail(0);
     }
     if (size)
         *size = qint64(st.st_size);
@@ -36,7 +39,7 @@ int OpenRegularFile(const QString& path, QString* error, qint64* size)
     if (::fcntl(fd, F_SETFL, 0) != 0) {
         const int e = errno;
         ::close(fd);
-        return fail(QString::fromLocal8Bit(std::strerror(e)));
+        return fail(e);
     }
     return fd;
 }

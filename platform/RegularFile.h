@@ -26,7 +26,9 @@ namespace platform {
 
 // Opens `path` read-only with O_NONBLOCK, checks with fstat that it is a regular file, then
 // makes the descriptor blocking again. The descriptor (close-on-exec), or -1 with `error` (may
-// be null) naming the file and the reason. `size` (may be null) receives the length fstat gave.
+// be null) naming the file and the reason, and errno the system's error (0 for a file that is
+// not a regular file), so that a caller tells "not there" from "could not be opened". `size`
+// (may be null) receives the length fstat gave.
 int OpenRegularFile(const QString& path, QString* error, qint64* size = nullptr);
 
 // Reads exactly `size` bytes at `offset` of an open descriptor (pread, retried on EINTR), for

@@ -2,6 +2,7 @@
 
 #include "DerivedAccel.h"
 #include "IEdaNotifier.h"
+#include "common/core/FailureText.h"
 #include "common/core/PositionText.h"
 #include "common/core/TimeBase.h"
 #include "platform/RegularFile.h"
@@ -85,6 +86,7 @@ int CEDAData::Reset(int)
     m_roomShared = false;
     RecordStore().swap(m_oldRoom);
     m_ahead.reset();
+    m_leftOut.clear();
     m_oneGroup = -1;
     m_hoursShown = 24;
     m_cursorTime = SYSTEMTIME{};
@@ -116,6 +118,10 @@ DrvLogRead CEDAData::ReadDrvLog(const QString& path, qint64 room, bool decode, q
     const int fd = platform::OpenRegularFile(path, &log.why, &log.size);
     if (fd < 0) {
         log.state = DrvLogRead::State::CannotOpen;
+        // The reason alone: the load names the file beside it.
+        const QString prefix = QStringLiteral("Cannot open %1: ").arg(path);
+        if (log.why.startsWith(prefix))
+            log.why = log.why.mid(prefix.size());
         return log;
     }
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
@@ -164,21 +170,21 @@ CEDAData::FileLoad CEDAData::AppendDrvLog(DrvLogRead&& log, QString* error)
     };
     switch (log.state) {
     case DrvLogRead::State::CannotOpen:
-        return fail(log.why);
+        return fail(FailureLine(path, log.why));
     case DrvLogRead::State::TooLarge:
-        return fail(QStringLiteral("The driving log %1 is too large (%2 bytes)").arg(path).arg(log.size));
+        return fail(FailureLine(path, QStringLiteral("%1 bytes, larger than a driving log can be").arg(log.size)));
     default:
         break;
     }
     if (qint64(m_count) + RecordsOfSize(log.size) > kMaxDayRecords)
-        return fail(QStringLiteral("The driving log %1 takes the load past %2 records").arg(path).arg(kMaxDayRecords),
+        return fail(FailureLine(path, QStringLiteral("takes the load past %1 records").arg(kMaxDayRecords)),
                     FileLoad::OverLimit);
     if (log.state != DrvLogRead::State::Read)
-        return fail(QStringLiteral("Cannot read the driving log %1 whole: %2").arg(path, log.why));
+        return fail(FailureLine(path, log.why));
     if (!log.decoded) {
         QString why;
         if (!LoadBytes(log.bytes, log.roomEnd, &why))
-            return fail(QStringLiteral("The driving log %1: %2").arg(path, why));
+            return fail(FailureLine(path, why));
         return FileLoad::Loaded;
     }
     const qsizetype count = qsizetype(log.DecodedCount());
@@ -430,6 +436,12 @@ void CEDAData::SendRouteToMap(IRouteSink* route) const
         route->AddPathPoint(LocalTime(r.Time), lat, lon);
     }
     route->DrawRoute();
+}
+
+void CEDAData::SetLeftOut(const QStringList& paths)
+{
+    Changed();
+    m_leftOut = paths;
 }
 
 const DB_DRV_FrameInfo* CEDAData::FindFrameByTime(qint64 t) const

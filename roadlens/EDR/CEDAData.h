@@ -21,6 +21,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -54,8 +55,9 @@ public:
     // effect. Returns 1.
     int Reset(int unused = 0);
     // Appends the records of one log. Returns 1 when the file was read, 0 (nothing changed,
-    // `error` says why) when it cannot be opened or read, is not a regular file (a pipe or a
-    // device would block or never end), is larger than kMaxFileSize or shorter than its header.
+    // `error` gives the file and why, as a failure box's line) when it cannot be opened or read,
+    // is not a regular file (a pipe or a device would block or never end), is larger than
+    // kMaxFileSize or shorter than its header.
     int LoadDrvFile(const QString& path, QString* error = nullptr);
     // The same, with OverLimit (nothing changed) when its records would take the load past
     // kMaxDayRecords.
@@ -105,6 +107,11 @@ public:
     static DB_DRV_JudgeResult ScoreDrive(const EdrSettings& settings, DB_DRV_Summary& summary);
     // The first record whose local Time, taken as unsigned 32 bits, equals `t`; null when none.
     const DB_DRV_FrameInfo* FindFrameByTime(qint64 t) const;
+
+    // The logs chosen for the load that it left out (they could not be read): the figures are
+    // those of the other logs only. Empty after a Reset.
+    const QStringList& LeftOut() const { return m_leftOut; }
+    void SetLeftOut(const QStringList& paths);
 
     bool IsEmpty() const { return m_count == 0; }
     bool IsLoaded() const { return m_loaded != 0; }
@@ -178,5 +185,6 @@ private:
     qint32 m_oneGroup = -1;
     // The judgement of the seconds loaded so far (JudgeWhileLoading), until CompleteLoad.
     std::optional<CDayJudgement> m_ahead;
+    QStringList m_leftOut;
     quint64 m_revision = 0;
 };

@@ -6,6 +6,7 @@
 #include "CDlgSetup.h"
 #include "CEDACalendar.h"
 #include "CEDAData.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
@@ -77,7 +78,8 @@ void CWndList::resizeEvent(QResizeEvent*)
 void CWndList::FillDriveLogList()
 {
     m_list->clear();
-    const std::vector<DriveLogRow> rows = ListDriveLogs(m_root);
+    QStringList unread;
+    const std::vector<DriveLogRow> rows = ListDriveLogs(m_root, &unread);
     int index = 0;
     for (const DriveLogRow& row : rows) {
         auto* item = new QTreeWidgetItem(
@@ -88,12 +90,16 @@ void CWndList::FillDriveLogList()
         item->setData(kNo, Qt::UserRole, index++);
         m_list->addTopLevelItem(item);
     }
-    if (rows.empty())
-        return;
-    const QString key = rows.front().key;
-    const int year = 2000 + key.left(2).toInt(), month = key.mid(2, 2).toInt();
-    m_calendar->SetMonth(year, month);
-    MarkMonth(year, month);
+    if (!rows.empty()) {
+        const QString key = rows.front().key;
+        const int year = 2000 + key.left(2).toInt(), month = key.mid(2, 2).toInt();
+        m_calendar->SetMonth(year, month);
+        MarkMonth(year, month);
+    }
+    if (!unread.isEmpty())
+        m_context.ShowMessage(WithDetail(GetLangString("Message", "DRVLOGLISTFAIL", "DRVLOGLISTFAIL"),
+                                         unread.join(QLatin1Char('\n'))),
+                              this);
 }
 
 void CWndList::ClearList()

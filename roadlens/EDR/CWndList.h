@@ -24,7 +24,8 @@ public:
 
     void SetRoot(const QString& root) { m_root = root; }
     const QString& Root() const { return m_root; }
-    // The logs of the root's `driving` folder; the calendar shows the first row's month.
+    // The logs of the root's `driving` folder; the calendar shows the first row's month. A
+    // folder that could not be listed is named in a box, the logs read before it listed.
     void FillDriveLogList();
     // Resets the analysis data, empties the list and clears the calendar's marks.
     void ClearList();

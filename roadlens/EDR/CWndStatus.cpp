@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 CWndStatus::CWndStatus(const CEDAData* data, QWidget* parent) : QWidget(parent), CMessageWindow(this), m_data(data)
@@ -25,9 +26,21 @@ platform::LRESULT CWndStatus::OnMessage(platform::UINT msg, platform::WPARAM, pl
 
 QString CWndStatus::LeftText() const
 {
+    const bool leftOut = m_data && !m_data->LeftOut().isEmpty();
     if (m_data && m_data->IsLoaded())
-        return GetLangString("GUI", "DATALOADED", "DATALOADED");
-    return GetLangString("GUI", "NODATA", "NODATA");
+        return leftOut ? GetLangString("GUI", "DATAPARTLOADED", "DATAPARTLOADED")
+                       : GetLangString("GUI", "DATALOADED", "DATALOADED");
+    return leftOut ? GetLangString("GUI", "DATANOTREAD", "DATANOTREAD") : GetLangString("GUI", "NODATA", "NODATA");
+}
+
+QString CWndStatus::LeftOutText() const
+{
+    if (!m_data || m_data->LeftOut().isEmpty())
+        return {};
+    QStringList names;
+    for (const QString& path : m_data->LeftOut())
+        names << QFileInfo(path).fileName();
+    return GetLangString("GUI", "DRVLEFTOUT", "DRVLEFTOUT").arg(names.join(QStringLiteral(", ")));
 }
 
 QString CWndStatus::TimeText() const
@@ -51,4 +64,11 @@ void CWndStatus::paintEvent(QPaintEvent*)
     const QString time = TimeText();
     if (!time.isEmpty())
         p.drawText(QRect(200, 3, std::max(0, width() - 200), h - 3), Qt::AlignLeft | Qt::AlignTop, time);
+    const QString leftOut = LeftOutText();
+    if (!leftOut.isEmpty()) {
+        const int x = time.isEmpty() ? 200 : 200 + p.fontMetrics().horizontalAdvance(time) + 24;
+        const int room = std::max(0, width() - x - 8);
+        p.drawText(QRect(x, 3, room, h - 3), Qt::AlignLeft | Qt::AlignTop,
+                   p.fontMetrics().elidedText(leftOut, Qt::ElideRight, room));
+    }
 }

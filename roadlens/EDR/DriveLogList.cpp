@@ -1,22 +1,37 @@
 #include "DriveLogList.h"
 
 #include "common/card/RecordingNames.h"
-#include "platform/RegularFile.h"
+#include "common/core/FailureText.h"
+#include "platform/PathPresence.h"
+#include "platform/Folders.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
 
-QString FindChildFolder(const QString& root, const QString& name)
+// Names read from `folder` in name order; what stopped the listing goes to `unread` as a failure
+// box's line.
+QStringList ListedNames(const QString& folder, QStringList* unread)
 {
-    const QDir dir(root);
-    if (!dir.exists())
-        return {};
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return fi.filePath();
+    platform::FolderListing listing = platform::ListFolder(folder);
+    if (listing.presence == platform::Presence::Unreadable && unread)
+        *unread << FailureLine(folder, SystemWords(listing.error));
+    std::sort(listing.names.begin(), listing.names.end());
+    return listing.names;
+}
+
+// The first child folder of that name in any case; one that cannot be looked at is taken too,
+// so that its listing names it.
+QString FindChildFolder(const QString& root, const QString& name, QStringList* unread)
+{
+    for (const QString& child : ListedNames(root, unread)) {
+        if (child.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString path = platform::JoinPath(root, child);
+        const platform::PathLook look = platform::LookAtPath(path);
+        if (look.folder || look.presence == platform::Presence::Unreadable)
+            return path;
+    }
     return {};
 }
 
@@ -35,18 +50,22 @@ DriveLogRow MakeDriveLogRow(const QString& path)
     return row;
 }
 
-std::vector<DriveLogRow> ListDriveLogs(const QString& root)
+std::vector<DriveLogRow> ListDriveLogs(const QString& root, QStringList* unread)
 {
     std::vector<DriveLogRow> rows;
-    const QString folder = FindChildFolder(root, QStringLiteral("driving"));
+    const QString folder = FindChildFolder(root, QStringLiteral("driving"), unread);
     if (folder.isEmpty())
         return rows;
-    const QDir dir(folder);
-    // A link to a pipe or a device counts as a file here; it is no log, and reading it would
-    // block or never end.
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name))
-        if (fi.suffix().compare(QLatin1String("drv"), Qt::CaseInsensitive) == 0 && platform::IsRegularFile(fi.filePath()))
-            rows.push_back(MakeDriveLogRow(fi.filePath()));
+    for (const QString& name : ListedNames(folder, unread)) {
+        if (name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".drv"), Qt::CaseInsensitive))
+            continue;
+        const QString path = platform::JoinPath(folder, name);
+        // A pipe or a device (or a link to one) is no log, and reading it would block or never
+        // end. One that cannot be looked at stays: the load names it and why.
+        const platform::PathLook look = platform::LookAtPath(path);
+        if (look.regularFile || look.presence == platform::Presence::Unreadable)
+            rows.push_back(MakeDriveLogRow(path));
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const DriveLogRow& a, const DriveLogRow& b) { return a.key < b.key; });
     return rows;
 }

@@ -5,6 +5,7 @@
 // Names that do not follow sequence_YYYYMMDD_HHMMSS.drv read as 0 where digits are missing.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -17,8 +18,11 @@ struct DriveLogRow {
 };
 
 // The rows of `root`, sorted ascending by key (stable); empty without a `driving` folder. Only
-// regular files (or links to them) are rows.
-std::vector<DriveLogRow> ListDriveLogs(const QString& root);
+// regular files (or links to them) are rows, and logs that could not be looked at (their load
+// names why). A folder that could not be listed to its end (the root or `driving`) is never
+// taken for an empty one: `unread` (may be null) gets it and the system's words, as a failure
+// box's line, and the rows are those read before the error.
+std::vector<DriveLogRow> ListDriveLogs(const QString& root, QStringList* unread = nullptr);
 DriveLogRow MakeDriveLogRow(const QString& path);
 
 // 255 for each day of the month that has a row (index day - 1), else 0.

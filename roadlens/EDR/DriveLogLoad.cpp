@@ -16,7 +16,7 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
     data.SetSlotIndex(0);
     const int n = int(rows.size());
     // With more than one core, the logs are read ahead on workers while this thread judges.
-    QStringList ticked;
+    QStringList ticked, leftOut;
     for (const DriveLogLoadRow& row : rows)
         if (row.ticked)
             ticked << row.path;
@@ -47,6 +47,7 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
         case CEDAData::FileLoad::Failed:
             TraceLog(LogLocation(__LINE__, "DriveLogLoad"), "%s", qUtf8Printable(error));
             report.skipped << error;
+            leftOut << row.path;
             break;
         case CEDAData::FileLoad::OverLimit:
             TraceLog(LogLocation(__LINE__, "DriveLogLoad"), "%s", qUtf8Printable(error));
@@ -60,6 +61,8 @@ DriveLogLoadReport LoadDriveLogDay(CEDAData& data, const std::vector<DriveLogLoa
         data.Reset(0);
     } else {
         data.CompleteLoad(settings, speedDisplay, nullptr);
+        // Set last: a load without records resets the data.
+        data.SetLeftOut(leftOut);
     }
     if (step)
         step(n);

@@ -12,7 +12,7 @@
 struct DrvLogRead {
     enum class State {
         Read,
-        CannotOpen,  // missing, not a regular file, no access: `why` names it
+        CannotOpen,  // missing, not a regular file, no access: `why` says why
         TooLarge,    // larger than CEDAData::kMaxFileSize; not read
         PastBound,   // more records than the room the read was given; not read
         CannotRead,  // the read failed or came short: `why` says why

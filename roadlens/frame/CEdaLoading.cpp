@@ -3,6 +3,7 @@
 #include "CAnalysisWindows.h"
 #include "COpenMedia.h"
 #include "CSideWindows.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
@@ -65,10 +66,11 @@ LRESULT CEdaLoading::OnOpenAnalysis()
         return 0;
     CWndList* list = window->Panel()->List();
     list->SetRoot(root);
-    list->FillDriveLogList();
     window->show();
     window->raise();
     window->activateWindow();
+    // Filled once shown: a folder that could not be listed is named over the window.
+    list->FillDriveLogList();
     return 0;
 }
 
@@ -89,7 +91,8 @@ LRESULT CEdaLoading::OnEdaLoad()
         m_thread.join();
     std::unique_ptr<CEDAData> fresh = std::move(m_fresh);
     CEDAData& data = m_analysis.Data();
-    const QString overLimit = std::exchange(m_report, {}).overLimitFolder;
+    const DriveLogLoadReport report = std::exchange(m_report, {});
+    const QString& overLimit = report.overLimitFolder;
     if (result == CDlgEDALoading::IDOK && fresh && overLimit.isEmpty()) {
         data = std::move(*fresh);
         if (IRouteSink* route = routeSink ? routeSink() : nullptr)
@@ -98,8 +101,15 @@ LRESULT CEdaLoading::OnEdaLoad()
         data.Reset(0);
     }
     window->Panel()->DataChanged();
+    QString text;
     if (result == CDlgEDALoading::IDOK && !overLimit.isEmpty()) {
-        const QString text = GetLangString("Message", "DRVDAYTOOLARGE", "DRVDAYTOOLARGE").arg(overLimit);
+        text = GetLangString("Message", "DRVDAYTOOLARGE", "DRVDAYTOOLARGE").arg(overLimit);
+    } else if (result == CDlgEDALoading::IDOK && !data.LeftOut().isEmpty()) {
+        // Figures shown without a log chosen are never taken for the whole day's.
+        const char* key = data.IsLoaded() ? "DRVLOGSLEFTOUT" : "DRVLOGSNOTREAD";
+        text = WithDetail(GetLangString("Message", key, key), report.skipped.join(QLatin1Char('\n')));
+    }
+    if (!text.isEmpty()) {
         if (showMessage)
             showMessage(text);
         else

@@ -4,8 +4,10 @@
 //
 // The loading thread fills a fresh analysis data object, never the one the windows paint;
 // when it is done without a cancel, the interface thread swaps it in, sends the route to the
-// map and starts the day graph over. A cancelled load is dropped whole. The thread is joined
-// before the handler returns. Interface thread only, except where stated.
+// map and starts the day graph over. A cancelled load is dropped whole. A load that left out
+// logs it could not read names them and why in a box, so that its figures are never taken for
+// the whole selection's. The thread is joined before the handler returns. Interface thread
+// only, except where stated.
 
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "platform/MessageWindow.h"

@@ -183,10 +183,17 @@ bool CPlaybackHandler::ShowFileList(const QString& caption)
     CDlgSDList* panel = m_lists->Panel();
     panel->SetMemoMode(0);
     const int listed = panel->FillFileList();
-    // The files left out of the list, each with the reason a load would give.
+    // The files left out of the list, each with the reason a load would give; one that could
+    // not be read with the system's words (looked at again: the list keeps the reason alone).
     QStringList refused;
-    for (const CRecordingLists::RefusedFile& file : panel->Model().RefusedFiles())
-        refused << CMgrLocalSearch::LoadFailureText(file.reason, file.path, file.path);
+    for (const CRecordingLists::RefusedFile& file : panel->Model().RefusedFiles()) {
+        QString line = CMgrLocalSearch::LoadFailureText(file.reason, file.path, file.path);
+        QString detail;
+        if (file.reason == CInfoFrameIdx::LoadFailure::Unreadable
+            && CInfoFrameIdx::CheckDataFile(file.path, &detail) != CInfoFrameIdx::LoadFailure::None)
+            line = WithDetail(line, detail);
+        refused << line;
+    }
     if (listed == 0) {
         if (refused.isEmpty()) {
             NothingToList(caption);

@@ -29,16 +29,22 @@ bool CDataFileReader::Open(const QString& path)
     qint64 size = 0;
     int fd = platform::OpenRegularFile(path, &firstError, &size);
     if (fd < 0) {
+        const int firstErrno = errno;
         const QString twin = FindDataFile(path);
         if (twin.isEmpty() || twin == path) {
+            m_systemError = firstErrno;
+            // The twin is named only where it was looked for: the path itself was not there.
             const QString mdd = ReplaceRecordingExtension(path, QStringLiteral("mdt"), QStringLiteral("mdd"));
-            if (mdd.isEmpty())
-                return Fail(QStringLiteral("Cannot open the data file %1: %2").arg(path, firstError));
+            if (twin == path || mdd.isEmpty())
+                return Fail(firstError);
             return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, mdd, firstError));
         }
-        fd = platform::OpenRegularFile(twin, nullptr, &size);
-        if (fd < 0)
-            return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, twin, firstError));
+        QString twinError;
+        fd = platform::OpenRegularFile(twin, &twinError, &size);
+        if (fd < 0) {
+            m_systemError = errno;
+            return Fail(QStringLiteral("Cannot open the data file %1 (nor %2): %3").arg(path, twin, twinError));
+        }
         opened = twin;
     }
     m_fd = fd;
@@ -73,6 +79,8 @@ void CDataFileReader::Close()
     m_truncated = false;
     m_embeddedBlocks = 0;
     m_windowStart = m_windowSize = 0;
+    m_readErrno = m_systemError = 0;
+    m_readFailure.clear();
 }
 
 bool CDataFileReader::OpenDevice(const QString& name)
@@ -81,9 +89,14 @@ bool CDataFileReader::OpenDevice(const QString& name)
     // The window's first read takes the headers and the first records with them.
     const uchar* block = m_size < kHeadersSize ? nullptr : ReadHeaderAt(0);
     if (!block || m_windowSize < kHeadersSize) {
-        const QString text = QStringLiteral("The data file %1 is %2 bytes long, shorter than its two headers (%3 bytes)")
-                                 .arg(name).arg(m_size).arg(kHeadersSize);
+        // A failing card's headers are there, only unread: never "too short".
+        const int readError = m_systemError;
+        const QString text = readError != 0
+            ? QStringLiteral("The data file %1 could not be read: %2").arg(name, platform::ReadFailureText(readError))
+            : QStringLiteral("The data file %1 is %2 bytes long, shorter than its two headers (%3 bytes)")
+                  .arg(name).arg(m_size).arg(kHeadersSize);
         Close();
+        m_systemError = readError;
         return Fail(text);
     }
     const QByteArrayView head(block, kHeadersSize);
@@ -111,11 +124,17 @@ bool CDataFileReader::IsOpen() const
 
 bool CDataFileReader::ReadRaw(qint64 offset, qint64 size, void* out)
 {
+    m_readErrno = 0;
     if (!IsOpen() || offset < 0 || size < 0 || offset > m_size || size > m_size - offset)
         return false;
     if (m_fd >= 0) {
         const bool ok = platform::ReadFully(m_fd, offset, out, size);
         m_readErrno = ok ? 0 : errno;
+        if (m_readErrno != 0 && m_systemError == 0) {
+            m_systemError = m_readErrno;
+            m_readFailure = QStringLiteral("The data file %1 could not be read at byte %2: %3")
+                                .arg(m_name).arg(offset).arg(platform::ReadFailureText(m_readErrno));
+        }
         return ok;
     }
     if (!m_device->seek(offset))
@@ -157,9 +176,14 @@ CDataFileReader::Step CDataFileReader::Next(QV_FrameHeader& header)
     }
     for (;;) {
         const qint64 pos = m_next;
+        m_readErrno = 0;
         if (pos >= m_size)
             return Step::End;
         const uchar* block = m_size - pos < QV_FrameHeader::kSize ? nullptr : ReadHeaderAt(pos);
+        if (!block && ReadFailed()) {
+            Fail(m_readFailure);
+            return Step::Error;
+        }
         if (!block) {
             m_truncated = true;
             return Step::End;
@@ -187,6 +211,10 @@ CDataFileReader::Step CDataFileReader::Next(QV_FrameHeader& header)
                 ++m_embeddedBlocks;
                 m_next = pos + kHeadersSize;
                 continue;
+            }
+            if (ReadFailed()) {
+                Fail(m_readFailure);
+                return Step::Error;
             }
         }
         Fail(QStringLiteral("The data file %1 has no record header at byte %2 (found %3)")

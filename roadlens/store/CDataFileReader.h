@@ -19,11 +19,12 @@ public:
     enum class Step {
         Record, // a record header was read
         End,    // the file ended (see Truncated())
-        Error,  // a block that is no record header; Error() says where
+        Error,  // a block that is no record header, or a read that failed; Error() says where
     };
 
     // Opens a data file and checks both headers. When the path cannot be opened, the file of
-    // that name with ".mdt" or ".mdd" in any case is tried (FindDataFile).
+    // that name with ".mdt" or ".mdd" in any case is tried (FindDataFile). Headers that could
+    // not be read fail it as a read error (SystemError()), never as a file too short.
     bool Open(const QString& path);
     // The same over an open, seekable device that stays the caller's (files in memory).
     bool Open(QIODevice* device, const QString& name);
@@ -58,6 +59,15 @@ public:
     bool Truncated() const { return m_truncated; }
     int EmbeddedHeaderBlocks() const { return m_embeddedBlocks; }
     const QString& Error() const { return m_error; }
+    // The system's error of the open that failed, or of the first read since that failed (a
+    // worn card's EIO): 0 when the failure was the file's own (too short, no recording, a
+    // damaged record, not a regular file) or nothing failed. A read that fails is never taken
+    // for the file's end: Open fails, Next gives Error.
+    int SystemError() const { return m_systemError; }
+    // The first read since Open that failed ("The data file <path> could not be read at byte
+    // <n>: Input/output error"); empty when none did. A walk that met one cannot vouch for what
+    // it did not read, whatever its caller made of the step.
+    const QString& ReadFailure() const { return m_readFailure; }
 
 private:
     // Record headers are read through a window of this many bytes: the small records (sound,
@@ -73,10 +83,14 @@ private:
     // window or read into it; null when they cannot be read.
     const uchar* ReadHeaderAt(qint64 pos);
     bool Fail(const QString& text);
+    // The last ReadRaw failed with a system error (kept as the reader's read failure).
+    bool ReadFailed() const { return m_readErrno != 0; }
 
     int m_fd = -1;                 // a file opened by path
     QIODevice* m_device = nullptr; // or the caller's device
-    int m_readErrno = 0;
+    int m_readErrno = 0;           // of the last ReadRaw
+    int m_systemError = 0;
+    QString m_readFailure;
     std::unique_ptr<uchar[]> m_window;
     qint64 m_windowStart = 0;
     qint64 m_windowSize = 0;

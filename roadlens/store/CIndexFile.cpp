@@ -108,13 +108,16 @@ constexpr qint64 kPiece = 8192;
 CIndexFile::Status CIndexFile::Open(const QString& path, int& fd, qint64& size)
 {
     m_error.clear();
+    m_systemError = 0;
     m_records.clear();
     m_bytes.clear();
     m_count = 0;
     QString why;
     fd = platform::OpenRegularFile(path, &why, &size);
-    if (fd < 0)
+    if (fd < 0) {
+        m_systemError = errno;
         return Fail(Status::CannotOpen, QStringLiteral("Cannot open the index %1: %2").arg(path, why));
+    }
     if (size == 0)
         return Fail(Status::Empty, QStringLiteral("The index %1 is empty").arg(path));
     return Status::Ok;
@@ -126,7 +129,7 @@ CIndexFile::Status CIndexFile::JudgeHeaderOnly(int fd, const QString& path, qint
 {
     m_bytes.resize(qsizetype(std::min<qint64>(size, QV_FileHeader::kSize)));
     if (!platform::ReadFully(fd, 0, m_bytes.data(), m_bytes.size())) {
-        const int e = errno;
+        const int e = m_systemError = errno;
         return Fail(Status::ShortRead, QStringLiteral("The index %1 could not be read: %2").arg(path, platform::ReadFailureText(e)));
     }
     // Such a length always fails here: too short for the header, or a count out of range.
@@ -146,7 +149,7 @@ CIndexFile::Status CIndexFile::Read(const QString& path)
         return JudgeHeaderOnly(file.fd, path, size);
     m_bytes.resize(size);
     if (!platform::ReadFully(file.fd, 0, m_bytes.data(), size)) {
-        const int e = errno;
+        const int e = m_systemError = errno;
         return Fail(Status::ShortRead, QStringLiteral("The index %1 could not be read whole: %2").arg(path, platform::ReadFailureText(e)));
     }
     const Status s = Check(m_bytes, size, path);
@@ -158,6 +161,7 @@ CIndexFile::Status CIndexFile::Read(const QString& path)
 CIndexFile::Status CIndexFile::ReadBytes(QByteArray bytes, const QString& name)
 {
     m_error.clear();
+    m_systemError = 0;
     m_records.clear();
     m_count = 0;
     m_bytes = std::move(bytes);
@@ -178,7 +182,7 @@ CIndexFile::Status CIndexFile::Visit(const QString& path, const RecordVisitor& v
     PieceBuffer buffer(QV_FileHeader::kSize + piece * QV_FrameHeader::kSize);
     uchar* const records = buffer.data() + QV_FileHeader::kSize;
     if (!platform::ReadFully(file.fd, 0, buffer.data(), QV_FileHeader::kSize + piece * QV_FrameHeader::kSize)) {
-        const int e = errno;
+        const int e = m_systemError = errno;
         return Fail(Status::ShortRead, QStringLiteral("The index %1 could not be read whole (0 of %2 records): %3")
                                            .arg(path).arg(count).arg(platform::ReadFailureText(e)));
     }
@@ -189,7 +193,7 @@ CIndexFile::Status CIndexFile::Visit(const QString& path, const RecordVisitor& v
         const qint64 n = std::min(kPiece, m_count - first);
         if (first != 0 && !platform::ReadFully(file.fd, QV_FileHeader::kSize + first * QV_FrameHeader::kSize, records,
                                                n * QV_FrameHeader::kSize)) {
-            const int e = errno;
+            const int e = m_systemError = errno;
             return Fail(Status::ShortRead, QStringLiteral("The index %1 could not be read whole (%2 of %3 records): %4")
                                                .arg(path).arg(first).arg(count).arg(platform::ReadFailureText(e)));
         }

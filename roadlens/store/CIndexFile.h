@@ -65,6 +65,9 @@ public:
     const QV_FileHeader& FileHeader() const { return m_header; }
     const std::vector<QV_FrameHeader>& Records() const { return m_records; }
     const QString& Error() const { return m_error; }
+    // The system's error behind CannotOpen or ShortRead (ENOENT for no file, EACCES, EIO); 0
+    // for a file that is not a regular file, one that ended early, or no failure.
+    int SystemError() const { return m_systemError; }
 
 private:
     Status Open(const QString& path, int& fd, qint64& size);
@@ -78,4 +81,5 @@ private:
     QByteArray m_bytes;
     qint64 m_count = 0;
     QString m_error;
+    int m_systemError = 0;
 };

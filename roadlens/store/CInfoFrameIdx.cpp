@@ -3,6 +3,7 @@
 #include "CDataFileReader.h"
 #include "IFrameIndexHost.h"
 #include "common/card/RecordingNames.h"
+#include "common/core/FailureText.h"
 #include "RecordingPassword.h"
 #include "TempIndexFiles.h"
 
@@ -10,6 +11,7 @@
 #include "platform/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,8 +205,10 @@ bool CInfoFrameIdx::OpenDataFile(const QString& path)
 {
     CloseDataFile();
     const QString found = FindDataFile(path);
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        m_error = QStringLiteral("Cannot open the data file of %1: %2").arg(path, SystemWords(ENOENT));
         return false;
+    }
     qint64 size = 0;
     const int fd = platform::OpenRegularFile(found, &m_error, &size);
     if (fd < 0)

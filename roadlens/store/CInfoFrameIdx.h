@@ -86,7 +86,7 @@ public:
     enum class LoadFailure {
         None,
         Missing,       // the data file (or the recording's files) does not exist
-        Unreadable,    // exists but cannot be opened or read
+        Unreadable,    // exists but cannot be opened or read (no permission, a failing card's EIO)
         NotARecording, // not a data file, or an index that cannot be used and nothing to rebuild from
         NoPictures,    // holds no record the load needs
         TooLarge,      // more records than an index may hold
@@ -95,8 +95,9 @@ public:
     LoadFailure FailureReason() const { return m_failure; }
     // Whether a file (or its .mdd/.mdt twin) is a recording whose headers can be read, as a
     // load first finds out: None, or Missing, Unreadable or NotARecording. Reads the headers
-    // only; whether the recording holds pictures is the load's to find.
-    static LoadFailure CheckDataFile(const QString& path);
+    // only; whether the recording holds pictures is the load's to find. `detail` (may be null)
+    // receives the reader's words on a failure: the file and the system's reason.
+    static LoadFailure CheckDataFile(const QString& path, QString* detail = nullptr);
     // The path the last load was given, for the caller's own text of a failure.
     const QString& LoadPath() const { return m_loadPath; }
     // Whether the data file of the last load (loaded or not) is no longer what it was when the

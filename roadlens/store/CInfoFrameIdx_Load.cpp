@@ -16,6 +16,7 @@
 
 #include "platform/Folders.h"
 #include "platform/LargeTables.h"
+#include "platform/PathPresence.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -166,12 +167,18 @@ bool RunsOverBlockEdge(qint64 i)
     return from / kBlock != (from + QV_FrameHeader::kSize - 1) / kBlock;
 }
 
-// Why a data file could not be opened as a recording.
-CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path)
+// Why a data file could not be opened as a recording, after `reader` failed to open it. An open
+// or a read the system refused (EACCES, EIO) is a read error, whatever the file's length or
+// mode: a failing card's recording is there, only unread.
+CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path, const CDataFileReader& reader)
 {
+    using platform::Presence;
+    if (platform::PresenceOfError(reader.SystemError()) == Presence::Unreadable)
+        return CInfoFrameIdx::LoadFailure::Unreadable;
     const QString found = FindDataFile(path);
     if (found.isEmpty())
-        return CInfoFrameIdx::LoadFailure::Missing;
+        return platform::LookAtPath(path).presence == Presence::Unreadable ? CInfoFrameIdx::LoadFailure::Unreadable
+                                                                           : CInfoFrameIdx::LoadFailure::Missing;
     return QFileInfo(found).isReadable() ? CInfoFrameIdx::LoadFailure::NotARecording
                                          : CInfoFrameIdx::LoadFailure::Unreadable;
 }
@@ -248,9 +255,9 @@ int CInfoFrameIdx::FailIndex(const CIndexFile& index, CIndexFile::Status status,
 {
     switch (status) {
     case CIndexFile::Status::CannotOpen:
-        return Fail(index.Error(), QFileInfo::exists(FindRecordingFile(path, QStringLiteral("mdx")))
-                                       ? LoadFailure::Unreadable
-                                       : LoadFailure::Missing);
+        return Fail(index.Error(), platform::PresenceOfError(index.SystemError()) == platform::Presence::NotThere
+                                       ? LoadFailure::Missing
+                                       : LoadFailure::Unreadable);
     case CIndexFile::Status::ShortRead:
         return Fail(index.Error(), LoadFailure::Unreadable);
     case CIndexFile::Status::NoRecords:
@@ -265,10 +272,14 @@ int CInfoFrameIdx::FailIndex(const CIndexFile& index, CIndexFile::Status status,
     return Fail(index.Error(), LoadFailure::NotARecording);
 }
 
-CInfoFrameIdx::LoadFailure CInfoFrameIdx::CheckDataFile(const QString& path)
+CInfoFrameIdx::LoadFailure CInfoFrameIdx::CheckDataFile(const QString& path, QString* detail)
 {
     CDataFileReader reader;
-    return reader.Open(path) ? LoadFailure::None : DataFileFailure(path);
+    if (reader.Open(path))
+        return LoadFailure::None;
+    if (detail)
+        *detail = reader.Error();
+    return DataFileFailure(path, reader);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,7 +319,7 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     CDataFileReader reader;
     if (!reader.Open(path)) {
         m_error = reader.Error();
-        m_rebuildFailure = DataFileFailure(path);
+        m_rebuildFailure = DataFileFailure(path, reader);
         return 0;
     }
     reader.SetResynchronise(true);
@@ -337,6 +348,12 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
         ReportProgress(reader.RecordOffset(), reader.Size(), lastPercent);
     }
     ReportProgress(reader.Size(), reader.Size(), lastPercent);
+    // An index that ended where a read failed would pass for the whole recording, and be kept.
+    if (!reader.ReadFailure().isEmpty()) {
+        m_error = reader.ReadFailure();
+        m_rebuildFailure = LoadFailure::Unreadable;
+        return 0;
+    }
     if (records == 0) {
         m_error = QStringLiteral("The data file %1 holds no whole record to index").arg(reader.OpenedPath());
         m_rebuildFailure = LoadFailure::NoPictures;
@@ -544,6 +561,16 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
     if (fallback == IndexFallback::RetryShortRead)
         for (int attempt = 1; attempt < kIndexReadAttempts && status == CIndexFile::Status::ShortRead; ++attempt)
             status = visitOwn();
+    // An index the system would not let be read (EACCES, EIO) is no word on its recording: it
+    // only copies the data file's record headers, and the data file itself is read in its
+    // place as where there is none. The trace keeps why; where the data file fails as well, the
+    // load fails with the data file's read error.
+    if ((status == CIndexFile::Status::CannotOpen || status == CIndexFile::Status::ShortRead)
+        && platform::PresenceOfError(index.SystemError()) == platform::Presence::Unreadable) {
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s; its data file is read in its place",
+                 qUtf8Printable(index.Error()));
+        status = CIndexFile::Status::CannotOpen;
+    }
     // A record handed on before the walk found that it runs into a block that is not this
     // file's: the index is read again up to it (rare: only across the edge of a piece read).
     if (status == CIndexFile::Status::Ok && usable.limit >= 0 && usable.count > usable.limit)
@@ -574,6 +601,9 @@ CIndexFile::Status CInfoFrameIdx::VisitIndex(const QString& path, CDataFileReade
             return VisitIndexTail(reader, usable, indexPath, visit) ? status : CIndexFile::Status::TooManyRecords;
         }
     }
+    // A read of the data file failed while the index was judged: no fallback reads it again.
+    if (!reader.ReadFailure().isEmpty())
+        return status;
     // Whatever the own index gave counts as missing now; a fallback's index starts afresh.
     switch (fallback) {
     case IndexFallback::RetryShortRead:
@@ -597,10 +627,17 @@ std::optional<CIndexFile::Status> CInfoFrameIdx::VisitRecording(const QString& p
     // The data header first: the index is judged against the data file.
     CDataFileReader reader;
     if (!ReadDataHeader(path, &reader)) {
-        Fail(m_error, DataFileFailure(path));
+        Fail(m_error, DataFileFailure(path, reader));
         return std::nullopt;
     }
-    return VisitIndex(path, reader, index, visit, fallback);
+    const CIndexFile::Status status = VisitIndex(path, reader, index, visit, fallback);
+    // The index judged against a data file that could not be read where it was looked at: what
+    // it kept or left out would be the card's failure, not the recording.
+    if (!reader.ReadFailure().isEmpty()) {
+        Fail(reader.ReadFailure(), LoadFailure::Unreadable);
+        return std::nullopt;
+    }
+    return status;
 }
 
 bool CInfoFrameIdx::IndexRead(const CIndexFile& index, CIndexFile::Status status, const QString& path)
@@ -622,7 +659,7 @@ bool CInfoFrameIdx::AcceptRecording(const QString& path, bool openData)
         if (IsDataFileOpen())
             TraceLog(LogLocation(__LINE__, __FILE_NAME__), "MDT DATA IS NOT CLOSED");
         if (!OpenDataFile(path)) {
-            Fail(QStringLiteral("Cannot open the data file of %1").arg(path), LoadFailure::Unreadable);
+            Fail(m_error, LoadFailure::Unreadable);
             return false;
         }
     }
@@ -924,7 +961,7 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
 {
     CDataFileReader reader;
     if (!reader.Open(path))
-        return Fail(reader.Error(), DataFileFailure(path));
+        return Fail(reader.Error(), DataFileFailure(path, reader));
     reader.SetResynchronise(true);
     TakeDataHeader(reader.DataHeader());
     m_channelCount = reader.DataHeader().channelCount;
@@ -950,6 +987,8 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
         if (h.IsVideo())
             e.videoOrdinal = ++m_videoOrdinal[h.channel];
     }
+    if (!reader.ReadFailure().isEmpty())
+        return Fail(reader.ReadFailure(), LoadFailure::Unreadable);
     reader.Close();
     if (entries.empty())
         return Fail(QStringLiteral("The data file of %1 holds no record of channel 0 or 1").arg(path), LoadFailure::NoPictures);

@@ -7,12 +7,16 @@
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "EdaTestKit.h"
 #include "SameLoad.h"
+#include "common/core/FailureText.h"
+#include "support/FailingCard.h"
 #include "support/TestEnv.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -122,6 +126,46 @@ TEST(DriveLogList, OnlyRegularFilesAreRows)
     EXPECT_EQ(files, (std::vector<QString>{"1_20240514_080000.drv", "5_20240514_120000.drv"}));
 }
 
+// A folder of logs that cannot be listed (the root or its `driving` folder) is named with the
+// system's words, never taken for an empty one; a log that cannot be read or looked at is
+// listed, for its load to name it.
+TEST(DriveLogList, FoldersThatCannotBeListedAreNamed)
+{
+    const QString first = QStringLiteral("1_20240514_080000.drv"), second = QStringLiteral("2_20240514_090000.drv");
+    const struct {
+        const char* locked; // below the root; "" the root itself
+        mode_t mode;
+        bool rows;          // both logs listed
+        bool named;         // the locked folder named
+    } cases[] = {
+        {"driving/2_20240514_090000.drv", 0, true, false},
+        {"driving", 0444, true, false}, // names read, nothing looked at
+        {"driving", 0, false, true},
+        {"driving", 0111, false, true},
+        {"", 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locked);
+        testenv::ScratchDir dir;
+        const QString root = dir.File("card");
+        ASSERT_TRUE(QDir().mkpath(root + "/driving"));
+        for (const QString& name : {first, second})
+            ASSERT_TRUE(testenv::WriteAll(root + "/driving/" + name, QByteArray()));
+        const QString locked = *c.locked ? root + "/" + c.locked : root;
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(root + "/driving/" + second) && c.mode == 0)
+            GTEST_SKIP() << "files without permission can be read here";
+        QStringList unread;
+        std::vector<QString> files;
+        for (const DriveLogRow& row : ListDriveLogs(root, &unread))
+            files.push_back(QFileInfo(row.path).fileName());
+        const std::vector<QString> both{first, second};
+        EXPECT_EQ(files, c.rows ? both : std::vector<QString>());
+        EXPECT_EQ(unread, c.named ? QStringList{FailureLine(locked, SystemWords(EACCES))} : QStringList{});
+    }
+}
+
 TEST(DriveLogList, OneDayRule)
 {
     testenv::ScratchDir dir;
@@ -192,6 +236,78 @@ TEST(DriveLogLoad, LogsThatAreNotRegularFilesAreSkippedAndNamed)
     EXPECT_TRUE(report.skipped[0].contains(zero)) << qPrintable(report.skipped[0]);
     EXPECT_TRUE(report.skipped[1].contains(pipe)) << qPrintable(report.skipped[1]);
     EXPECT_TRUE(report.overLimitFolder.isEmpty());
+}
+
+// A chosen log that cannot be read is left out and named with the system's words, and the data
+// keep it: the figures of the others are never taken for the whole selection's. Alone, it leaves
+// nothing loaded, named as a log not read.
+TEST(DriveLogLoad, LogsThatCannotBeReadAreLeftOutAndKeptInTheData)
+{
+    testenv::ScratchDir dir;
+    const QString good = dir.File("1_20240514_080000.drv");
+    const QString locked = dir.File("2_20240514_090000.drv");
+    ASSERT_TRUE(testenv::WriteAll(good, edakit::Log(edakit::Speeds(edakit::Repeat({{50, 60}})))));
+    ASSERT_TRUE(testenv::WriteAll(locked, edakit::Log(edakit::Speeds(edakit::Repeat({{40, 30}})))));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    WithoutReadOverride lowered;
+    if (!WithoutReadOverride::UnreadableFile(locked))
+        GTEST_SKIP() << "files without permission can be read here";
+    const struct {
+        std::vector<DriveLogLoadRow> rows;
+        size_t records;
+    } cases[] = {
+        {{{true, good}, {true, locked}}, 60},
+        {{{true, locked}, {true, good}}, 60},
+        {{{true, locked}, {false, good}}, 0},
+    };
+    for (const auto& c : cases) {
+        CEDAData data;
+        // On this thread: threads kept from earlier loads keep the read override.
+        const DriveLogLoadReport report = LoadDriveLogDay(data, c.rows, EdrSettings{}, 0, {}, 0);
+        EXPECT_EQ(report.skipped, QStringList{FailureLine(locked, SystemWords(EACCES))});
+        EXPECT_EQ(data.LeftOut(), QStringList{locked});
+        EXPECT_EQ(data.Records().size(), c.records);
+        EXPECT_EQ(data.IsLoaded(), c.records > 0);
+        data.Reset(0);
+        EXPECT_TRUE(data.LeftOut().isEmpty());
+    }
+}
+
+// A worn card: a log whose reads fail with EIO, one whose first block reads and the rest not, and
+// a damaged driving folder. Each is named with the system's words, the logs left out kept in the
+// data, whether the threads reading ahead or the loading thread read them.
+TEST(DriveLogLoad, LogsOnAWornCardAreNamed)
+{
+    const QByteArray good = edakit::Log(edakit::Speeds(edakit::Repeat({{50, 60}})));
+    ASSERT_GT(good.size(), FailingCard::kBlock);
+    FailingCard card;
+    ASSERT_TRUE(card.Put("a/driving/1_20240514_080000.drv", good));
+    ASSERT_TRUE(card.Put("b/driving/1_20240514_080000.drv", good));
+    card.Damage("b/driving");
+    card.Fail("a/driving/2_20240514_090000.drv", good, FailingCard::kBlock);
+    card.Fail("a/driving/3_20240514_100000.drv", good);
+    MAKE_FAILING_CARD_OR_SKIP(card);
+
+    QStringList unread;
+    const std::vector<DriveLogRow> rows = ListDriveLogs(card.Path("a"), &unread);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(unread.isEmpty());
+    EXPECT_TRUE(ListDriveLogs(card.Path("b"), &unread).empty());
+    EXPECT_EQ(unread, QStringList{FailureLine(card.Path("b/driving"), SystemWords(card.DamageError()))});
+
+    std::vector<DriveLogLoadRow> load;
+    for (const DriveLogRow& row : rows)
+        load.push_back({true, row.path});
+    const QStringList worn{rows[1].path, rows[2].path};
+    for (const int workers : {0, 2}) {
+        SCOPED_TRACE(workers);
+        CEDAData data;
+        const DriveLogLoadReport report = LoadDriveLogDay(data, load, EdrSettings{}, 0, {}, workers);
+        EXPECT_EQ(report.skipped, (QStringList{FailureLine(worn[0], SystemWords(EIO)),
+                                               FailureLine(worn[1], SystemWords(EIO))}));
+        EXPECT_EQ(data.LeftOut(), worn);
+        EXPECT_EQ(data.Records().size(), 60u);
+    }
 }
 
 // Records of the chosen logs together up to the day's bound load; one more stops the load, names

@@ -29,6 +29,7 @@
 #include "tests/common/cardprep/FakeFormatSystem.h"
 #include "tests/common/FakeVolumes.h"
 #include "support/WhenModal.h"
+#include "support/WithoutReadOverride.h"
 #include "common/CDlgFormatSD.h"
 
 #include "PageProbe.h"
@@ -54,6 +55,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -391,6 +393,43 @@ private slots:
         dlg.answers = {QMessageBox::Yes};
         dlg.SaveButton()->click();
         QCOMPARE(dlg.texts, QStringList{"SAVECONFIGOKCARD\n" + card});
+    }
+
+    // Open on a card whose vehicleid.ini this user may not read: the box names it and why, and
+    // the Vehicle ID field is empty and greyed out. A setting.ini that cannot be read is not
+    // opened: the box says so, and the pages keep what they showed.
+    void openNamesTheFilesItCouldNotRead()
+    {
+        SetActiveLanguageFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("roadlenslang_en.ini")));
+        const auto english = qScopeGuard([] { SetActiveLanguageFile(QString()); });
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        WriteFile(Setting(card), "[DEVICE]\r\nCH0_TITLE=Front\r\n");
+        const QString vehicle = QDir(card).filePath(QStringLiteral("config/vehicleid.ini"));
+        WriteFile(vehicle, QByteArray("\xFF\xFEX\0Y\0", 6));
+        QCOMPARE(::chmod(QFile::encodeName(vehicle).constData(), 0), 0);
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(vehicle))
+            QSKIP("files without permission can be read here");
+        const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+
+        dlg.openFile = Setting(card);
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.texts, QStringList{GetLangString(LangKey{"Message", "CONFIGUNREAD"}) + "\n" + vehicle + ": " + denied});
+        QCOMPARE(dlg.Core().device.cameraTitle.text, QStringLiteral("Front"));
+        auto* field = At<QLineEdit>(*dlg.Page(CConfiguratorCore::System), QRect(195, 393, 390, 21));
+        QVERIFY(field);
+        QVERIFY(!field->isEnabled());
+        QVERIFY(field->text().isEmpty());
+
+        QCOMPARE(::chmod(QFile::encodeName(Setting(card)).constData(), 0), 0);
+        dlg.texts.clear();
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.texts, QStringList{GetLangString(LangKey{"Message", "CONFIGNOTOPENED"}) + "\n" + Setting(card) + ": " + denied});
+        QCOMPARE(dlg.Core().device.cameraTitle.text, QStringLiteral("Front"));
+        QVERIFY(!field->isEnabled());
     }
 
     void questionBoxPressesItsDefaultOnEnter()

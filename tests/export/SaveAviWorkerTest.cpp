@@ -11,6 +11,8 @@
 #include "roadlens/export/SaveAviThreadProc.h"
 #include "platform/OutputFiles.h"
 #include "support/UserCopies.h"
+#include "support/WithoutReadOverride.h"
+#include "common/core/FailureText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +21,10 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro.
+#include "support/FailingCard.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -277,6 +282,10 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
     testenv::ScratchDir broken;
     const QString notARecording = broken.File(QStringLiteral("0000002_20240514_085800.mdt"));
     testenv::WriteAll(notARecording, QByteArray(4096, 'x'));
+    // A recording the system will not let be read is a read error, not "not a recording".
+    const QString unreadable = broken.File(QStringLiteral("0000003_20240514_085800.mdt"));
+    QFile::copy(run.recordings[1], unreadable);
+    QFile::setPermissions(unreadable, QFileDevice::Permissions());
     // The first recording with a data header that gives no frame rate.
     const QString noRate = broken.File(QFileInfo(run.recordings[0]).fileName());
     QFile::copy(run.recordings[0], noRate);
@@ -326,6 +335,9 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
          {movie, QStringLiteral("the movie writer failed")}},
         {"the following recording cannot be loaded",
          [&](FakeOutput&, SaveAviJob& j) { j.following = {notARecording}; }, true, {notARecording}},
+        {"the following recording cannot be read",
+         [&](FakeOutput&, SaveAviJob& j) { j.following = {unreadable}; }, true,
+         {QStringLiteral("The recording %1 cannot be read.").arg(unreadable), unreadable + ": " + SystemWords(EACCES)}},
         {"no I-frame at or after the start",
          [&](FakeOutput&, SaveAviJob& j) {
              j.startSecond = run.LastSecond(run.recordings.size() - 1) + 10;
@@ -349,6 +361,7 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
         ProgressLog progress;
         std::atomic<bool> stop{false};
         testenv::TraceCapture trace;
+        const WithoutReadOverride lowered;
         const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
         EXPECT_EQ(outcome.result, SaveAviResult::Failed);
         EXPECT_FALSE(outcome.error.isEmpty());
@@ -364,6 +377,33 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
             EXPECT_TRUE(outcome.error.contains(output.opened[0].path)) << qPrintable(outcome.error);
         }
     }
+}
+
+// On a worn card, a recording of the range whose headers cannot be read fails the movie with
+// the system's words, never "not a recording", and leaves no movie.
+TEST(SaveAviWorker, ARecordingWhoseHeadersFailOnAWornCardFailsTheMovie)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    const QString name = QFileInfo(run.recordings[1]).fileName();
+    FailingCard card;
+    card.Fail(name, testenv::ReadAll(run.recordings[1]));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(name);
+    testenv::ScratchDir out;
+    PlantOldMovie(out);
+    FakeOutput output;
+    SaveAviJob job = JobFor(run, out.Path(), run.LastSecond(0) - 2, run.FirstSecond(1) + 3);
+    job.following = {failing};
+    job.listed = [listed = job.following](const QString&) { return listed; };
+    ProgressLog progress;
+    std::atomic<bool> stop{false};
+    const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+    EXPECT_EQ(outcome.result, SaveAviResult::Failed);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("%1 could not be read: %2").arg(failing, SystemWords(EIO))))
+        << qPrintable(outcome.reason);
+    EXPECT_FALSE(outcome.reason.contains(QStringLiteral("not a recording"))) << qPrintable(outcome.reason);
+    ExpectOnlyOldMovie(out);
 }
 
 // The dialog's length walk reads the range and writes nothing: no file made in the job's folder

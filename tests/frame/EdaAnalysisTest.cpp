@@ -10,8 +10,10 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "MediaFixture.h"
 #include "ShellFixture.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
+#include "roadlens/EDR/CDrvLogWorkers.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"
 #include "roadlens/EDR/CEDACalendar.h"
@@ -30,12 +32,18 @@
 #include "roadlens/frame/CPanelToolMenu.h"
 #include "roadlens/control/CQVButton.h"
 
+#include "support/WithoutReadOverride.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cerrno>
+#include <semaphore>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace platform;
@@ -44,6 +52,7 @@ using analysistest::OpenAndLoadAll;
 namespace {
 
 QString Gui(const char* key) { return GetLangString(QStringLiteral("GUI"), QLatin1String(key), QLatin1String(key)); }
+QString Message(const char* key) { return GetLangString(QStringLiteral("Message"), QLatin1String(key), QLatin1String(key)); }
 
 // Clicks the calendar's first marked day; false when none is marked.
 bool PickFirstMarkedDay(CEDACalendar& calendar)
@@ -85,6 +94,7 @@ class EdaAnalysisTest : public QObject {
     Q_OBJECT
 
     edakit::GeneratedDay m_day;
+    std::binary_semaphore m_keptThreads{0};
 
 private slots:
     void initTestCase()
@@ -410,6 +420,70 @@ private slots:
         QCOMPARE(shell.messages.size(), 1);
         QVERIFY2(shell.messages[0].contains(folder), qPrintable(shell.messages[0]));
         QCOMPARE(frame->Analysis().Manual()->Panel()->Status()->LeftText(), Gui("NODATA"));
+        frame->Analysis().Manual()->close();
+    }
+
+    // A log that cannot be read among the day's: the load names it with the system's words and
+    // the strip says the data are in part and which log they lack; alone, it is named as a log
+    // not read, never "no data". A driving folder that cannot be listed is named at opening.
+    void LogsThatCannotBeReadAreNamed()
+    {
+        testenv::ScratchDir root;
+        const QString folder = QDir(root.Path()).filePath(QStringLiteral("driving"));
+        QVERIFY(QDir().mkpath(folder));
+        qint64 records = 0;
+        QString locked;
+        for (const QString& file : m_day.manifest.driveLogs.files) {
+            const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
+            QVERIFY(QFile::copy(file, copy));
+            if (locked.isEmpty())
+                locked = copy;
+            else
+                records += (QFileInfo(copy).size() - DB_DRV_FileHeader::kSize) / DB_DRV_FrameInfo::kSize;
+        }
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(locked))
+            QSKIP("files without permission can be read here");
+        // The threads kept for loads started with root's read override: held, the load starts
+        // threads of its own, which inherit the lowered one.
+        QVERIFY(CDrvLogWorkers::Shared().Start([this] { m_keptThreads.acquire(); }, 1));
+        const auto release = qScopeGuard([this] {
+            m_keptThreads.release();
+            CDrvLogWorkers::Shared().Finish();
+        });
+        const QString line = FailureLine(locked, SystemWords(EACCES));
+        const CEDAData& data = frame->Analysis().Data();
+        CWndStatus& status = *frame->Analysis().Manual()->Panel()->Status();
+        QVERIFY(OpenAndLoadAll(frame, root.Path()));
+        QCOMPARE(qint64(data.Records().size()), records);
+        QCOMPARE(shell.messages, QStringList{WithDetail(Message("DRVLOGSLEFTOUT"), line)});
+        QCOMPARE(status.LeftText(), Gui("DATAPARTLOADED"));
+        QVERIFY2(status.LeftOutText().contains(QFileInfo(locked).fileName()), qPrintable(status.LeftOutText()));
+        QVERIFY(frame->Analysis().Manual()->grab().save(testenv::ArtifactsFolder() + "/analysis-log-not-read.png"));
+
+        // The log alone.
+        shell.messages.clear();
+        CWndList& list = *frame->Analysis().Manual()->Panel()->List();
+        for (int i = 0; i < list.RowCount(); ++i)
+            list.SetTicked(i, list.RowText(i, 3) == locked);
+        QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
+        QVERIFY(!data.IsLoaded());
+        QCOMPARE(shell.messages, QStringList{WithDetail(Message("DRVLOGSNOTREAD"), line)});
+        QCOMPARE(status.LeftText(), Gui("DATANOTREAD"));
+        frame->Analysis().Manual()->close();
+
+        // The folder, at opening.
+        shell.messages.clear();
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+        QVERIFY(analysistest::OpenWithAllTicked(frame, root.Path()));
+        QCOMPARE(list.RowCount(), 0);
+        QCOMPARE(shell.messages,
+                 QStringList{WithDetail(Message("DRVLOGLISTFAIL"), FailureLine(folder, SystemWords(EACCES)))});
         frame->Analysis().Manual()->close();
     }
 

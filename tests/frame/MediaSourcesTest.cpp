@@ -4,6 +4,7 @@
 #include "MediaFixture.h"
 #include "common/CDlgFormatSD.h"
 #include "common/CDlgPassword.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "tests/common/cardprep/FakeFormatSystem.h"
 #include "common/CPathDialogSub.h"
@@ -865,6 +866,13 @@ void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry_data()
                              << QStringLiteral("The recording %1 does not exist.").arg(missing);
     QTest::newRow("no pictures") << QStringList{noPictures.front()} << QStringList{noPictures.front()}
                                  << QStringLiteral("The recording %1 holds no pictures.").arg(noPictures.front());
+    // A recording that could not be read is named as one, with the system's words.
+    const QString unreadable = m_data.File(QStringLiteral("0000000002_20240514_085800_1.mdt"));
+    QVERIFY(QFile::exists(unreadable) || QFile::copy(good, unreadable));
+    QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+    QTest::newRow("without permission")
+        << QStringList{unreadable} << QStringList{}
+        << QStringLiteral("The recording %1 cannot be read.\nCannot open %1: %2").arg(unreadable, SystemWords(EACCES));
     QTest::newRow("a recording and two that are none")
         << QStringList{noise, good, missing} << QStringList{good}
         << QStringLiteral("%1 is not a recording.\nThe recording %2 does not exist.").arg(noise, missing);
@@ -875,6 +883,8 @@ void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry()
     QFETCH(QStringList, files);
     QFETCH(QStringList, listed);
     QFETCH(QString, message);
+    // Root would read the file without permission.
+    const WithoutReadOverride lowered;
     Media m;
     // While the message stands, the file list holds only what can be listed. A file named on
     // the command line may be opened while the start still waits for the first picture.

@@ -11,12 +11,16 @@
 #include "roadlens/store/TempIndexFiles.h"
 #include "common/core/TimeBase.h"
 #include "platform/Folders.h"
+#include "common/core/FailureText.h"
 #include "support/ScopedTimeZone.h"
+#include "support/FailingCard.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1033,6 +1037,124 @@ TEST(FrameIndexLoad, AFailedLoadNamesTheFileAndTheReason)
         EXPECT_EQ(idx.FailureReason(), c.reason) << c.what;
         EXPECT_TRUE(idx.Error().contains(w.data)) << c.what << ": " << qPrintable(idx.Error());
         EXPECT_TRUE(idx.Error().contains(QLatin1String(c.text))) << c.what << ": " << qPrintable(idx.Error());
+    }
+}
+
+namespace {
+
+// Every load of `path` (playback, compact, raw, export) ends as `reason` says: None loads
+// `count` records; a failure names the file, its detail the file and `words`, and it leaves no
+// rebuilt index of it behind.
+void ExpectEveryLoad(const QString& path, CInfoFrameIdx::LoadFailure reason, const QString& words, int count)
+{
+    const bool loads = reason == CInfoFrameIdx::LoadFailure::None;
+    FrameIndexOptions settings;
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load == 3 ? "export" : Name(Load(load)));
+        FakeHost host;
+        CInfoFrameIdx idx(&host);
+        const int loaded = load == 3 ? idx.LoadIndexForExport(path, settings) : LoadAs(idx, Load(load), path, settings);
+        EXPECT_EQ(idx.FailureReason(), reason) << qPrintable(idx.Error());
+        EXPECT_EQ(loaded, loads ? 1 : 0);
+        if (loads) {
+            if (load != 3) { // the export's load keeps pictures and sound only
+                EXPECT_EQ(idx.Count(), count);
+            }
+            continue;
+        }
+        EXPECT_TRUE(idx.Error().contains(path)) << qPrintable(idx.Error());
+        EXPECT_TRUE(idx.FailureDetail().contains(path)) << qPrintable(idx.FailureDetail());
+        EXPECT_TRUE(idx.FailureDetail().contains(words)) << qPrintable(idx.FailureDetail());
+        EXPECT_TRUE(QDir(idx.TempFolder()).entryList({TempIndexFileName(path)}, QDir::Files).isEmpty())
+            << "no rebuilt index that ends where the reads failed";
+    }
+}
+
+} // namespace
+
+// A recording the system would not let be read is a read error with the system's words in
+// every load, never "not a recording"; an index that could not be read gives way to its data
+// file, which then decides. A file truly too short stays "not a recording".
+TEST(FrameIndexLoad, ARecordingThatCouldNotBeReadIsAReadErrorAndAnUnreadableIndexGivesWayToItsDataFile)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    const auto noPermission = [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0); };
+    const struct {
+        const char* what;
+        std::function<void(const Written&)> spoil;
+        Reason reason; // None: every load loads
+        QString words; // in the failure's detail
+    } cases[] = {
+        {"the data file without permission", [&](const Written& w) { noPermission(w.data); }, Reason::Unreadable,
+         SystemWords(EACCES)},
+        {"the index without permission", [&](const Written& w) { noPermission(w.index); }, Reason::None, {}},
+        {"both without permission", [&](const Written& w) {
+             noPermission(w.index);
+             noPermission(w.data);
+         }, Reason::Unreadable, SystemWords(EACCES)},
+        {"shorter than its headers", [](const Written& w) { QFile(w.data).resize(CDataFileReader::kHeadersSize - 1); },
+         Reason::NotARecording, QStringLiteral("shorter than its two headers")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::ScratchDir dir;
+        const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), {Video(Ms(0), FRAME_KIND_I), Video(Ms(1))});
+        c.spoil(w);
+        const WithoutReadOverride lowered;
+        ExpectEveryLoad(w.data, c.reason, c.words, 2);
+        QString detail;
+        EXPECT_EQ(CInfoFrameIdx::CheckDataFile(w.data, &detail), c.reason);
+        EXPECT_TRUE(detail.contains(c.words)) << qPrintable(detail);
+    }
+}
+
+// On a worn card (reads failing with EIO from a byte on) a recording is a read error with the
+// system's words wherever its reads fail: its headers, its records past the first block (with
+// its index, and without it, when the rebuild keeps no index that ends at the failure); an
+// index that fails gives way to its data file.
+TEST(FrameIndexLoad, ARecordingWhoseReadsFailOnAWornCardIsAReadError)
+{
+    using Reason = CInfoFrameIdx::LoadFailure;
+    testenv::ScratchDir dir;
+    std::vector<QV_FrameHeader> records;
+    for (int i = 0; i < 12; ++i)
+        records.push_back(Video(Ms(i * 200), i % 5 == 0 ? FRAME_KIND_I : FRAME_KIND_P));
+    const Written w = WriteRecording(dir.Path(), QStringLiteral("r"), records, WriteOptions{.payloadSize = 2000});
+    const QByteArray data = testenv::ReadAll(w.data), index = testenv::ReadAll(w.index);
+    ASSERT_GT(data.size(), 3 * FailingCard::kBlock);
+    const struct {
+        const char* what;
+        qint64 dataReadable; // -1: the data file reads whole
+        bool indexFails, withIndex;
+        Reason reason;
+    } cases[] = {
+        {"its headers fail", 0, false, true, Reason::Unreadable},
+        {"its records fail past the first block", FailingCard::kBlock, false, true, Reason::Unreadable},
+        {"its records fail past the first block, no index", FailingCard::kBlock, false, false, Reason::Unreadable},
+        {"its index fails", -1, true, true, Reason::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingCard card;
+        if (c.dataReadable < 0) {
+            ASSERT_TRUE(card.Put(QStringLiteral("r.mdt"), data));
+        }
+        if (c.withIndex && !c.indexFails) {
+            ASSERT_TRUE(card.Put(QStringLiteral("r.mdx"), index));
+        }
+        if (c.indexFails)
+            card.Fail(QStringLiteral("r.mdx"), index);
+        if (c.dataReadable >= 0)
+            card.Fail(QStringLiteral("r.mdt"), data, c.dataReadable);
+        MAKE_FAILING_CARD_OR_SKIP(card);
+        const QString path = card.Path(QStringLiteral("r.mdt"));
+        ExpectEveryLoad(path, c.reason, SystemWords(EIO), 12);
+        QString detail;
+        const Reason checked = CInfoFrameIdx::CheckDataFile(path, &detail);
+        EXPECT_EQ(checked, c.dataReadable == 0 ? Reason::Unreadable : Reason::None) << qPrintable(detail);
+        if (checked != Reason::None) {
+            EXPECT_EQ(detail, QStringLiteral("The data file %1 could not be read: %2").arg(path, SystemWords(EIO)));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/core/Language.h"
 #include "common/core/LeftoverTemporaries.h"
 #include "platform/OutputFiles.h"
+#include "platform/PathPresence.h"
 #include "platform/PrivateProfile.h"
 
 #include <QDir>
@@ -343,6 +344,13 @@ CConfigSaveSet::CConfigSaveSet(const QString& settingPath, bool fresh, int folde
     } else {
         // What killed saves left goes first; a save still running holds its own.
         RemoveLeftovers(d->folder);
+        // Looked at once held: another save may have written them meanwhile.
+        const QStringList unread = UnreadFiles(settingPath);
+        if (!unread.isEmpty()) {
+            d->outcome = Outcome::NothingChanged;
+            d->Fail(UnreadDetail(unread));
+            d->UnlockFolder();
+        }
     }
     d->setting = std::make_unique<platform::CProfileBatch>(
         settingPath, fresh ? platform::CProfileBatch::Collect::Empty : platform::CProfileBatch::Collect::File);
@@ -464,10 +472,12 @@ const QString& CConfigSaveSet::Failure() const
 
 namespace {
 
-// The files a save writes into the config folder.
+// The files a save writes into the config folder, setting.ini first.
+const char* const kSetFiles[] = {"setting.ini", "selfadj.ini", "time.ini", "vehicleid.ini", "sdid.ini"};
+
 bool IsSetFileName(const QString& name)
 {
-    for (const char* file : {"setting.ini", "selfadj.ini", "time.ini", "vehicleid.ini", "sdid.ini"}) {
+    for (const char* file : kSetFiles) {
         if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -475,6 +485,40 @@ bool IsSetFileName(const QString& name)
 }
 
 } // namespace
+
+QString CConfigSaveSet::UnreadLine(const QString& path, bool asProfile)
+{
+    const platform::PathLook look = asProfile ? platform::ProfileFileLook(path) : platform::LookAtFileContent(path);
+    if (look.presence != platform::Presence::Unreadable)
+        return {};
+    QString words = platform::LookWords(look);
+    if (look.otherKind)
+        words = GetLangString(LangKey{"Message", "CONFIGNOTAFILE"});
+    else if (asProfile && look.error == EFBIG)
+        words = GetLangString(LangKey{"Message", "CONFIGTOOLARGEREASON"});
+    return FailureLine(path, words);
+}
+
+QStringList CConfigSaveSet::UnreadFiles(const QString& settingPath)
+{
+    const QDir folder = QFileInfo(settingPath).dir();
+    QStringList lines;
+    for (const char* name : kSetFiles) {
+        const bool setting = qstrcmp(name, "setting.ini") == 0;
+        const QString path = setting ? settingPath : folder.filePath(QLatin1String(name));
+        // As the pages read them, also where the save would replace them whole or remove them.
+        const bool asProfile = setting || qstrcmp(name, "time.ini") == 0;
+        const QString line = UnreadLine(path, asProfile);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+QString CConfigSaveSet::UnreadDetail(const QStringList& lines)
+{
+    return GetLangString(LangKey{"Message", "CONFIGUNREADTOSAVE"}) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
 
 bool CConfigSaveSet::IsTemporaryName(const QString& name)
 {

@@ -20,6 +20,8 @@
 // companions' temporaries; the next save into that folder removes the temporaries no writer
 // holds any more. A file of the set that is a symbolic link is saved through it: its temporary
 // is written beside the file the link leads to and renamed over that file, and the link stays.
+// A set whose folder holds a file of the set that could not be read (no permission, an I/O
+// error, too large for the INI engine) writes nothing and says which and why.
 
 #include <QByteArray>
 #include <QString>
@@ -68,6 +70,17 @@ public:
     const QStringList& RemovedFiles() const;
     const QStringList& OldFiles() const;
     const QStringList& PutBackFailures() const;
+
+    // Why each file of the set beside `settingPath` could not be read, a line each ("<path>:
+    // Permission denied"), in the set's order; none for a file read or not there. A save replaces
+    // or removes every file of the set that is there, so it would lose what such a file holds
+    // unseen. setting.ini and time.ini are read as the INI engine reads them: a file above its
+    // size limit, or read part-way, is unread.
+    static QStringList UnreadFiles(const QString& settingPath);
+    // The line of UnreadFiles for one file; `asProfile`: read as the INI engine reads it.
+    static QString UnreadLine(const QString& path, bool asProfile);
+    // The detail of a save refused for such files: what the save does not do, then the lines.
+    static QString UnreadDetail(const QStringList& lines);
 
     // Deletes from `folder` the temporaries of earlier saves (and of the INI engine's writes of
     // these files) that no writer holds, tracing each, and beside the file a link of the set

@@ -2,8 +2,10 @@
 
 #include "CConfigSaveSet.h"
 #include "IConfiguratorHost.h"
+#include "IdentityFile.h"
 #include "common/core/FailureText.h"
 #include "common/core/TraceLog.h"
+#include "platform/PathPresence.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
 #include "platform/VolumeInfo.h"
@@ -30,30 +32,6 @@ bool SameFile(const QString& a, const QString& b)
 QString WithSeparator(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-// A file the INI engine reads as missing and never rewrites for its size.
-bool TooLargeToRead(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.size() > platform::kMaxProfileFileSize;
-}
-
-// The INI files of the set beside `settingPath` that are too large to be read: setting.ini
-// itself (unless `withSetting` is false) and time.ini. A save keeps their lines, so it may
-// replace neither.
-QStringList TooLargeFilesOfSet(const QString& settingPath, bool withSetting)
-{
-    QStringList paths;
-    if (withSetting)
-        paths << settingPath;
-    paths << QFileInfo(settingPath).dir().filePath(QStringLiteral("time.ini"));
-    QStringList large;
-    for (const QString& path : paths) {
-        if (TooLargeToRead(path))
-            large << path;
-    }
-    return large;
 }
 
 // How the file system a file is on now stands to the one it was on when it was read.
@@ -86,15 +64,6 @@ QString PlaceOnVolume(const QString& path, const std::optional<platform::VolumeI
     const QString full = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     const QString place = QDir(volume->mountPoint).relativeFilePath(full);
     return place.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(place) ? QString() : place;
-}
-
-// Paths for a box, one a line.
-QString NativeLines(const QStringList& paths)
-{
-    QStringList lines;
-    for (const QString& path : paths)
-        lines << QDir::toNativeSeparators(path);
-    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -138,11 +107,12 @@ CConfiguratorCore::CConfiguratorCore(ConfiguratorSetup setup, const platform::IV
 
 QString CConfiguratorCore::DefaultSettingFile() const
 {
+    // The user's own, also when it could not be read: the load says so.
     const QString own = SettingFileOf(m_setup.defaultsFolder);
-    if (QFileInfo::exists(own) || m_setup.installedConfig.isEmpty())
+    if (platform::LookAtPath(own).presence != platform::Presence::NotThere || m_setup.installedConfig.isEmpty())
         return own;
     const QString installed = QDir(m_setup.installedConfig).filePath(QStringLiteral("setting.ini"));
-    return QFileInfo::exists(installed) ? installed : own;
+    return platform::LookAtPath(installed).presence != platform::Presence::NotThere ? installed : own;
 }
 
 bool CConfiguratorCore::Start()
@@ -180,15 +150,24 @@ void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& hom
     dms4.LoadConfig(settingPath);
     system.LoadConfig(settingPath);
     m_loadedFile = home;
-    const QStringList large = TooLargeFilesOfSet(settingPath, true);
-    if (!large.isEmpty()) {
-        // Read as missing: the pages hold their defaults, and the user must know why.
-        for (const QString& path : large)
-            Trace(QStringLiteral("%1 is too large to be read (%2 bytes): the defaults are shown")
-                      .arg(path)
-                      .arg(QFileInfo(path).size()));
-        m_host.ShowMessage(LangKey{"Message", "CONFIGTOOLARGE"}, NativeLines(large));
+    // What the pages could not read they show empty and greyed out, or at the program's
+    // defaults: the user is told which files and why, and a save back waits for them to be read.
+    QStringList unread = CConfigSaveSet::UnreadFiles(settingPath);
+    m_unreadAtLoad = settingPath == home ? unread : QStringList();
+    const QString folder = QFileInfo(settingPath).path();
+    if (platform::LookAtPath(QDir(folder).filePath(QStringLiteral("vehicleid.ini"))).presence == platform::Presence::NotThere) {
+        const QString copy = CConfigSaveSet::UnreadLine(VehicleIdCopyFile(folder), false);
+        if (!copy.isEmpty())
+            unread << copy;
     }
+    if (unread.isEmpty())
+        return;
+    for (const QString& line : unread)
+        Trace(QStringLiteral("Not read, not shown: %1").arg(line));
+    // setting.ini itself (the user's default at start-up): the pages hold the program's defaults.
+    const bool setting = unread.first().startsWith(QDir::toNativeSeparators(settingPath) + QLatin1Char(':'));
+    m_host.ShowMessage(setting ? LangKey{"Message", "CONFIGUNREADSETTING"} : LangKey{"Message", "CONFIGUNREAD"},
+                       unread.join(QLatin1Char('\n')));
 }
 
 bool CConfiguratorCore::LoadConfig(bool opened)
@@ -213,12 +192,19 @@ bool CConfiguratorCore::LoadConfig(bool opened)
 
 bool CConfiguratorCore::Open(const QString& settingPath)
 {
-    m_loadedSource = settingPath;
     // A card is ejected by its mount; anything else is named by the folder the file came from,
     // which Eject tells is on no card.
     const auto mount = m_volumes.MountOf(settingPath);
     m_ejectRoot = mount && mount->removable && !mount->systemDisk ? WithSeparator(mount->mountPoint)
                                                                    : WithSeparator(QFileInfo(settingPath).absolutePath());
+    // Loaded, a file that could not be read would show the program's defaults as what it holds.
+    const QString unread = CConfigSaveSet::UnreadLine(settingPath, true);
+    if (!unread.isEmpty()) {
+        Trace(QStringLiteral("Not opened: %1").arg(unread));
+        m_host.ShowMessage(LangKey{"Message", "CONFIGNOTOPENED"}, unread);
+        return false;
+    }
+    m_loadedSource = settingPath;
     return LoadConfig(true);
 }
 
@@ -291,8 +277,21 @@ bool CConfiguratorCore::SaveConfig()
         const bool samePath = SameFile(settingFile, m_loadedFile);
         const bool moved = !samePath && kin != Kinship::Other && !m_loadedPlace.isEmpty()
                            && PlaceOnVolume(settingFile, seenVolume) == m_loadedPlace;
-        bool fresh = false;
-        if (QFileInfo::exists(settingFile)) {
+        // Another card's or folder's configuration is replaced by a fresh file, on Yes.
+        const bool exists = platform::LookAtPath(settingFile).presence != platform::Presence::NotThere;
+        const bool fresh = exists && ((!samePath && !moved) || kin == Kinship::Other);
+        // A file that could not be read is neither replaced nor removed, and no question
+        // promises what becomes of what it holds.
+        const QStringList unread = CConfigSaveSet::UnreadFiles(settingFile);
+        if (!unread.isEmpty()) {
+            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(unread));
+            return false;
+        }
+        if (!fresh && (samePath || moved) && !m_unreadAtLoad.isEmpty()) {
+            SaveFailed(settingFile, UnseenDetail());
+            return false;
+        }
+        if (exists) {
             const QString file = QDir::toNativeSeparators(settingFile);
             const bool onCard = seenVolume && [&] {
                 const auto now = m_volumes.MountOf(settingFile);
@@ -301,12 +300,10 @@ bool CConfiguratorCore::SaveConfig()
             bool yes = true;
             if (!samePath && !moved) {
                 yes = m_host.AskOverwrite();
-                fresh = true;
             } else if (kin == Kinship::Other) {
                 const auto now = m_volumes.MountOf(settingFile);
                 yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEOTHERCARD"},
                                           QDir::toNativeSeparators(now ? now->mountPoint : target));
-                fresh = true;
             } else if (kin == Kinship::Unsure) {
                 yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEUNIDENTIFIED"}, file);
             } else if (changedWhileWaiting || seen != m_loadedSnapshot) {
@@ -319,13 +316,6 @@ bool CConfiguratorCore::SaveConfig()
                 m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
                 return false;
             }
-        }
-        // A file whose lines cannot be kept is not replaced: the save stops before any write. A
-        // fresh setting.ini takes none of the old one's lines.
-        const QStringList large = TooLargeFilesOfSet(settingFile, !fresh);
-        if (!large.isEmpty()) {
-            SaveFailed(settingFile, GetLangString(LangKey{"Message", "CONFIGTOOLARGETOSAVE"}) + QLatin1Char('\n') + NativeLines(large));
-            return false;
         }
         // The card may have gone while the question was open: a folder left in its place, the
         // disk under it, or another card on its folder, is not the card.
@@ -357,7 +347,8 @@ bool CConfiguratorCore::SaveConfig()
             SaveFailed(settingFile, failure, FailureMessage(outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
             return false;
         }
-        const bool masterKept = fresh && QFileInfo::exists(masterFile) && !QFile::remove(masterFile);
+        const bool masterKept = fresh && platform::LookAtPath(masterFile).presence != platform::Presence::NotThere
+                                && !QFile::remove(masterFile);
         // The file read is now the one saved: a save back asks nothing until it changes again.
         // A card that came back at another folder is followed there.
         if (moved) {
@@ -403,6 +394,11 @@ bool CConfiguratorCore::TargetStillThere(const QString& target)
         detail += QLatin1Char('\n') + GetLangString(LangKey{"Message", "SAVEFOLDERGONEMOUNT"}).arg(QDir::toNativeSeparators(chosen->mountPoint));
     m_host.ShowMessage(LangKey{"Message", "SAVEFOLDERGONE"}, detail);
     return false;
+}
+
+QString CConfiguratorCore::UnseenDetail() const
+{
+    return GetLangString(LangKey{"Message", "CONFIGREOPEN"}) + QLatin1Char('\n') + m_unreadAtLoad.join(QLatin1Char('\n'));
 }
 
 void CConfiguratorCore::SaveFailed(const QString& settingFile, const QString& reason, const LangKey& message)
@@ -454,6 +450,14 @@ bool CConfiguratorCore::WriteAll(const QString& settingPath, bool fresh, QString
     };
     if (set.Result() != CConfigSaveSet::Outcome::Open)
         return failed();
+    // Saved back into the file the pages were loaded from: not over what they could not read.
+    if (!fresh && SameFile(settingPath, m_loadedFile) && !m_unreadAtLoad.isEmpty()) {
+        if (outcome)
+            *outcome = CConfigSaveSet::Outcome::NothingChanged;
+        if (failure)
+            *failure = UnseenDetail();
+        return false;
+    }
     IConfigPage* const writers[] = {&device, &record, &event, &system, &connectivity, &dms4};
     for (IConfigPage* page : writers) {
         if (!page->SaveConfig(settingPath))

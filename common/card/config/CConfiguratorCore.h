@@ -50,11 +50,14 @@ public:
     // Start-up: loads the default configuration. False when its password prompt was cancelled.
     bool Start();
     // Loads the opened file (`opened`) or the loaded source's config/setting.ini into every page;
-    // a missing file gives the defaults, and so does one too large to be read, which the user
-    // is told. False when the password prompt was cancelled: the default configuration is then
-    // loaded again.
+    // a missing file gives the defaults. Files of the configuration that could not be read (no
+    // permission, an I/O error, too large) are named to the user with why: the pages show the
+    // program's defaults in their place, or the fields only they fill empty and greyed out, and
+    // a save back to them is refused until they are loaded again. False when the password prompt
+    // was cancelled: the default configuration is then loaded again.
     bool LoadConfig(bool opened);
-    // The user chose `settingPath` in the open dialog.
+    // The user chose `settingPath` in the open dialog. A setting.ini that could not be read is not
+    // opened: the user is told why, and the pages keep what they showed (false).
     bool Open(const QString& settingPath);
     // The Save button: the password rules, then SaveConfig.
     bool OnSave();
@@ -63,10 +66,11 @@ public:
     // with the file); true only for a complete save.
     bool SaveConfig();
     // Writes every page into `settingPath` (replacing its lines when `fresh`) and its companion
-    // files in one step (CConfigSaveSet), holding the folder against other saves: nothing
-    // changes unless every page was written and every changed file went whole under its
-    // temporary name and into place; unchanged files keep their bytes. Temporaries that killed
-    // saves left in the folder are removed first. A failure puts the file and why into
+    // files in one step (CConfigSaveSet), holding the folder against other saves; refused, with
+    // nothing written, where a file of the set could not be read, now or (saving back into the
+    // loaded file) when the pages were loaded. Nothing changes unless every page was written
+    // and every changed file went whole under its temporary name and into place; unchanged
+    // files keep their bytes. Temporaries that killed saves left in the folder are removed first. A failure puts the file and why into
     // `failure` (for a save left part new and part old, which files are which first), and how
     // the folder was left into `outcome`. `asChosen`: asked once the folder is held (CConfigSaveSet).
     bool WriteAll(const QString& settingPath, bool fresh, QString* failure = nullptr,
@@ -110,6 +114,9 @@ private:
     // Reads `settingPath`; `home` is the file a save back to the same place replaces.
     void LoadPages(const QString& settingPath, const QString& home);
     QString DefaultSettingFile() const;
+    // The detail of a save back refused because the pages were loaded while files of the
+    // configuration could not be read.
+    QString UnseenDetail() const;
     // A save refused: the message, the reason beside it when known, and a trace line.
     void SaveFailed(const QString& settingFile, const QString& reason,
                     const LangKey& message = LangKey{"Message", "SAVECONFIGFAIL"});
@@ -130,6 +137,9 @@ private:
     std::optional<platform::VolumeIdentity> m_loadedVolume;
     QString m_loadedPlace; // m_loadedFile's path inside m_loadedVolume, wherever that is mounted
     CConfigSnapshot m_loadedSnapshot;
+    // The files of m_loadedFile's set that could not be read when the pages were loaded, a line
+    // each: the pages do not show what they hold, so a save back would put stand-ins over them.
+    QStringList m_unreadAtLoad;
     QString m_saveTarget;
     QString m_ejectRoot;
     int m_currentPage = Device;

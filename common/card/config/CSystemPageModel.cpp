@@ -9,11 +9,8 @@
 #include "LocalTimeValue.h"
 #include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
-#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 
@@ -206,12 +203,12 @@ void CSystemPageModel::LoadConfig(const QString& settingPath)
     SelectComboItemByData(gpsTime, s.Int(QStringLiteral("GPSTIMESYNCVAL"), 0));
 
     const QString timeFile = TimeFile(folder);
-    // Only a regular file counts: a named pipe would block the open for ever. One too large to
-    // be read reads as missing, as the INI engine reads it (the load tells the user).
-    QFile f;
-    const bool timeSet = platform::OpenRegularFile(f, timeFile, nullptr) && f.size() <= platform::kMaxProfileFileSize;
-    f.close();
-    if (timeSet) {
+    // Read as the INI engine reads it. One that could not be read (no permission, an I/O error,
+    // too large, a pipe) is not shown as a clock left unset: the check is greyed out, and the
+    // load tells the user which file.
+    const platform::Presence time = platform::ProfileFileLook(timeFile).presence;
+    manualTime.enabled = time != platform::Presence::Unreadable;
+    if (time == platform::Presence::There) {
         OnManualTimeClicked(true);
         SYSTEMTIME t;
         ParseLocalTime(t, platform::GetPrivateProfileString(QStringLiteral("SET"), QStringLiteral("LOCALTIME"), QString(),
@@ -241,13 +238,16 @@ void CSystemPageModel::LoadConfig(const QString& settingPath)
     tempCtrl2 = s.Int(QStringLiteral("TEMP_CTRL_2"), 69);
     tempCtrl3 = s.Int(QStringLiteral("TEMP_CTRL_3"), 88);
 
-    // The vehicle id falls back to the recorder's own copy in device_info beside config.
-    const QString vehicleFile = QStringLiteral("vehicleid.ini");
-    std::optional<QString> vehicle = ReadIdentityFile(QDir(folder).filePath(vehicleFile));
-    if (!vehicle)
-        vehicle = ReadIdentityFile(QFileInfo(folder).path() + QStringLiteral("/device_info/") + vehicleFile);
+    // The vehicle id falls back to the recorder's own copy in device_info beside config. An
+    // identifier that could not be read is not shown as none: its field is empty and greyed out.
+    platform::PathLook look;
+    std::optional<QString> vehicle = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("vehicleid.ini")), &look);
+    if (look.presence == platform::Presence::NotThere)
+        vehicle = ReadIdentityFile(VehicleIdCopyFile(folder), &look);
     vehicleId.text = vehicle.value_or(QString());
-    driverId.text = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("sdid.ini"))).value_or(QString());
+    vehicleId.enabled = look.presence != platform::Presence::Unreadable;
+    driverId.text = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("sdid.ini")), &look).value_or(QString());
+    driverId.enabled = look.presence != platform::Presence::Unreadable;
 }
 
 bool CSystemPageModel::SaveConfig(const QString& settingPath)

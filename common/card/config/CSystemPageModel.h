@@ -3,7 +3,8 @@
 // zone offset, GPS clock setting, speed unit, automatic formatting and carried keys), the
 // sections SYSLOG and CONFIG it writes, and the companion files beside setting.ini: time.ini
 // (a clock value set by hand), vehicleid.ini and sdid.ini (the identifiers). Its reader tells
-// the Event page the speed unit. The window binds its controls to the members, calls a handler
+// the Event page the speed unit; a companion file that could not be read leaves its controls
+// empty and greyed out, never showing it as missing. The window binds its controls to the members, calls a handler
 // after the user changed a control and shows the members again. Qt Core only; everything runs
 // on the user-interface thread.
 

@@ -4,7 +4,9 @@
 
 #include "platform/RegularFile.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -12,13 +14,40 @@ constexpr qint64 kMaxUnits = 255;
 
 } // namespace
 
-std::optional<QString> ReadIdentityFile(const QString& path)
+std::optional<QString> ReadIdentityFile(const QString& path, platform::PathLook* look)
 {
-    // A named pipe or device under the name would block an ordinary open: it reads as missing.
-    QFile f;
-    if (!platform::OpenRegularFile(f, path, nullptr))
+    platform::PathLook found = platform::LookAtFileContent(path);
+    QByteArray bytes;
+    if (found.presence == platform::Presence::There) {
+        // Opened the same way: a pipe or device under the name never blocks the open.
+        const int fd = platform::OpenRegularFile(path, nullptr);
+        if (fd < 0) {
+            found = platform::LookAtFileContent(path); // changed in between: as it is now
+        } else {
+            bytes.resize(kMaxUnits * 2);
+            qsizetype got = 0;
+            while (got < bytes.size()) {
+                const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    // A read that fails is never an empty identifier: a save would delete it.
+                    found.presence = platform::Presence::Unreadable;
+                    found.error = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                got += n;
+            }
+            ::close(fd);
+            bytes.truncate(got);
+        }
+    }
+    if (look)
+        *look = found;
+    if (found.presence != platform::Presence::There)
         return std::nullopt;
-    const QByteArray bytes = f.read(kMaxUnits * 2);
     QString text;
     for (qsizetype i = 0; i < bytes.size(); i += 2) {
         const auto low = uchar(bytes[i]);
@@ -44,4 +73,9 @@ bool WriteIdentityFile(const QString& path, const QString& text)
         bytes.append(char(c.unicode() >> 8));
     }
     return WriteCompanionFile(path, bytes);
+}
+
+QString VehicleIdCopyFile(const QString& configFolder)
+{
+    return QFileInfo(configFolder).path() + QStringLiteral("/device_info/vehicleid.ini");
 }

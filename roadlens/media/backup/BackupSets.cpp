@@ -9,7 +9,9 @@
 #include "common/core/TimeBase.h"
 #include "common/core/UniqueOutputPath.h"
 #include "common/core/TraceLog.h"
+#include "platform/Folders.h"
 #include "platform/OutputFiles.h"
+#include "platform/PathPresence.h"
 #include "platform/RegularFile.h"
 #include "roadlens/media/lists/BackupMemo.h"
 #include "roadlens/store/MemoText.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -172,6 +175,42 @@ void RemoveUnfinishedExports(const QString& target)
     }
 }
 
+// Names read from `folder` in name order; what stopped the listing goes to `unread` as a failure
+// box's line.
+QStringList ListedNames(const QString& folder, QStringList* unread)
+{
+    platform::FolderListing listing = platform::ListFolder(folder);
+    if (listing.presence == platform::Presence::Unreadable && unread)
+        *unread << FailureLine(folder, SystemWords(listing.error));
+    std::sort(listing.names.begin(), listing.names.end());
+    return listing.names;
+}
+
+// A regular file at `path`, or one that could not be looked at (its open names why). A pipe or a
+// device, or a link to one, would block a read or never end it.
+bool FileOrUnread(const QString& path)
+{
+    const platform::PathLook look = platform::LookAtPath(path);
+    return look.regularFile || look.presence == platform::Presence::Unreadable;
+}
+
+// The data file of the memo title among a folder's names (`byCase`: the names by their lower
+// case): "<title>.mdt", "<title>.MDT", then the extension in any case; empty when none is a file.
+QString DataFileAmong(const QMultiHash<QString, QString>& byCase, const QString& folder, const QString& title)
+{
+    const QString lower = title + QStringLiteral(".mdt");
+    QStringList candidates = byCase.values(lower.toLower());
+    candidates.removeIf([&](const QString& name) { return !name.startsWith(title); });
+    std::sort(candidates.begin(), candidates.end(), [&](const QString& a, const QString& b) {
+        const auto rank = [&](const QString& name) { return name == lower ? 0 : name == title + QStringLiteral(".MDT") ? 1 : 2; };
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+    });
+    for (const QString& name : candidates)
+        if (FileOrUnread(platform::JoinPath(folder, name)))
+            return platform::JoinPath(folder, name);
+    return {};
+}
+
 bool ExistsOrLinked(const QString& path)
 {
     const QFileInfo info(path);
@@ -194,36 +233,57 @@ BackupNameFields ParseBackupMemoName(const QString& fileName)
     return fields;
 }
 
-QStringList ListBackupCategories(const QString& backupFolder)
+QStringList ListBackupCategories(const QString& backupFolder, QStringList* unread)
 {
     if (backupFolder.isEmpty())
         return {};
-    return QDir(backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    QStringList categories;
+    for (const QString& name : ListedNames(backupFolder, unread)) {
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        // One that cannot be looked at is listed: choosing it names why.
+        const platform::PathLook look = platform::LookAtPath(platform::JoinPath(backupFolder, name));
+        if (look.folder || look.presence == platform::Presence::Unreadable)
+            categories << name;
+    }
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return categories;
 }
 
-QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime)
+QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, QStringList* unread)
 {
     QList<BackupSet> sets;
     if (categoryFolder.isEmpty())
         return sets;
-    const QDir dir(categoryFolder);
-    // Name filters ignore case unless told otherwise.
-    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = ListedNames(categoryFolder, unread);
+    QMultiHash<QString, QString> byCase;
+    for (const QString& name : names)
+        byCase.insert(name.toLower(), name);
     for (const QString& name : names) {
+        if (!name.endsWith(kMemoExt, Qt::CaseInsensitive))
+            continue;
         const BackupNameFields fields = ParseBackupMemoName(name);
-        const QString data = FindRecordingFile(dir.filePath(fields.title + QStringLiteral(".mdt")), QStringLiteral("mdt"));
-        // Links to pipes and devices are no backups: reading them would block or never end.
-        if (data.isEmpty() || !platform::IsRegularFile(data) || !platform::IsRegularFile(dir.filePath(name)))
+        const QString memo = platform::JoinPath(categoryFolder, name);
+        const QString data = DataFileAmong(byCase, categoryFolder, fields.title);
+        if (data.isEmpty() || !FileOrUnread(memo))
             continue;
         BackupSet set;
         set.dataPath = data;
-        set.memoPath = dir.filePath(name);
+        set.memoPath = memo;
         set.time = TimeText(displayTime == 1 ? UtcToLocalSystemTime(ReadRecordStartTime(data)) : FileNameToSystemTime(data));
         set.vehicle = fields.vehicle;
         set.driver = fields.driver;
-        if (const std::optional<MemoText> memo = ReadMemoFile(set.memoPath)) {
-            set.memoTitle = memo->title;
-            set.memoText = (QStringList{memo->title} + memo->lines).join(QLatin1Char('\n'));
+        const std::optional<MemoText> text = ReadMemoFile(set.memoPath);
+        if (text) {
+            set.memoTitle = text->title;
+            set.memoText = (QStringList{text->title} + text->lines).join(QLatin1Char('\n'));
+        }
+        // A memo that could not be read is named, never shown as an empty one.
+        if (unread && (!text || set.memoText.isEmpty())) {
+            const platform::PathLook look = platform::LookAtFileContent(set.memoPath);
+            if (look.presence != platform::Presence::There)
+                *unread << FailureLine(set.memoPath, platform::LookWords(look));
         }
         sets << set;
     }

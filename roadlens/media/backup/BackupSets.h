@@ -33,13 +33,18 @@ struct BackupSet {
     QString dataPath;
 };
 
-// The sub-folders of the backup folder (the categories), in name order ignoring case.
-QStringList ListBackupCategories(const QString& backupFolder);
+// The sub-folders of the backup folder (the categories), in name order ignoring case. A folder
+// that could not be listed to its end is never taken for an empty one: `unread` (may be null)
+// gets it with the system's words, as a failure box's line, and the names read before the error
+// are listed; so is an entry that could not be looked at.
+QStringList ListBackupCategories(const QString& backupFolder, QStringList* unread = nullptr);
 
 // The backups in a category folder in the order of their memo files' names. `displayTime` 0:
 // the time in the data file's name (the recorder's clock); 1: the header's UTC start in the
-// PC's local time.
-QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime);
+// PC's local time. As above, `unread` gets the category folder when it could not be listed to
+// its end, and each memo that could not be read (its backup is listed without it). Data and
+// memo files that could not be looked at are listed: opening them names why.
+QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, QStringList* unread = nullptr);
 
 // The four files of a backup: data, index, memo and mask file. The extension swaps touch only
 // the extension and keep its case.

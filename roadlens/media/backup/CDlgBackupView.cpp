@@ -4,7 +4,9 @@
 #include "common/DialogKeys.h"
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
+#include "common/core/TraceLog.h"
 #include "platform/Folders.h"
+#include "platform/PathPresence.h"
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/SaveFolder.h"
 #include "roadlens/app/ShowProgress.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -41,6 +44,17 @@ QString WithFiles(const char* key, const QStringList& files, const QStringList& 
     for (qsizetype i = 0; i < files.size(); ++i)
         lines << FailureLine(files[i], reasons.value(i));
     return GetLangString("Message", key, key) + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+}
+
+// Why the recording list refused a backup's recording that could be opened.
+QString RefusalWords(CInfoFrameIdx::LoadFailure reason)
+{
+    switch (reason) {
+    case CInfoFrameIdx::LoadFailure::Missing: return SystemWords(ENOENT);
+    case CInfoFrameIdx::LoadFailure::Unreadable: return QStringLiteral("its headers could not be read");
+    case CInfoFrameIdx::LoadFailure::NotARecording: return QStringLiteral("not a recording");
+    default: return {};
+    }
 }
 
 } // namespace
@@ -66,6 +80,11 @@ CDlgBackupView::CDlgBackupView(Context context, QWidget* parent) : QDialog(paren
         m_list->headerItem()->setTextAlignment(c, Qt::AlignCenter);
     }
     m_list->setMinimumWidth(60 + 140 + 70 + 110 + 230 + 24);
+    m_unread = new QLabel(this);
+    m_unread->setTextFormat(Qt::PlainText);
+    m_unread->setWordWrap(true);
+    m_unread->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_unread->hide();
     m_ok = new QPushButton(BrowserText("OK"), this);
     m_cancel = new QPushButton(BrowserText("CANCEL"), this);
     m_export = new QPushButton(BrowserText("EXPORT"), this);
@@ -91,6 +110,7 @@ CDlgBackupView::CDlgBackupView(Context context, QWidget* parent) : QDialog(paren
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addWidget(m_list, 1);
+    top->addWidget(m_unread);
     top->addLayout(buttons);
 
     connect(m_category, &QComboBox::activated, this, &CDlgBackupView::OnSelChangeCategory);
@@ -132,17 +152,28 @@ QPushButton* CDlgBackupView::Button(int id) const
 void CDlgBackupView::FillCategories()
 {
     m_category->clear();
-    m_category->addItems(ListBackupCategories(m_inUse));
+    m_folderUnread.clear();
+    m_category->addItems(ListBackupCategories(m_inUse, &m_folderUnread));
+    ShowUnread(m_folderUnread);
+}
+
+void CDlgBackupView::ShowUnread(const QStringList& lines)
+{
+    m_unread->setText(lines.isEmpty() ? QString() : BrowserText("BACKUPUNREAD") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    m_unread->setVisible(!lines.isEmpty());
 }
 
 void CDlgBackupView::FillBackupList(int index)
 {
     m_list->clear();
+    ShowUnread(m_folderUnread);
     const QString category = m_category->itemText(index);
     if (index < 0 || category.isEmpty())
         return;
     const int displayTime = m_context.settings ? m_context.settings->displayTime : 0;
-    const QList<BackupSet> sets = ListBackupSets(QDir(m_inUse).filePath(category), displayTime);
+    QStringList unread = m_folderUnread;
+    const QList<BackupSet> sets = ListBackupSets(QDir(m_inUse).filePath(category), displayTime, &unread);
+    ShowUnread(unread);
     for (qsizetype r = 0; r < sets.size(); ++r) {
         const BackupSet& set = sets[r];
         auto* item = new QTreeWidgetItem(
@@ -216,7 +247,12 @@ void CDlgBackupView::OnBrowse()
     FillCategories();
     if (m_category->count() == 0) {
         m_list->clear();
-        Message(GetLangString("Message", "NOTVALIDFOLDER", "NOTVALIDFOLDER"));
+        // A folder that could not be read is not one without categories.
+        if (m_folderUnread.isEmpty())
+            Message(GetLangString("Message", "NOTVALIDFOLDER", "NOTVALIDFOLDER"));
+        else
+            Message(WithDetail(GetLangString("Message", "BACKUPFOLDERUNREAD", "BACKUPFOLDERUNREAD"),
+                               m_folderUnread.join(QLatin1Char('\n'))));
         return;
     }
     m_category->setCurrentIndex(0);
@@ -225,20 +261,42 @@ void CDlgBackupView::OnBrowse()
 
 void CDlgBackupView::OnOK()
 {
-    QList<BackupSet> sets = CheckedSets();
+    const QList<BackupSet> checked = CheckedSets();
     CDlgSDList* panel = m_context.panel;
-    if (sets.isEmpty() || !panel)
+    if (checked.isEmpty() || !panel)
         return;
-    SortBackupSetsByTime(sets);
-    QStringList data, memos;
-    for (const BackupSet& set : sets) {
-        data << set.dataPath;
-        memos << set.memoPath;
+    // A backup whose recording cannot be read is named with the reason, the others opened.
+    QList<BackupSet> sets;
+    QStringList unopened;
+    for (const BackupSet& set : checked) {
+        const platform::PathLook look = platform::LookAtFileContent(set.dataPath);
+        if (look.presence == platform::Presence::There)
+            sets << set;
+        else
+            unopened << FailureLine(set.dataPath, platform::LookWords(look));
     }
-    panel->SetFilePaths(data);
-    panel->SetMemoPaths(memos);
-    panel->SetMemoMode(1);
-    if (panel->FillFileList() <= 0)
+    int listed = 0;
+    if (!sets.isEmpty()) {
+        SortBackupSetsByTime(sets);
+        QStringList data, memos;
+        for (const BackupSet& set : sets) {
+            data << set.dataPath;
+            memos << set.memoPath;
+        }
+        panel->SetFilePaths(data);
+        panel->SetMemoPaths(memos);
+        panel->SetMemoMode(1);
+        listed = panel->FillFileList();
+        for (const CRecordingLists::RefusedFile& file : panel->Model().RefusedFiles())
+            unopened << FailureLine(file.path, RefusalWords(file.reason));
+    }
+    for (const QString& line : unopened)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "Cannot open the backup %s", qUtf8Printable(line));
+    if (!unopened.isEmpty()) {
+        const char* key = listed > 0 ? "BACKUPSLEFTOUT" : "BACKUPSNOTOPENED";
+        Message(WithDetail(GetLangString("Message", key, key), unopened.join(QLatin1Char('\n'))));
+    }
+    if (listed <= 0)
         return;
     if (m_context.showPanel)
         m_context.showPanel();

@@ -2,8 +2,11 @@
 // The backup browser: the backups of one category below the backup folder, with check boxes.
 // OK hands the checked ones to the recording list panel in memo mode and opens the first,
 // EXPORT copies them into a new dated folder, DELETE removes them after a question. The rows
-// keep each backup's memo and data paths and its memo text as item data. Enter and Esc do
-// nothing; the dialog closes through its buttons or its close box. Interface thread only.
+// keep each backup's memo and data paths and its memo text as item data. What could not be read
+// (the backup folder, the category's folder, a memo) is named on a line under the list; OK
+// names each checked backup whose recording cannot be opened, with the reason, and opens the
+// others. Enter and Esc do nothing; the dialog closes through its buttons or its close box.
+// Interface thread only.
 
 #include "BackupSets.h"
 
@@ -13,6 +16,7 @@
 class CDlgSDList;
 class CInfoSetting;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -52,6 +56,8 @@ public:
     QLineEdit* FolderEdit() const { return m_folder; }
     QComboBox* Category() const { return m_category; }
     QTreeWidget* List() const { return m_list; }
+    // The line under the list naming what could not be read; hidden when all was.
+    QLabel* UnreadLine() const { return m_unread; }
     // 1 (OK), 2 (Cancel), ID_BROWSE, ID_EXPORT, ID_DELETE.
     QPushButton* Button(int id) const;
     // Checks or unchecks a row, as the user does.
@@ -64,6 +70,7 @@ protected:
 
 private:
     void FillCategories();
+    void ShowUnread(const QStringList& lines);
     QList<BackupSet> CheckedSets() const;
     bool Message(const QString& text, bool question = false);
     QString ChooseFolder(const QString& initial);
@@ -74,6 +81,8 @@ private:
     QPushButton* m_browse;
     QComboBox* m_category;
     QTreeWidget* m_list;
+    QLabel* m_unread;
+    QStringList m_folderUnread; // the backup folder, when it could not be listed to its end
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QPushButton* m_export;

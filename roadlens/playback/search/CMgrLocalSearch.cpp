@@ -192,15 +192,23 @@ bool CMgrLocalSearch::ShowLanding(const SYSTEMTIME& time, const Shown& shown)
         const int cursor = m_index.VideoCursor(ch);
         if (!shownAt(cursor))
             continue;
-        payloads[size_t(ch)] = m_index.ReadVideoFrame(cursor, ch);
+        int error = 0;
+        payloads[size_t(ch)] = m_index.ReadVideoFrame(cursor, ch, &error);
         if (!payloads[size_t(ch)].isNull())
             continue;
-        TRACE("[GotoVideo()] the data file is cut before the picture at the time");
+        // A read the system refused is named as one, never as a time the recording lacks.
+        const QString path = m_index.GetFilePath();
+        const QString message = error != 0
+            ? WithDetail(LoadFailureText(CInfoFrameIdx::LoadFailure::Unreadable, path,
+                                         QStringLiteral("The recording %1 cannot be read.").arg(path)),
+                         FailureLine(path, platform::ReadFailureText(error)))
+            : GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR"));
+        TRACE("[GotoVideo()] the picture at the time cannot be read: %s",
+              error != 0 ? qUtf8Printable(platform::ReadFailureText(error)) : "the data file is cut before it");
         ReturnToShown(shown);
         if (m_host) {
             m_host->HideProgress();
-            m_host->ShowMessage(
-                GetLangString(QStringLiteral("Message"), QStringLiteral("DATAERROR"), QStringLiteral("DATAERROR")));
+            m_host->ShowMessage(message);
         }
         return false;
     }
@@ -377,17 +385,32 @@ bool CMgrLocalSearch::StopAtCut()
     m_cutNoticePath = m_index.GetFilePath();
     // The loads stop where the data file ends: a picture that could not be read since is a read
     // the system refused (a card pulled, a failing card), not a cut, unless the file shrank.
-    const QString notice = m_readError != 0
-        ? GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"), QStringLiteral("READSTOPPED"))
-              .arg(platform::ReadFailureText(std::exchange(m_readError, 0)))
+    const QString stopped = GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"), QStringLiteral("READSTOPPED"));
+    const QString words = m_readError != 0 ? platform::ReadFailureText(std::exchange(m_readError, 0)) : QString();
+    const QString notice = !words.isEmpty()
+        ? stopped.arg(words)
         : GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT"));
+    if (!words.isEmpty())
+        m_readStop = stopped.arg(FailureLine(m_index.GetFilePath(), words));
     if (m_infoBar)
         m_infoBar->ShowNotice(notice);
     return false;
 }
 
+QString CMgrLocalSearch::TakeReadStop()
+{
+    return std::exchange(m_readStop, QString());
+}
+
+void CMgrLocalSearch::ShowMessage(const QString& text)
+{
+    if (m_host)
+        m_host->ShowMessage(text);
+}
+
 void CMgrLocalSearch::ClearCutNotice()
 {
+    m_readStop.clear();
     if (m_cutNoticePath.isEmpty())
         return;
     m_cutNoticePath.clear();
@@ -476,7 +499,10 @@ bool CMgrLocalSearch::StepVideoInCurFile(Direction direction)
 
 bool CMgrLocalSearch::NextVideo()
 {
-    if (StepVideoInCurFile(Direction::Forward))
+    // A step that met a read error says so in the bar alone: no playback stopped.
+    const bool stepped = StepVideoInCurFile(Direction::Forward);
+    m_readStop.clear();
+    if (stepped)
         return true;
     TRACE("[NextVideo()] 로딩할 다음 파일이 없음");
     return false;
@@ -484,7 +510,9 @@ bool CMgrLocalSearch::NextVideo()
 
 bool CMgrLocalSearch::PrevVideo()
 {
-    if (StepVideoInCurFile(Direction::Backward))
+    const bool stepped = StepVideoInCurFile(Direction::Backward);
+    m_readStop.clear();
+    if (stepped)
         return true;
     TRACE("[PrevVideo()] 로딩할 파일이 없음");
     return false;

@@ -86,6 +86,12 @@ public:
     // The recorded segments of the hour table (<root>media/YYYYMMDD/YYYYMMDD_HH.rtt) that cover
     // the time, at most ten, in file order. 0 when the table is missing or not an hour table.
     int FindRecordSegments(const SYSTEMTIME& time, QV_RttSegment* out);
+    // After the playback clock's step gave false: the box text naming the recording and the
+    // system's reason when a read of the card stopped it ("Reading stopped: <file>: Input/output
+    // error"), else empty. Cleared as it is taken, and by a single step or another recording.
+    QString TakeReadStop();
+    // A box through the host (none without one).
+    void ShowMessage(const QString& text);
     void CloseRecording();
     // Empties the index after every pane let go of it (nothing reads it any more).
     void ResetIndex();
@@ -155,7 +161,8 @@ private:
     // Moves the channel's cursor onto the entry, reads its payload and shows it. False, with
     // nothing moved or shown, when the data file does not hold the payload whole (it is cut).
     bool ShowEntry(int channel, int entry);
-    // Playback met a picture past the cut of the data file: the bar says so; returns false.
+    // Playback met a picture past the cut of the data file, or one that could not be read: the
+    // bar says so (a read error also for TakeReadStop); returns false.
     bool StopAtCut();
     // Clears the bar's notice of a cut when another recording (or none) is open.
     void ClearCutNotice();
@@ -177,6 +184,7 @@ private:
     bool m_found = false;
     QString m_cutNoticePath; // the recording the bar says is cut short, empty when none
     int m_readError = 0;     // the system's error of the last picture that could not be read
+    QString m_readStop;      // TakeReadStop's text, until taken
     CInfoFrameIdx m_index;
     const CInfoSetting* m_settings = nullptr;
 

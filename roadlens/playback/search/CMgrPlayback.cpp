@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -276,6 +277,7 @@ void CMgrPlayback::OnTimer(int id)
 
     if (!ok) {
         TraceLog(LogLocation(__LINE__, "MgrPlayback"), "강제로 재생을 멈춤.");
+        m_readStop = m_manager.TakeReadStop();
         const int mode = m_mode;
         const int tenths = int(m_speed * 10.0f);
         Stop();
@@ -287,6 +289,17 @@ void CMgrPlayback::OnPlayEnd(platform::WPARAM mode, platform::LPARAM speedTenths
 {
     const float speed = float(speedTenths) * 0.1f;
     const int m = int(mode);
+    // A read of the card that failed is no end of the recording: continuous play does not pass
+    // over it into the next one (whose picture would take the bar's notice away), and the box
+    // names the file and the reason.
+    const QString readStop = std::exchange(m_readStop, QString());
+    if (!readStop.isEmpty()) {
+        if (m_transport)
+            m_transport->ResetTransport();
+        Stop();
+        m_manager.ShowMessage(readStop);
+        return;
+    }
     if (m == PLAY_FORWARD || m == PLAY_BACKWARD) {
         IRecordingLists* lists = Lists();
         if (lists && lists->PlayAdjacentFile(m == PLAY_FORWARD ? 1 : 0) == 1) {

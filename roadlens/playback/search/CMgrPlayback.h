@@ -4,10 +4,11 @@
 // transport state (stopped, forward, backward), the speed, the position the clock restarts
 // from, and starts the sound at x1 forward. When the manager can show nothing more, the clock
 // stops itself and posts WM_USER_PLAY_END to itself, which lets the recording list continue
-// with the adjacent recording. Interface thread only.
+// with the adjacent recording, unless a read of the card stopped it. Interface thread only.
 #include "IPlaybackState.h"
 #include "common/core/WinTypes.h"
 #include "platform/MessageWindow.h"
+#include <QString>
 #include <QTimer>
 #include <functional>
 
@@ -98,6 +99,7 @@ private:
     const CInfoSetting* m_settings;
     TickSource m_ticks;
     IRecordingLists* m_lists = nullptr;
+    QString m_readStop; // the manager's read stop, taken when the clock stopped, for the end of play
     ITransportSink* m_transport = nullptr;
     QTimer m_timer;
 };

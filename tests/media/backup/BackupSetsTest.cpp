@@ -9,8 +9,11 @@
 #include "platform/OutputFiles.h"
 #include "support/ScopedTimeZone.h"
 #include "support/UserCopies.h"
+#include "support/WithoutReadOverride.h"
 
 #include <gtest/gtest.h>
+// After the test framework: its make-or-skip macro is that framework's.
+#include "support/FailingCard.h"
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -183,6 +186,81 @@ TEST(BackupSets, SpecialFilesAreNoBackups)
         EXPECT_EQ(ReadMemoFile(target(link)), std::nullopt);
         EXPECT_EQ(ReadRecordStartTime(target(link)).wYear, 0);
     }
+}
+
+// What cannot be read is named with the system's words, never taken for an empty folder or memo;
+// a backup whose files cannot be looked at stays listed, for its opening to name why.
+TEST(BackupSets, WhatCannotBeReadIsNamed)
+{
+    const Backups& b = Made();
+    const struct {
+        const char* locked; // below the backup folder; "" the folder itself
+        mode_t mode;
+        QStringList categories;
+        int sets;                   // listed in Accident
+        QStringList unread;         // named, below the backup folder
+    } cases[] = {
+        {"", 0, {}, 0, {"", "Accident"}}, // the category is out of reach too
+        {"Accident", 0, {"Accident", "City"}, 0, {"Accident"}},
+        {"Accident/A@V@D.txt", 0, {"Accident", "City"}, 2, {"Accident/A@V@D.txt"}},
+        {"Accident/A.mdt", 0, {"Accident", "City"}, 2, {}},
+        {"Accident", 0444, {"Accident", "City"}, 2, {"Accident/A@V@D.txt", "Accident/C@V@D.txt"}}, // names only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locked) + " " + std::to_string(c.mode));
+        testenv::ScratchDir dir;
+        const QString root = dir.File("backups");
+        for (const char* category : {"Accident", "City"})
+            ASSERT_TRUE(QDir().mkpath(root + "/" + category));
+        // Backups A and C under short names.
+        for (const auto& [k, name] : {std::pair{0, "A"}, std::pair{2, "C"}}) {
+            const QStringList from = BackupSetFiles(b.Set(k));
+            const QString stem = root + "/Accident/" + name;
+            const QStringList to{stem + ".mdt", stem + ".mdx", stem + "@V@D.txt", stem + "@V@D.ini"};
+            for (int i = 0; i < 4; ++i)
+                ASSERT_TRUE(QFile::copy(from[i], to[i]));
+        }
+        ASSERT_TRUE(testenv::WriteAll(dir.File("probe"), "x"));
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.File("probe")).constData(), 0), 0);
+        const QString locked = *c.locked ? root + "/" + c.locked : root;
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(dir.File("probe")))
+            GTEST_SKIP() << "files without permission can be read here";
+        QStringList unread;
+        EXPECT_EQ(ListBackupCategories(root, &unread), c.categories);
+        const QList<BackupSet> sets = ListBackupSets(root + "/Accident", 0, &unread);
+        EXPECT_EQ(sets.size(), c.sets);
+        QStringList named;
+        for (const QString& line : c.unread)
+            named << FailureLine(line.isEmpty() ? root : root + "/" + line, SystemWords(EACCES));
+        EXPECT_EQ(unread, named);
+    }
+}
+
+// A worn backup folder: a damaged category folder and a memo whose reads fail with EIO are named
+// with the system's words; the backup of that memo stays listed.
+TEST(BackupSets, AWornFolderIsNamed)
+{
+    const Backups& b = Made();
+    const QStringList files = BackupSetFiles(b.Set(0));
+    FailingCard card(64 << 20);
+    ASSERT_TRUE(card.Put("backups/Accident/A.mdt", testenv::ReadAll(files[0])));
+    ASSERT_TRUE(card.Put("backups/Accident/A.mdx", testenv::ReadAll(files[1])));
+    ASSERT_TRUE(card.Put("backups/Accident/A@V@D.ini", testenv::ReadAll(files[3])));
+    ASSERT_TRUE(card.Put("backups/City/D@V@D.txt", testenv::ReadAll(files[2])));
+    card.Damage("backups/City");
+    card.Fail("backups/Accident/A@V@D.txt", testenv::ReadAll(files[2]));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+
+    QStringList unread;
+    EXPECT_EQ(ListBackupCategories(card.Path("backups"), &unread), (QStringList{"Accident", "City"}));
+    EXPECT_TRUE(ListBackupSets(card.Path("backups/City"), 0, &unread).isEmpty());
+    const QList<BackupSet> sets = ListBackupSets(card.Path("backups/Accident"), 0, &unread);
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].memoTitle, QString());
+    EXPECT_EQ(unread, (QStringList{FailureLine(card.Path("backups/City"), SystemWords(card.DamageError())),
+                                   FailureLine(card.Path("backups/Accident/A@V@D.txt"), SystemWords(EIO))}));
 }
 
 TEST(BackupSets, SortByTimeKeepsSetsOfOneSecondInOrder)

@@ -15,17 +15,22 @@
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 #include "roadlens/playback/search/CPanelSearch.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+// After the test framework: its make-or-skip macro is that framework's.
+#include "support/FailingCard.h"
 #include <QTimer>
 #include <QTreeWidget>
 #include <cerrno>
 #include <mutex>
+#include <sys/stat.h>
 
 using namespace platform;
 using backupfixture::Backups;
@@ -358,6 +363,106 @@ private slots:
         QCOMPARE(panel->geometry(), QRect(f.left() - panelWidth, f.top(), panelWidth, f.height()));
         QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
         frame->close();
+    }
+
+    // A backup whose recording cannot be read: OK names it with the system's words and opens the
+    // others checked; alone, nothing opens and the dialog stays. A category folder that cannot be
+    // listed is named under its empty list; a backup folder that cannot be read is not called one
+    // without categories.
+    void whatCannotBeReadIsNamed()
+    {
+        testenv::ScratchDir dir;
+        const QString root = dir.File(QStringLiteral("backups"));
+        QVERIFY(CopyTree(m_backups.root, root));
+        const QString accident = QDir(root).filePath(QStringLiteral("Accident"));
+        const QString city = QDir(root).filePath(QStringLiteral("City"));
+        const QString a = accident + "/" + QFileInfo(m_backups.Set(0).dataPath).fileName();
+        const QString c = accident + "/" + QFileInfo(m_backups.Set(2).dataPath).fileName();
+        const QString locked = dir.File(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked + "/Accident"));
+        for (const QString& path : {a, city, locked})
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        CInfoSetting& settings = shell.App().settings;
+        settings.backupFolder = root;
+        CDlgSDList* panel = frame->RecordingListPanel();
+        frame->SearchPanel()->Manager().SetSourceMode(2);
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(a))
+            QSKIP("files without permission can be read here");
+        CDlgBackupView::Context context = Context(&settings);
+        context.panel = panel;
+        CDlgBackupView dlg(context, frame);
+        dlg.show();
+        QVERIFY(dlg.UnreadLine()->isHidden());
+        const QStringList rows = DataPaths(dlg.List()); // late copy, A, B, C
+        QCOMPARE(rows.value(1), a);
+        const QString aLine = FailureLine(a, SystemWords(EACCES));
+
+        dlg.SetChecked(1, true);
+        dlg.Button(1)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPSNOTOPENED"), aLine)});
+        QVERIFY(dlg.isVisible());
+        QVERIFY(panel->FilePaths().isEmpty());
+
+        m_messages.clear();
+        dlg.SetChecked(3, true);
+        dlg.Button(1)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPSLEFTOUT"), aLine)});
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(panel->FilePaths(), QStringList{c});
+        QCOMPARE(frame->SearchPanel()->Manager().Index().GetFilePath(), c);
+
+        // City cannot be listed: named, not an empty category.
+        dlg.show();
+        dlg.Category()->setCurrentIndex(1);
+        dlg.OnSelChangeCategory(1);
+        QCOMPARE(dlg.List()->topLevelItemCount(), 0);
+        QVERIFY(dlg.UnreadLine()->isVisible());
+        QCOMPARE(dlg.UnreadLine()->text(),
+                 GetLangString("GUI", "BACKUPUNREAD", "BACKUPUNREAD") + "\n" + FailureLine(city, SystemWords(EACCES)));
+        QVERIFY(dlg.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/backup-browser-unread.png")));
+
+        // A backup folder that cannot be read.
+        m_messages.clear();
+        m_chosen = locked;
+        dlg.Button(CDlgBackupView::ID_BROWSE)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPFOLDERUNREAD"),
+                                                    FailureLine(locked, SystemWords(EACCES)))});
+        QCOMPARE(dlg.Category()->count(), 0);
+        QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join('\n')));
+        frame->close();
+    }
+
+    // On a worn card: OK on a backup whose recording fails with EIO names it with the system's
+    // words, and nothing opens.
+    void aRecordingThatFailsIsNamed()
+    {
+        const QStringList files = BackupSetFiles(m_backups.Set(0));
+        const QString name = QFileInfo(files[0]).fileName();
+        FailingCard card(64 << 20);
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(card.Put("backups/Accident/" + QFileInfo(files[i]).fileName(), testenv::ReadAll(files[i])));
+        card.Fail("backups/Accident/" + name, testenv::ReadAll(files[0]));
+        QMAKE_FAILING_CARD_OR_SKIP(card);
+
+        Shell shell;
+        QVERIFY(shell.Start());
+        CInfoSetting& settings = shell.App().settings;
+        settings.backupFolder = card.Path("backups");
+        CDlgBackupView::Context context = Context(&settings);
+        context.panel = shell.Frame()->RecordingListPanel();
+        CDlgBackupView dlg(context, shell.Frame());
+        QCOMPARE(dlg.List()->topLevelItemCount(), 1);
+        dlg.SetChecked(0, true);
+        dlg.Button(1)->click();
+        QCOMPARE(m_messages, QStringList{WithDetail(Message("BACKUPSNOTOPENED"),
+                                                    FailureLine(card.Path("backups/Accident/" + name), SystemWords(EIO)))});
+        QVERIFY(context.panel->FilePaths().isEmpty());
+        shell.Frame()->close();
     }
 
     // The frame's command: Cancel leaves nothing loaded; OK plays the first checked backup with

@@ -28,12 +28,15 @@
 #include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
 #include "support/UserCopies.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro.
+#include "support/FailingCard.h"
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -731,6 +734,10 @@ TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
     ASSERT_TRUE(QFile::copy(IndexPathForDataFile(second), IndexPathForDataFile(looped)));
     ASSERT_TRUE(QFile::link(looped, looped));
     const QString gone = elsewhere.File(QStringLiteral("0000000001_20240310_085900_001.mdt"));
+    // Headers that cannot be read are a read error: never passed over as a file that is none.
+    const QString unreadable = elsewhere.File(QStringLiteral("0000000003_20240310_090000_001.mdt"));
+    ASSERT_TRUE(QFile::copy(second, unreadable));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
     const struct {
         const char* name;
         QString next;   // the recording listed after the playing one, when set
@@ -739,10 +746,12 @@ TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
         bool cardRemoved;
     } cases[] = {
         {"the following recording cannot be opened", looped, {}, looped + ": " + SystemWords(ELOOP), false},
+        {"the following recording without permission", unreadable, {}, unreadable + ": " + SystemWords(EACCES), false},
         {"Start after the card went", {}, gone, FailureLine(gone, SystemWords(ENOENT)), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const WithoutReadOverride lowered;
         testenv::ScratchDir backups;
         BackupRun run(backups.Path(), Options(0));
         run.nextOverride = c.next;
@@ -754,6 +763,31 @@ TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
         EXPECT_EQ(run.writer.CardRemoved(), c.cardRemoved);
         EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+// On a worn card, a recording of the range whose headers cannot be read fails the backup as
+// any read error does, naming it and the system's words, and leaves nothing: it is never
+// passed over as a file that is no recording.
+TEST(BackupWriter, ARecordingWhoseHeadersFailOnAWornCardFailsTheBackup)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const QString& second = ThreeRecordings().paths[1];
+    const QString name = QFileInfo(second).fileName();
+    FailingCard card;
+    ASSERT_TRUE(card.Put(QFileInfo(IndexPathForDataFile(second)).fileName(), testenv::ReadAll(IndexPathForDataFile(second))));
+    card.Fail(name, testenv::ReadAll(second));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(name);
+    testenv::ScratchDir backups;
+    BackupRun run(backups.Path(), Options(0));
+    run.nextOverride = failing;
+    EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
+    EXPECT_TRUE(run.writer.LeftOutFiles().empty());
+    EXPECT_TRUE(run.writer.Reason().contains(QStringLiteral("%1 could not be read: %2").arg(failing, SystemWords(EIO))))
+        << qPrintable(run.writer.Reason());
+    EXPECT_FALSE(run.writer.Reason().contains(QStringLiteral("not a recording"))) << qPrintable(run.writer.Reason());
+    EXPECT_FALSE(run.writer.CardRemoved());
+    EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A run that ended between its renames (killed, or the machine went down) left its index under

@@ -5,15 +5,21 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "PlaybackRig.h"
 #include "support/TestEnv.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
+#include "support/FailingCard.h"
+#include "support/WithoutReadOverride.h"
 #include "roadlens/store/CRttFile.h"
 #include "roadlens/store/RecordingLayout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -1005,6 +1011,131 @@ TEST_F(CutRecording, ASeekIntoAnotherRecordingThatShowsNothingKeepsTheShownOne)
     r.clock.StepForward();
     EXPECT_EQ(r.pane.shown.back().time, shown + 200);
     EXPECT_EQ(r.PositionMs(), shown + 200);
+}
+
+// The copy of a recording under a later start time ("YYYYMMDD_HHMMSS") in the same folder.
+QString LaterCopy(const QString& path, const char* time = "20991231_235959")
+{
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    name.replace(11, 15, QLatin1String(time));
+    const QString copy = info.dir().filePath(name);
+    EXPECT_TRUE(QFile::exists(copy) || QFile::copy(path, copy));
+    return copy;
+}
+
+// The same, the system refusing its reads (no permission).
+QString UnreadableCopy(const QString& path)
+{
+    const QString copy = LaterCopy(path, "20991231_235958");
+    EXPECT_TRUE(QFile::setPermissions(copy, QFileDevice::Permissions()));
+    return copy;
+}
+
+// Stages two recordings for a worn card: the first whole, the second's data file failing from
+// `readable` on (its index reads).
+bool StageWornCard(FailingCard& card, const QStringList& paths, qint64 readable)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QString data = QFileInfo(paths[i]).fileName();
+        const QString index = QFileInfo(QString(paths[i]).replace(QLatin1String(".mdt"), QLatin1String(".mdx"))).fileName();
+        if (!card.Put(index, testenv::ReadAll(QFileInfo(paths[i]).dir().filePath(index))))
+            return false;
+        if (i == 0 && !card.Put(data, testenv::ReadAll(paths[i])))
+            return false;
+        if (i == 1)
+            card.Fail(data, testenv::ReadAll(paths[i]), readable);
+    }
+    return true;
+}
+
+// Continuous play into a recording that cannot be read (no permission; its headers failing on
+// a worn card) stops there: the box names it and the system's reason, never "not a
+// recording", and the recording played stays shown.
+TEST_F(CutRecording, ContinuousPlayIntoARecordingThatCannotBeReadStopsAndNamesTheReadError)
+{
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn ? "its headers fail on a worn card" : "without permission");
+        FailingCard card;
+        std::optional<WithoutReadOverride> lowered;
+        QString first = s_paths[0], failing, detail;
+        if (worn) {
+            ASSERT_TRUE(StageWornCard(card, s_paths, 0));
+            MAKE_FAILING_CARD_OR_SKIP(card);
+            first = card.Path(QFileInfo(s_paths[0]).fileName());
+            failing = card.Path(QFileInfo(s_paths[1]).fileName());
+            detail = QStringLiteral("The data file %1 could not be read: %2").arg(failing, SystemWords(EIO));
+        } else {
+            failing = UnreadableCopy(s_paths[1]);
+            lowered.emplace();
+            detail = QStringLiteral("Cannot open %1: %2").arg(failing, SystemWords(EACCES));
+        }
+        r.lists.SetContinuousPlay(true);
+        ASSERT_TRUE(r.OpenCard({first, failing}));
+        r.messages.clear();
+        Play(8.0f, m_cut - 3000);
+        r.Run(60000);
+        ASSERT_FALSE(r.clock.TimerActive());
+        r.DeliverPosted();
+        EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\n%2").arg(failing, detail)});
+        EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+        EXPECT_EQ(r.transport.back(), -1);
+        EXPECT_EQ(r.mgr.Index().GetFilePath(), first);
+    }
+}
+
+// A read of the card that fails while a recording plays stops play there: the bar says why,
+// continuous play does not go on into the next recording, and a box names the file and the
+// system's words. A single step that meets it says so in the bar alone; a seek there names it.
+TEST_F(CutRecording, PlayThatAReadOfTheCardStoppedDoesNotGoOnToTheNextRecording)
+{
+    testenv::ScratchDir texts;
+    const QString language = texts.File(QStringLiteral("lang.ini"));
+    ASSERT_TRUE(testenv::WriteAll(language, "[Message]\r\nREADSTOPPED=Reading stopped: %1\r\n"));
+    const QString before = ActiveLanguageFile();
+    SetActiveLanguageFile(language);
+    const auto restore = qScopeGuard([&] { SetActiveLanguageFile(before); });
+    // The second recording reads while it is opened, then fails past its first half.
+    const qint64 half = QFileInfo(s_paths[1]).size() / 2 / FailingCard::kBlock * FailingCard::kBlock;
+    FailingCard card;
+    ASSERT_TRUE(StageWornCard(card, s_paths, half));
+    MAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
+    const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
+    const QString after = LaterCopy(s_paths[1]); // listed after it
+    r.lists.SetContinuousPlay(true);
+    ASSERT_TRUE(r.OpenCard({card.Path(QFileInfo(s_paths[0]).fileName()), failing, after}));
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1));
+    Play(1.0f, r.mgr.Index().StartTime() + 1000);
+    r.Run(1000);
+    ASSERT_TRUE(r.clock.TimerActive());
+    ASSERT_TRUE(card.StartFailing()) << qPrintable(card.Why());
+    r.notices.clear();
+    r.messages.clear();
+    r.Run(60000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    const QString stopped = QStringLiteral("Reading stopped: %1");
+    EXPECT_EQ(r.notices, QStringList{stopped.arg(SystemWords(EIO))});
+    EXPECT_LT(r.pane.shown.back().time, r.mgr.Index().EndTime());
+    r.DeliverPosted();
+    EXPECT_EQ(r.messages, QStringList{stopped.arg(FailureLine(failing, SystemWords(EIO)))});
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), failing);
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    EXPECT_EQ(r.transport.back(), -1);
+    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EIO))) << "the bar keeps saying why";
+
+    r.messages.clear();
+    EXPECT_FALSE(r.mgr.NextVideo());
+    r.DeliverPosted();
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(r.notices.back(), stopped.arg(SystemWords(EIO)));
+
+    // A seek to a time whose picture can no longer be read names the read error, not a time
+    // without a recording; the picture shown stays.
+    const qint64 shown = r.pane.shown.back().time;
+    EXPECT_FALSE(r.mgr.GotoVideo(0, 0, MsToSystemTime(r.mgr.Index().EndTime() - 1000)));
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("The recording %1 cannot be read.\n%2")
+                                          .arg(failing, FailureLine(failing, SystemWords(EIO)))});
+    EXPECT_EQ(r.pane.shown.back().time, shown);
 }
 
 TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)

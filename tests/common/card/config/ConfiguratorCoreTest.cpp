@@ -15,6 +15,7 @@
 #include "platform/OutputFiles.h"
 #include "platform/RegularFile.h"
 #include "support/UserCopies.h"
+#include "support/WithoutReadOverride.h"
 #include "tools/cardgen/CCardGenerator.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QStringDecoder>
 #include <csignal>
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro needs GTEST_SKIP.
+#include "support/FailingCard.h"
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <cerrno>
@@ -108,9 +111,10 @@ public:
     // The box of a complete save into the folder `root`: it names the config folder written.
     QString Saved(const char* root) const { return QStringLiteral("SAVECONFIGOK: ") + Path(root) + QStringLiteral("/config"); }
     // Saves into `root` with the given answer to the overwrite question.
-    bool SaveInto(const char* root, bool overwrite = false)
+    bool SaveInto(const char* root, bool overwrite = false) { return SaveIntoFolder(Path(root), overwrite); }
+    bool SaveIntoFolder(const QString& root, bool overwrite = false)
     {
-        host.targets = {Path(root) + QLatin1Char('/')};
+        host.targets = {root + QLatin1Char('/')};
         host.overwriteYes = {overwrite};
         host.messages.clear();
         host.questions.clear();
@@ -404,7 +408,8 @@ TEST(ConfiguratorCore, FailedWriteLeavesTheOldFileWhole)
     t.core.device.cameraTitle.text = QStringLiteral("Changed");
     EXPECT_FALSE(t.SaveInto("card"));
     EXPECT_EQ(t.host.messages,
-              QStringList{"SAVECONFIGFAIL: " + t.Companion("card", "sdid.ini") + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
+              QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + t.Companion("card", "sdid.ini") + ": " +
+                          QString::fromLocal8Bit(std::strerror(EISDIR))});
     EXPECT_EQ(testenv::ReadAll(t.Setting("card")), before);
     EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList({"setting.ini*"}, QDir::Files),
               QStringList{"setting.ini"});
@@ -578,43 +583,229 @@ TEST(ConfiguratorCore, TheSameCardAtAnotherFolderIsSavedBackToItsFile)
     }
 }
 
-// A file of the set that the INI engine reads (setting.ini, time.ini) above its 1 MB reads as
-// missing: the pages show their defaults, the user is told which file at Open, and a save back
-// stops before any write, naming the file.
-TEST(ConfiguratorCore, ConfigurationTooLargeToReadIsToldAndKeptByteForByte)
+// A file of the configuration that could not be read (no permission; above the INI engine's
+// 1 MB) is never taken for a missing one. Open names it with why and shows nothing of it as
+// the card's: a setting.ini is not opened at all (the pages keep the card shown before), a
+// companion's fields are empty and greyed out. A save neither replaces nor removes it: it asks
+// nothing, names every such file and writes nothing. Once the file can be read, a save back
+// waits for the configuration to be opened again, and then keeps the file.
+TEST(ConfiguratorCore, UnreadFilesAreNamedAndNeverWrittenOver)
 {
-    const QString filler = QStringLiteral(";") + QString(2 << 20, QLatin1Char('x'));
-    for (const char* name : {"setting.ini", "time.ini"}) {
-        SCOPED_TRACE(name);
-        const bool setting = qstrcmp(name, "setting.ini") == 0;
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QByteArray filler = ";" + QByteArray(2 << 20, 'x') + "\r\n";
+    const struct {
+        const char* name;
+        QStringList files; // in the set's order: setting.ini, selfadj.ini, time.ini, vehicleid.ini, sdid.ini
+        bool tooLarge;     // else no permission
+    } rows[] = {
+        {"setting.ini, no permission", {"setting.ini"}, false},
+        {"selfadj.ini, no permission", {"selfadj.ini"}, false},
+        {"time.ini, no permission", {"time.ini"}, false},
+        {"vehicleid.ini, no permission", {"vehicleid.ini"}, false},
+        {"four files, no permission", {"setting.ini", "time.ini", "vehicleid.ini", "sdid.ini"}, false},
+        {"setting.ini too large", {"setting.ini"}, true},
+        {"time.ini too large", {"time.ini"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         Tool t;
-        QStringList lines{"[SYSTEM]", "PRESENT_SPEED_UNIT=1"};
-        if (setting)
-            lines << filler;
-        t.WriteSetting("card", lines);
-        if (!setting) {
-            ASSERT_TRUE(testenv::WriteAll(t.Companion("card", name),
-                                          ("[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n" + filler + "\r\n").toUtf8()));
+        t.WriteSetting("card", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1", "[DEVICE]", "CH0_TITLE=Front", "B_OWN=1"});
+        ASSERT_TRUE(WriteIdentityFile(t.Companion("card", "vehicleid.ini"), QStringLiteral("XY-123")));
+        ASSERT_TRUE(WriteIdentityFile(t.Companion("card", "sdid.ini"), QStringLiteral("K. Driver")));
+        ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "time.ini"), "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
+        ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "selfadj.ini"), ""));
+        ASSERT_TRUE(testenv::WriteAll(t.Companion("card", "master.ini"), "[MASTER]\r\n"));
+        t.WriteSetting("other", {"[DEVICE]", "CH0_TITLE=Other"});
+        QStringList lines;
+        for (const QString& file : row.files) {
+            const QString path = t.Companion("card", qPrintable(file));
+            if (row.tooLarge)
+                ASSERT_TRUE(testenv::WriteAll(path, testenv::ReadAll(path) + filler));
+            else
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+            lines << path + ": " + (row.tooLarge ? QStringLiteral("CONFIGTOOLARGEREASON") : denied);
         }
-        const QString large = t.Companion("card", name);
-        ASSERT_GT(QFileInfo(large).size(), 2 << 20);
         const QString config = t.Path("card") + QStringLiteral("/config");
         const QMap<QString, QByteArray> before = FolderFiles(config);
-        ASSERT_TRUE(t.core.Start());
-        EXPECT_TRUE(t.host.messages.isEmpty());
+        const bool settingUnread = row.files.contains("setting.ini");
+        {
+            WithoutReadOverride lowered;
+            if (!row.tooLarge && !WithoutReadOverride::UnreadableFile(t.Companion("card", qPrintable(row.files[0]))))
+                GTEST_SKIP() << "files without permission can be read here";
+            ASSERT_TRUE(t.core.Start());
+            ASSERT_TRUE(t.core.Open(t.Setting("other")));
+            t.host.messages.clear();
 
-        ASSERT_TRUE(t.core.Open(t.Setting("card")));
-        EXPECT_EQ(t.host.messages, QStringList{"CONFIGTOOLARGE: " + QDir::toNativeSeparators(large)});
-        EXPECT_EQ(t.core.system.speedUnit.Data(), setting ? 0 : 1);
-        EXPECT_FALSE(t.core.system.manualTime.checked); // what a missing time.ini gives
-        ASSERT_EQ(t.traces.size(), 1);
-        EXPECT_TRUE(t.traces[0].startsWith(large + " is too large")) << t.traces[0].toStdString();
+            EXPECT_EQ(t.core.Open(t.Setting("card")), !settingUnread);
+            if (settingUnread) {
+                EXPECT_EQ(t.host.messages, QStringList{"CONFIGNOTOPENED: " + lines[0]});
+                EXPECT_EQ(t.core.LoadedFile(), t.Setting("other"));
+                EXPECT_EQ(t.core.device.cameraTitle.text, QStringLiteral("Other"));
+            } else {
+                EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + lines.join(QLatin1Char('\n'))});
+                EXPECT_EQ(t.core.device.cameraTitle.text, QStringLiteral("Front"));
+                EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
+                const bool time = row.files.contains("time.ini"), vehicle = row.files.contains("vehicleid.ini");
+                EXPECT_EQ(t.core.system.manualTime.checked, !time);
+                EXPECT_EQ(t.core.system.manualTime.enabled, !time);
+                EXPECT_EQ(t.core.system.vehicleId.text, vehicle ? QString() : QStringLiteral("XY-123"));
+                EXPECT_EQ(t.core.system.vehicleId.enabled, !vehicle);
+                EXPECT_EQ(t.core.system.driverId.text, QStringLiteral("K. Driver"));
+            }
 
-        t.traces.clear();
-        EXPECT_FALSE(t.SaveInto("card"));
-        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGTOOLARGETOSAVE\n" + QDir::toNativeSeparators(large)});
+            // Saved back, or over it as another card's: refused before any question.
+            EXPECT_FALSE(t.SaveInto("card", true));
+            EXPECT_TRUE(t.host.questions.isEmpty());
+            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + lines.join(QLatin1Char('\n'))});
+        }
         EXPECT_EQ(FolderFiles(config), before);
-        EXPECT_EQ(t.traces, QStringList{"Saving " + t.Setting("card") + " failed: CONFIGTOOLARGETOSAVE " + large});
+        EXPECT_EQ(QFileInfo(config + "/vehicleid.ini").permissions() & QFileDevice::ReadOwner,
+                  row.files.contains("vehicleid.ini") && !row.tooLarge ? QFileDevice::Permissions() : QFileDevice::ReadOwner);
+        if (row.tooLarge)
+            continue;
+
+        // Readable again: a save back waits for the configuration to be opened again.
+        for (const QString& file : row.files)
+            ASSERT_EQ(::chmod(QFile::encodeName(t.Companion("card", qPrintable(file))).constData(), 0644), 0);
+        WithoutReadOverride lowered;
+        if (!settingUnread) {
+            EXPECT_FALSE(t.SaveInto("card", true));
+            EXPECT_TRUE(t.host.questions.isEmpty());
+            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGREOPEN\n" + lines.join(QLatin1Char('\n'))});
+            EXPECT_EQ(FolderFiles(config), before);
+        }
+        t.host.messages.clear();
+        ASSERT_TRUE(t.core.Open(t.Setting("card")));
+        EXPECT_TRUE(t.host.messages.isEmpty());
+        ASSERT_TRUE(t.SaveInto("card"));
+        // The pages' keys are added to setting.ini, beside its own; every companion is kept.
+        QMap<QString, QByteArray> after = FolderFiles(config);
+        EXPECT_EQ(t.Value("card", "DEVICE", "B_OWN"), QStringLiteral("1"));
+        after.remove("setting.ini");
+        QMap<QString, QByteArray> companions = before;
+        companions.remove("setting.ini");
+        EXPECT_EQ(after, companions);
+    }
+}
+
+// A worn card: a file of the configuration whose reads fail with an I/O error, from its first
+// byte or after its first block, is named with the system's words at Open and at a save, which
+// writes nothing; the file is left as it was (the same file, size and times).
+TEST(ConfiguratorCore, FilesAWornCardCannotReadAreNamedAndNeverWrittenOver)
+{
+    const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
+    const QByteArray setting = "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n[DEVICE]\r\nCH0_TITLE=Front\r\n";
+    QByteArray vehicle("\xFF\xFE", 2);
+    vehicle += QByteArray("X\0Y\0-\0001\0", 8);
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        qint64 readable; // bytes that still read
+    } rows[] = {
+        {"vehicleid.ini", "config/vehicleid.ini", vehicle, 0},
+        {"time.ini", "config/time.ini", "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n", 0},
+        {"setting.ini", "config/setting.ini", setting, 0},
+        {"setting.ini read part-way", "config/setting.ini",
+         setting + ";" + QByteArray(3 * FailingCard::kBlock, 'x') + "\r\nB_OWN=1\r\n", FailingCard::kBlock},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FailingCard card;
+        for (const auto& [file, bytes] : {std::pair{"config/setting.ini", setting}, std::pair{"config/vehicleid.ini", vehicle},
+                                          std::pair{"config/time.ini", QByteArray("[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n")}}) {
+            if (qstrcmp(file, row.file) != 0)
+                ASSERT_TRUE(card.Put(QLatin1String(file), bytes));
+        }
+        card.Fail(QLatin1String(row.file), row.bytes, row.readable);
+        MAKE_FAILING_CARD_OR_SKIP(card);
+        const QString failing = card.Path(QLatin1String(row.file));
+        const QString line = failing + ": " + ioError;
+        const bool settingFails = QFileInfo(failing).fileName() == QLatin1String("setting.ini");
+        const auto identity = [&failing] {
+            struct stat st {};
+            ::stat(QFile::encodeName(failing).constData(), &st);
+            return std::tuple(st.st_ino, st.st_size, st.st_mtim.tv_nsec, st.st_ctim.tv_nsec, st.st_ctim.tv_sec);
+        };
+        const auto was = identity();
+        const QString config = card.Path(QStringLiteral("config"));
+        QMap<QString, QByteArray> before = FolderFiles(config);
+
+        Tool t;
+        t.volumes.AddCard(card.Root(), QStringLiteral("VUDAR"));
+        ASSERT_TRUE(t.core.Start());
+        t.host.messages.clear();
+        EXPECT_EQ(t.core.Open(card.Path(QStringLiteral("config/setting.ini"))), !settingFails);
+        EXPECT_EQ(t.host.messages, QStringList{(settingFails ? "CONFIGNOTOPENED: " : "CONFIGUNREAD: ") + line});
+        EXPECT_FALSE(t.SaveIntoFolder(card.Root(), true));
+        EXPECT_TRUE(t.host.questions.isEmpty());
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + line});
+        EXPECT_EQ(identity(), was);
+        EXPECT_EQ(FolderFiles(config), before);
+    }
+}
+
+// The user's default configuration that could not be read at start-up: the pages show the
+// program's defaults and the box says so; saving the default configuration writes nothing over
+// it, while it cannot be read and after, until it is loaded again.
+TEST(ConfiguratorCore, UnreadDefaultConfigurationIsNamedAtStartAndKept)
+{
+    Tool t;
+    t.WriteSetting("defaults", {"[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
+    const QString own = t.Setting("defaults");
+    const QByteArray before = testenv::ReadAll(own);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0), 0);
+    WithoutReadOverride lowered;
+    if (!WithoutReadOverride::UnreadableFile(own))
+        GTEST_SKIP() << "files without permission can be read here";
+    const QString line = own + ": " + QString::fromLocal8Bit(std::strerror(EACCES));
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREADSETTING: " + line});
+    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+
+    QString failure;
+    CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::Saved;
+    EXPECT_FALSE(t.core.WriteAll(own, false, &failure, &outcome));
+    EXPECT_EQ(failure, "CONFIGUNREADTOSAVE\n" + line);
+    EXPECT_EQ(outcome, CConfigSaveSet::Outcome::NothingChanged);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0644), 0);
+    EXPECT_FALSE(t.core.WriteAll(own, false, &failure, &outcome));
+    EXPECT_EQ(failure, "CONFIGREOPEN\n" + line);
+    EXPECT_EQ(testenv::ReadAll(own), before);
+    EXPECT_EQ(QDir(t.Path("defaults") + QStringLiteral("/config")).entryList(QDir::Files), QStringList{"setting.ini"});
+}
+
+// A configuration file that is truly absent still gets its default: Open tells nothing, and a
+// save writes the self-adjust marker and leaves the missing identifiers and clock missing. The
+// recorder's own copy of the vehicle id stands in for a missing vehicleid.ini; one that could
+// not be read is named, and its field greyed out.
+TEST(ConfiguratorCore, AbsentFilesStillGetTheirDefaults)
+{
+    for (bool copyUnread : {false, true}) {
+        SCOPED_TRACE(copyUnread ? "the recorder's copy unread" : "the recorder's copy read");
+        Tool t;
+        t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=Front"});
+        const QString copy = t.Path("card") + QStringLiteral("/device_info/vehicleid.ini");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        ASSERT_TRUE(WriteIdentityFile(copy, QStringLiteral("XY-123")));
+        if (copyUnread)
+            ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0), 0);
+        WithoutReadOverride lowered;
+        if (copyUnread && !WithoutReadOverride::UnreadableFile(copy))
+            GTEST_SKIP() << "files without permission can be read here";
+        ASSERT_TRUE(t.core.Start());
+        ASSERT_TRUE(t.core.Open(t.Setting("card")));
+        EXPECT_EQ(t.host.messages, copyUnread ? QStringList{"CONFIGUNREAD: " + copy + ": " + QString::fromLocal8Bit(std::strerror(EACCES))}
+                                              : QStringList());
+        EXPECT_EQ(t.core.system.vehicleId.text, copyUnread ? QString() : QStringLiteral("XY-123"));
+        EXPECT_EQ(t.core.system.vehicleId.enabled, !copyUnread);
+        EXPECT_TRUE(t.core.system.manualTime.enabled && !t.core.system.manualTime.checked);
+        EXPECT_TRUE(t.core.system.driverId.enabled && t.core.system.driverId.text.isEmpty());
+        t.core.system.vehicleId.text.clear();
+        ASSERT_TRUE(t.SaveInto("card"));
+        EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
+        EXPECT_EQ(QDir(t.Path("card") + QStringLiteral("/config")).entryList(QDir::Files),
+                  (QStringList{"selfadj.ini", "setting.ini"}));
     }
 }
 
@@ -1102,7 +1293,7 @@ TEST(ConfiguratorCore, FailedSaveNamesTheFileAndWhyAndLeavesNoFolderItMade)
     t.core.system.manualTime.checked = true;
     EXPECT_FALSE(t.SaveInto("card", true));
     EXPECT_EQ(t.host.messages,
-              QStringList{"SAVECONFIGFAIL: " + timeFile + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
+              QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + timeFile + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
 }
 
 // setting.ini as a link: the save writes the file the link names, existing or not yet, and keeps
@@ -1142,9 +1333,10 @@ TEST(ConfiguratorCore, SaveThroughADanglingOrLoopingLink)
             EXPECT_EQ(t.Value("card", "DEVICE", "POWERTYPE"), QStringLiteral("3"));
         } else {
             EXPECT_FALSE(saved);
+            // A loop cannot be read: nothing is written over it.
             const QString why = qstrcmp(c.name, "folder missing") == 0
                                     ? t.Path("gone") + "/setting.ini: " + missingWords
-                                    : t.Setting("card") + ": " + loopWords;
+                                    : "CONFIGUNREADTOSAVE\n" + t.Setting("card") + ": " + loopWords;
             EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + why});
             EXPECT_FALSE(QFileInfo::exists(t.Path("gone")));
         }
@@ -1277,36 +1469,46 @@ TEST(ConfiguratorCore, TabsToPages)
 
 } // namespace
 
-// A named pipe under a companion's or the configuration's own name would block an ordinary
-// open for ever: it reads as missing, and a save that would have to read it fails cleanly.
-TEST(ConfiguratorCore, NamedPipesReadAsMissing)
+// A named pipe under a configuration file's name is never opened (it would block the read for
+// ever), and is no missing file either: it is named as not an ordinary file, at the load and at
+// a save, which leaves it as it is.
+TEST(ConfiguratorCore, NamedPipesAreNamedAndLeftAsTheyAre)
 {
     Tool t;
     const auto pipe = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    const auto named = [&t](const char* root, QStringList names) {
+        for (QString& name : names)
+            name = t.Companion(root, qPrintable(name)) + ": CONFIGNOTAFILE";
+        return names.join(QLatin1Char('\n'));
+    };
+    const QStringList companions = {"time.ini", "vehicleid.ini", "sdid.ini"};
     for (const char* root : {"defaults", "card"}) {
         t.WriteSetting(root, {"[SYSTEM]", "PRESENT_SPEED_UNIT=1"});
-        for (const char* name : {"time.ini", "vehicleid.ini", "sdid.ini"})
-            ASSERT_TRUE(pipe(t.Companion(root, name))) << root << "/" << name;
+        for (const QString& name : companions)
+            ASSERT_TRUE(pipe(t.Companion(root, qPrintable(name)))) << root << "/" << name.toStdString();
     }
 
     ASSERT_TRUE(t.core.Start());
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + named("defaults", companions)});
     EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
-    EXPECT_FALSE(t.core.system.manualTime.checked);
-    EXPECT_TRUE(t.core.system.vehicleId.text.isEmpty());
-    EXPECT_TRUE(t.core.system.driverId.text.isEmpty());
+    EXPECT_FALSE(t.core.system.manualTime.checked || t.core.system.manualTime.enabled);
+    EXPECT_FALSE(t.core.system.vehicleId.enabled || t.core.system.driverId.enabled);
 
+    t.host.messages.clear();
     ASSERT_TRUE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + named("card", companions)});
     EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
     ASSERT_TRUE(t.SaveInto("other"));
     EXPECT_EQ(t.host.messages, QStringList{t.Saved("other")});
 
-    // The configuration itself a pipe: the pages show their defaults, and saving back fails
-    // with the pipe left as it was.
+    // The configuration itself a pipe: not opened, and a save over it is refused.
     ASSERT_TRUE(QFile::remove(t.Setting("card")));
     ASSERT_TRUE(pipe(t.Setting("card")));
-    ASSERT_TRUE(t.core.Open(t.Setting("card")));
-    EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+    t.host.messages.clear();
+    EXPECT_FALSE(t.core.Open(t.Setting("card")));
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGNOTOPENED: " + named("card", {"setting.ini"})});
     EXPECT_FALSE(t.SaveInto("card", true));
-    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + t.Setting("card") + ": CONFIGNOTAFILE"});
-    EXPECT_TRUE(QFileInfo(t.Setting("card")).exists() && !QFileInfo(t.Setting("card")).isFile());
+    EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + named("card", QStringList{"setting.ini"} + companions)});
+    for (const QString& name : QStringList{"setting.ini"} + companions)
+        EXPECT_TRUE(QFileInfo(t.Companion("card", qPrintable(name))).exists() && !QFileInfo(t.Companion("card", qPrintable(name))).isFile());
 }
