@@ -294,7 +294,7 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     QEventLoop loop;
     QProgressDialog* box = nullptr;
     const auto text = [](qint64 entries) {
-        return Gui("READINGCARD", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(entries));
+        return Gui("READINGCARDENTRIES", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(entries));
     };
     // Asked often enough that a walk's end gives the windows back without a felt wait.
     QTimer poll;
