@@ -48,7 +48,7 @@ bool CDataFileReader::Open(const QString& path)
         opened = twin;
     }
     m_fd = fd;
-    m_size = size;
+    m_size = m_stopAt >= 0 ? std::min(size, m_stopAt) : size;
     return OpenDevice(opened);
 }
 
@@ -81,6 +81,7 @@ void CDataFileReader::Close()
     m_windowStart = m_windowSize = 0;
     m_readErrno = m_systemError = 0;
     m_readFailure.clear();
+    m_readFailureAt = -1;
 }
 
 bool CDataFileReader::OpenDevice(const QString& name)
@@ -132,6 +133,7 @@ bool CDataFileReader::ReadRaw(qint64 offset, qint64 size, void* out)
         m_readErrno = ok ? 0 : errno;
         if (m_readErrno != 0 && m_systemError == 0) {
             m_systemError = m_readErrno;
+            m_readFailureAt = offset;
             m_readFailure = QStringLiteral("The data file %1 could not be read at byte %2: %3")
                                 .arg(m_name).arg(offset).arg(platform::ReadFailureText(m_readErrno));
         }

@@ -68,6 +68,11 @@ public:
     // <n>: Input/output error"); empty when none did. A walk that met one cannot vouch for what
     // it did not read, whatever its caller made of the step.
     const QString& ReadFailure() const { return m_readFailure; }
+    // The byte at which that read began; -1 when none failed.
+    qint64 ReadFailureAt() const { return m_readFailureAt; }
+    // The files opened by path from now on end here for the reader, as a file cut short there does (a
+    // failing card's head that reads); negative: where they end. Kept across Open and Close.
+    void StopAt(qint64 bytes) { m_stopAt = bytes; }
 
 private:
     // Record headers are read through a window of this many bytes: the small records (sound,
@@ -91,6 +96,8 @@ private:
     int m_readErrno = 0;           // of the last ReadRaw
     int m_systemError = 0;
     QString m_readFailure;
+    qint64 m_readFailureAt = -1;
+    qint64 m_stopAt = -1;
     std::unique_ptr<uchar[]> m_window;
     qint64 m_windowStart = 0;
     qint64 m_windowSize = 0;
