@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -142,6 +143,45 @@ bool CDataFileReader::ReadRaw(qint64 offset, qint64 size, void* out)
     if (!m_device->seek(offset))
         return false;
     return m_device->read(static_cast<char*>(out), size) == size;
+}
+
+void CDataFileReader::ReadNothingAhead()
+{
+    if (m_fd >= 0)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
+qint64 CDataFileReader::ReadableEndNear(qint64 at)
+{
+    constexpr qint64 kBlock = 4096;
+    constexpr qint64 kWidestSpan = 2 << 20;
+    constexpr int kForwardProbes = 64;
+    if (m_fd < 0 || at < 0)
+        return -1;
+    ReadNothingAhead();
+    const auto reads = [this](qint64 block) {
+        char byte;
+        return platform::ReadFully(m_fd, block, &byte, 1);
+    };
+    const qint64 first = at / kBlock * kBlock;
+    if (reads(first)) {
+        qint64 block = first + kBlock;
+        for (int probe = 0; probe < kForwardProbes && reads(block); ++probe)
+            block += kBlock;
+        return block;
+    }
+    qint64 probed = first;
+    for (qint64 span = 2 * kBlock; span <= kWidestSpan; span *= 2) {
+        const qint64 start = at / span * span;
+        if (start < kBlock)
+            return -1;
+        if (start - kBlock < probed) {
+            probed = start - kBlock;
+            if (reads(probed))
+                return start;
+        }
+    }
+    return -1;
 }
 
 bool CDataFileReader::ReadAt(qint64 offset, qint64 size, QByteArray& out)

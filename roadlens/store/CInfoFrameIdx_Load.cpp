@@ -183,20 +183,23 @@ CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path, const CDataFileR
                                          : CInfoFrameIdx::LoadFailure::Unreadable;
 }
 
-// Where a walk of the data file's record headers up to `limit` first fails to read: a load
-// that failed further on (an index's record looked up) may have passed over blocks that fail
-// before it. `limit` when none does.
-qint64 FirstUnreadByte(const QString& path, qint64 limit)
+// Where the data file stops reading for a load that failed to read at `failedAt`: a walk of
+// its record headers up to there finds an earlier failure (an index's record looked up may
+// have passed over blocks that fail before it), then probes find the block where reads stop,
+// so that no read below it meets a failing block. -1 when nothing below reads.
+qint64 FirstUnreadByte(const QString& path, qint64 failedAt)
 {
     CDataFileReader reader;
-    reader.StopAt(limit);
-    if (reader.Open(path)) {
-        reader.SetResynchronise(true);
-        QV_FrameHeader h;
-        while (reader.Next(h) == CDataFileReader::Step::Record && !reader.Truncated()) {
-        }
+    reader.StopAt(failedAt);
+    if (!reader.Open(path))
+        return -1;
+    reader.ReadNothingAhead();
+    reader.SetResynchronise(true);
+    QV_FrameHeader h;
+    while (reader.Next(h) == CDataFileReader::Step::Record && !reader.Truncated()) {
     }
-    return reader.ReadFailureAt() >= 0 ? std::min(reader.ReadFailureAt(), limit) : limit;
+    const qint64 at = reader.ReadFailureAt() >= 0 ? std::min(reader.ReadFailureAt(), failedAt) : failedAt;
+    return reader.ReadableEndNear(at);
 }
 
 // Shows the progress window for the life of a load and hides it on every way out.
@@ -738,11 +741,11 @@ void CInfoFrameIdx::NoteReadFailure(const CDataFileReader& reader)
 int CInfoFrameIdx::LoadPlayback(const QString& path)
 {
     // A data file whose reads fail part-way (a failing card) plays what lies before the first
-    // read that failed, as a data file cut there: loaded again as ending at that byte, until a
-    // load reads no further than it may (a few times at most: each stops before the last).
-    // Its headers failing leave nothing to play. The other loads fail on such a file: a backup
-    // or an export cannot copy it whole.
-    constexpr int kPasses = 4;
+    // read that failed, as a data file cut there: loaded again as ending at the block where its
+    // reads stop (probed, so that no read below it fails), once, or twice where the card fails
+    // again below that. Its headers failing leave nothing to play. The other loads fail on such
+    // a file: a backup or an export cannot copy it whole.
+    constexpr int kPasses = 3;
     QString readError, readDetail; // of the first pass: what the user is told when none loads
     for (int pass = 0;; ++pass) {
         m_readFailedAt = -1;

@@ -1215,5 +1215,8 @@ TEST_F(CutRecording, ARecordingThatFailsToReadPartWayPlaysUpToThereAndSaysSo)
     EXPECT_EQ(r.messages, QStringList{told});
     EXPECT_EQ(r.mgr.Index().GetFilePath(), failing) << "continuous play stops at the read error";
     EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
-    EXPECT_EQ(r.pane.shown.back().time, index.EndTime()) << "up to the last picture that reads";
+    // Fast play shows key pictures: the last one before the failure, every one shown whole.
+    EXPECT_EQ(r.pane.emptyPayloads, 0);
+    EXPECT_LE(r.pane.shown.back().time, index.EndTime());
+    EXPECT_GT(r.pane.shown.back().time, index.EndTime() - 1000) << "up to the last picture that reads";
 }
