@@ -17,6 +17,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QEventLoop>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace platform;
@@ -179,7 +183,7 @@ void CDlgFormatSD::OnStart()
     if (m_formatting)
         return;
     // The card flow's word first: the card may have been swapped since the dialog opened.
-    if (m_setup.atStart && !m_setup.atStart())
+    if (m_setup.atStart && !m_setup.atStart(m_backup->isChecked()))
         return;
     JoinWorker();
     SetIdle(false);
@@ -285,12 +289,62 @@ std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutco
     return outcome.formatted ? sdcard::FormatEnd::FormattedNotMounted : sdcard::FormatEnd::FailedErased;
 }
 
-void CDlgFormatSD::ShowReadingCard(bool reading)
+bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
 {
-    if (reading)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    QEventLoop loop;
+    QProgressDialog* box = nullptr;
+    const auto text = [](qint64 entries) {
+        return Gui("READINGCARDENTRIES", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(entries));
+    };
+    // Asked often enough that a walk's end gives the windows back without a felt wait.
+    QTimer poll;
+    poll.setInterval(25);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (walk.Done())
+            loop.quit();
+        else if (box)
+            box->setLabelText(text(walk.Entries()));
+    });
+    poll.start();
+    // A card of few files is read before anything shows: meanwhile the windows paint, and the
+    // user's input waits under the wait cursor.
+    QTimer showing;
+    showing.setSingleShot(true);
+    QObject::connect(&showing, &QTimer::timeout, &loop, &QEventLoop::quit);
+    showing.start(300);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!walk.Done())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    showing.stop();
+    if (walk.Done())
+        return true;
+
+    QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : owner;
+    QProgressDialog progress(over);
+    box = &progress;
+    progress.setWindowTitle(Gui("INITSDCARD", "Prepare SD card"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setRange(0, 0);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setCancelButtonText(Gui("CANCEL", "Cancel"));
+    // As wide as a card of millions of files needs from the start: a box that grew with the
+    // count would be laid out and placed again as it reads.
+    progress.setLabelText(text(9999999));
+    progress.setMinimumWidth(progress.sizeHint().width());
+    progress.setLabelText(text(walk.Entries()));
+    bool cancelled = false;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        walk.Cancel();
+        loop.quit();
+    });
+    progress.show();
+    loop.exec();
+    box = nullptr;
+    return !cancelled;
 }
 
 QString CDlgFormatSD::FailureText(const sdcard::FormatOutcome& outcome)

@@ -34,9 +34,10 @@ public:
         // folder; with none, both options are off and disabled, their tool tip saying why.
         QStringList cardPrograms;
         QString cardProgramsFolder;
-        // Asked at Start before anything is done to the card (the card flow's checks); false
-        // leaves the dialog as it was, the flow having said why.
-        std::function<bool()> atStart;
+        // Asked at Start before anything is done to the card (the card flow's checks), with
+        // whether the card's configuration is to be kept; false leaves the dialog as it was, the
+        // flow having said why (or the user having cancelled the reading of the card).
+        std::function<bool(bool keep)> atStart;
     };
 
     CDlgFormatSD(Setup setup, sdcard::IFormatSystem& system, QWidget* parent = nullptr);
@@ -59,9 +60,11 @@ public:
     // How a format that cost the card its files ends the dialog, for the card flow to tell;
     // none where the dialog stays with its own box (the card as it was, or open to a new try).
     static std::optional<sdcard::FormatEnd> EndedBy(const sdcard::FormatOutcome& outcome);
-    // The wait cursor over every window while the card flow reads the whole card, before this
-    // dialog opens and at its Start (ICardInitHost::ReadingCard).
-    static void ShowReadingCard(bool reading);
+    // While the card flow walks the whole card, before this dialog opens and at its Start
+    // (ICardInitHost::WaitForWalk): the windows go on painting; a walk that has not ended within
+    // a moment shows a box over the active window (`owner` when none is) with the entries read so
+    // far and a Cancel. False once the user cancelled, at once, the walk left to end on its own.
+    static bool WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk);
 
     void OnStart();
     void OnCancelFormat();

@@ -64,6 +64,10 @@ FolderListing ListFolder(const QString& folder)
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         listing.names << QFile::decodeName(name);
+        listing.kinds << (entry->d_type == DT_DIR   ? EntryKind::Folder
+                          : entry->d_type == DT_REG ? EntryKind::File
+                          : entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ? EntryKind::Unknown
+                                                    : EntryKind::Other);
     }
     ::closedir(dir);
     // The folder was opened, so a later error is never "not there": it stopped the listing.

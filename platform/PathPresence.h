@@ -35,10 +35,14 @@ PathLook LookAtPath(const QString& path);
 // could not be listed to its end (a failing open or read of the folder, EIO or a damaged
 // folder part-way). `names` then holds what was read before the error, for a caller that shows
 // what it has and names the folder as not wholly read.
+// `kinds` says beside each name what the listing itself called it, without a look at each:
+// Unknown for a link or where the file system does not say.
+enum class EntryKind : unsigned char { Unknown, Folder, File, Other };
 struct FolderListing {
     Presence presence = Presence::NotThere;
     int error = 0;
     QStringList names;
+    QList<EntryKind> kinds;
 };
 FolderListing ListFolder(const QString& folder);
 

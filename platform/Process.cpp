@@ -19,9 +19,9 @@ void Prepare(QProcess& process, const QString& program, const QStringList& args,
 }
 
 // The last non-empty line of what a program wrote to its error output.
-QString LastErrorLine(QProcess& process)
+QString LastErrorLine(const QByteArray& said)
 {
-    const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+    const QList<QByteArray> lines = said.split('\n');
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QByteArray line = it->trimmed();
         if (!line.isEmpty())
@@ -72,9 +72,11 @@ ProcessResult Run(const QString& program, const QStringList& args, const QString
         return result;
     }
     result.exitCode = process.exitCode();
+    const QByteArray errors = keepErrors ? process.readAllStandardError() : QByteArray();
+    result.errorOutput = QString::fromLocal8Bit(errors.left(4000)).trimmed();
     if (result.exitCode != 0) {
         result.error = QStringLiteral("%1 ended with code %2").arg(program).arg(result.exitCode);
-        const QString said = keepErrors ? LastErrorLine(process) : QString();
+        const QString said = LastErrorLine(errors);
         if (!said.isEmpty())
             result.error += QStringLiteral(": ") + said;
     }

@@ -11,6 +11,7 @@ struct ProcessResult {
     int exitCode = -1;
     bool crashed = false;
     QString error; // why it did not start, did not end normally or ended with a non-zero code
+    QString errorOutput = {}; // RunProcessKeepingErrors: what it wrote to its error output (its start)
 };
 
 // Starts `program` with `args` and waits for it to end (no time-out unless one is given,

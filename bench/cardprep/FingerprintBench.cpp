@@ -1,11 +1,13 @@
 // The card's fingerprint over a card of 30,000 recordings (small files: 50 days of 20 hour
 // folders with 30 recordings each, a configuration) against a plain walk that looks at the same
-// entries with std::filesystem, measured in the same run. The tree is made once in a temporary
-// folder (RL_BENCH_DIR chooses another parent folder, such as a card mounted from a loop device).
+// entries with std::filesystem, and taken on a thread of its own as the preparation does,
+// measured in the same run. The tree is made once in a temporary folder (RL_BENCH_DIR chooses
+// another parent folder, such as a card mounted from a loop device).
 #include "bench/support/RatioReporter.h"
 #include "bench/support/RecordingTree.h"
 #include "bench/support/ResidentMemory.h"
 #include "common/cardprep/CCardFingerprint.h"
+#include "common/cardprep/CCardWalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,8 +63,22 @@ void BM_Fingerprint(benchmark::State& state)
     state.counters["entries"] = double(count);
 }
 
+// As the preparation takes it: on a thread of its own, asked for its count as the windows do,
+// the caller waiting.
+void BM_FingerprintWalk(benchmark::State& state)
+{
+    qint64 count = 0;
+    for (auto _ : state) {
+        sdcard::CCardWalk walk(Root());
+        walk.Wait();
+        count = walk.Result() ? walk.Result()->Entries() : -1;
+    }
+    state.counters["entries"] = double(count);
+}
+
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_Fingerprint)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_FingerprintWalk)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 
 } // namespace
 
@@ -76,6 +92,9 @@ int main(int argc, char** argv)
     if (walk > 0)
         std::printf("ratio fingerprint of a card of 30,000 recordings / plain walk with stat: %.2f (target: at most 2)\n",
                     reporter.times["BM_Fingerprint"] / walk);
+    if (const double taken = reporter.times["BM_Fingerprint"]; taken > 0)
+        std::printf("ratio fingerprint walked on its own thread / taken on the caller's: %.2f (target: at most 1.2)\n",
+                    reporter.times["BM_FingerprintWalk"] / taken);
     std::printf("peak resident memory: %.1f MB\n", ResidentMb("VmHWM:"));
     benchmark::Shutdown();
     return 0;

@@ -52,7 +52,7 @@ void BM_ScanRecordings(benchmark::State& state)
 {
     qsizetype count = 0;
     for (auto _ : state) {
-        const QStringList paths = ScanRecordings(Root(), QStringLiteral("normal"));
+        const QStringList paths = ScanRecordings(Root(), QStringLiteral("normal")).paths;
         count = paths.size();
         benchmark::DoNotOptimize(paths.constData());
     }

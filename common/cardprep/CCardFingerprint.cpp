@@ -37,9 +37,12 @@ qint64 TimeNs(const struct stat& st)
 
 } // namespace
 
-CCardFingerprint CCardFingerprint::Take(const QString& cardRoot)
+CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::function<bool(qint64 entries)>& going)
 {
     CCardFingerprint print;
+    const auto goOn = [&going, &print] { return !going || going(print.m_entries); };
+    if (!goOn())
+        return print;
     // What the preparation keeps and puts back, and the master marker a save writes beside them:
     // by their bytes too, as a copy's configuration can differ at the same size and time.
     print.m_files = platform::FileContentsOf(
@@ -64,6 +67,8 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot)
     while (!pending.empty()) {
         const QByteArray folder = std::move(pending.back());
         pending.pop_back();
+        if (!goOn())
+            break;
         DIR* dir = ::opendir((folder.isEmpty() ? root : root + '/' + folder).constData());
         if (!dir) {
             Feed(hash, folder, Kind::Error, 0, 0, errno);
@@ -87,6 +92,8 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot)
         std::vector<QByteArray> folders;
         for (const QByteArray& name : names) {
             const QByteArray path = folder.isEmpty() ? name : folder + '/' + name;
+            if (!goOn())
+                break;
             struct stat st {};
             ++print.m_entries;
             if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace sdcard {
@@ -22,8 +23,10 @@ public:
     CCardFingerprint() = default;
     // The card mounted at `cardRoot` as it is now. Walks the whole card without following
     // symbolic links or crossing into other file systems mounted inside it; memory stays within
-    // the largest folder's names.
-    static CCardFingerprint Take(const QString& cardRoot);
+    // the largest folder's names. `going`, when given, is asked before each read with the
+    // entries walked so far; false stops the walk, whose fingerprint is then of part of the
+    // card only.
+    static CCardFingerprint Take(const QString& cardRoot, const std::function<bool(qint64 entries)>& going = {});
 
     bool operator==(const CCardFingerprint& other) const = default;
 

@@ -2,6 +2,8 @@
 
 #include "CFolderCardAccess.h"
 #include "CardFormatRules.h"
+#include "common/core/FailureText.h"
+#include "platform/BlkidLabel.h"
 #include "platform/RegularFile.h"
 
 #include <QDateTime>
@@ -118,15 +120,21 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
         return CardInitResult::NotFormatted;
     }
 
-    // The card this preparation is for: the one mounted there now. Its configuration is kept
-    // at Start, once the card is known to be still this one.
-    m_card = platform::VolumeIdentityOf(m_volumes, *mount);
-    m_card.mountPoint = path;
     if (m_setup.variant == CardFlowVariant::Roadlens)
         m_host.CloseMedia();
-    m_opened = Fingerprint(path);
+    const std::optional<CCardFingerprint> opened = Fingerprint(path, mount->device);
+    if (!opened) {
+        Trace(QStringLiteral("Not prepared: the reading of the card on %1 was cancelled").arg(path));
+        return CardInitResult::NotFormatted;
+    }
+    m_opened = *opened;
+    // The card this preparation is for: the one mounted there now (a card swapped during the
+    // walk holds other files at Start). Its configuration is kept at Start, once the card is
+    // known to be still this one.
+    m_card = platform::VolumeIdentityOf(m_volumes, *mount);
+    m_card.mountPoint = path;
     FormatChecks checks;
-    checks.atStart = [this] { return AtStart(); };
+    checks.atStart = [this](bool keep) { return AtStart(keep); };
     checks.readCardId = [&volumes = m_volumes, device = mount->device] { return volumes.FileSystemId(device); };
     checks.cardId = m_card.fileSystemId;
     const FormatReport format = m_host.RunFormat(*mount, checks);
@@ -212,12 +220,24 @@ bool CCardInitFlow::StillTheCard() const
     return now && CleanPath(now->mountPoint) == m_card.mountPoint && platform::VolumeIdentityOf(m_volumes, *now) == m_card;
 }
 
-CCardFingerprint CCardInitFlow::Fingerprint(const QString& cardRoot) const
+std::optional<CCardFingerprint> CCardInitFlow::Fingerprint(const QString& cardRoot, const QString& device) const
 {
-    m_host.ReadingCard(true);
-    CCardFingerprint print = CCardFingerprint::Take(cardRoot);
-    m_host.ReadingCard(false);
-    return print;
+    // The device's identity is read first on the walk's thread, where a slow card keeps no window
+    // waiting, so that the window thread's read after the walk finds it cached.
+    std::function<void()> first;
+    if (!device.isEmpty())
+        first = [device] { platform::ReadBlkidFileSystemId(device); };
+    CCardWalk walk(cardRoot, std::move(first), m_setup.holdWalk);
+    if (!m_host.WaitForWalk(walk)) {
+        walk.Cancel();
+        return std::nullopt;
+    }
+    return walk.Result();
+}
+
+QString CCardInitFlow::OnCard(const QString& cardPath) const
+{
+    return QDir::toNativeSeparators(cardPath.isEmpty() ? m_card.mountPoint : m_card.mountPoint + QLatin1Char('/') + cardPath);
 }
 
 QStringList CCardInitFlow::MountedElsewhere() const
@@ -235,63 +255,130 @@ QStringList CCardInitFlow::MountedElsewhere() const
     return folders;
 }
 
-bool CCardInitFlow::AtStart()
+bool CCardInitFlow::RefuseNotTheCard()
 {
     const QString place = QDir::toNativeSeparators(m_card.mountPoint);
-    if (!StillTheCard()) {
-        const std::optional<platform::MountInfo> now = m_volumes.MountOf(m_card.mountPoint);
-        Trace(QStringLiteral("Not formatted: %1 no longer holds the card %2 (%3)")
-                  .arg(m_card.mountPoint, m_card.device, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
-        // Mounted again elsewhere (or on its folder as another device): refused too, as the
-        // dialog formats the device it was opened on, named in it; the user opens it again for
-        // the card where it is now. A block copy carries the same identity: one that holds
-        // other files than the card did is not told to be the card; with the card and its copies
-        // mounted at once, the one that holds what the card held is named.
-        if (const QStringList elsewhere = MountedElsewhere(); !elsewhere.isEmpty()) {
-            const auto same = std::find_if(elsewhere.begin(), elsewhere.end(),
-                                           [this](const QString& folder) { return Fingerprint(folder) == m_opened; });
-            const bool moved = same != elsewhere.end();
-            m_host.ShowMessage(moved ? QStringLiteral("INITSDCARDMOVED") : QStringLiteral("INITSDCARDCHANGED"),
-                               QDir::toNativeSeparators(moved ? *same : elsewhere.front()));
-        } else if (now && CleanPath(now->mountPoint) == m_card.mountPoint)
-            m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
-        else
-            m_host.ShowMessage(QStringLiteral("INITSDCARDGONE"), place);
+    const std::optional<platform::MountInfo> now = m_volumes.MountOf(m_card.mountPoint);
+    Trace(QStringLiteral("Not formatted: %1 no longer holds the card %2 (%3)")
+              .arg(m_card.mountPoint, m_card.device, m_card.fileSystemId.value_or(QStringLiteral("no identity"))));
+    // Mounted again elsewhere (or on its folder as another device): refused too, as the dialog
+    // formats the device it was opened on, named in it; the user opens it again for the card
+    // where it is now. A block copy carries the same identity: one that holds other files than
+    // the card did is not told to be the card; with the card and its copies mounted at once, the
+    // one that holds what the card held is named.
+    if (const QStringList elsewhere = MountedElsewhere(); !elsewhere.isEmpty()) {
+        QString moved;
+        for (const QString& folder : elsewhere) {
+            const std::optional<CCardFingerprint> there = Fingerprint(folder);
+            if (!there)
+                return false; // the user cancelled the reading: nothing more is said
+            if (*there == m_opened) {
+                moved = folder;
+                break;
+            }
+        }
+        m_host.ShowMessage(moved.isEmpty() ? QStringLiteral("INITSDCARDCHANGED") : QStringLiteral("INITSDCARDMOVED"),
+                           QDir::toNativeSeparators(moved.isEmpty() ? elsewhere.front() : moved));
         return false;
     }
+    // A mount left on the folder by a card pulled out: its device, whose identity was read
+    // before, has none to read now.
+    const bool pulled = now && m_card.fileSystemId && now->device == m_card.device
+                        && !platform::VolumeIdentityOf(m_volumes, *now).fileSystemId;
+    if (now && CleanPath(now->mountPoint) == m_card.mountPoint && !pulled)
+        m_host.ShowMessage(QStringLiteral("INITSDOTHERCARD"), place);
+    else
+        m_host.ShowMessage(QStringLiteral("INITSDCARDGONE"), place);
+    return false;
+}
+
+bool CCardInitFlow::AtStart(bool keep)
+{
     // The same identity, or none on either, says nothing of a block copy or of another card
     // without one: what the card holds must be what it held when the dialog opened.
-    if (const CCardFingerprint now = Fingerprint(m_card.mountPoint); now != m_opened) {
+    const std::optional<CCardFingerprint> now = Fingerprint(m_card.mountPoint, m_card.device);
+    if (!now) {
+        Trace(QStringLiteral("Not formatted: the reading of the card on %1 was cancelled").arg(m_card.mountPoint));
+        return false;
+    }
+    // Whether the card is still there is asked once it was read: taken out (or another card put
+    // in) before Start or while it was read, what was read is not the card.
+    if (!StillTheCard())
+        return RefuseNotTheCard();
+    if (*now != m_opened) {
         Trace(QStringLiteral("Not formatted: the card on %1 (%2) holds other files than when the preparation was opened "
                              "(%3 entries, %4 unreadable then; %5, %6 now)")
                   .arg(m_card.mountPoint, m_card.fileSystemId.value_or(QStringLiteral("no identity")))
                   .arg(m_opened.Entries())
                   .arg(m_opened.Unreadable())
-                  .arg(now.Entries())
-                  .arg(now.Unreadable()));
-        m_host.ShowMessage(QStringLiteral("INITSDCARDCHANGED"), place);
+                  .arg(now->Entries())
+                  .arg(now->Unreadable()));
+        m_host.ShowMessage(QStringLiteral("INITSDCARDCHANGED"), QDir::toNativeSeparators(m_card.mountPoint));
         return false;
     }
-    // A second Start, after a format that left the card as it was: its files are kept already.
-    if (!m_backupFolder.isEmpty())
+    return KeepConfiguration(keep);
+}
+
+bool CCardInitFlow::KeepConfiguration(bool keep)
+{
+    // A second Start, after a format that left the card as it was: its files are kept already,
+    // unless the first left out what it could not read and the user asks for all of it now.
+    if (!m_backupFolder.isEmpty()) {
+        if (keep && !m_unread.isEmpty()) {
+            m_host.ShowMessage(QStringLiteral("INITSDKEEPUNREADABLE"), m_unread.join(QLatin1Char('\n')));
+            return false;
+        }
         return true;
-    // Kept in a folder made for this run; a card file that is missing leaves no copy.
+    }
+    // Kept in a folder made for this run; a card file that is not there leaves no copy.
     if (!MakeBackupFolder()) {
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), m_setup.backupBase);
         return false;
     }
+    m_unread.clear();
     std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
-    QStringList failed;
-    for (const QString& file : BackupFiles(m_setup.variant)) {
-        if (card && card->Exists(file) && !card->CopyFromCard(file, m_backupFolder + QLatin1Char('/') + FileName(file)))
-            failed << file;
+    QStringList unread, failed;
+    bool folderUnread = false;
+    if (card && keep) {
+        // The folders that hold the kept files: one that cannot be listed may hold any of them.
+        // A root that cannot be listed is named alone, as nothing under it is read then.
+        for (const QString& folder : {QString(), QStringLiteral("config")}) {
+            if (const CardPathLook look = card->Look(folder); look.presence == platform::Presence::Unreadable) {
+                unread << FailureLine(OnCard(folder), look.words);
+                folderUnread = true;
+                break;
+            }
+        }
     }
-    if (!card || !failed.isEmpty()) {
+    for (const QString& file : BackupFiles(m_setup.variant)) {
+        if (!card || folderUnread)
+            break;
+        const CardPathLook look = card->Look(file);
+        if (look.presence == platform::Presence::NotThere)
+            continue;
+        if (look.presence == platform::Presence::Unreadable) {
+            unread << FailureLine(OnCard(file), look.words);
+            continue;
+        }
+        const QString backup = m_backupFolder + QLatin1Char('/') + FileName(file);
+        CopyFailure failure;
+        if (!card->CopyFromCard(file, backup, &failure))
+            (failure.cardSide ? unread : failed) << FailureLine(failure.cardSide ? OnCard(file) : backup, failure.words);
+    }
+    if (!card || !failed.isEmpty() || (keep && !unread.isEmpty())) {
         // Nothing was formatted: the card still holds everything.
         RemoveBackups();
-        m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), failed.join(QLatin1Char('\n')));
+        if (keep && !unread.isEmpty())
+            m_host.ShowMessage(QStringLiteral("INITSDKEEPUNREADABLE"), (unread + failed).join(QLatin1Char('\n')));
+        else
+            m_host.ShowMessage(QStringLiteral("INITSDBACKUPFAIL"), failed.join(QLatin1Char('\n')));
         return false;
     }
+    // Not asked to keep the configuration: what could not be read is left out, and the card gets
+    // the default configuration.
+    for (const QString& line : unread)
+        Trace(QStringLiteral("Not kept, as it could not be read: %1").arg(line));
+    m_unread = unread;
     return true;
 }
 

@@ -4,10 +4,12 @@
 // restore and the optional program copies. Two variants: the configuration tool's, and the
 // playback program's older one (six files, five folders, its own default configuration).
 //
-// Everything runs on the calling (user-interface) thread; the host's format dialog runs its
-// worker while RunFormat is inside.
+// Everything runs on the calling (user-interface) thread but the walks of the whole card
+// (CCardWalk), which the host waits for with a Cancel; the host's format dialog runs its worker
+// while RunFormat is inside.
 
 #include "CCardFingerprint.h"
+#include "CCardWalk.h"
 #include "ICardAccess.h"
 #include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
@@ -60,9 +62,11 @@ struct FormatReport {
 // same reader at the same folder can hold another card by the time Start is pressed.
 struct FormatChecks {
     // At Start, on the flow's thread, before anything is done to the card: whether the card is
-    // still the one the dialog was opened for (then its configuration is kept, from it). False
-    // when the format may not begin: the flow has said why, and nothing was done.
-    std::function<bool()> atStart;
+    // still the one the dialog was opened for (then its configuration is kept, from it). `keep`:
+    // the user asks for the card's configuration back on it, so all of it must be read. False
+    // when the format may not begin: the flow has said why (or the user cancelled the reading of
+    // the card), and nothing was done.
+    std::function<bool(bool keep)> atStart;
     // The identity of the file system on the card's device, read now (on the format's worker
     // thread): the format compares it with `cardId` before it first writes to the card, and
     // reads the new one once udisks2 has formatted it.
@@ -83,9 +87,16 @@ public:
     // Empty when cards can be formatted on this machine; else why not (asked before the card
     // is touched).
     virtual QString FormatUnavailable() { return {}; }
-    // While the flow reads the whole card (when the dialog opens and at Start), which can take
-    // seconds on a card of many files: the windows show that they wait.
-    virtual void ReadingCard(bool /*reading*/) {}
+    // While the flow reads the whole card (when the dialog opens, at Start, and a card found at
+    // another folder), which can take seconds on a card of many files or a slow one: the walk
+    // runs on its own thread; the host shows that the card is being read (walk.Entries()) with
+    // a Cancel, the windows going on, until walk.Done() (true). A Cancel calls walk.Cancel()
+    // and returns false at once, whether or not the walk has ended.
+    virtual bool WaitForWalk(CCardWalk& walk)
+    {
+        walk.Wait();
+        return true;
+    }
     // The modal format dialog for the card, which asks `checks` (FormatChecks).
     virtual FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) = 0;
     // The card's files at `mountPoint`.
@@ -100,6 +111,8 @@ struct CardInitSetup {
     // Puts the default configuration on the card, appending what failed; empty: the program
     // folder's config/setting.ini and config/selfadj.ini (the older variant: its setting.ini).
     std::function<bool(ICardAccess& card, QStringList& failed)> copyDefaultConfig;
+    // For tests: each walk's hold (CCardWalk), called on the walk's thread.
+    std::function<void(qint64 entries)> holdWalk = {};
 };
 
 enum class CardInitResult { NotCard, TooSmall, NotFormatted, FormatFailed, Completed, CompletedWithFailures };
@@ -112,9 +125,11 @@ public:
     // mounted there when it is called: at Start, and before each later step that writes, it
     // checks that the card is still that one, and writes nothing to another. At Start the card
     // must also hold what it held when the dialog opened (CCardFingerprint): a block copy, or a
-    // card without identity, in its place is refused, as another identity is. After the format
-    // it is the card with the new file system's identity, known before the card was mounted
-    // again.
+    // card without identity, in its place is refused, as another identity is. Asked to keep the
+    // card's configuration, Start refuses a card of which a kept file or its folder could not be
+    // read, naming them; not asked, these are left out and the card gets the default one. After
+    // the format it is the card with the new file system's identity, known before the card was
+    // mounted again. A walk of the card cancelled when the dialog opens ends the flow.
     CardInitResult Run(const QString& chosenPath);
 
     // The card files the variant backs up, relative to the card.
@@ -131,11 +146,21 @@ public:
 
 private:
     // At the format dialog's Start: the card still the one, its configuration kept.
-    bool AtStart();
+    bool AtStart(bool keep);
     // Whether the card mounted on the card's folder is still m_card.
     bool StillTheCard() const;
-    // What the card at `cardRoot` holds now, the host showing that it waits.
-    CCardFingerprint Fingerprint(const QString& cardRoot) const;
+    // Start when the card's folder no longer holds m_card: says where the card is, or that it
+    // is gone or another card is there. False, as nothing may be done.
+    bool RefuseNotTheCard();
+    // The card's configuration copied into this run's backup folder. With `keep`, all of it
+    // must be read: what cannot be is refused and named, and nothing is kept.
+    bool KeepConfiguration(bool keep);
+    // What the card at `cardRoot` holds now, read on a walk while the host waits; nothing when
+    // the user cancelled. `device`: the card's, whose identity the walk reads first for the
+    // window thread's next look at it.
+    std::optional<CCardFingerprint> Fingerprint(const QString& cardRoot, const QString& device = QString()) const;
+    // The card path as the user's system names it, on the card's folder.
+    QString OnCard(const QString& cardPath) const;
     // Where m_card may be mounted now when it is no longer on its device and folder: the folders
     // of the removable mounts with its identity (only where one was read), in mount order; a
     // block copy carries it too.
@@ -164,6 +189,9 @@ private:
     QString m_backupFolder;
     platform::VolumeIdentity m_card; // the card worked on; after its format, its new file system
     CCardFingerprint m_opened;       // what the card held when the dialog opened
+    // What the backup left out as it could not be read (failure lines): kept only where the
+    // user did not ask for the card's configuration.
+    QStringList m_unread;
 };
 
 } // namespace sdcard

@@ -1,24 +1,44 @@
 #include "CFolderCardAccess.h"
 
+#include "common/core/FailureText.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace sdcard {
+
+namespace {
+
+bool Fail(CopyFailure* failure, bool cardSide, const QString& words)
+{
+    if (failure)
+        *failure = {cardSide, words};
+    return false;
+}
+
+} // namespace
 
 CFolderCardAccess::CFolderCardAccess(const QString& root) : m_root(root) {}
 
 QString CFolderCardAccess::Full(const QString& cardPath) const
 {
-    return m_root + QLatin1Char('/') + cardPath;
+    return cardPath.isEmpty() ? m_root : m_root + QLatin1Char('/') + cardPath;
 }
 
-bool CFolderCardAccess::Exists(const QString& cardPath) const
+CardPathLook CFolderCardAccess::Look(const QString& cardPath) const
 {
-    return QFileInfo::exists(Full(cardPath));
+    const QString full = Full(cardPath);
+    const platform::PathLook at = platform::LookAtPath(full);
+    if (at.presence != platform::Presence::There)
+        return {at.presence, platform::LookWords(at)};
+    if (at.folder) {
+        // A folder is read by listing it: a damaged one fails here, not at its own look.
+        const platform::FolderListing listing = platform::ListFolder(full);
+        return {listing.presence, listing.error == 0 ? QString() : SystemWords(listing.error)};
+    }
+    const platform::PathLook content = platform::LookAtFileContent(full);
+    return {content.presence, platform::LookWords(content)};
 }
 
 bool CFolderCardAccess::MakeFolder(const QString& cardPath)
@@ -26,9 +46,9 @@ bool CFolderCardAccess::MakeFolder(const QString& cardPath)
     return QDir().mkpath(Full(cardPath));
 }
 
-bool CFolderCardAccess::CopyFromCard(const QString& cardPath, const QString& localPath)
+bool CFolderCardAccess::CopyFromCard(const QString& cardPath, const QString& localPath, CopyFailure* failure)
 {
-    return CopyFileReplacing(Full(cardPath), localPath);
+    return CopyFileReplacing(Full(cardPath), localPath, failure);
 }
 
 bool CFolderCardAccess::CopyToCard(const QString& localPath, const QString& cardPath)
@@ -36,29 +56,35 @@ bool CFolderCardAccess::CopyToCard(const QString& localPath, const QString& card
     return CopyFileReplacing(localPath, Full(cardPath));
 }
 
-bool CopyFileReplacing(const QString& from, const QString& to)
+bool CopyFileReplacing(const QString& from, const QString& to, CopyFailure* failure)
 {
+    // Looked at first by the shared rule, for the system's words when it cannot be read.
+    const platform::PathLook look = platform::LookAtFileContent(from);
+    if (look.presence != platform::Presence::There)
+        return Fail(failure, true, platform::LookWords(look));
     QFile in;
-    if (!platform::OpenRegularFile(in, from, nullptr))
-        return false;
+    QString error;
+    if (!platform::OpenRegularFile(in, from, &error))
+        return Fail(failure, true, error);
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return Fail(failure, false, out.errorString());
     char buffer[65536];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
             out.cancelWriting();
-            return false;
+            return Fail(failure, true, in.errorString());
         }
         if (n == 0)
             break;
         if (out.write(buffer, n) != n) {
+            const QString words = out.errorString();
             out.cancelWriting();
-            return false;
+            return Fail(failure, false, words);
         }
     }
-    return out.commit();
+    return out.commit() || Fail(failure, false, out.errorString());
 }
 
 } // namespace sdcard

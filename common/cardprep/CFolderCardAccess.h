@@ -9,9 +9,9 @@ class CFolderCardAccess : public ICardAccess {
 public:
     explicit CFolderCardAccess(const QString& root);
 
-    bool Exists(const QString& cardPath) const override;
+    CardPathLook Look(const QString& cardPath) const override;
     bool MakeFolder(const QString& cardPath) override;
-    bool CopyFromCard(const QString& cardPath, const QString& localPath) override;
+    bool CopyFromCard(const QString& cardPath, const QString& localPath, CopyFailure* failure = nullptr) override;
     bool CopyToCard(const QString& localPath, const QString& cardPath) override;
 
 private:
@@ -20,7 +20,7 @@ private:
 };
 
 // Copies `from` over `to` through a temporary file beside `to`, so a failed copy leaves the
-// old file whole.
-bool CopyFileReplacing(const QString& from, const QString& to);
+// old file whole. On a failure, `failure` (when given) tells whether `from` could not be read.
+bool CopyFileReplacing(const QString& from, const QString& to, CopyFailure* failure = nullptr);
 
 } // namespace sdcard

@@ -6,6 +6,7 @@
 // that FAT cannot hold, or that mtools would read another way, is refused (the call fails).
 
 #include "ICardAccess.h"
+#include "platform/Process.h"
 
 #include <QStringList>
 
@@ -15,13 +16,15 @@ class CMtoolsCardAccess : public ICardAccess {
 public:
     explicit CMtoolsCardAccess(const QString& image);
 
-    bool Exists(const QString& cardPath) const override;
+    // There where mattrib finds it, NotThere on mtools' own "not found", else Unreadable in
+    // mtools' words (an image that cannot be opened or read).
+    CardPathLook Look(const QString& cardPath) const override;
     bool MakeFolder(const QString& cardPath) override;
-    bool CopyFromCard(const QString& cardPath, const QString& localPath) override;
+    bool CopyFromCard(const QString& cardPath, const QString& localPath, CopyFailure* failure = nullptr) override;
     bool CopyToCard(const QString& localPath, const QString& cardPath) override;
 
 private:
-    bool Run(const QString& program, QStringList args) const;
+    platform::ProcessResult Run(const QString& program, QStringList args) const;
     QString m_image;
 };
 

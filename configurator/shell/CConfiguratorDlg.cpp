@@ -258,7 +258,7 @@ public:
         return m_dlg.FormatSystem() ? m_dlg.FormatSystem()->Unavailable() : QStringLiteral("no format system");
     }
 
-    void ReadingCard(bool reading) override { CDlgFormatSD::ShowReadingCard(reading); }
+    bool WaitForWalk(sdcard::CCardWalk& walk) override { return CDlgFormatSD::WaitForWalk(&m_dlg, walk); }
 
     sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {

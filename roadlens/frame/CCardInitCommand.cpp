@@ -40,7 +40,7 @@ public:
         return m_context.formats ? m_context.formats->Unavailable() : QStringLiteral("no format system");
     }
 
-    void ReadingCard(bool reading) override { CDlgFormatSD::ShowReadingCard(reading); }
+    bool WaitForWalk(sdcard::CCardWalk& walk) override { return CDlgFormatSD::WaitForWalk(m_owner, walk); }
 
     sdcard::FormatReport RunFormat(const platform::MountInfo& card, const sdcard::FormatChecks& checks) override
     {

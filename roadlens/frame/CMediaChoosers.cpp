@@ -109,6 +109,8 @@ bool CMediaChoosers::CheckRemovedDrive(const QString& mountPoint)
 
 int CMediaChoosers::RunCardChooser()
 {
+    if (m_cardChooser)
+        m_cardChooser->listTextOptions = {m_app.settings.displayTime, m_app.settings.dateFormat};
     const int result = m_cardChooser ? m_cardChooser->DoModal() : QDialog::Rejected;
     if (result == QDialog::Accepted)
         m_media.chosenRoot = m_cardChooser->ChosenRoot();
@@ -149,7 +151,9 @@ void CMediaChoosers::OnLoadSD()
         return;
     m_playback.BeginLoad();
     ReadCardTitles(m_cardChooser->ChosenRoot());
-    if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths()))
+    if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths(),
+                            m_cardChooser->UnreadFolders(), m_cardChooser->NormalEntries(),
+                            m_cardChooser->EventEntries()))
         FollowSource();
 }
 

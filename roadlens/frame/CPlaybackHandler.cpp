@@ -228,21 +228,38 @@ void CPlaybackHandler::BeginLoad()
     m_lists->Panel()->ResetLists();
 }
 
-bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event)
+bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
+                                const std::vector<UnreadFolder>& unread, const RecordingListEntries& normalRead,
+                                const RecordingListEntries& eventRead)
 {
     CDlgSDList* panel = m_lists->Panel();
     m_media.chosenRoot = root;
     m_media.loadedRoot = root;
     m_media.recorderFirmware = ReadCardFirmware(root, AnsiToString);
     SetSourceMode(2);
-    panel->SetNormalPaths(normal);
-    panel->SetEventPaths(event);
+    panel->Model().SetPaths(IRecordingLists::LIST_NORMAL, normal, normalRead);
+    panel->Model().SetPaths(IRecordingLists::LIST_EVENT, event, eventRead);
     const int n = panel->FillNormalList();
     const int e = panel->FillEventList();
+    const QString caption = GetLangString("ToolTip", "LOADSD", "LOADSD");
+    // A folder that could not be read may hold recordings: the user is told which, once.
+    constexpr int kFoldersNamed = 10;
+    const QString unreadText = unread.empty() ? QString()
+        : WithDetail(n == 0 && e == 0 ? GetLangString("Message", "CARDFOLDERSUNREADNONE", "CARDFOLDERSUNREADNONE")
+                                      : GetLangString("Message", "CARDFOLDERSUNREAD", "CARDFOLDERSUNREAD"),
+                     UnreadFolderLines(unread, kFoldersNamed).join(QLatin1Char('\n')));
     if (n == 0 && e == 0) {
-        NothingToList(GetLangString("ToolTip", "LOADSD", "LOADSD"));
+        if (unreadText.isEmpty()) {
+            NothingToList(caption);
+        } else {
+            CloseData();
+            m_app.ShowMessage(unreadText, caption);
+        }
         return false;
     }
+    panel->Model().SetUnreadFolders(unread);
+    if (!unreadText.isEmpty())
+        m_app.ShowMessage(unreadText, caption);
     m_lists->ShowPanel(*m_frameWidget);
     if (n != 0)
         panel->ShowNormalList();

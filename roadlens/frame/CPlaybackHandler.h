@@ -8,6 +8,8 @@
 #include "RecordingListLink.h"
 #include "roadlens/codec/CG711Codec.h"
 #include "roadlens/media/lists/IRecordingOpener.h"
+#include "roadlens/media/lists/RecordingListText.h"
+#include "roadlens/media/lists/UnreadFolders.h"
 #include "roadlens/playback/search/ILocalSearchHost.h"
 #include "platform/MessageWindow.h"
 
@@ -51,8 +53,12 @@ public:
     // A card's recordings, as the card chooser found them under `root` (titles already read):
     // the source becomes the card with its firmware text, both lists fill and the panel shows
     // the normal list, or the event list when there are no normal recordings. With none, the
-    // data closes again and the user is told; false then.
-    bool LoadCard(const QString& root, const QStringList& normal, const QStringList& event);
+    // data closes again and the user is told; false then. The folders that could not be read
+    // (`unread`) are named in a box, and the lists keep them for the event search.
+    // `normalRead` and `eventRead` are the lines read with the walk (none: the fill reads them).
+    bool LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
+                  const std::vector<UnreadFolder>& unread = {}, const RecordingListEntries& normalRead = {},
+                  const RecordingListEntries& eventRead = {});
     // Recording files chosen by the user, listed and opened as queued files are; false when
     // none was listed (nothing chosen: nothing said).
     bool LoadFiles(const QStringList& files);

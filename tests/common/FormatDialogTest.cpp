@@ -8,13 +8,16 @@
 #include "common/cardprep/CardFormatRules.h"
 #include "tests/common/FakeVolumes.h"
 #include "tests/common/cardprep/FakeFormatSystem.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -248,11 +251,107 @@ QByteArray BootSector(const QString& image)
     return f.open(QIODevice::ReadOnly) ? f.read(512) : QByteArray();
 }
 
+// Holds a walk of the card at a given count of entries, as a card blocked in a read does, until
+// the test lets it go.
+class HeldWalk {
+public:
+    explicit HeldWalk(qint64 at) : m_at(at) {}
+    std::function<void(qint64)> Hook()
+    {
+        return [this](qint64 entries) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (entries == m_at)
+                m_changed.wait(lock, [this] { return m_open; });
+        };
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    qint64 m_at;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// A card of `files` files, ten to a folder.
+void FillCard(const QString& root, int files)
+{
+    for (int i = 0; i < files; ++i) {
+        const QString folder = QStringLiteral("%1/media/%2").arg(root).arg(i / 10);
+        QDir().mkpath(folder);
+        QFile file(QStringLiteral("%1/%2.mdt").arg(folder).arg(i));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
 } // namespace
 
 class FormatDialogTest : public QObject {
     Q_OBJECT
 private slots:
+    // The windows wait for a walk of the card without stopping: a walk still going after a
+    // moment shows the entries read so far with a Cancel, which gives the windows back at once
+    // while the walk is still blocked in its read; the walk then ends on its own.
+    void CancelOfAWalkHeldInItsReadGivesTheWindowsBackAtOnce()
+    {
+        QTemporaryDir tmp;
+        FillCard(tmp.path(), 30);
+        HeldWalk held(12);
+        QString shown;
+        bool heldWhenCancelled = false;
+        {
+            sdcard::CCardWalk walk(tmp.path(), {}, held.Hook());
+            testenv::WhenModal<QProgressDialog>([&](QProgressDialog& box) {
+                shown = box.labelText();
+                heldWhenCancelled = !walk.Done();
+                box.findChild<QPushButton*>()->click();
+            });
+            QVERIFY(!CDlgFormatSD::WaitForWalk(nullptr, walk));
+            QVERIFY(heldWhenCancelled);
+            QVERIFY(!walk.Done());
+            QVERIFY(!walk.Result());
+        }
+        QVERIFY2(shown.contains(QLocale().toString(12)), qPrintable(shown));
+        QCOMPARE(sdcard::CCardWalk::Running(), 1);
+        held.Open();
+        QTRY_COMPARE(sdcard::CCardWalk::Running(), 0);
+    }
+
+    // A walk that ends on its own: a short one before anything shows, a longer one once its box
+    // showed, which closes by itself; either gives the card's fingerprint.
+    void WalkThatEndsGivesTheCardsFingerprint()
+    {
+        QTemporaryDir tmp;
+        FillCard(tmp.path(), 30);
+        const sdcard::CCardFingerprint expected = sdcard::CCardFingerprint::Take(tmp.path());
+        {
+            sdcard::CCardWalk walk(tmp.path());
+            QVERIFY(CDlgFormatSD::WaitForWalk(nullptr, walk));
+            QCOMPARE(walk.Result(), std::optional<sdcard::CCardFingerprint>(expected));
+        }
+        HeldWalk held(5);
+        sdcard::CCardWalk walk(tmp.path(), {}, held.Hook());
+        bool boxShown = false;
+        QTimer letGo;
+        connect(&letGo, &QTimer::timeout, this, [&] {
+            if (qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                boxShown = true;
+                held.Open();
+                letGo.stop();
+            }
+        });
+        letGo.start(10);
+        QVERIFY(CDlgFormatSD::WaitForWalk(nullptr, walk));
+        QVERIFY(boxShown);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(walk.Result(), std::optional<sdcard::CCardFingerprint>(expected));
+    }
+
     void BackupAndNoConfigurationExcludeEachOther()
     {
         SteppedSystem system;
@@ -832,21 +931,24 @@ private slots:
         QCOMPARE(ReadFile(flow.BackupFolder() + "/setting.ini"), QByteArray("[DEVICE]\r\nPOWERTYPE=1\r\n"));
     }
 
-    // A Start the card flow refuses (another card in the reader) leaves the dialog as it was.
+    // A Start the card flow refuses (another card in the reader, a configuration to keep that
+    // cannot be read) leaves the dialog as it was; the flow is told whether to keep it.
     void StartRefusedByTheCardFlowDoesNothing()
     {
         QTemporaryDir tmp;
         FakeFormatSystem system(tmp.path());
         CDlgFormatSD::Setup s = Card(CardFlowVariant::Configurator);
-        int asked = 0;
-        s.atStart = [&asked] {
-            ++asked;
+        QList<bool> asked; // keep, at each Start
+        s.atStart = [&asked](bool keep) {
+            asked << keep;
             return false;
         };
         CDlgFormatSD dlg(s, system);
         dlg.show();
         QTest::mouseClick(dlg.m_start, Qt::LeftButton);
-        QCOMPARE(asked, 1);
+        QTest::mouseClick(dlg.m_backup, Qt::LeftButton);
+        QTest::mouseClick(dlg.m_start, Qt::LeftButton);
+        QCOMPARE(asked, (QList<bool>{true, false}));
         QVERIFY(!dlg.IsFormatting());
         QVERIFY(dlg.m_start->isEnabled());
         QVERIFY(dlg.isVisible());

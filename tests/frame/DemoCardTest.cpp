@@ -23,7 +23,7 @@ private slots:
 void DemoCardTest::demoCardThroughTheChooser()
 {
     const QString demo = QStringLiteral(RL_DEMO_CARD);
-    QVERIFY2(!ScanRecordings(demo, QStringLiteral("normal")).isEmpty(), qPrintable(demo));
+    QVERIFY2(!ScanRecordings(demo, QStringLiteral("normal")).paths.isEmpty(), qPrintable(demo));
 
     Media m;
     m.volumes.Add(QStringLiteral("/"));  // the folder lies on a fixed disk
@@ -52,7 +52,7 @@ void DemoCardTest::demoCardThroughTheChooser()
     CDlgSDList* panel = frame->RecordingListPanel();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->ShownList(), int(IRecordingLists::LIST_NORMAL));
-    QCOMPARE(panel->Model().List(IRecordingLists::LIST_NORMAL).size(), ScanRecordings(demo, QStringLiteral("normal")).size());
+    QCOMPARE(panel->Model().List(IRecordingLists::LIST_NORMAL).size(), ScanRecordings(demo, QStringLiteral("normal")).paths.size());
 
     // The first recording from the list, played for a while.
     panel->OnSelChangeNormalList();

@@ -632,8 +632,8 @@ void MainFrameTest::loadingACardListsItsRecordings()
     const QString root = m_data.File(QStringLiteral("card"));
     QString error;
     QVERIFY2(cardgen::GenerateCard(s, root, &error), qPrintable(error));
-    const QStringList normal = ScanRecordings(root, QStringLiteral("normal"));
-    const QStringList event = ScanRecordings(root, QStringLiteral("event"));
+    const QStringList normal = ScanRecordings(root, QStringLiteral("normal")).paths;
+    const QStringList event = ScanRecordings(root, QStringLiteral("event")).paths;
     QVERIFY(!normal.isEmpty() && !event.isEmpty());
 
     Shell shell;

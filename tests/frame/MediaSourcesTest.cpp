@@ -36,7 +36,10 @@
 #include "support/WithoutReadOverride.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -80,6 +83,8 @@ private slots:
     void titles();
     void loadingACard_data();
     void loadingACard();
+    void aFolderOfTheCardThatCannotBeReadIsNamed_data();
+    void aFolderOfTheCardThatCannotBeReadIsNamed();
     void cancelledChoosersKeepTheOpenRecording();
     void placeListWindows_data();
     void placeListWindows();
@@ -120,8 +125,8 @@ void MediaSourcesTest::initTestCase()
     m_eventsOnly = m_data.File(QStringLiteral("events"));
     QVERIFY2(cardgen::GenerateCard(SmallScenario(), m_eventsOnly, &why), qPrintable(why));
     QVERIFY(QDir(m_eventsOnly + QStringLiteral("/media/normal")).removeRecursively());
-    QVERIFY(ScanRecordings(m_eventsOnly, QStringLiteral("normal")).isEmpty());
-    QVERIFY(!ScanRecordings(m_eventsOnly, QStringLiteral("event")).isEmpty());
+    QVERIFY(ScanRecordings(m_eventsOnly, QStringLiteral("normal")).paths.isEmpty());
+    QVERIFY(!ScanRecordings(m_eventsOnly, QStringLiteral("event")).paths.isEmpty());
 
     m_empty = m_data.File(QStringLiteral("empty"));
     QVERIFY(QDir().mkpath(m_empty));
@@ -241,7 +246,7 @@ void MediaSourcesTest::loadingACard()
     for (int list : {int(IRecordingLists::LIST_NORMAL), int(IRecordingLists::LIST_EVENT)}) {
         QStringList listed = panel->Model().List(list);
         QStringList found = ScanRecordings(root, list == IRecordingLists::LIST_NORMAL ? QStringLiteral("normal")
-                                                                                      : QStringLiteral("event"));
+                                                                                      : QStringLiteral("event")).paths;
         listed.sort();
         found.sort();
         QCOMPARE(listed, found);
@@ -256,6 +261,50 @@ void MediaSourcesTest::loadingACard()
     QCOMPARE(m.searchRanges.last(), shown);
     if (root == m_card)
         QCOMPARE(m.Open().recorderFirmware, QStringLiteral("4.5.6"));
+}
+
+void MediaSourcesTest::aFolderOfTheCardThatCannotBeReadIsNamed_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("listed"); // the other recordings are listed
+    QTest::newRow("the rest listed") << m_card << true;
+    QTest::newRow("nothing else") << m_eventsOnly << false;
+}
+
+// The card's event hour folder cannot be read: one box names it with the system's words, and
+// whatever else the card holds is listed, the folder kept for the event search.
+void MediaSourcesTest::aFolderOfTheCardThatCannotBeReadIsNamed()
+{
+    QFETCH(QString, root);
+    QFETCH(bool, listed);
+    const QStringList events = ScanRecordings(root, QStringLiteral("event")).paths;
+    QVERIFY(!events.isEmpty());
+    const QString hour = QFileInfo(events.front()).path();
+    QCOMPARE(::chmod(QFile::encodeName(hour).constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(hour).constData(), 0755); });
+    Media m;
+    QVERIFY(m.Start());
+    // The card's walk starts while the read override is lowered, and keeps it lowered.
+    WithoutReadOverride lowered;
+    if (!WithoutReadOverride::Unreadable(hour))
+        QSKIP("folders without permission can be read here");
+    m.LoadCard(root);
+    const QString line = hour + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES));
+    CDlgSDList* panel = m.Frame()->RecordingListPanel();
+    QCOMPARE(m.shell.messages.size(), 1);
+    QCOMPARE(m.shell.captions, QStringList{QStringLiteral("Open SD card")});
+    if (listed) {
+        QCOMPARE(m.shell.messages.front(), GetLangString("Message", "CARDFOLDERSUNREAD", "") + QLatin1Char('\n') + line);
+        QCOMPARE(panel->Model().List(IRecordingLists::LIST_NORMAL).size(),
+                 ScanRecordings(root, QStringLiteral("normal")).paths.size());
+        QVERIFY(panel->Model().List(IRecordingLists::LIST_EVENT).isEmpty());
+        QCOMPARE(panel->Model().UnreadFolders(), (std::vector<UnreadFolder>{{hour, EACCES}}));
+        QCOMPARE(m.SourceMode(), 2);
+    } else {
+        QCOMPARE(m.shell.messages.front(), GetLangString("Message", "CARDFOLDERSUNREADNONE", "") + QLatin1Char('\n') + line);
+        QCOMPARE(m.SourceMode(), 0);
+        QVERIFY(!panel->isVisible());
+    }
 }
 
 void MediaSourcesTest::cancelledChoosersKeepTheOpenRecording()
@@ -808,7 +857,7 @@ void MediaSourcesTest::filesThatAreNoRecordingsGetNoEntry_data()
     QVERIFY(testenv::WriteAll(noise, bytes));
     const QString missing = m_data.File(QStringLiteral("gone/0000000001_20240514_085730_1.mdt"));
     const QString good = m_files + QLatin1Char('/') + m_fileNames[0];
-    QStringList noPictures = ScanRecordings(m_noPictures, QStringLiteral("normal"));
+    QStringList noPictures = ScanRecordings(m_noPictures, QStringLiteral("normal")).paths;
     QVERIFY(!noPictures.isEmpty());
 
     QTest::newRow("not a recording") << QStringList{noise} << QStringList{}

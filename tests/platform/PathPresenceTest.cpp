@@ -87,6 +87,7 @@ TEST(PathPresenceTest, LooksTellWhatIsThereFromWhatCouldNotBeRead)
     }
     EXPECT_EQ(LookAtFileContent(root + "/file.ini").size, 10);
     EXPECT_EQ(ListFolder(root + "/folder").names, QStringList{"inner"});
+    EXPECT_EQ(ListFolder(root + "/folder").kinds, QList<EntryKind>{EntryKind::Folder});
     EXPECT_EQ(LookWords(LookAtFileContent(root + "/pipe.ini")), "not a regular file");
     EXPECT_EQ(LookWords(LookAtFileContent(root + "/locked.ini")), QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_TRUE(LookWords(LookAtFileContent(root + "/file.ini")).isEmpty());

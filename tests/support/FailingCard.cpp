@@ -334,8 +334,9 @@ bool FailingCard::WriteFailing()
 
 bool FailingCard::StartFailing()
 {
+    // A card with damaged folders only is checked too, which tells DamageError().
     if (m_failing.isEmpty())
-        return true;
+        return Check();
     qint64 cut = m_imageBytes;
     for (const Failing& file : std::as_const(m_failing)) {
         const int fd = ::open(Native(Path(file.relative)).constData(), O_RDONLY | O_CLOEXEC);

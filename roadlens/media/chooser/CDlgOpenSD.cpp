@@ -1,18 +1,30 @@
 #include "CDlgOpenSD.h"
 
 #include "CKeyFilter.h"
-#include "ScanRecordings.h"
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
 #include "common/MessageBoxTitle.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// A card read sooner than this shows no progress window; the count is looked at as often.
+constexpr int kProgressAfterMs = 300;
+constexpr int kFollowEveryMs = 50;
+
+} // namespace
 
 CDlgOpenSD::CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent) : QDialog(parent), m_volumes(volumes)
 {
@@ -52,6 +64,8 @@ CDlgOpenSD::CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent) : 
 
     (new CKeyFilter({Qt::Key_Return, Qt::Key_Enter}, this))->Install(this);
 }
+
+CDlgOpenSD::~CDlgOpenSD() = default;
 
 int CDlgOpenSD::DoModal()
 {
@@ -132,9 +146,73 @@ void CDlgOpenSD::OnSelectFolder()
 
 void CDlgOpenSD::Open(const QString& root)
 {
-    m_normal = ScanRecordings(root, QStringLiteral("normal"));
-    m_event = ScanRecordings(root, QStringLiteral("event"));
+    if (m_progress)
+        return;
+    m_cancelled.erase(std::remove_if(m_cancelled.begin(), m_cancelled.end(),
+                                     [](const std::unique_ptr<CCardScan>& scan) { return scan->Finished(); }),
+                      m_cancelled.end());
+    auto scan = std::make_unique<CCardScan>(root, listTextOptions, scanHook);
+
+    // The chooser takes no clicks while its card is read; the progress window comes when the
+    // reading takes long enough to be seen.
+    m_listGroup->setEnabled(false);
+    m_folderGroup->setEnabled(false);
+    const QString reading = GetLangString("Message", "READINGCARD", "READINGCARD");
+    const QString readingTimes = GetLangString("Message", "READINGCARDTIMES", "READINGCARDTIMES");
+    QProgressDialog progress(reading.arg(0), GetLangString("GUI", "CANCEL", "CANCEL"), 0, 0, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    QEventLoop loop;
+    m_progress = &progress;
+    m_scanLoop = &loop;
+    QTimer follow;
+    follow.setInterval(kFollowEveryMs);
+    QElapsedTimer since;
+    since.start();
+    connect(&follow, &QTimer::timeout, &loop, [&] {
+        if (scan->Finished()) {
+            loop.quit();
+            return;
+        }
+        const int found = scan->Found(), read = scan->EntriesRead();
+        progress.setLabelText(read > 0 ? readingTimes.arg(read).arg(found) : reading.arg(found));
+        if (!progress.isVisible() && !progress.wasCanceled() && since.elapsed() >= kProgressAfterMs)
+            progress.show();
+    });
+    connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    follow.start();
+    loop.exec();
+    follow.stop();
+    m_progress = nullptr;
+    m_scanLoop = nullptr;
+    m_listGroup->setEnabled(true);
+    m_folderGroup->setEnabled(true);
+
+    if (!scan->Finished() || progress.wasCanceled()) {
+        // Cancelled, or the program is ending: nothing is opened.
+        scan->Cancel();
+        m_cancelled.push_back(std::move(scan));
+        return;
+    }
+    const CCardScan::Result& found = scan->Outcome();
+    m_normal = found.normal;
+    m_event = found.event;
+    m_normalEntries = found.normalEntries;
+    m_eventEntries = found.eventEntries;
+    m_unread = found.unread;
     accept();
+}
+
+void CDlgOpenSD::reject()
+{
+    if (m_progress) {
+        m_progress->cancel();
+        m_scanLoop->quit();
+        return;
+    }
+    QDialog::reject();
 }
 
 void CDlgOpenSD::ShowMessage(const QString& text, const QString& caption)

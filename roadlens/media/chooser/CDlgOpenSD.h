@@ -10,16 +10,22 @@
 // on its first activation and leaves it on later ones. Enter does nothing; Esc and the close
 // box cancel.
 
+#include "CCardScan.h"
 #include "RecorderCards.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
+class QEventLoop;
 class QGroupBox;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 
 class CDlgOpenSD : public QDialog {
@@ -27,6 +33,7 @@ class CDlgOpenSD : public QDialog {
 public:
     // `volumes` must outlive the dialog.
     explicit CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent = nullptr);
+    ~CDlgOpenSD() override;
 
     // QDialog::Accepted when a card or a folder was opened.
     int DoModal();
@@ -36,6 +43,20 @@ public:
     QString ChosenRoot() const { return m_chosenRoot; }
     const QStringList& NormalPaths() const { return m_normal; }
     const QStringList& EventPaths() const { return m_event; }
+    // The lines of the recordings as the lists show them under the options given before the
+    // run, read with the walk.
+    const RecordingListEntries& NormalEntries() const { return m_normalEntries; }
+    const RecordingListEntries& EventEntries() const { return m_eventEntries; }
+    // The folders under the chosen root that could not be read to their end.
+    const std::vector<UnreadFolder>& UnreadFolders() const { return m_unread; }
+
+    // What the lists will show (DISPLAYTIME and DATEFORMAT), for the lines read with the walk.
+    ListTextOptions listTextOptions;
+
+    // Called on the walk's worker before each folder is listed (a test holds the walk there).
+    std::function<void(const QString& folder)> scanHook;
+    // The progress window of the walk going on; null when none goes on.
+    QProgressDialog* ScanProgress() const { return m_progress; }
 
     QCheckBox* CardBox(int index) const { return m_boxes[size_t(index)]; }
     QPushButton* OpenButton() const { return m_open; }
@@ -47,6 +68,9 @@ public slots:
     void OnCheckCard(int index);
     void OnOpenCard();
     void OnSelectFolder();
+
+    // Esc and the close box while the card is read cancel the reading; the chooser stays.
+    void reject() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -65,6 +89,12 @@ private:
     std::array<QString, kMaxRecorderCards> m_cardRoots;
     QString m_chosenRoot;
     QStringList m_normal, m_event;
+    RecordingListEntries m_normalEntries, m_eventEntries;
+    std::vector<UnreadFolder> m_unread;
+    QProgressDialog* m_progress = nullptr;
+    QEventLoop* m_scanLoop = nullptr;
+    // Walks cancelled while blocked in a read: they end on their own and are let go then.
+    std::vector<std::unique_ptr<CCardScan>> m_cancelled;
 
     QGroupBox* m_listGroup = nullptr;
     std::array<QCheckBox*, kMaxRecorderCards> m_boxes{};

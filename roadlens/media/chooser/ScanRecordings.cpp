@@ -1,76 +1,94 @@
 #include "ScanRecordings.h"
 
+#include "platform/PathPresence.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <dirent.h>
-#include <string>
-#include <sys/stat.h>
+
+using platform::EntryKind;
 
 namespace {
 
-enum class Want { Folder, File };
-
-bool IsKind(int dirFd, const dirent* e, Want want)
+bool IsRecordingName(const QString& name)
 {
-    unsigned char type = e->d_type;
-    if (type == DT_LNK || type == DT_UNKNOWN) {
-        // A link counts as what it points to.
-        struct stat st {};
-        if (::fstatat(dirFd, e->d_name, &st, 0) != 0)
-            return false;
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    return name.endsWith(QLatin1String(".mdt"), Qt::CaseInsensitive) && name.size() > 4;
+}
+
+class Walk {
+public:
+    Walk(RecordingScan& scan, const ScanControl& control) : m_scan(scan), m_control(control) {}
+
+    // The names of `folder` of the wanted kind; a folder not there gives none. Only the
+    // listing's own word is taken for a folder or file: a link or an entry the file system does
+    // not say of is looked at (a folder listed as a file is never walked).
+    template <typename Each>
+    void Entries(const QString& folder, bool wantFolders, Each each)
+    {
+        if (Stopped())
+            return;
+        if (m_control.beforeFolder) {
+            m_control.beforeFolder(folder);
+            if (Stopped())
+                return;
+        }
+        const platform::FolderListing listing = platform::ListFolder(folder);
+        if (listing.presence == platform::Presence::Unreadable)
+            m_scan.unread.push_back({folder, listing.error});
+        for (qsizetype i = 0; i < listing.names.size() && !Stopped(); ++i) {
+            const QString& name = listing.names[i];
+            const EntryKind kind = listing.kinds.value(i, EntryKind::Unknown);
+            if (wantFolders) {
+                // A link or unknown entry is listed as a folder would be: not a folder, it is
+                // not there as one (ENOTDIR), and a folder behind it that fails is named.
+                if (kind == EntryKind::Folder || kind == EntryKind::Unknown)
+                    each(folder + QLatin1Char('/') + name);
+                continue;
+            }
+            if (!IsRecordingName(name))
+                continue;
+            const QString path = folder + QLatin1Char('/') + name;
+            if (kind == EntryKind::Unknown) {
+                // A file that could not be looked at is listed: opening it names the error.
+                const platform::PathLook look = platform::LookAtPath(path);
+                if (look.presence == platform::Presence::NotThere
+                    || (look.presence == platform::Presence::There && !look.regularFile))
+                    continue;
+            } else if (kind != EntryKind::File) {
+                continue;
+            }
+            each(path);
+        }
     }
-    return want == Want::Folder ? type == DT_DIR : type == DT_REG;
-}
 
-bool IsDots(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-bool IsRecordingName(const char* name)
-{
-    const size_t n = std::char_traits<char>::length(name);
-    if (n < 4 || name[n - 4] != '.')
-        return false;
-    auto is = [](char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
-    return is(name[n - 3], 'm') && is(name[n - 2], 'd') && is(name[n - 1], 't');
-}
-
-// Calls `each` with the name of every entry of `path` of the wanted kind.
-template <typename Each>
-void ForEntries(const std::string& path, Want want, Each each)
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return;
-    const int fd = ::dirfd(dir);
-    while (const dirent* e = ::readdir(dir)) {
-        if (!IsDots(e->d_name) && IsKind(fd, e, want))
-            each(e->d_name);
+    bool Stopped()
+    {
+        if (m_control.cancel && m_control.cancel->load())
+            m_scan.cancelled = true;
+        return m_scan.cancelled;
     }
-    ::closedir(dir);
-}
+
+private:
+    RecordingScan& m_scan;
+    const ScanControl& m_control;
+};
 
 } // namespace
 
-QStringList ScanRecordings(const QString& root, const QString& kind)
+RecordingScan ScanRecordings(const QString& root, const QString& kind, const ScanControl& control)
 {
-    QStringList paths;
+    RecordingScan scan;
     if (root.isEmpty() || kind.isEmpty())
-        return paths;
+        return scan;
     const QString base = QDir::cleanPath(QFileInfo(root + QStringLiteral("/media/") + kind).absoluteFilePath());
-    const std::string folder = QFile::encodeName(base).toStdString();
-    ForEntries(folder, Want::Folder, [&](const char* day) {
-        const std::string dayPath = folder + '/' + day;
-        ForEntries(dayPath, Want::Folder, [&](const char* hour) {
-            const std::string hourPath = dayPath + '/' + hour;
-            ForEntries(hourPath, Want::File, [&](const char* file) {
-                if (IsRecordingName(file))
-                    paths << QFile::decodeName(QByteArray::fromStdString(hourPath + '/' + file));
+    Walk walk(scan, control);
+    walk.Entries(base, true, [&](const QString& day) {
+        walk.Entries(day, true, [&](const QString& hour) {
+            walk.Entries(hour, false, [&](const QString& file) {
+                scan.paths << file;
+                if (control.found)
+                    ++*control.found;
             });
         });
     });
-    return paths;
+    return scan;
 }

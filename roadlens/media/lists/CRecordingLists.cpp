@@ -21,13 +21,28 @@ QStringList CRecordingLists::List(int selector) const
     return m_paths[size_t(Slot(selector))];
 }
 
-void CRecordingLists::SetPaths(int list, const QStringList& paths)
+void CRecordingLists::SetPaths(int list, const QStringList& paths, RecordingListEntries read)
 {
     if (!Known(list))
         return;
+    if (read.entries.size() != size_t(paths.size()))
+        read = {};
+    m_read[size_t(Slot(list))] = std::move(read);
     std::lock_guard lock(m_mutex);
     m_paths[size_t(Slot(list))] = paths;
 }
+
+namespace {
+
+QString ItemText(const QString& path, const RecordingListEntries& read, int i, const ListTextOptions& options)
+{
+    if (read.displayTime != options.displayTime || size_t(i) >= read.entries.size())
+        return RecordingItemText(path, options);
+    const RecordingListEntry& e = read.entries[size_t(i)];
+    return FormatRecordingItem(e.number, e.time, options.dateFormat);
+}
+
+} // namespace
 
 void CRecordingLists::SetMemoPaths(const QStringList& paths)
 {
@@ -49,9 +64,11 @@ void CRecordingLists::ResetLists()
             paths.clear();
         m_memoPaths.clear();
     }
+    m_read.fill({});
     for (auto& items : m_items)
         items.clear();
     m_refused.clear();
+    m_unreadFolders.clear();
     m_selected.fill(-1);
     m_shown = 0;
     if (m_view) {
@@ -77,6 +94,16 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
         return 0;
     QList<int> order;
     SortRecordingPaths(paths, &order);
+    RecordingListEntries& read = m_read[slot];
+    if (read.entries.size() == size_t(order.size())) {
+        std::vector<RecordingListEntry> sorted;
+        sorted.reserve(read.entries.size());
+        for (int i : order)
+            sorted.push_back(read.entries[size_t(i)]);
+        read.entries = std::move(sorted);
+    } else {
+        read = {};
+    }
     {
         std::lock_guard lock(m_mutex);
         m_paths[slot] = paths;
@@ -92,7 +119,7 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
     items.clear();
     items.reserve(size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i)
-        items.push_back({RecordingItemText(paths[i], options), i});
+        items.push_back({ItemText(paths[i], read, i, options), i});
     m_selected[slot] = 0;
     if (m_view)
         m_view->ListFilled(list, FillVisibility(list, m_memoMode));
@@ -104,7 +131,7 @@ void CRecordingLists::Retext(const ListTextOptions& options)
     for (int list : {LIST_NORMAL, LIST_EVENT, LIST_FILES}) {
         const QStringList paths = List(list);
         for (Item& item : m_items[size_t(Slot(list))])
-            item.text = RecordingItemText(paths.value(item.value), options);
+            item.text = ItemText(paths.value(item.value), m_read[size_t(Slot(list))], item.value, options);
     }
 }
 
@@ -230,6 +257,12 @@ const std::vector<CRecordingLists::Item>& CRecordingLists::Items(int list) const
 {
     static const std::vector<Item> none;
     return Known(list) ? m_items[size_t(Slot(list))] : none;
+}
+
+const RecordingListEntries& CRecordingLists::ReadAhead(int list) const
+{
+    static const RecordingListEntries none;
+    return Known(list) ? m_read[size_t(Slot(list))] : none;
 }
 
 int CRecordingLists::Selected(int list) const

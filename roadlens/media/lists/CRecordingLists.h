@@ -12,6 +12,7 @@
 
 #include "IRecordingListsView.h"
 #include "RecordingListText.h"
+#include "UnreadFolders.h"
 #include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/IRecordingLists.h"
 
@@ -46,10 +47,15 @@ public:
     void ResetLists() override;
     int PlayAdjacentFile(int forward) override;
 
-    // The arrays, replaced whole by the owner before a fill.
-    void SetPaths(int list, const QStringList& paths);
+    // The arrays, replaced whole by the owner before a fill. `read`, when it holds an entry
+    // for every path, gives the lines' numbers and times so that the fill reads no file.
+    void SetPaths(int list, const QStringList& paths, RecordingListEntries read = {});
     void SetMemoPaths(const QStringList& paths);
     QStringList MemoPaths() const;
+    // The card's folders that could not be read to their end as its load found them: their
+    // recordings are not in the lists. Kept until ResetLists.
+    void SetUnreadFolders(std::vector<UnreadFolder> folders) { m_unreadFolders = std::move(folders); }
+    const std::vector<UnreadFolder>& UnreadFolders() const { return m_unreadFolders; }
     int MemoMode() const { return m_memoMode; }
     void SetMemoMode(int mode) { m_memoMode = mode; }
 
@@ -60,7 +66,8 @@ public:
     // paths and the list) every file that is no recording a load could open; RefusedFiles()
     // then says which and why. When none is left the list is emptied and 0 returned.
     // Writes every item's text again with the options (the date or time settings changed);
-    // the items, their order and the selections stay.
+    // the items, their order and the selections stay. Entries read ahead serve while DISPLAYTIME
+    // is the one they were read under.
     void Retext(const ListTextOptions& options);
     int FillNormalList(const ListTextOptions& options) { return Fill(LIST_NORMAL, options); }
     int FillEventList(const ListTextOptions& options) { return Fill(LIST_EVENT, options); }
@@ -85,6 +92,8 @@ public:
     const std::vector<RefusedFile>& RefusedFiles() const { return m_refused; }
 
     const std::vector<Item>& Items(int list) const;
+    // The lines read ahead for a list's array, in its order; none when they were not given.
+    const RecordingListEntries& ReadAhead(int list) const;
     // The selected row of a list, -1 none.
     int Selected(int list) const;
     // Sets a list's selection (-1 none) without opening anything or telling the view: the
@@ -123,7 +132,9 @@ private:
     QStringList m_memoPaths;
 
     std::array<std::vector<Item>, 3> m_items;
+    std::array<RecordingListEntries, 3> m_read; // per list, in its array's order; may be empty
     std::vector<RefusedFile> m_refused;
+    std::vector<UnreadFolder> m_unreadFolders;
     std::array<int, 3> m_selected{-1, -1, -1};
     int m_shown = 0;
     int m_memoMode = 0;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // [GUI] DISPLAYTIME and DATEFORMAT as they stand when a list is filled.
 struct ListTextOptions {
@@ -27,6 +28,18 @@ bool IsValidNameTime(const SYSTEMTIME& t);
 // none, or with DISPLAYTIME 1 the header's UTC start in the PC's local time. A header that
 // cannot be read gives an all-zero time.
 void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time);
+
+// A line's number and start time as ReadRecordingListEntry gives them, read ahead of the fill
+// (the card's walk reads them on its worker: a slow card then never holds the window), with the
+// DISPLAYTIME they were read under.
+struct RecordingListEntry {
+    double number = 0;
+    SYSTEMTIME time{};
+};
+struct RecordingListEntries {
+    int displayTime = 0;
+    std::vector<RecordingListEntry> entries; // one per path, in the paths' order
+};
 
 // " %.0f,  <date> hh:mm:ss" with the date as DATEFORMAT says.
 QString FormatRecordingItem(double number, const SYSTEMTIME& time, int dateFormat);

@@ -41,14 +41,17 @@ constexpr int kSignalBoxes[] = {1148, 1149, 1150, 1151};
 // A group box whose title its switch covers: seven spaces before the text leave it room.
 constexpr const char* kSwitchRoom = "       ";
 
-// When a recording starts, in seconds, as its line in the recording lists shows it (the
+// When recording i starts, in seconds, as its line in the recording lists shows it (the
 // recorder's clock from its name, or with DISPLAYTIME 1 the computer's time of its header's
-// start); 0 when it holds no time.
-qint64 ShownStart(const QString& path, int displayTime)
+// start); 0 when it holds no time. A line the card's load read ahead serves without a read.
+qint64 ShownStart(const QStringList& paths, int i, const RecordingListEntries& read, int displayTime)
 {
     double number = 0;
     SYSTEMTIME t{};
-    ReadRecordingListEntry(path, ListTextOptions{displayTime, 0}, &number, &t);
+    if (read.displayTime == displayTime && read.entries.size() == size_t(paths.size()))
+        t = read.entries[size_t(i)].time;
+    else
+        ReadRecordingListEntry(paths[i], ListTextOptions{displayTime, 0}, &number, &t);
     return IsValidNameTime(t) ? SystemTimeToTime(t).value_or(0) : 0;
 }
 
@@ -285,10 +288,14 @@ void CDlgSearchEvent::ShowNotSearched()
     if (paths.size() > kNamed)
         named = GetLangString("Message", "SEARCHSKIPPEDMORE", "SEARCHSKIPPEDMORE")
                     .arg(named, QString::number(paths.size() - kNamed));
-    m_notSearched->setText(paths.isEmpty() ? QString()
-                                           : GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED")
-                                                 .arg(QString::number(paths.size()), named));
-    m_notSearched->setVisible(!paths.isEmpty());
+    QStringList lines;
+    if (!paths.isEmpty())
+        lines << GetLangString("Message", "SEARCHSKIPPED", "SEARCHSKIPPED").arg(QString::number(paths.size()), named);
+    if (!m_unreadFolders.empty())
+        lines << GetLangString("Message", "SEARCHFOLDERSUNREAD", "SEARCHFOLDERSUNREAD")
+                     .arg(UnreadFolderLines(m_unreadFolders, int(kNamed)).join(QStringLiteral("; ")));
+    m_notSearched->setText(lines.join(QLatin1Char('\n')));
+    m_notSearched->setVisible(!lines.isEmpty());
 }
 
 LRESULT CDlgSearchEvent::OnMessage(UINT msg, WPARAM, LPARAM)
@@ -344,6 +351,9 @@ void CDlgSearchEvent::OnSearch()
             progress.signalMask |= quint8(1u << k);
     }
     m_host.HideEventList();
+    // The card's folders that could not be read are in no list the search covers.
+    const CRecordingLists* lists = m_host.RecordingLists();
+    m_unreadFolders = lists && m_host.SourceMode() == 2 ? lists->UnreadFolders() : std::vector<UnreadFolder>{};
     m_searching = true;
     progress.DoModal();
     m_searching = false;
@@ -452,6 +462,7 @@ void CDlgSearchEvent::ClearResults()
     }
     m_search.Clear();
     m_results->clear();
+    m_unreadFolders.clear();
     m_notSearched->hide();
 }
 
@@ -466,21 +477,22 @@ void CDlgSearchEvent::InitSearchRange()
     CRecordingLists* lists = m_host.RecordingLists();
     if (!lists)
         return;
-    std::vector<QStringList> groups;
+    std::vector<int> groups;
     switch (lists->ShownList()) {
-    case L::LIST_FILES: groups = {lists->List(L::LIST_FILES)}; break;
+    case L::LIST_FILES: groups = {L::LIST_FILES}; break;
     case L::LIST_NORMAL:
-    case L::LIST_EVENT: groups = {lists->List(L::LIST_NORMAL), lists->List(L::LIST_EVENT)}; break;
+    case L::LIST_EVENT: groups = {L::LIST_NORMAL, L::LIST_EVENT}; break;
     default: return;
     }
     // The search finds the records in the time the lists show; so the range is set in it.
     // Each list is in time order: its first and last recordings bound it.
     const FrameIndexOptions options = m_host.IndexOptions();
     qint64 first = 0;
-    for (const QStringList& paths : groups) {
+    for (int list : groups) {
+        const QStringList paths = lists->List(list);
         if (paths.isEmpty())
             continue;
-        const qint64 start = ShownStart(paths.front(), options.displayTime);
+        const qint64 start = ShownStart(paths, 0, lists->ReadAhead(list), options.displayTime);
         if (start > 0 && (first == 0 || start < first))
             first = start;
     }
@@ -503,9 +515,10 @@ void CDlgSearchEvent::InitSearchRange()
     constexpr int kLastTried = 4;
     qint64 latestStart = 0;
     qint64 end = 0;
-    for (const QStringList& paths : groups) {
+    for (int list : groups) {
+        const QStringList paths = lists->List(list);
         for (int i = int(paths.size()) - 1; i >= 0 && i >= int(paths.size()) - kLastTried; --i) {
-            const qint64 start = ShownStart(paths[i], options.displayTime);
+            const qint64 start = ShownStart(paths, i, lists->ReadAhead(list), options.displayTime);
             if (start <= 0)
                 continue;
             latestStart = std::max(latestStart, start);

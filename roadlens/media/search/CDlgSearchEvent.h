@@ -4,10 +4,12 @@
 // fills the list; Go to Video (or a double-click on a line) plays the recording at that moment
 // and selects it in the recording list panel. The panel keeps the recordings and light indexes
 // of its last search (CEventSearch), which a search over the same range reuses; under the list
-// it says how many recordings could not be read and were not searched. Modeless; the main
+// it says how many recordings could not be read and were not searched, and names the card's
+// folders that could not be read (their recordings are in no list). Modeless; the main
 // frame keeps it for the life of the program. Interface thread only.
 
 #include "CEventSearch.h"
+#include "roadlens/media/lists/UnreadFolders.h"
 #include "platform/MessageWindow.h"
 
 #include <QDialog>
@@ -100,7 +102,8 @@ public:
     QTimeEdit* TimeEdit(int id) const;
     QGroupBox* GroupBox(int id) const;
     QTreeWidget* ResultList() const { return m_results; }
-    // Under the results: how many recordings the last search could not read; hidden when none.
+    // Under the results: how many recordings the last search could not read, and the card's
+    // folders that could not be read; hidden when none.
     QLabel* NotSearchedLabel() const { return m_notSearched; }
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -125,6 +128,7 @@ private:
     std::map<int, QWidget*> m_controls;
     QTreeWidget* m_results = nullptr;
     QLabel* m_notSearched = nullptr;
+    std::vector<UnreadFolder> m_unreadFolders; // of the card the last search covered
     bool m_searching = false;
     bool m_clearAfterSearch = false;
 };

@@ -1,6 +1,7 @@
 #include "tests/common/FakeVolumes.h"
 #include "common/cardprep/CCardInitFlow.h"
 #include "common/cardprep/CFolderCardAccess.h"
+#include "common/core/FailureText.h"
 #include "tests/common/cardprep/CardFiles.h"
 #include "tests/support/WithoutReadOverride.h"
 
@@ -10,9 +11,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <gtest/gtest.h>
+// After GoogleTest: its skip macro needs GTEST_SKIP.
+#include "support/FailingCard.h"
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -53,6 +61,64 @@ private:
     QStringList m_failing;
 };
 
+// Holds the walks of the card that a test names (1: the one when the dialog opens, 2: the first
+// at Start) at their start, as a card blocked in a read does, until the test lets them go.
+class WalkGate {
+public:
+    // Counts the walks from here on, holding those named.
+    void Reset(std::set<int> toHold)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        held = std::move(toHold);
+        m_walks = m_holding = 0;
+        m_open = false;
+    }
+
+    std::function<void(qint64)> Hook()
+    {
+        return [this](qint64) {
+            // Each walk has a thread of its own: its first read counts it.
+            thread_local int walk = 0;
+            if (walk != 0)
+                return;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            walk = ++m_walks;
+            if (!held.count(walk))
+                return;
+            ++m_holding;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+        };
+    }
+    // Until a walk is held.
+    void WaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_holding > 0; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::set<int> held;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_walks = 0;
+    int m_holding = 0;
+    bool m_open = false;
+};
+
+// Until every walk has ended, cancelled ones too: no test leaves one behind.
+void WaitForWalksToEnd()
+{
+    while (CCardWalk::Running() > 0)
+        std::this_thread::yield();
+}
+
 class FakeHost : public ICardInitHost {
 public:
     QString cardRoot;
@@ -61,16 +127,25 @@ public:
     QStringList messages;  // "KEY" or "KEY: detail"
     QStringList calls;     // CloseMedia, RunFormat in order
     std::function<void()> beforeStart; // the test's hand while the dialog is open, before Start
+    std::function<void()> atFormat;    // once Start was accepted, before the format empties the card
+    // Once Start was accepted, a format that did nothing to the card (refused), then Start again.
+    std::function<void(const FormatChecks&)> startAgain;
     std::function<void()> afterFormat; // once the format is done, before the flow goes on
-
-    int reading = 0;  // ReadingCard(true) less ReadingCard(false)
-    int readings = 0; // ReadingCard(true) calls
+    // "Keep the card's configuration" at each press of Start, until one is accepted; empty: one
+    // Start, with the report's option.
+    QList<bool> keepAtStarts;
+    // The test's hand while the card is walked, given the walk's number; false cancels it.
+    std::function<bool(int walk)> whileWalking;
+    int walks = 0;
 
     void CloseMedia() override { calls << "CloseMedia"; }
-    void ReadingCard(bool on) override
+    bool WaitForWalk(CCardWalk& walk) override
     {
-        reading += on ? 1 : -1;
-        readings += on ? 1 : 0;
+        ++walks;
+        if (whileWalking && !whileWalking(walks))
+            return false;
+        walk.Wait();
+        return true;
     }
     void ShowMessage(const QString& key, const QString& detail) override
     {
@@ -82,9 +157,17 @@ public:
         calls << "RunFormat";
         if (beforeStart)
             beforeStart();
+        FormatReport out = report;
+        const QList<bool> keeps = keepAtStarts.isEmpty() ? QList<bool>{report.options.backup} : keepAtStarts;
+        const auto accepted = std::find_if(keeps.begin(), keeps.end(), [&checks](bool keep) { return checks.atStart(keep); });
         // Start refused: the user closes the dialog.
-        if (!checks.atStart())
+        if (accepted == keeps.end())
             return {};
+        out.options.backup = *accepted;
+        if (startAgain)
+            startAgain(checks);
+        if (atFormat)
+            atFormat();
         if (report.end != FormatEnd::Closed) {
             // The format empties the card.
             QDir(cardRoot).removeRecursively();
@@ -92,7 +175,7 @@ public:
         }
         if (afterFormat)
             afterFormat();
-        return report;
+        return out;
     }
     std::unique_ptr<ICardAccess> OpenCard(const QString& mountPoint) override
     {
@@ -139,7 +222,8 @@ protected:
 
     CardInitResult Run(CardFlowVariant variant, const QString& path = QString())
     {
-        CCardInitFlow flow({variant, program, backups, [this](const QString& l) { traces << l; }, {}}, volumes, host);
+        CCardInitFlow flow({variant, program, backups, [this](const QString& l) { traces << l; }, {}, gate.Hook()}, volumes,
+                           host);
         const CardInitResult r = flow.Run(path.isEmpty() ? card : path);
         backupFolder = flow.BackupFolder();
         return r;
@@ -147,6 +231,7 @@ protected:
 
     QStringList traces;
     QString backupFolder;
+    WalkGate gate;
 };
 
 } // namespace
@@ -559,9 +644,8 @@ TEST_F(CardInitFlowTest, StartOnACardItsIdentityDoesNotTellApartDoesNothing)
         EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
         EXPECT_FALSE(QFileInfo::exists(card + "/media/normal/old.mp4"));
     }
-    // The card was read as a whole when the dialog opened and at Start, the windows waiting.
-    EXPECT_EQ(host.reading, 0);
-    EXPECT_GE(host.readings, 2);
+    // The card was walked when the dialog opened and at Start, the windows waiting.
+    EXPECT_GE(host.walks, 2);
 }
 
 // A card whose file system is damaged in a folder, or whose folder this user may not read: what
@@ -746,5 +830,275 @@ TEST_F(CardInitFlowTest, CardSwappedAfterTheFormatGetsNothing)
         // Nothing more was written: no folder tree, the other card's file as it was.
         EXPECT_EQ(QDir(card).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"config"});
         EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card B");
+    }
+}
+
+// "Keep the card's configuration" on a card whose configuration, or a folder holding it, could
+// not be read (here: no permission, the read override lowered): Start refuses, names what and
+// why, and nothing is done to the card. Without the option the card is prepared with the default
+// configuration. Both programs' flows alike.
+TEST_F(CardInitFlowTest, AConfigurationThatCannotBeReadIsNeverTakenForNone)
+{
+    const struct {
+        const char* name;
+        QString locked; // mode 0 while the flow runs
+        QString named;  // what the box names
+        int unread;     // kept files it makes unreadable, of the variant's
+    } cases[] = {
+        {"the config folder", card + "/config", card + "/config: Permission denied", -1},
+        {"a kept file", card + "/config/vehicleid.ini", card + "/config/vehicleid.ini: Permission denied", 1},
+        {"the card's root", card, card + ": Permission denied", 0},
+    };
+    for (const CardFlowVariant variant : {CardFlowVariant::Configurator, CardFlowVariant::Roadlens}) {
+        for (const auto& c : cases) {
+            for (const bool keep : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (keep ? ", kept" : ", not kept")
+                             + (variant == CardFlowVariant::Roadlens ? ", older" : ""));
+                QDir(card).removeRecursively();
+                FillCard();
+                host.messages.clear();
+                host.calls.clear();
+                host.report.options.backup = keep;
+                const QByteArray lockedPath = QFile::encodeName(c.locked);
+                ASSERT_EQ(::chmod(lockedPath.constData(), 0), 0);
+                // What was kept while the card is formatted: every file that could be read.
+                qsizetype kept = -1;
+                host.atFormat = [&] {
+                    ::chmod(lockedPath.constData(), 0755);
+                    const QStringList runs = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                    kept = runs.isEmpty() ? 0 : QDir(backups + "/" + runs.front()).entryList(QDir::Files).size();
+                };
+                QStringList before;
+                CardInitResult result = CardInitResult::NotCard;
+                {
+                    WithoutReadOverride lowered;
+                    if (!WithoutReadOverride::UnreadableFile(c.locked + (QFileInfo(c.locked).isDir() ? "/." : ""))) {
+                        ::chmod(lockedPath.constData(), 0755);
+                        GTEST_SKIP() << "a file without permission can be read here";
+                    }
+                    result = Run(variant);
+                }
+                ::chmod(lockedPath.constData(), 0755);
+                if (!keep) {
+                    const qsizetype files = CCardInitFlow::BackupFiles(variant).size();
+                    // The root: nothing; the config folder: driver.inf only.
+                    EXPECT_EQ(kept, c.unread > 0 ? files - c.unread : c.unread == 0 ? 0 : 1);
+                    EXPECT_EQ(result, CardInitResult::Completed);
+                    EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+                    EXPECT_EQ(ReadAll(card + "/config/setting.ini"),
+                              variant == CardFlowVariant::Roadlens ? "older default setting" : "default setting");
+                    continue;
+                }
+                EXPECT_EQ(result, CardInitResult::NotFormatted);
+                EXPECT_EQ(host.messages, QStringList{"INITSDKEEPUNREADABLE: " + c.named});
+                for (const QString& file : CCardInitFlow::BackupFiles(CardFlowVariant::Configurator))
+                    EXPECT_EQ(ReadAll(card + "/" + file), "card " + file.toUtf8());
+                EXPECT_EQ(ReadAll(card + "/media/normal/old.mp4"), "old recording");
+                EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+            }
+        }
+    }
+}
+
+// The user unticks the option after the refusal and presses Start again: the card is prepared
+// with the default configuration; a card whose configuration is truly absent gets it too.
+TEST_F(CardInitFlowTest, UntickingKeepAfterTheRefusalPreparesTheCardWithTheDefaults)
+{
+    FillCard();
+    const QByteArray locked = QFile::encodeName(card + "/config/setting.ini");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    host.keepAtStarts = {true, false};
+    host.atFormat = [&] { ::chmod(locked.constData(), 0644); };
+    CardInitResult result = CardInitResult::NotCard;
+    {
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(card + "/config/setting.ini")) {
+            ::chmod(locked.constData(), 0644);
+            GTEST_SKIP() << "a file without permission can be read here";
+        }
+        result = Run(CardFlowVariant::Configurator);
+    }
+    EXPECT_EQ(result, CardInitResult::Completed);
+    EXPECT_EQ(host.messages, (QStringList{"INITSDKEEPUNREADABLE: " + card + "/config/setting.ini: Permission denied",
+                                          "INITSDCARDOK"}));
+    EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "default setting");
+    EXPECT_EQ(ReadAll(card + "/config/sdid.ini"), "<missing>");
+    EXPECT_TRUE(traces.join('\n').contains("Not kept, as it could not be read: " + card + "/config/setting.ini"));
+}
+
+// Start without the option left out what could not be read; the format did nothing to the card
+// (refused), and the user ticks the option and presses Start again: refused, as what was kept is
+// not all of the card's configuration.
+TEST_F(CardInitFlowTest, StartAgainWithKeepAfterAStartWithoutIsRefusedWhenPartWasNotRead)
+{
+    FillCard();
+    const QByteArray locked = QFile::encodeName(card + "/config/time.ini");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    host.keepAtStarts = {false};
+    QList<bool> again;
+    host.startAgain = [&](const FormatChecks& checks) { again << checks.atStart(true) << checks.atStart(false); };
+    host.report.end = FormatEnd::Closed;
+    {
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::UnreadableFile(card + "/config/time.ini")) {
+            ::chmod(locked.constData(), 0644);
+            GTEST_SKIP() << "a file without permission can be read here";
+        }
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+    }
+    ::chmod(locked.constData(), 0644);
+    EXPECT_EQ(again, (QList<bool>{false, true}));
+    EXPECT_EQ(host.messages, QStringList{"INITSDKEEPUNREADABLE: " + card + "/config/time.ini: Permission denied"});
+    EXPECT_EQ(ReadAll(card + "/config/time.ini"), "card config/time.ini");
+}
+
+// The walk of the card cancelled while it is blocked in a read: when the dialog opens, no dialog
+// and no box; at Start, nothing is done and the dialog stays for another Start. The walk ends on
+// its own once its read returns, and what it read is dropped.
+TEST_F(CardInitFlowTest, AWalkCancelledGivesTheWindowsBackAndDoesNothing)
+{
+    const struct {
+        const char* name;
+        int walk;         // the one cancelled
+        QList<bool> starts;
+        CardInitResult result;
+        QStringList calls, messages;
+    } cases[] = {
+        {"when the dialog opens", 1, {true}, CardInitResult::NotFormatted, {}, {}},
+        {"at Start", 2, {true}, CardInitResult::NotFormatted, {"RunFormat"}, {}},
+        {"at Start, then Start again", 2, {true, true}, CardInitResult::Completed, {"RunFormat"}, {"INITSDCARDOK"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(card).removeRecursively();
+        FillCard();
+        const QStringList before = Snapshot(card);
+        gate.Reset({c.walk});
+        host.messages.clear();
+        host.calls.clear();
+        host.walks = 0;
+        host.keepAtStarts = c.starts;
+        host.whileWalking = [&](int walk) {
+            if (walk != c.walk)
+                return true;
+            gate.WaitHeld();
+            return false;
+        };
+        bool formatted = false;
+        host.atFormat = [&] { formatted = true; };
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), c.result);
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_EQ(host.messages, c.messages);
+        if (c.result != CardInitResult::Completed) {
+            EXPECT_FALSE(formatted);
+            EXPECT_EQ(Snapshot(card), before);
+            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        } else {
+            EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+        }
+        // The cancelled walk is still held in its read; let go, it ends by itself.
+        EXPECT_GE(CCardWalk::Running(), 1);
+        gate.Open();
+        WaitForWalksToEnd();
+    }
+}
+
+// The card taken out while Start walks it: the folder no longer holds it (unmounted, or its
+// device gone under a mount left behind), so the box says that it is no longer in the reader,
+// not that another card is there, and nothing is done.
+TEST_F(CardInitFlowTest, TheCardGoneDuringStartsWalkIsNoLongerInTheReader)
+{
+    const QString device = volumes.MountOf(card)->device;
+    const std::vector<platform::MountInfo> mounts = volumes.mounts;
+    const struct {
+        const char* name;
+        std::function<void()> pull;
+    } cases[] = {
+        {"unmounted", [&] { volumes.mounts.erase(volumes.mounts.begin()); }},
+        {"its device gone, the mount left", [&] { volumes.fileSystemIds.remove(device); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.mounts = mounts;
+        volumes.fileSystemIds[device] = "AAAA-AAAA";
+        QDir(card).removeRecursively();
+        FillCard();
+        gate.Reset({2});
+        host.messages.clear();
+        host.calls.clear();
+        host.walks = 0;
+        host.whileWalking = [&](int walk) {
+            if (walk == 2) {
+                gate.WaitHeld();
+                c.pull();
+                // What was on the folder went with the card.
+                QDir(card).removeRecursively();
+                QDir().mkpath(card);
+                gate.Open();
+            }
+            return true;
+        };
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), CardInitResult::NotFormatted);
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDGONE: " + card});
+        EXPECT_EQ(host.calls, QStringList{"RunFormat"});
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        WaitForWalksToEnd();
+    }
+}
+
+// A worn card: a kept file whose reads fail (at once, or after its first block) or a config folder
+// whose directory block is damaged. Kept: Start refuses in the system's words and nothing is done;
+// not kept: Start goes on to the format, and what could not be read is left out.
+TEST_F(CardInitFlowTest, AWornCardsConfigurationIsNeverTakenForNone)
+{
+    const QByteArray vehicle = "[VEHICLE]\r\nMYVID=XY-123\r\n";
+    const struct {
+        const char* name;
+        const char* named; // on the card
+        std::function<void(FailingCard&)> wear;
+    } rows[] = {
+        {"a kept file that cannot be read", "config/vehicleid.ini",
+         [&](FailingCard& c) { c.Fail("config/vehicleid.ini", vehicle); }},
+        {"a kept file read part-way", "config/vehicleid.ini",
+         [&](FailingCard& c) { c.Fail("config/vehicleid.ini", vehicle + QByteArray(3 * FailingCard::kBlock, ';'), FailingCard::kBlock); }},
+        {"a damaged config folder", "config", [](FailingCard& c) { c.Damage("config"); }},
+    };
+    for (const auto& row : rows) {
+        for (const bool keep : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (keep ? ", kept" : ", not kept"));
+            FailingCard worn;
+            ASSERT_TRUE(worn.Put("config/time.ini", "[SET]\r\nZONE=9\r\n"));
+            ASSERT_TRUE(worn.Put("media/normal/old.mp4", "old recording"));
+            row.wear(worn);
+            if (QString(row.named) != "config")
+                ASSERT_TRUE(worn.Put("config/setting.ini", "card setting"));
+            MAKE_FAILING_CARD_OR_SKIP(worn);
+            const QString words = SystemWords(QString(row.named) == "config" ? worn.DamageError() : EIO);
+            const QString line = worn.Path(row.named) + ": " + words;
+            volumes.deviceBytes[volumes.AddCard(worn.Root(), "VUDAR").device] = quint64(8) << 30;
+            host.cardRoot = worn.Root();
+            host.messages.clear();
+            host.report.options.backup = keep;
+            bool formatted = false;
+            host.atFormat = [&] { formatted = true; };
+            traces.clear();
+            const CardInitResult result = Run(CardFlowVariant::Configurator, worn.Root());
+            volumes.mounts.pop_back();
+            if (!keep) {
+                EXPECT_TRUE(formatted);
+                EXPECT_TRUE(host.messages.filter("INITSDKEEPUNREADABLE").isEmpty());
+                // The folder is not listed then: the files in it are left out by name.
+                const QString left = traces.filter("Not kept, as it could not be read: " + worn.Path(row.named)).join('\n');
+                EXPECT_TRUE(left.contains(words)) << traces.join('\n').toStdString();
+                continue;
+            }
+            EXPECT_EQ(result, CardInitResult::NotFormatted);
+            EXPECT_FALSE(formatted);
+            EXPECT_EQ(host.messages, QStringList{"INITSDKEEPUNREADABLE: " + line});
+            if (QString(row.named) != "config")
+                EXPECT_EQ(ReadAll(worn.Path("config/time.ini")), "[SET]\r\nZONE=9\r\n");
+            EXPECT_EQ(ReadAll(worn.Path("media/normal/old.mp4")), "old recording");
+            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        }
     }
 }

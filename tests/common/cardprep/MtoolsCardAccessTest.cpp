@@ -10,6 +10,7 @@
 #include "platform/BlkidLabel.h"
 #include "tests/common/cardprep/CardFiles.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 
 #include <QDir>
@@ -99,6 +100,13 @@ QByteArray Binary(const QString& name)
     return data;
 }
 
+// A card whose start (its boot sector) was overwritten: no file system can be read on it.
+bool OverwriteStart(const QString& image)
+{
+    QFile f(image);
+    return f.open(QIODevice::ReadWrite) && f.write(QByteArray(512, '\0')) == 512;
+}
+
 } // namespace
 
 TEST(MtoolsCardAccess, NamesReachTheCardAsTheyStandOrAreRefused)
@@ -121,7 +129,7 @@ TEST(MtoolsCardAccess, NamesReachTheCardAsTheyStandOrAreRefused)
         ASSERT_TRUE(card.CopyToCard(local, path));
         Write(local, Binary(path));
         ASSERT_TRUE(card.CopyToCard(local, path));  // overwrites
-        EXPECT_TRUE(card.Exists(path));
+        EXPECT_EQ(card.Look(path).presence, platform::Presence::There);
         Write(local, "previous");
         EXPECT_TRUE(card.CopyFromCard(path, local));
         EXPECT_EQ(ReadAll(local), Binary(path));
@@ -136,7 +144,8 @@ TEST(MtoolsCardAccess, NamesReachTheCardAsTheyStandOrAreRefused)
     Write(local, "kept");
     for (const char* name : refused) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(card.Exists(name));
+        // The empty path is the card's root.
+        EXPECT_EQ(card.Look(name).presence, *name ? platform::Presence::NotThere : platform::Presence::There);
         EXPECT_FALSE(card.CopyFromCard(name, local));
         EXPECT_EQ(ReadAll(local), "kept");
     }
@@ -149,7 +158,65 @@ TEST(MtoolsCardAccess, NamesReachTheCardAsTheyStandOrAreRefused)
 
     // "image@@offset" names a partition of an image to mtools.
     ASSERT_TRUE(QFile::link(image, tmp.filePath("card.img@@1M")));
-    EXPECT_FALSE(CMtoolsCardAccess(tmp.filePath("card.img@@1M")).Exists("config/setting.ini"));
+    EXPECT_EQ(CMtoolsCardAccess(tmp.filePath("card.img@@1M")).Look("config/setting.ini").presence,
+              platform::Presence::Unreadable);
+}
+
+// mtools' own "not found" is the only answer that a file is not there; any other failure means
+// that the card could not be read, in mtools' words, for a look and a copy alike.
+TEST(MtoolsCardAccess, NotFoundIsNotThereAnyOtherFailureCouldNotBeRead)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    ASSERT_TRUE(MakeImage(image, "CARD"));
+    {
+        CMtoolsCardAccess card(image);
+        Write(tmp.filePath("fill"), "card setting");
+        ASSERT_TRUE(card.MakeFolder("config"));
+        ASSERT_TRUE(card.CopyToCard(tmp.filePath("fill"), "config/setting.ini"));
+    }
+    // A card whose start was overwritten, and one cut short before its FAT.
+    const QString blank = tmp.filePath("blank.img"), shortened = tmp.filePath("short.img");
+    ASSERT_TRUE(MakeImage(blank, "CARD"));
+    ASSERT_TRUE(MakeImage(shortened, "CARD"));
+    ASSERT_TRUE(OverwriteStart(blank));
+    ASSERT_TRUE(QFile::resize(shortened, 1024));
+    const struct {
+        const char* name;
+        QString image;
+        const char* path;
+        platform::Presence presence;
+        const char* words; // part of what the look says
+    } cases[] = {
+        {"there", image, "config/setting.ini", platform::Presence::There, ""},
+        {"a folder", image, "config", platform::Presence::There, ""},
+        {"the root", image, "", platform::Presence::There, ""},
+        {"a missing file", image, "config/time.ini", platform::Presence::NotThere, "not found"},
+        {"a missing folder on the way", image, "driving/x.drv", platform::Presence::NotThere, "not found"},
+        {"a file on the way", image, "config/setting.ini/x", platform::Presence::NotThere, "not found"},
+        {"no file system", blank, "config/setting.ini", platform::Presence::Unreadable, "non DOS media"},
+        {"cut short", shortened, "config/setting.ini", platform::Presence::Unreadable, "FAT"},
+        {"no image", tmp.filePath("none.img"), "config/setting.ini", platform::Presence::Unreadable,
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMtoolsCardAccess card(c.image);
+        const CardPathLook look = card.Look(c.path);
+        EXPECT_EQ(look.presence, c.presence);
+        EXPECT_TRUE(look.words.contains(c.words)) << look.words.toStdString();
+        if (c.presence == platform::Presence::There || !QString(c.path).endsWith(".ini"))
+            continue;
+        // The copy fails on the card's side, saying the same, and leaves the local file alone.
+        Write(tmp.filePath("local"), "kept");
+        CopyFailure failure;
+        EXPECT_FALSE(card.CopyFromCard(c.path, tmp.filePath("local"), &failure));
+        EXPECT_TRUE(failure.cardSide);
+        EXPECT_TRUE(failure.words.contains(c.words)) << failure.words.toStdString();
+        EXPECT_EQ(ReadAll(tmp.filePath("local")), "kept");
+    }
 }
 
 namespace {
@@ -176,9 +243,18 @@ public:
     void Percent(int) override {}
 };
 
-// The format dialog's part done in place: a quick format with the chosen options.
+// The format dialog's part done in place: a quick format with the chosen options, of the card
+// in `image` mounted at /media/user/OLDCARD, and at /media/user/VUDAR once formatted.
 class ImageHost : public ICardInitHost {
 public:
+    ImageHost(const QString& cardImage, FakeVolumes& cardVolumes) : image(cardImage), volumes(&cardVolumes)
+    {
+        cardVolumes.Add("/").systemDisk = true;
+        cardVolumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
+        // Where the format mounts it again, under its new label.
+        cardVolumes.AddCard("/media/user/VUDAR", "VUDAR").device = image;
+        cardVolumes.deviceBytes[image] = kCardBytes;
+    }
     QString image;
     const platform::IVolumeInfo* volumes = nullptr;
     CardInitOptions options;
@@ -190,7 +266,7 @@ public:
     }
     FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) override
     {
-        if (!checks.atStart())
+        if (!checks.atStart(options.backup))
             return {};
         ImageFormatSystem system;
         NoProgress progress;
@@ -272,14 +348,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         Write(documents + "/setting.ini", "the user's own");
 
         ImageVolumes volumes;
-        volumes.Add("/").systemDisk = true;
-        volumes.AddCard("/media/user/OLDCARD", "OLDCARD").device = image;
-        // Where the format mounts it again, under its new label.
-        volumes.AddCard("/media/user/VUDAR", "VUDAR").device = image;
-        volumes.deviceBytes[image] = kCardBytes;
-        ImageHost host;
-        host.image = image;
-        host.volumes = &volumes;
+        ImageHost host(image, volumes);
         host.options = c.options;
         CCardInitFlow flow({c.variant, program, tmp.filePath("appdata/card-backups"), {}, {}}, volumes, host);
         EXPECT_EQ(flow.Run("/media/user/OLDCARD"), CardInitResult::Completed);
@@ -296,6 +365,57 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         EXPECT_EQ(ReadAll(documents + "/setting.ini"), "the user's own");
         EXPECT_TRUE(QDir(tmp.filePath("appdata/card-backups")).isEmpty());
         QFile::remove(documents + "/setting.ini");
+    }
+}
+
+// A card reached through mtools whose file system cannot be read (its start overwritten): its
+// configuration is not taken for none. Asked to keep it, Start refuses in mtools' words and the
+// card stays as it was; not asked, the card is prepared with the default configuration.
+TEST(CardImageFlow, ACardThatCannotBeReadIsNotACardWithoutConfiguration)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        const QString program = tmp.filePath("program");
+        ASSERT_TRUE(MakeImage(image, "OLDCARD"));
+        {
+            CMtoolsCardAccess card(image);
+            Write(tmp.filePath("fill"), "card setting");
+            ASSERT_TRUE(card.MakeFolder("config"));
+            ASSERT_TRUE(card.CopyToCard(tmp.filePath("fill"), "config/setting.ini"));
+        }
+        // Where the file system and the configuration lie.
+        const auto start = [&image] {
+            QFile f(image);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.read(64 << 20), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        };
+        ASSERT_TRUE(OverwriteStart(image));
+        const QByteArray before = start();
+        Write(program + "/config/setting.ini", "default setting");
+        Write(program + "/config/selfadj.ini", "default selfadj");
+
+        ImageVolumes volumes;
+        ImageHost host(image, volumes);
+        host.options.backup = keep;
+        CCardInitFlow flow({CardFlowVariant::Configurator, program, tmp.filePath("appdata/card-backups"), {}, {}}, volumes,
+                           host);
+        const CardInitResult result = flow.Run("/media/user/OLDCARD");
+        if (!keep) {
+            EXPECT_EQ(result, CardInitResult::Completed);
+            EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+            EXPECT_EQ(Mtype(image, "config/setting.ini"), "default setting");
+            continue;
+        }
+        EXPECT_EQ(result, CardInitResult::NotFormatted);
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_TRUE(host.messages.front().startsWith("INITSDKEEPUNREADABLE: /media/user/OLDCARD: "));
+        EXPECT_TRUE(host.messages.front().contains("non DOS media")) << host.messages.front().toStdString();
+        EXPECT_EQ(start(), before);
+        EXPECT_TRUE(QDir(tmp.filePath("appdata/card-backups")).isEmpty());
     }
 }
 
@@ -354,7 +474,7 @@ public:
     }
     FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) override
     {
-        if (!checks.atStart())
+        if (!checks.atStart(options.backup))
             return {};
         NoProgress progress;
         FormatTarget target{card.device, card.mountPoint, m_volumes.DeviceBytes(card.device), 512};

@@ -1,6 +1,6 @@
 // The card chooser and the eject chooser on fake volumes: choosing, opening, the folder
-// choice, the volumes it could not identify, when the list is rebuilt, and the keys the eject
-// chooser ignores.
+// choice, the card read on a worker and cancelled, a folder that cannot be read, the volumes it
+// could not identify, when the list is rebuilt, and the keys the eject chooser ignores.
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/media/chooser/CDlgDisconnect.h"
 #include "roadlens/media/chooser/CDlgOpenSD.h"
@@ -10,15 +10,22 @@
 #include "roadlens/app/CRoadlensApp.h"
 #include "support/LayoutAudit.h"
 #include "support/TestEnv.h"
+#include "support/WithoutReadOverride.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cerrno>
 #include <functional>
+#include <future>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +169,84 @@ private slots:
         QCOMPARE(dlg.ChosenRoot(), c.Path("g"));
         QCOMPARE(dlg.NormalPaths().size(), 2);
         QCOMPARE(dlg.EventPaths().size(), 1);
+    }
+
+    // The card is read on a worker. Cancel while the walk is held in a folder gives the chooser
+    // back at once with nothing opened, the walk still held; let go, it ends on its own. Read
+    // again, the card opens.
+    void ReadingTheCardCanBeCancelled()
+    {
+        Cards c;
+        QVERIFY(c.generated);
+        TestOpenSD dlg(c.volumes);
+        std::promise<void> letGo;
+        const std::shared_future<void> release = letGo.get_future().share();
+        const auto guard = qScopeGuard([&] {
+            if (release.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                letGo.set_value();
+        });
+        std::atomic<bool> held{false};
+        dlg.scanHook = [&](const QString&) {
+            held = true;
+            release.wait();
+        };
+        bool backAtOnce = false, usable = false;
+        QCOMPARE(RunModal(dlg, [&] {
+                     QTimer::singleShot(0, &dlg, [&] {
+                         QVERIFY(QTest::qWaitFor([&] { return dlg.ScanProgress() && dlg.ScanProgress()->isVisible(); }));
+                         QVERIFY(held);
+                         const QList<QPushButton*> buttons = dlg.ScanProgress()->findChildren<QPushButton*>();
+                         QCOMPARE(buttons.size(), 1);
+                         QCOMPARE(buttons.front()->text(), QStringLiteral("Cancel"));
+                         QTest::mouseClick(buttons.front(), Qt::LeftButton);
+                     });
+                     QTest::mouseClick(dlg.CardBox(3), Qt::LeftButton);
+                     QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+                     backAtOnce = !dlg.ScanProgress() && dlg.isVisible();
+                     usable = dlg.OpenButton()->isEnabled() && dlg.FolderButton()->isEnabled();
+                 }),
+                 int(QDialog::Rejected));
+        QVERIFY(backAtOnce);
+        QVERIFY(usable);
+        QVERIFY(dlg.NormalPaths().isEmpty());
+        letGo.set_value();
+
+        dlg.scanHook = nullptr;
+        QCOMPARE(RunModal(dlg, [&] {
+                     QTest::mouseClick(dlg.CardBox(3), Qt::LeftButton);
+                     QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+                 }),
+                 int(QDialog::Accepted));
+        QCOMPARE(dlg.NormalPaths().size(), 2);
+        QCOMPARE(dlg.EventPaths().size(), 1);
+        QVERIFY(dlg.UnreadFolders().empty());
+    }
+
+    // A folder of the card that cannot be read is handed on with its error; the rest opens.
+    void AFolderThatCannotBeReadIsHandedOn()
+    {
+        Cards c;
+        QVERIFY(c.generated);
+        QString eventHour;
+        for (const cardgen::ManifestRecording& r : c.manifest.recordings)
+            if (r.event)
+                eventHour = QFileInfo(r.dataPath).path();
+        QVERIFY(!eventHour.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(eventHour).constData(), 0), 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(eventHour).constData(), 0700); });
+        TestOpenSD dlg(c.volumes);
+        // The walk's worker starts while the read override is lowered, and keeps it lowered.
+        WithoutReadOverride lowered;
+        if (!WithoutReadOverride::Unreadable(eventHour))
+            QSKIP("folders without permission can be read here");
+        QCOMPARE(RunModal(dlg, [&] {
+                     QTest::mouseClick(dlg.CardBox(3), Qt::LeftButton);
+                     QTest::mouseClick(dlg.OpenButton(), Qt::LeftButton);
+                 }),
+                 int(QDialog::Accepted));
+        QCOMPARE(dlg.NormalPaths().size(), 2);
+        QVERIFY(dlg.EventPaths().isEmpty());
+        QCOMPARE(dlg.UnreadFolders(), (std::vector<UnreadFolder>{{eventHour, EACCES}}));
     }
 
     void AChosenFolderBecomesTheRoot()

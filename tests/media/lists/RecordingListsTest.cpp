@@ -1,5 +1,5 @@
 // The recording lists without their window: the item texts of generated cards under the time
-// and date settings, badly named files, the picks and what they open, memo mode with a backup's
+// and date settings, lines read ahead, badly named files, the picks and what they open, memo mode with a backup's
 // privacy mask, continuous play and the reset.
 #include "roadlens/media/lists/BackupMemo.h"
 #include "tools/cardgen/CCardGenerator.h"
@@ -10,6 +10,8 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,45 @@ TEST(RecordingLists, FillShowsNumberDateAndTimeAsTheSettingsSay)
         EXPECT_TRUE(opener.opened.empty()) << "a fill opens nothing";
         EXPECT_EQ(lists.ShownList(), 0) << "a fill shows no list";
     }
+}
+
+// Lines read ahead (with the card's walk, on its worker) serve the fill and a retext under the
+// same DISPLAYTIME without a read: the files may be gone by then. Given out of order, they move
+// with their paths.
+TEST(RecordingLists, LinesReadAheadServeTheFillWithoutReadingTheFiles)
+{
+    Card& card = SharedCard();
+    ASSERT_TRUE(card.ok);
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir dir;
+    QStringList copies;
+    RecordingListEntries read;
+    read.displayTime = 1;
+    for (int i = int(card.normal.size()) - 1; i >= 0; --i) {
+        copies << dir.File(QFileInfo(card.normal[i]).fileName());
+        ASSERT_TRUE(QFile::copy(card.normal[i], copies.back()));
+        RecordingListEntry e;
+        ReadRecordingListEntry(copies.back(), {1, 0}, &e.number, &e.time);
+        read.entries.push_back(e);
+        ASSERT_TRUE(QFile::remove(copies.back()));
+    }
+    Opener opener;
+    CRecordingLists lists(&opener);
+    lists.SetPaths(L::LIST_NORMAL, copies, read);
+    EXPECT_EQ(lists.FillNormalList({1, 0}), 4);
+    const QStringList shown{" 1,  2024.05.15 06:58:30", " 2,  2024.05.15 06:59:30", " 3,  2024.05.15 07:00:30", " 4,  2024.05.15 07:01:30"};
+    EXPECT_EQ(Texts(lists, L::LIST_NORMAL), shown);
+    ASSERT_EQ(lists.ReadAhead(L::LIST_NORMAL).entries.size(), 4u);
+    EXPECT_EQ(lists.ReadAhead(L::LIST_NORMAL).entries.front().number, 1); // in the list's order
+    lists.Retext({1, 2});
+    EXPECT_EQ(Texts(lists, L::LIST_NORMAL).front(), " 1,  15.05.2024 06:58:30");
+    // Read under another DISPLAYTIME, or for other paths, they are not used.
+    lists.Retext({0, 0});
+    EXPECT_NE(Texts(lists, L::LIST_NORMAL).front(), " 1,  2024.05.15 06:58:30");
+    read.entries.pop_back();
+    lists.SetPaths(L::LIST_NORMAL, copies, read);
+    lists.FillNormalList({1, 0});
+    EXPECT_NE(Texts(lists, L::LIST_NORMAL), shown);
 }
 
 TEST(RecordingLists, BadlyNamedFilesTakeTheHeaderTimeAndTheNumberOfTheirName)

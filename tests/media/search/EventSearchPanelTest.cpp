@@ -6,6 +6,7 @@
 #include "roadlens/media/search/CDlgProgressSearchEvent.h"
 #include "roadlens/media/search/CDlgSearchEvent.h"
 #include "common/CDlgPassword.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
@@ -128,6 +129,7 @@ private slots:
     void eachConditionGroupFindsTheGeneratorsMarks();
     void theSameRangeReusesTheIndexesUntilClose();
     void recordingsWithoutAWholeIndexAreSearchedFromTheirDataFiles();
+    void foldersOfTheCardThatCouldNotBeReadAreNamed();
     void cancelDuringLoadingEndsWithNothingKept();
     void aProtectedCardAsksOnce();
     void goToVideoPlaysTheHitAndSelectsItsRecording();
@@ -394,6 +396,24 @@ void EventSearchPanelTest::recordingsWithoutAWholeIndexAreSearchedFromTheirDataF
     QCOMPARE(notSearched->text(),
              QStringLiteral("Recordings that could not be read and were not searched: 5 (%1, %2, %3 and 2 more)")
                  .arg(QFileInfo(lost[0]).fileName(), QFileInfo(lost[1]).fileName(), QFileInfo(lost[2]).fileName()));
+}
+
+// The card's folders the load could not read are named under the results, the rest searched.
+void EventSearchPanelTest::foldersOfTheCardThatCouldNotBeReadAreNamed()
+{
+    LoadCard(m_card);
+    const QString folder = QFileInfo(m_card.normal[0]).path() + QStringLiteral("-unread");
+    m_lists->Model().SetUnreadFolders({{folder, EIO}});
+    QTest::mouseClick(m_panel->CheckBox(P::ID_EVENT_SWITCH), Qt::LeftButton);
+    m_panel->OnSearch();
+    QCOMPARE(m_panel->Search().Paths().size(), 6);
+    QLabel* notSearched = m_panel->NotSearchedLabel();
+    QVERIFY(notSearched->isVisible());
+    QCOMPARE(notSearched->text(),
+             QStringLiteral("Folders of the card that could not be read, whose recordings were not searched: %1: %2")
+                 .arg(folder, SystemWords(EIO)));
+    QTest::mouseClick(m_panel->Button(P::ID_CLOSE), Qt::LeftButton);
+    QVERIFY(notSearched->isHidden());
 }
 
 void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
@@ -701,6 +721,20 @@ void EventSearchPanelTest::initSearchRangeCoversTheListedRecordingsInTheTimeShow
     lists.ShowList(L::LIST_NORMAL);
     m_frame->Commands().Dialogs().initSearchRange();
     QCOMPARE(picked(P::ID_TO_DATE, P::ID_TO_TIME), at(end(m_card.normal + m_card.event, kRecorderZone)));
+
+    // The lines the card's load read ahead give the starts: no recording is read for them.
+    RecordingListEntries read;
+    for (const QString& path : m_card.normal) {
+        RecordingListEntry e;
+        ReadRecordingListEntry(path, {}, &e.number, &e.time);
+        read.entries.push_back(e);
+    }
+    read.entries.front().time.wHour -= 1;
+    lists.ResetLists();
+    lists.SetPaths(L::LIST_NORMAL, m_card.normal, read);
+    lists.ShowList(L::LIST_NORMAL);
+    m_frame->Commands().Dialogs().initSearchRange();
+    QCOMPARE(picked(P::ID_FROM_DATE, P::ID_FROM_TIME), at(start(m_card.normal.first(), kRecorderZone) - 3600000));
 
     // The computer's time shown, and the recorder 9 h ahead of it (UTC+2 against UTC-7): the
     // range lies in the computer's time, and a search over it finds every line of the card.
