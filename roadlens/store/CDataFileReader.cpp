@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +49,7 @@ bool CDataFileReader::Open(const QString& path)
         opened = twin;
     }
     m_fd = fd;
-    m_size = size;
+    m_size = m_stopAt >= 0 ? std::min(size, m_stopAt) : size;
     return OpenDevice(opened);
 }
 
@@ -81,6 +82,7 @@ void CDataFileReader::Close()
     m_windowStart = m_windowSize = 0;
     m_readErrno = m_systemError = 0;
     m_readFailure.clear();
+    m_readFailureAt = -1;
 }
 
 bool CDataFileReader::OpenDevice(const QString& name)
@@ -132,6 +134,7 @@ bool CDataFileReader::ReadRaw(qint64 offset, qint64 size, void* out)
         m_readErrno = ok ? 0 : errno;
         if (m_readErrno != 0 && m_systemError == 0) {
             m_systemError = m_readErrno;
+            m_readFailureAt = offset;
             m_readFailure = QStringLiteral("The data file %1 could not be read at byte %2: %3")
                                 .arg(m_name).arg(offset).arg(platform::ReadFailureText(m_readErrno));
         }
@@ -140,6 +143,45 @@ bool CDataFileReader::ReadRaw(qint64 offset, qint64 size, void* out)
     if (!m_device->seek(offset))
         return false;
     return m_device->read(static_cast<char*>(out), size) == size;
+}
+
+void CDataFileReader::ReadNothingAhead()
+{
+    if (m_fd >= 0)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
+qint64 CDataFileReader::ReadableEndNear(qint64 at)
+{
+    constexpr qint64 kBlock = 4096;
+    constexpr qint64 kWidestSpan = 2 << 20;
+    constexpr int kForwardProbes = 64;
+    if (m_fd < 0 || at < 0)
+        return -1;
+    ReadNothingAhead();
+    const auto reads = [this](qint64 block) {
+        char byte;
+        return platform::ReadFully(m_fd, block, &byte, 1);
+    };
+    const qint64 first = at / kBlock * kBlock;
+    if (reads(first)) {
+        qint64 block = first + kBlock;
+        for (int probe = 0; probe < kForwardProbes && reads(block); ++probe)
+            block += kBlock;
+        return block;
+    }
+    qint64 probed = first;
+    for (qint64 span = 2 * kBlock; span <= kWidestSpan; span *= 2) {
+        const qint64 start = at / span * span;
+        if (start < kBlock)
+            return -1;
+        if (start - kBlock < probed) {
+            probed = start - kBlock;
+            if (reads(probed))
+                return start;
+        }
+    }
+    return -1;
 }
 
 bool CDataFileReader::ReadAt(qint64 offset, qint64 size, QByteArray& out)

@@ -68,6 +68,21 @@ public:
     // <n>: Input/output error"); empty when none did. A walk that met one cannot vouch for what
     // it did not read, whatever its caller made of the step.
     const QString& ReadFailure() const { return m_readFailure; }
+    // The byte at which that read began; -1 when none failed.
+    qint64 ReadFailureAt() const { return m_readFailureAt; }
+    // The files opened by path from now on end here for the reader, as a file cut short there does (a
+    // failing card's head that reads); negative: where they end. Kept across Open and Close.
+    void StopAt(qint64 bytes) { m_stopAt = bytes; }
+    // Reads of the open file fetch only the blocks they ask for from now on, no more ahead: on a
+    // failing card, a read ahead joins good blocks to a failing one in a span that fails whole.
+    void ReadNothingAhead();
+    // A read of the open file from `at` failed: where reads of it stop reading, probed a 4 KiB
+    // block at a time. The first block from `at`'s on that fails; when `at`'s own block fails,
+    // the highest boundary below it, aligned to a power of two up to 2 MiB, whose block before it
+    // reads (the page cache fails a whole span it read ahead, a block that fails and the good
+    // blocks before it together, and such spans lie at multiples of their own size). At most a
+    // few dozen probes; -1 when no block below `at` reads.
+    qint64 ReadableEndNear(qint64 at);
 
 private:
     // Record headers are read through a window of this many bytes: the small records (sound,
@@ -91,6 +106,8 @@ private:
     int m_readErrno = 0;           // of the last ReadRaw
     int m_systemError = 0;
     QString m_readFailure;
+    qint64 m_readFailureAt = -1;
+    qint64 m_stopAt = -1;
     std::unique_ptr<uchar[]> m_window;
     qint64 m_windowStart = 0;
     qint64 m_windowSize = 0;

@@ -75,6 +75,8 @@ CInfoFrameIdx& CInfoFrameIdx::operator=(const CInfoFrameIdx& o)
     m_frameRate = o.m_frameRate;
     m_hasAudio = o.m_hasAudio;
     m_cutShortAt = o.m_cutShortAt;
+    m_unreadFrom = o.m_unreadFrom;
+    m_unreadError = o.m_unreadError;
     return *this;
 }
 
@@ -125,6 +127,8 @@ void CInfoFrameIdx::Reset()
     m_frameRate = 0;
     m_hasAudio = false;
     m_cutShortAt = 0;
+    m_unreadFrom = -1;
+    m_unreadError = 0;
     CloseDataFile();
     // The data file is closed: no read holds a buffer any more.
     for (auto* group : {&m_videoBuffer, &m_audioBuffer})
@@ -215,7 +219,8 @@ bool CInfoFrameIdx::OpenDataFile(const QString& path)
         return false;
     std::lock_guard lock(m_lock);
     m_fd = fd;
-    m_fileSize = size;
+    // Payloads past where the load stopped reading are none of the recording it holds.
+    m_fileSize = m_stopAt >= 0 ? std::min(size, m_stopAt) : size;
     return true;
 }
 
@@ -241,6 +246,7 @@ bool CInfoFrameIdx::ReadDataHeader(const QString& path, CDataFileReader* keep)
     m_channelCount = 1;
     CDataFileReader own;
     CDataFileReader& reader = keep ? *keep : own;
+    reader.StopAt(m_stopAt);
     if (!reader.Open(path)) {
         m_dataHeader = {};
         m_password = 0;

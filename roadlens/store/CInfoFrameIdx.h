@@ -136,6 +136,12 @@ public:
     // end of its data file: the data file was cut under its index, and the recording went on
     // from there. 0 when it was not. Set by the playback, raw and export loads.
     qint64 CutShortAt() const { return m_cutShortAt; }
+    // After a playback load of a data file whose reads failed part-way (a failing card): the
+    // byte from which it could not be read, and the system's error. The load then holds what
+    // lies before it, as for a data file cut there (CutShortAt is set); the other loads still
+    // fail. -1 and 0 when the data file was read as far as the load needed.
+    qint64 UnreadFrom() const { return m_unreadFrom; }
+    int UnreadError() const { return m_unreadError; }
     // Number of picture records of the channel in the loaded index (what the last picture's
     // ordinal counts up to); 0 for a channel the index does not count.
     int VideoTotal(int channel) const
@@ -349,6 +355,9 @@ private:
     // `openData`, then the password. False (Error() set, data file closed) when either fails.
     bool AcceptRecording(const QString& path, bool openData);
     int LoadPlayback(const QString& path);
+    int LoadPlaybackOnce(const QString& path);
+    // Keeps where the first read of the running load's data file failed (m_readFailedAt).
+    void NoteReadFailure(const CDataFileReader& reader);
     int LoadCompact(const QString& path);
     int LoadRaw(const QString& path);
     int WalkDataFile(const QString& path);
@@ -436,6 +445,13 @@ private:
     int m_frameRate = 0;
     bool m_hasAudio = false;
     qint64 m_cutShortAt = 0;
+    qint64 m_unreadFrom = -1;
+    int m_unreadError = 0;
+    // Where the running load's data file ends for it (-1: where it ends on the card), and the
+    // byte and error of the first read of it that failed.
+    qint64 m_stopAt = -1;
+    qint64 m_readFailedAt = -1;
+    int m_readFailedError = 0;
     // The first record of the running load's index past the end of its data file (UTC times).
     std::optional<QV_FrameHeader> m_pastEnd;
     std::atomic<int> m_audioSeekFlag{0};

@@ -183,6 +183,25 @@ CInfoFrameIdx::LoadFailure DataFileFailure(const QString& path, const CDataFileR
                                          : CInfoFrameIdx::LoadFailure::Unreadable;
 }
 
+// Where the data file stops reading for a load that failed to read at `failedAt`: a walk of
+// its record headers up to there finds an earlier failure (an index's record looked up may
+// have passed over blocks that fail before it), then probes find the block where reads stop,
+// so that no read below it meets a failing block. -1 when nothing below reads.
+qint64 FirstUnreadByte(const QString& path, qint64 failedAt)
+{
+    CDataFileReader reader;
+    reader.StopAt(failedAt);
+    if (!reader.Open(path))
+        return -1;
+    reader.ReadNothingAhead();
+    reader.SetResynchronise(true);
+    QV_FrameHeader h;
+    while (reader.Next(h) == CDataFileReader::Step::Record && !reader.Truncated()) {
+    }
+    const qint64 at = reader.ReadFailureAt() >= 0 ? std::min(reader.ReadFailureAt(), failedAt) : failedAt;
+    return reader.ReadableEndNear(at);
+}
+
 // Shows the progress window for the life of a load and hides it on every way out.
 class ProgressWindow {
 public:
@@ -317,6 +336,7 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     // another name by its next load, which then rebuilds again.
     const QString target = platform::JoinPath(m_tempFolder, TempIndexFileName(path));
     CDataFileReader reader;
+    reader.StopAt(m_stopAt);
     if (!reader.Open(path)) {
         m_error = reader.Error();
         m_rebuildFailure = DataFileFailure(path, reader);
@@ -352,12 +372,20 @@ int CInfoFrameIdx::RebuildTempIndex(const QString& path)
     if (!reader.ReadFailure().isEmpty()) {
         m_error = reader.ReadFailure();
         m_rebuildFailure = LoadFailure::Unreadable;
+        NoteReadFailure(reader);
         return 0;
     }
     if (records == 0) {
         m_error = QStringLiteral("The data file %1 holds no whole record to index").arg(reader.OpenedPath());
         m_rebuildFailure = LoadFailure::NoPictures;
         return 0;
+    }
+    // An index of a data file read only up to where its reads failed is kept by this load alone:
+    // found later, it would pass for the whole recording.
+    if (m_stopAt >= 0) {
+        m_tempIndexPath.clear();
+        m_rebuilt = std::move(out);
+        return 1;
     }
     if (m_tempFolder.isEmpty()) {
         m_error = QStringLiteral("There is no private temporary folder for the index of %1").arg(path);
@@ -475,7 +503,8 @@ CIndexFile::Status CInfoFrameIdx::VisitRebuilt(const QString& path, CIndexFile& 
 {
     if (!RebuildTempIndex(path))
         return CIndexFile::Status::CannotOpen;
-    return index.VisitBytes(std::exchange(m_rebuilt, QByteArray()), visit, m_tempIndexPath);
+    return index.VisitBytes(std::exchange(m_rebuilt, QByteArray()), visit,
+                            m_tempIndexPath.isEmpty() ? path : m_tempIndexPath);
 }
 
 CIndexFile::Status CInfoFrameIdx::VisitTempOrRebuilt(const QString& path, CIndexFile& index,
@@ -634,6 +663,7 @@ std::optional<CIndexFile::Status> CInfoFrameIdx::VisitRecording(const QString& p
     // The index judged against a data file that could not be read where it was looked at: what
     // it kept or left out would be the card's failure, not the recording.
     if (!reader.ReadFailure().isEmpty()) {
+        NoteReadFailure(reader);
         Fail(reader.ReadFailure(), LoadFailure::Unreadable);
         return std::nullopt;
     }
@@ -676,6 +706,8 @@ void CInfoFrameIdx::BeginLoad(const QString& path, const FrameIndexOptions& opti
     m_failureDetail.clear();
     m_pastEnd.reset();
     m_cutShortAt = 0;
+    m_unreadFrom = m_stopAt = m_readFailedAt = -1;
+    m_unreadError = m_readFailedError = 0;
     m_failure = m_rebuildFailure = LoadFailure::None;
     m_options = options;
     m_loadPath = path;
@@ -698,7 +730,65 @@ int CInfoFrameIdx::LoadIndex(const QString& path, int playback, int compact, con
 // ---------------------------------------------------------------------------------------------
 // Playback load
 
+void CInfoFrameIdx::NoteReadFailure(const CDataFileReader& reader)
+{
+    if (m_readFailedAt < 0) {
+        m_readFailedAt = reader.ReadFailureAt();
+        m_readFailedError = reader.SystemError();
+    }
+}
+
 int CInfoFrameIdx::LoadPlayback(const QString& path)
+{
+    // A data file whose reads fail part-way (a failing card) plays what lies before the first
+    // read that failed, as a data file cut there: loaded again as ending at the block where its
+    // reads stop (probed, so that no read below it fails), once, or twice where the card fails
+    // again below that. Its headers failing leave nothing to play. The other loads fail on such
+    // a file: a backup or an export cannot copy it whole.
+    constexpr int kPasses = 3;
+    QString readError, readDetail; // of the first pass: what the user is told when none loads
+    for (int pass = 0;; ++pass) {
+        m_readFailedAt = -1;
+        m_readFailedError = 0;
+        if (LoadPlaybackOnce(path))
+            break;
+        if (pass == 0) {
+            readError = m_error;
+            readDetail = m_failureDetail;
+        }
+        const qint64 at = m_readFailedAt > CDataFileReader::kHeadersSize ? FirstUnreadByte(path, m_readFailedAt)
+                                                                          : m_readFailedAt;
+        if (m_failure != LoadFailure::Unreadable || at <= CDataFileReader::kHeadersSize
+            || (m_stopAt >= 0 && at >= m_stopAt) || pass + 1 == kPasses) {
+            // Nothing before the failure loads either (no picture there): the read error stays
+            // the reason, unless the password was refused.
+            if (pass > 0 && m_failure != LoadFailure::Refused) {
+                m_failure = LoadFailure::Unreadable;
+                m_error = readError;
+                m_failureDetail = readDetail;
+            }
+            return 0;
+        }
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "%s; it is loaded up to byte %lld",
+                 qUtf8Printable(m_failureDetail.isEmpty() ? m_error : m_failureDetail), static_cast<long long>(at));
+        m_stopAt = at;
+        m_unreadError = m_readFailedError;
+        m_error.clear();
+        m_failureDetail.clear();
+        m_pastEnd.reset();
+        m_cutShortAt = 0;
+        m_failure = m_rebuildFailure = LoadFailure::None;
+    }
+    if (m_stopAt >= 0) {
+        m_unreadFrom = m_stopAt;
+        // The recording went on past the last record read, at a time no read told.
+        if (m_cutShortAt == 0)
+            m_cutShortAt = std::max(m_end, m_start) + 1;
+    }
+    return 1;
+}
+
+int CInfoFrameIdx::LoadPlaybackOnce(const QString& path)
 {
     m_start = m_end = 0;
     m_compact = false;

@@ -1044,16 +1044,35 @@ namespace {
 
 // Every load of `path` (playback, compact, raw, export) ends as `reason` says: None loads
 // `count` records; a failure names the file, its detail the file and `words`, and it leaves no
-// rebuilt index of it behind.
-void ExpectEveryLoad(const QString& path, CInfoFrameIdx::LoadFailure reason, const QString& words, int count)
+// rebuilt index of it behind. With `headPictures` set, the playback load of a data file whose
+// reads fail part-way loads instead the pictures before the failure, as of a data file cut
+// there, and says from which byte it could not be read.
+void ExpectEveryLoad(const QString& path, CInfoFrameIdx::LoadFailure reason, const QString& words, int count,
+                     int headPictures = -1)
 {
-    const bool loads = reason == CInfoFrameIdx::LoadFailure::None;
     FrameIndexOptions settings;
     for (int load = 0; load < 4; ++load) {
         SCOPED_TRACE(load == 3 ? "export" : Name(Load(load)));
         FakeHost host;
         CInfoFrameIdx idx(&host);
         const int loaded = load == 3 ? idx.LoadIndexForExport(path, settings) : LoadAs(idx, Load(load), path, settings);
+        if (load == 0 && headPictures >= 0) {
+            ASSERT_EQ(loaded, 1) << qPrintable(idx.Error());
+            EXPECT_EQ(idx.UnreadError(), EIO);
+            EXPECT_GT(idx.UnreadFrom(), CDataFileReader::kHeadersSize);
+            EXPECT_NE(idx.CutShortAt(), 0) << "played as a data file cut there";
+            EXPECT_EQ(idx.VideoTotal(0), headPictures);
+            for (const QV_FrameIdx& e : idx.Entries()) {
+                EXPECT_LE(qint64(e.header.payloadOffset) + e.header.payloadSize, idx.UnreadFrom());
+            }
+            QByteArray payload;
+            EXPECT_TRUE(idx.ReadPayloadCopy(idx.Count() - 1, payload)) << "the last picture kept reads";
+            EXPECT_TRUE(QDir(idx.TempFolder()).entryList({TempIndexFileName(path)}, QDir::Files).isEmpty())
+                << "no rebuilt index that ends where the reads failed";
+            continue;
+        }
+        const bool loads = reason == CInfoFrameIdx::LoadFailure::None;
+        EXPECT_EQ(idx.UnreadFrom(), -1);
         EXPECT_EQ(idx.FailureReason(), reason) << qPrintable(idx.Error());
         EXPECT_EQ(loaded, loads ? 1 : 0);
         if (loads) {
@@ -1111,7 +1130,8 @@ TEST(FrameIndexLoad, ARecordingThatCouldNotBeReadIsAReadErrorAndAnUnreadableInde
 // On a worn card (reads failing with EIO from a byte on) a recording is a read error with the
 // system's words wherever its reads fail: its headers, its records past the first block (with
 // its index, and without it, when the rebuild keeps no index that ends at the failure); an
-// index that fails gives way to its data file.
+// index that fails gives way to its data file. Playback alone plays the pictures before a
+// failure past the headers: the backup's and the exports' loads cannot copy it whole.
 TEST(FrameIndexLoad, ARecordingWhoseReadsFailOnAWornCardIsAReadError)
 {
     using Reason = CInfoFrameIdx::LoadFailure;
@@ -1127,11 +1147,15 @@ TEST(FrameIndexLoad, ARecordingWhoseReadsFailOnAWornCardIsAReadError)
         qint64 dataReadable; // -1: the data file reads whole
         bool indexFails, withIndex;
         Reason reason;
+        int headPictures; // that playback plays; -1: as every load
     } cases[] = {
-        {"its headers fail", 0, false, true, Reason::Unreadable},
-        {"its records fail past the first block", FailingCard::kBlock, false, true, Reason::Unreadable},
-        {"its records fail past the first block, no index", FailingCard::kBlock, false, false, Reason::Unreadable},
-        {"its index fails", -1, true, true, Reason::None},
+        {"its headers fail", 0, false, true, Reason::Unreadable, -1},
+        {"its records fail past the first block", FailingCard::kBlock, false, true, Reason::Unreadable, 1},
+        {"its records fail past the first block, no index", FailingCard::kBlock, false, false, Reason::Unreadable, 1},
+        // Records of 2117 bytes after 270 of headers: the sixth one runs into the fourth block.
+        {"its records fail past the third block", 3 * FailingCard::kBlock, false, true, Reason::Unreadable, 5},
+        {"its records fail past the third block, no index", 3 * FailingCard::kBlock, false, false, Reason::Unreadable, 5},
+        {"its index fails", -1, true, true, Reason::None, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1148,7 +1172,7 @@ TEST(FrameIndexLoad, ARecordingWhoseReadsFailOnAWornCardIsAReadError)
             card.Fail(QStringLiteral("r.mdt"), data, c.dataReadable);
         MAKE_FAILING_CARD_OR_SKIP(card);
         const QString path = card.Path(QStringLiteral("r.mdt"));
-        ExpectEveryLoad(path, c.reason, SystemWords(EIO), 12);
+        ExpectEveryLoad(path, c.reason, SystemWords(EIO), 12, c.headPictures);
         QString detail;
         const Reason checked = CInfoFrameIdx::CheckDataFile(path, &detail);
         EXPECT_EQ(checked, c.dataReadable == 0 ? Reason::Unreadable : Reason::None) << qPrintable(detail);

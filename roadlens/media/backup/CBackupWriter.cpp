@@ -368,6 +368,14 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         m_cardRemoved = true;
         return Fail(out, QStringLiteral("The recording %1 was closed before the backup began").arg(sourcePath), sourcePath, {});
     }
+    // Playback shows a failing card's recording up to where its reads failed; a backup of it
+    // could not be whole, as a backup that walks into it cannot be (its load fails).
+    if (playing.UnreadFrom() >= 0) {
+        words = platform::ReadFailureText(playing.UnreadError());
+        return Fail(out, QStringLiteral("The recording %1 could not be read from byte %2 on: %3")
+                             .arg(out.sourceFile).arg(playing.UnreadFrom()).arg(words),
+                    out.sourceFile, words);
+    }
     uchar headers[kHeadersSize];
     if (!platform::ReadFully(out.source, 0, headers, kHeadersSize)) {
         words = platform::ReadFailureText(errno);

@@ -214,6 +214,19 @@ bool CMgrLocalSearch::ShowLanding(const SYSTEMTIME& time, const Shown& shown)
     }
     if (m_index.GetFilePath() != m_cutNoticePath)
         ClearCutNotice();
+    // A data file read only up to where its reads failed: a box once as it opens, and the bar
+    // says so as long as it is shown.
+    if (m_index.UnreadFrom() >= 0 && m_cutNoticePath.isEmpty()) {
+        m_cutNoticePath = m_index.GetFilePath();
+        if (m_infoBar)
+            m_infoBar->ShowNotice(GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"),
+                                                QStringLiteral("READSTOPPED"))
+                                      .arg(platform::ReadFailureText(m_index.UnreadError())));
+        if (m_host) {
+            m_host->HideProgress();
+            m_host->ShowMessage(UnreadNotice());
+        }
+    }
 
     if (m_host)
         m_host->SetRecordIDs(m_index.GetVehicleId(), m_index.GetUserId());
@@ -387,14 +400,28 @@ bool CMgrLocalSearch::StopAtCut()
     // the system refused (a card pulled, a failing card), not a cut, unless the file shrank.
     const QString stopped = GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"), QStringLiteral("READSTOPPED"));
     const QString words = m_readError != 0 ? platform::ReadFailureText(std::exchange(m_readError, 0)) : QString();
-    const QString notice = !words.isEmpty()
+    QString notice = !words.isEmpty()
         ? stopped.arg(words)
         : GetLangString(QStringLiteral("Message"), QStringLiteral("CUTSHORT"), QStringLiteral("CUTSHORT"));
     if (!words.isEmpty())
         m_readStop = stopped.arg(FailureLine(m_index.GetFilePath(), words));
+    // The end of what could be read of a failing card is no end of the recording: said in the
+    // box, and continuous play does not pass over it.
+    if (words.isEmpty() && m_index.UnreadFrom() >= 0) {
+        notice = stopped.arg(platform::ReadFailureText(m_index.UnreadError()));
+        m_readStop = UnreadNotice();
+    }
     if (m_infoBar)
         m_infoBar->ShowNotice(notice);
     return false;
+}
+
+QString CMgrLocalSearch::UnreadNotice() const
+{
+    return GetLangString(QStringLiteral("Message"), QStringLiteral("READPART"), QStringLiteral("READPART"))
+        .arg(m_index.GetFilePath())
+        .arg(m_index.UnreadFrom())
+        .arg(platform::ReadFailureText(m_index.UnreadError()));
 }
 
 QString CMgrLocalSearch::TakeReadStop()

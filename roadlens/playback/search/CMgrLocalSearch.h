@@ -164,6 +164,8 @@ private:
     // Playback met a picture past the cut of the data file, or one that could not be read: the
     // bar says so (a read error also for TakeReadStop); returns false.
     bool StopAtCut();
+    // "<file> could not be read from byte <n>: <words>…" of a data file read only up to there.
+    QString UnreadNotice() const;
     // Clears the bar's notice of a cut when another recording (or none) is open.
     void ClearCutNotice();
     // `seek`: the picture a seek landed on, shown true whatever the pane showed before.

@@ -790,6 +790,44 @@ TEST(BackupWriter, ARecordingWhoseHeadersFailOnAWornCardFailsTheBackup)
     EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// On a worn card whose recording reads up to half-way, playback plays its head, but a backup
+// from it or across it fails naming the recording and the system's words, writes nothing and
+// passes over nothing.
+TEST(BackupWriter, ARecordingReadOnlyPartWayOnAWornCardFailsABackupFromOrAcrossIt)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const QString& second = ThreeRecordings().paths[1];
+    const QString name = QFileInfo(second).fileName();
+    const QByteArray bytes = testenv::ReadAll(second);
+    FailingCard card;
+    ASSERT_TRUE(card.Put(QFileInfo(IndexPathForDataFile(second)).fileName(), testenv::ReadAll(IndexPathForDataFile(second))));
+    card.Fail(name, bytes, bytes.size() / 2);
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(name);
+    for (const bool fromIt : {false, true}) {
+        SCOPED_TRACE(fromIt ? "from it" : "across it");
+        testenv::ScratchDir backups;
+        BackupRun run(backups.Path(), Options(0));
+        if (fromIt) {
+            ASSERT_EQ(run.playing.LoadIndex(failing, 1, 0, run.options), 1) << qPrintable(run.playing.Error());
+            ASSERT_GT(run.playing.UnreadFrom(), 0);
+            ASSERT_EQ(run.playing.UnreadError(), EIO);
+        } else {
+            run.nextOverride = failing;
+        }
+        EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
+        EXPECT_TRUE(run.writer.LeftOutFiles().empty());
+        const QString reason = run.writer.Reason();
+        EXPECT_TRUE(reason.contains(failing) && reason.contains(SystemWords(EIO))) << qPrintable(reason);
+        if (fromIt)
+            EXPECT_TRUE(run.writer.Error().contains(QStringLiteral("could not be read from byte %1 on").arg(run.playing.UnreadFrom())))
+                << qPrintable(run.writer.Error());
+        EXPECT_FALSE(reason.contains(QStringLiteral("not a recording"))) << qPrintable(reason);
+        EXPECT_FALSE(run.writer.CardRemoved());
+        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 // A run that ended between its renames (killed, or the machine went down) left its index under
 // its final name and the rest as temporaries. The next runs take the next free titles and
 // succeed; the lone index stays, since files of a backup without its memo may be the user's,

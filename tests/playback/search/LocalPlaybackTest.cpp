@@ -1175,3 +1175,48 @@ TEST_F(CutRecording, StepsAndSeeksPastTheCutSayNoRecordingAndKeepThePicture)
 }
 
 } // namespace
+
+// A recording whose data file fails to read past its first half on a worn card opens and plays
+// up to there, as a data file cut there: a box at opening names the file, the byte and the
+// system's words, the bar says reading stopped, and play ends at the last picture before it
+// with the box again, continuous play not passing over it.
+TEST_F(CutRecording, ARecordingThatFailsToReadPartWayPlaysUpToThereAndSaysSo)
+{
+    testenv::ScratchDir texts;
+    const QString language = texts.File(QStringLiteral("lang.ini"));
+    ASSERT_TRUE(testenv::WriteAll(language, "[Message]\r\nREADSTOPPED=Reading stopped: %1\r\n"
+                                            "READPART=%1 could not be read from byte %2 on: %3.\r\n"));
+    const QString before = ActiveLanguageFile();
+    SetActiveLanguageFile(language);
+    const auto restore = qScopeGuard([&] { SetActiveLanguageFile(before); });
+    const qint64 half = QFileInfo(s_paths[1]).size() / 2 / FailingCard::kBlock * FailingCard::kBlock;
+    FailingCard card;
+    ASSERT_TRUE(StageWornCard(card, s_paths, half));
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(QFileInfo(s_paths[1]).fileName());
+    r.lists.SetContinuousPlay(true);
+    ASSERT_TRUE(r.OpenCard({card.Path(QFileInfo(s_paths[0]).fileName()), failing, LaterCopy(s_paths[1])}));
+    r.messages.clear();
+    ASSERT_TRUE(r.lists.Select(IRecordingLists::LIST_NORMAL, 1)) << qPrintable(r.messages.join(QLatin1Char('|')));
+    const CInfoFrameIdx& index = r.mgr.Index();
+    ASSERT_EQ(index.GetFilePath(), failing);
+    ASSERT_GT(index.UnreadFrom(), 0);
+    ASSERT_LE(index.UnreadFrom(), half);
+    const QString told = QStringLiteral("%1 could not be read from byte %2 on: %3.")
+                             .arg(failing).arg(index.UnreadFrom()).arg(SystemWords(EIO));
+    EXPECT_EQ(r.messages, QStringList{told});
+    EXPECT_EQ(r.notices.back(), QStringLiteral("Reading stopped: %1").arg(SystemWords(EIO)));
+
+    r.messages.clear();
+    Play(8.0f, index.StartTime());
+    r.Run(60000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    r.DeliverPosted();
+    EXPECT_EQ(r.messages, QStringList{told});
+    EXPECT_EQ(r.mgr.Index().GetFilePath(), failing) << "continuous play stops at the read error";
+    EXPECT_EQ(r.clock.Mode(), CMgrPlayback::PLAY_STOP);
+    // Fast play shows key pictures: the last one before the failure, every one shown whole.
+    EXPECT_EQ(r.pane.emptyPayloads, 0);
+    EXPECT_LE(r.pane.shown.back().time, index.EndTime());
+    EXPECT_GT(r.pane.shown.back().time, index.EndTime() - 1000) << "up to the last picture that reads";
+}
