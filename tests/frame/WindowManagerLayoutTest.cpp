@@ -19,12 +19,19 @@
 #include "roadlens/playback/liveviews/CDlgExternal.h"
 #include "roadlens/playback/liveviews/CDlgInfo.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace wmtest {
 
@@ -49,19 +56,112 @@ bool Framed(QWidget* w)
         && !w->findChild<QObject*>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
 }
 
-// Waits until nothing moves between two looks at the windows (or the time is up, which the
-// checks then show).
+// Hears the window manager's answer to a request made of it: the frame extents it sets on a
+// window of the test's own.
+class AnswerWatch : public QAbstractNativeEventFilter {
+public:
+    AnswerWatch(xcb_window_t window, xcb_atom_t property) : m_window(window), m_property(property)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~AnswerWatch() override { qApp->removeNativeEventFilter(this); }
+
+    bool answered = false;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            if (notify->window == m_window && notify->atom == m_property)
+                answered = true;
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t m_window;
+    xcb_atom_t m_property;
+};
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// A round trip through the window manager: it handles what it is sent in order, so once its
+// answer to a request sent now has reached the program, so have its answers to every move and
+// resize the program asked before (the window's place until then may be the one it gave on an
+// earlier request).
+bool WindowManagerCaughtUp()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    // The X server under test has one screen.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), extents = Atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    AnswerWatch watch(probe, extents);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    // Answered once the event is handled, and the geometry changes queued ahead of it with it.
+    const bool answered = QTest::qWaitFor([&] { return watch.answered; }, 20000);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
+}
+
+// Counts the moves and resizes of the windows it watches.
+class MoveCount : public QObject {
+public:
+    explicit MoveCount(const QList<QWidget*>& windows)
+    {
+        for (QWidget* w : windows)
+            if (w)
+                w->installEventFilter(this);
+    }
+
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            ++moves;
+        return false;
+    }
+};
+
+// Waits until no window moves over a whole round trip through the window manager: all the
+// program asked has been answered, and the answers asked nothing more (or the time is up, which
+// the checks then show).
 void Settle(const QList<QWidget*>& windows)
 {
-    QList<QRect> last;
-    static_cast<void>(QTest::qWaitFor([&] {
-        QList<QRect> now;
-        for (QWidget* w : windows)
-            now << w->frameGeometry();
-        const bool settled = now == last;
-        last = now;
-        return settled;
-    }, 5000));
+    MoveCount count(windows);
+    QDeadlineTimer deadline(20000);
+    do {
+        count.moves = 0;
+        if (!WindowManagerCaughtUp()) {
+            qWarning("the window manager did not answer");
+            return;
+        }
+    } while (count.moves > 0 && !deadline.hasExpired());
 }
 
 // Where in `r` another window lies in front of `w`, by what the X server finds at each point.
