@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     const xcb_window_t root = screens.data->root;
     const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS"), ping = Atom(c, "_NET_WM_PING");
     // Answers go to the root window, to those who listen to its own changes (as Qt sends them)
-    // or its children's (as the specification has them).
+    // or to its children's (as window managers expect them).
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     // And we hear the window go.
