@@ -350,6 +350,12 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                     request.category, SystemWords(EINVAL));
     const QString category = request.category.trimmed();
     const QString folder = platform::JoinPath(request.backupFolder, category);
+    // A category folder that is a link leading out of the backup folder would take the backup
+    // (and the clean-up of what runs left) somewhere the user did not choose.
+    const QString outside = platform::LinkLeadingOut(folder, request.backupFolder);
+    if (!outside.isEmpty())
+        return Fail(out, QStringLiteral("The category folder %1 is a symbolic link to %2").arg(folder, outside), folder,
+                    QStringLiteral("a symbolic link leading out of the backup folder, to %1").arg(outside));
     bool createdFolder = false;
     if (!QFileInfo(folder).isDir()) {
         if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {

@@ -1065,3 +1065,47 @@ TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
         }
     }
 }
+
+// A category folder that is a symbolic link leading out of the backup folder (or to nothing) is
+// refused, naming the link: nothing is written through it, nor removed where it leads (a file
+// of the backup's name, a temporary a run would clear up). One that stays inside the backup
+// folder takes the backup.
+TEST(BackupWriter, ACategoryFolderLinkedOutOfTheBackupFolderIsRefused)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const SYSTEMTIME start = At("2024-03-10 08:59:30"), end = At("2024-03-10 08:59:33");
+    const QString title = QStringLiteral("0000000001_20240310_085930_001");
+    for (const char* where : {"outside", "nowhere", "inside"}) {
+        SCOPED_TRACE(where);
+        testenv::ScratchDir backups, outside;
+        const QString elsewhere = std::string(where) == "nowhere"  ? outside.File(QStringLiteral("gone"))
+                                  : std::string(where) == "inside" ? backups.File(QStringLiteral("Other"))
+                                                                   : outside.Path();
+        if (std::string(where) == "inside") {
+            ASSERT_TRUE(QDir().mkdir(elsewhere));
+        }
+        const QStringList planted{outside.File(title + QStringLiteral(".mdt")),
+                                  outside.File(QStringLiteral(".") + title + QStringLiteral(".mdx.~rltmp-Ab12Cd.tmp"))};
+        for (const QString& file : planted)
+            ASSERT_TRUE(testenv::WriteAll(file, "the user's"));
+        const QString link = backups.File(QStringLiteral("Accident"));
+        ASSERT_TRUE(QFile::link(elsewhere, link));
+        BackupRun run(backups.Path(), Options(0));
+        const int result = run.Go(start, end);
+        for (const QString& file : planted)
+            EXPECT_EQ(testenv::ReadAll(file), QByteArray("the user's")) << qPrintable(file);
+        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        if (std::string(where) == "inside") {
+            ASSERT_EQ(result, BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 4);
+            continue;
+        }
+        EXPECT_EQ(result, BACKUP_RESULT_ERROR);
+        EXPECT_TRUE(run.writer.Reason().startsWith(link + QStringLiteral(": a symbolic link leading out of the backup folder")))
+            << qPrintable(run.writer.Reason());
+        EXPECT_TRUE(run.writer.Files().isEmpty());
+        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{QStringLiteral("Accident")});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+}
