@@ -217,7 +217,7 @@ bool CMgrLocalSearch::ShowLanding(const SYSTEMTIME& time, const Shown& shown)
     else
         ClearStopNotice(); // a picture that reads is shown: reading goes on
     // A data file read only up to where its reads failed: a box once as it opens, and the bar
-    // says so as long as it is shown.
+    // says so until a picture that reads is shown again (and again when play meets the stop).
     if (m_index.UnreadFrom() >= 0 && m_cutNoticePath.isEmpty()) {
         m_cutNoticePath = m_index.GetFilePath();
         m_stopShown = true;
