@@ -308,6 +308,19 @@ bool KeepLockedCopy(const QString& path, QString* kept, int* fd)
     return true;
 }
 
+QString LinkLeadingOut(const QString& path, const QString& root)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return {};
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString inside = QFileInfo(root).canonicalFilePath();
+    if (!target.isEmpty() && !inside.isEmpty()
+        && (target == inside || target.startsWith(inside + QLatin1Char('/'))))
+        return {};
+    return target.isEmpty() ? FileBehindLink(path) : target;
+}
+
 QString FileBehindLink(const QString& path, int* error)
 {
     if (error)

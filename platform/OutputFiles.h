@@ -70,6 +70,12 @@ bool KeepLockedCopy(const QString& path, QString* kept, int* fd);
 // `path` itself, with the errno value (ELOOP) in `error`, which is 0 otherwise.
 QString FileBehindLink(const QString& path, int* error = nullptr);
 
+// Where `path`, a name inside the folder `root` the user chose, is a symbolic link (or a chain of
+// them) that leads out of `root`, or to nothing that exists: what it names (as far as it
+// resolves). Empty when `path` is no link, or one that stays inside `root`. A writer refuses
+// such a name rather than write out of the folder chosen.
+QString LinkLeadingOut(const QString& path, const QString& root);
+
 // True when `path` is a regular file holding exactly `bytes`.
 bool FileHolds(const QString& path, const QByteArray& bytes);
 

@@ -353,7 +353,15 @@ void CDlgSaveAVI::OnSaveAviDone(const SaveAviOutcome& outcome)
     }
     case SaveAviResult::Stopped: Ask(GetLangString("Message", "AVICANCEL", "AVICANCEL"), false); break;
     case SaveAviResult::Finished:
-        if (outcome.endedEarlyAt.isEmpty())
+        if (!outcome.readStop.isEmpty())
+            // Saved up to where a failing card's reads stopped: up to which picture, and why.
+            Ask(WithDetail(GetLangString("Message", "AVIREADSTOP", "AVIREADSTOP")
+                               .arg(QDateTime::fromMSecsSinceEpoch(outcome.lastPictureMs, Qt::UTC)
+                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                    QDir::toNativeSeparators(outcome.lastPicturePath)),
+                           outcome.readStop),
+                false);
+        else if (outcome.endedEarlyAt.isEmpty())
             Ask(GetLangString("Message", "AVIOK", "AVIOK"), false);
         else
             Ask(GetLangString("Message", "AVICUT", "AVICUT").arg(QDir::toNativeSeparators(outcome.endedEarlyAt)), false);

@@ -12,6 +12,7 @@
 #include "roadlens/store/RecordingLayout.h"
 #include "platform/Folders.h"
 #include "platform/OutputFiles.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -100,7 +101,9 @@ private:
     // Loaded: the next recording listed at Start is loaded. None: none follows, the recordings
     // end before the range does. AfterRange: the next can no longer be had, and begins after the
     // range. Lost: one of the range can no longer be listed or loaded (the error set).
-    enum class Following { Loaded, None, AfterRange, Lost };
+    // Unread: the next cannot be read at all (a failing card, its card still there; the path
+    // and reason set).
+    enum class Following { Loaded, None, AfterRange, Lost, Unread };
     Following FollowingRecording();
     // A recording that can no longer be had: Lost with `text` for the trace and `reason` for
     // the message, `closed` telling that its card went; AfterRange when its name says that it
@@ -114,6 +117,8 @@ private:
     // that while an export runs.
     bool Closed() const;
     SaveAviOutcome Finish(bool rangeEnded);
+    // The movie ends with what it holds: `path` of the range could not be read on, for `reason`.
+    SaveAviOutcome StopAtUnread(const QString& path, const QString& reason);
     SaveAviOutcome Fail(const QString& error);
     // The movie's name and `words`, the reason a message gives.
     QString MovieReason(const QString& words) const;
@@ -170,6 +175,9 @@ private:
     std::unique_ptr<CFramePacer> m_pacer;
     // Channel 0's sound records of the current recording since the last picture placed.
     std::vector<int> m_heldSound;
+    // The recording of the range that could not be read on, and that of the last picture written.
+    QString m_unreadPath;
+    QString m_lastPicturePath;
     QString m_temporary;
     int m_temporaryLock = -1; // held while the movie is written under m_temporary
     QString m_error;
@@ -229,11 +237,20 @@ SaveAviOutcome Export::Run()
         // A data file cut under its index: the recording went on inside the range where its
         // file ends, and only a later picture makes up for it.
         const qint64 cutShortAt = m_index.CutShortAt();
+        // Read only up to where its reads stopped (a failing card): the movie ends there, with
+        // all that could be read of the range.
+        if (m_index.UnreadFrom() >= 0 && cutShortAt != 0 && cutShortAt / 1000 <= m_job.endSecond)
+            return StopAtUnread(m_index.GetFilePath(), QStringLiteral("%1 could not be read from byte %2 on: %3")
+                                                            .arg(m_index.GetFilePath())
+                                                            .arg(m_index.UnreadFrom())
+                                                            .arg(platform::ReadFailureText(m_index.UnreadError())));
         if (m_open && cutShortAt != 0 && cutShortAt / 1000 <= m_job.endSecond && m_cutRecording.isEmpty())
             m_cutRecording = m_index.GetFilePath();
         const Following following = FollowingRecording();
         if (following == Following::Lost)
             return Fail(m_error);
+        if (following == Following::Unread)
+            return StopAtUnread(m_unreadPath, m_reason);
         if (following == Following::AfterRange)
             return Finish(true);
         if (following == Following::None)
@@ -294,8 +311,10 @@ Export::Step Export::Picture(int i, const QV_FrameHeader& h, bool lead)
         if (lead)
             return Step::Next;
         const CFramePacer::Placement place = m_pacer->Place(h.UtcMs());
-        if (place.write)
+        if (place.write) {
             m_frames += place.repeats + 1;
+            m_lastPicturePath = m_index.GetFilePath();
+        }
         return Step::Next;
     }
     int readError = 0;
@@ -332,6 +351,7 @@ Export::Step Export::Picture(int i, const QV_FrameHeader& h, bool lead)
     if (!Write(data, int(payload.size()), h, true))
         return Step::Failed;
     m_lastPicture = h;
+    m_lastPicturePath = m_index.GetFilePath();
     return Step::Next;
 }
 
@@ -484,9 +504,18 @@ Export::Following Export::FollowingRecording()
     if (m_job.listed && !m_job.listed(m_job.recordingPath).contains(next))
         return Lost(next, QStringLiteral("The recording %1 is no longer listed").arg(next), FailureLine(next, {}), true);
     m_index.Reset();
-    if (!m_index.LoadIndexForExport(next, m_job.options))
-        return Lost(next, m_index.Error(), WithDetail(m_index.Error(), m_index.FailureDetail()),
-                    Closed()); // the error names the file, the detail the system's words
+    if (!m_index.LoadIndexForExport(next, m_job.options)) {
+        const QString reason = WithDetail(m_index.Error(), m_index.FailureDetail());
+        const bool closed = Closed();
+        const Following lost = Lost(next, m_index.Error(), reason, closed); // the error names the file, the detail the system's words
+        // One of the range that cannot be read at all ends the movie before it, as a
+        // recording's reads that stop end it there.
+        if (lost == Following::Lost && !closed && m_index.FailureReason() == CInfoFrameIdx::LoadFailure::Unreadable) {
+            m_unreadPath = next;
+            return Following::Unread;
+        }
+        return lost;
+    }
     if (!m_measure)
         TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie export goes on into %s", qUtf8Printable(next));
     // Its pictures decode from its own key pictures.
@@ -577,6 +606,24 @@ SaveAviOutcome Export::Finish(bool rangeEnded)
     ::close(std::exchange(m_temporaryLock, -1));
     m_temporary.clear();
     return {SaveAviResult::Finished, {}, path, m_frames, m_cutRecording};
+}
+
+SaveAviOutcome Export::StopAtUnread(const QString& path, const QString& reason)
+{
+    m_reason = reason;
+    // Nothing of the range before where reads stopped: no movie.
+    if (!m_open || m_lastPicturePath.isEmpty())
+        return Fail(QStringLiteral("%1 could not be read before the range's first picture").arg(path));
+    if (!m_measure)
+        TraceLog(LogLocation(__LINE__, __FILE_NAME__), "The movie ends where reading stopped: %s", qUtf8Printable(reason));
+    SaveAviOutcome outcome = Finish(false);
+    if (outcome.result == SaveAviResult::Finished) {
+        outcome.endedEarlyAt.clear();
+        outcome.readStop = reason;
+        outcome.lastPicturePath = m_lastPicturePath;
+        outcome.lastPictureMs = m_lastPicture.UtcMs();
+    }
+    return outcome;
 }
 
 SaveAviOutcome Export::Fail(const QString& error)

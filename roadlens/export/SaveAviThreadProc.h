@@ -21,6 +21,9 @@
 // at Start (SaveAviJob::following), up to the range's end, or the recordings ended before it. A
 // recording of the range that can no longer be listed, loaded or read fails the export, as a
 // failed write does; a data file cut off before its index ends is no failure (endedEarlyAt).
+// On a failing card a recording of the range that reads only part-way (or, after the first, not
+// at all) ends the movie where its reads stop, with all of the range before that, as from a
+// copy of the card cut there (readStop).
 //
 // Threads: runs on the export thread; `stop` is set from the interface thread; the sink is
 // called on the export thread.
@@ -84,6 +87,11 @@ struct SaveAviOutcome {
     QString reason; // why it failed, for the message: the file and the system's words
     // Failed because the recordings were closed under it: the card was removed.
     bool cardRemoved = false;
+    // Finished, but the movie ends where reads of a recording of the range stopped (a failing
+    // card): why (the file and the system's words), and its last picture (recording and time).
+    QString readStop;
+    QString lastPicturePath;
+    std::int64_t lastPictureMs = 0;
 };
 
 SaveAviOutcome SaveAviThreadProc(const SaveAviJob& job, IMovieOutput& output, std::atomic<bool>& stop,

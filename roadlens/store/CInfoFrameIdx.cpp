@@ -217,6 +217,10 @@ bool CInfoFrameIdx::OpenDataFile(const QString& path)
     const int fd = platform::OpenRegularFile(found, &m_error, &size);
     if (fd < 0)
         return false;
+    // A read ahead from below where reads stop would join good blocks to failing ones in a span
+    // that fails whole.
+    if (m_stopAt >= 0)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     std::lock_guard lock(m_lock);
     m_fd = fd;
     // Payloads past where the load stopped reading are none of the recording it holds.

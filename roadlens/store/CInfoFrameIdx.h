@@ -136,10 +136,10 @@ public:
     // end of its data file: the data file was cut under its index, and the recording went on
     // from there. 0 when it was not. Set by the playback, raw and export loads.
     qint64 CutShortAt() const { return m_cutShortAt; }
-    // After a playback load of a data file whose reads failed part-way (a failing card): the
-    // byte from which it could not be read, and the system's error. The load then holds what
-    // lies before it, as for a data file cut there (CutShortAt is set); the other loads still
-    // fail. -1 and 0 when the data file was read as far as the load needed.
+    // After a playback, raw or export load of a data file whose reads failed part-way (a failing
+    // card): the byte from which it could not be read, and the system's error. The load then
+    // holds what lies before it, as for a data file cut there (CutShortAt is set); the compact
+    // load still fails. -1 and 0 when the data file was read as far as the load needed.
     qint64 UnreadFrom() const { return m_unreadFrom; }
     int UnreadError() const { return m_unreadError; }
     // Number of picture records of the channel in the loaded index (what the last picture's
@@ -354,13 +354,16 @@ private:
     // Steps 3 and 4 once the index is read: the data file for payloads when
     // `openData`, then the password. False (Error() set, data file closed) when either fails.
     bool AcceptRecording(const QString& path, bool openData);
-    int LoadPlayback(const QString& path);
+    // Runs the load `once`; where it failed on a read of the data file past its headers, runs it
+    // again on the part of the data file before the block where reads stop (UnreadFrom).
+    int LoadReadablePart(const QString& path, int (CInfoFrameIdx::*once)(const QString&));
     int LoadPlaybackOnce(const QString& path);
     // Keeps where the first read of the running load's data file failed (m_readFailedAt).
     void NoteReadFailure(const CDataFileReader& reader);
     int LoadCompact(const QString& path);
     int LoadRaw(const QString& path);
     int WalkDataFile(const QString& path);
+    int LoadExport(const QString& path);
     int Fail(const QString& text, LoadFailure reason);
     int FailIndex(const CIndexFile& index, CIndexFile::Status status, const QString& path);
     // Replaces the entries under the lock alone.

@@ -722,13 +722,11 @@ int CInfoFrameIdx::LoadIndex(const QString& path, int playback, int compact, con
     m_reportProgress = compact == 0;
     if (compact)
         return LoadCompact(path);
-    if (!playback)
-        return LoadRaw(path);
-    return LoadPlayback(path);
+    return LoadReadablePart(path, playback ? &CInfoFrameIdx::LoadPlaybackOnce : &CInfoFrameIdx::LoadRaw);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Playback load
+// A data file read part-way, and the playback load
 
 void CInfoFrameIdx::NoteReadFailure(const CDataFileReader& reader)
 {
@@ -738,19 +736,18 @@ void CInfoFrameIdx::NoteReadFailure(const CDataFileReader& reader)
     }
 }
 
-int CInfoFrameIdx::LoadPlayback(const QString& path)
+int CInfoFrameIdx::LoadReadablePart(const QString& path, int (CInfoFrameIdx::*once)(const QString&))
 {
-    // A data file whose reads fail part-way (a failing card) plays what lies before the first
+    // A data file whose reads fail part-way (a failing card) loads what lies before the first
     // read that failed, as a data file cut there: loaded again as ending at the block where its
     // reads stop (probed, so that no read below it fails), once, or twice where the card fails
-    // again below that. Its headers failing leave nothing to play. The other loads fail on such
-    // a file: a backup or an export cannot copy it whole.
+    // again below that. Its headers failing leave nothing to load.
     constexpr int kPasses = 3;
     QString readError, readDetail; // of the first pass: what the user is told when none loads
     for (int pass = 0;; ++pass) {
         m_readFailedAt = -1;
         m_readFailedError = 0;
-        if (LoadPlaybackOnce(path))
+        if ((this->*once)(path))
             break;
         if (pass == 0) {
             readError = m_error;
@@ -1050,6 +1047,7 @@ int CInfoFrameIdx::LoadRaw(const QString& path)
 int CInfoFrameIdx::WalkDataFile(const QString& path)
 {
     CDataFileReader reader;
+    reader.StopAt(m_stopAt);
     if (!reader.Open(path))
         return Fail(reader.Error(), DataFileFailure(path, reader));
     reader.SetResynchronise(true);
@@ -1077,8 +1075,10 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
         if (h.IsVideo())
             e.videoOrdinal = ++m_videoOrdinal[h.channel];
     }
-    if (!reader.ReadFailure().isEmpty())
+    if (!reader.ReadFailure().isEmpty()) {
+        NoteReadFailure(reader);
         return Fail(reader.ReadFailure(), LoadFailure::Unreadable);
+    }
     reader.Close();
     if (entries.empty())
         return Fail(QStringLiteral("The data file of %1 holds no record of channel 0 or 1").arg(path), LoadFailure::NoPictures);
@@ -1101,6 +1101,11 @@ int CInfoFrameIdx::WalkDataFile(const QString& path)
 int CInfoFrameIdx::LoadIndexForExport(const QString& path, const FrameIndexOptions& options)
 {
     BeginLoad(path, options);
+    return LoadReadablePart(path, &CInfoFrameIdx::LoadExport);
+}
+
+int CInfoFrameIdx::LoadExport(const QString& path)
+{
     m_start = m_end = 0;
     m_compact = false;
     m_lite.clear();

@@ -7,6 +7,7 @@
 //                 [ start ...... end ]          range across the first change
 
 #include "ExportFixture.h"
+#include "roadlens/store/CInfoFrameIdx.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "roadlens/export/SaveAviThreadProc.h"
 #include "platform/OutputFiles.h"
@@ -24,10 +25,12 @@
 // After GoogleTest: its skip macro.
 #include "support/FailingCard.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,10 +285,6 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
     testenv::ScratchDir broken;
     const QString notARecording = broken.File(QStringLiteral("0000002_20240514_085800.mdt"));
     testenv::WriteAll(notARecording, QByteArray(4096, 'x'));
-    // A recording the system will not let be read is a read error, not "not a recording".
-    const QString unreadable = broken.File(QStringLiteral("0000003_20240514_085800.mdt"));
-    QFile::copy(run.recordings[1], unreadable);
-    QFile::setPermissions(unreadable, QFileDevice::Permissions());
     // The first recording with a data header that gives no frame rate.
     const QString noRate = broken.File(QFileInfo(run.recordings[0]).fileName());
     QFile::copy(run.recordings[0], noRate);
@@ -335,9 +334,6 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
          {movie, QStringLiteral("the movie writer failed")}},
         {"the following recording cannot be loaded",
          [&](FakeOutput&, SaveAviJob& j) { j.following = {notARecording}; }, true, {notARecording}},
-        {"the following recording cannot be read",
-         [&](FakeOutput&, SaveAviJob& j) { j.following = {unreadable}; }, true,
-         {QStringLiteral("The recording %1 cannot be read.").arg(unreadable), unreadable + ": " + SystemWords(EACCES)}},
         {"no I-frame at or after the start",
          [&](FakeOutput&, SaveAviJob& j) {
              j.startSecond = run.LastSecond(run.recordings.size() - 1) + 10;
@@ -379,31 +375,144 @@ TEST(SaveAviWorker, FailuresEndWithAnErrorAndNoFile)
     }
 }
 
-// On a worn card, a recording of the range whose headers cannot be read fails the movie with
-// the system's words, never "not a recording", and leaves no movie.
-TEST(SaveAviWorker, ARecordingWhoseHeadersFailOnAWornCardFailsTheMovie)
+namespace {
+
+// What a movie was given, as comparable values: each picture written (repeats included) and
+// decoded only, by its place and time, and each sound block's place and size.
+std::vector<std::array<qint64, 4>> Given(const FakeOutput& output)
+{
+    std::vector<std::array<qint64, 4>> all;
+    for (const auto* list : {&output.pictures, &output.decoded}) {
+        for (const QV_FrameHeader& h : *list)
+            all.push_back({h.UtcMs(), qint64(h.payloadOffset), qint64(h.payloadSize), h.pictureKind});
+        all.push_back({-1, 0, 0, 0});
+    }
+    for (const auto& [at, size] : output.sound)
+        all.push_back({at, size, 0, 0});
+    return all;
+}
+
+struct Exported {
+    SaveAviOutcome outcome;
+    FakeOutput output;
+};
+
+// The movie of the range from `path` (and the recordings `after` it), or into `path` from
+// recording 0.
+std::unique_ptr<Exported> Export(const ExportRun& run, const QString& folder, const QString& path, bool fromIt,
+                                 const QStringList& after, qint64 start, qint64 end)
+{
+    auto done = std::make_unique<Exported>();
+    SaveAviJob job = JobFor(run, folder, start, end);
+    if (fromIt)
+        job.recordingPath = path;
+    job.following = fromIt ? after : QStringList{path} + after;
+    job.listed = [listed = job.following](const QString&) { return listed; };
+    ProgressLog progress;
+    std::atomic<bool> stop{false};
+    done->outcome = SaveAviThreadProc(job, done->output, stop, progress);
+    return done;
+}
+
+} // namespace
+
+// On a worn card whose second recording reads only up to half-way: the movie of a range inside
+// what reads, from it or across into it, is given the same pictures and sound as from a copy of
+// the card cut where its reads stop. A range reaching past the failure ends there, saying so
+// (the recording, the byte, the system's words, the last picture): the movie the cut copy gives
+// where no recording follows, none of the next recording.
+TEST(SaveAviWorker, ARecordingReadOnlyPartWayOnAWornCardIsExportedUpToWhereItsReadsStop)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    const QString& second = run.recordings[1];
+    const QString name = QFileInfo(second).fileName();
+    const QString index = QString(second).replace(QLatin1String(".mdt"), QLatin1String(".mdx"));
+    const QByteArray bytes = testenv::ReadAll(second);
+    FailingCard card;
+    ASSERT_TRUE(card.Put(QFileInfo(index).fileName(), testenv::ReadAll(index)));
+    card.Fail(name, bytes, bytes.size() / 2);
+    MAKE_FAILING_CARD_OR_SKIP(card);
+    const QString failing = card.Path(name);
+    CInfoFrameIdx head;
+    ASSERT_EQ(head.LoadIndexForExport(failing, {}), 1) << qPrintable(head.Error());
+    ASSERT_GT(head.UnreadFrom(), bytes.size() / 4);
+    testenv::ScratchDir copy;
+    const QString cut = copy.File(name);
+    ASSERT_TRUE(testenv::WriteAll(cut, bytes.left(head.UnreadFrom())));
+    ASSERT_TRUE(QFile::copy(index, QString(cut).replace(QLatin1String(".mdt"), QLatin1String(".mdx"))));
+    const qint64 last = head.EndTime() / 1000; // the second of the last picture that reads
+    ASSERT_GT(last, run.FirstSecond(1) + 10);
+
+    for (const bool fromIt : {true, false}) {
+        for (const bool past : {false, true}) {
+            SCOPED_TRACE(std::string(fromIt ? "from it" : "across into it") + (past ? ", past the failure" : ", inside"));
+            const qint64 start = fromIt ? run.FirstSecond(1) + 2 : run.LastSecond(0) - 3;
+            const qint64 end = past ? run.FirstSecond(2) + 5 : last - 3;
+            testenv::ScratchDir out;
+            const QStringList more{run.recordings[2]};
+            const auto worn = Export(run, out.Path(), failing, fromIt, more, start, end);
+            const auto sound = Export(run, out.Path(), cut, fromIt, past ? QStringList() : more, start, end);
+            ASSERT_EQ(worn->outcome.result, SaveAviResult::Finished) << qPrintable(worn->outcome.error);
+            ASSERT_EQ(sound->outcome.result, SaveAviResult::Finished) << qPrintable(sound->outcome.error);
+            EXPECT_GT(worn->output.pictures.size(), 50u);
+            EXPECT_TRUE(Given(worn->output) == Given(sound->output)) << "the same movie as from the cut copy";
+            EXPECT_EQ(worn->outcome.frames, sound->outcome.frames);
+            EXPECT_TRUE(worn->outcome.endedEarlyAt.isEmpty());
+            EXPECT_EQ(worn->outcome.readStop.isEmpty(), !past);
+            if (!past)
+                continue;
+            EXPECT_EQ(sound->outcome.endedEarlyAt, cut);
+            EXPECT_TRUE(worn->outcome.readStop.contains(QStringLiteral("%1 could not be read from byte %2 on: %3")
+                                                            .arg(failing).arg(head.UnreadFrom()).arg(SystemWords(EIO))))
+                << qPrintable(worn->outcome.readStop);
+            EXPECT_EQ(worn->outcome.lastPicturePath, failing);
+            EXPECT_EQ(worn->outcome.lastPictureMs, worn->output.pictures.back().UtcMs());
+            EXPECT_EQ(worn->outcome.lastPictureMs / 1000, last);
+        }
+    }
+}
+
+// A recording of the range of which nothing can be read (its headers failing on a worn card, no
+// permission) ends the movie before it, saying so with the file and the system's words, never
+// "not a recording": the movie given where the recordings end there.
+TEST(SaveAviWorker, ARecordingOfTheRangeThatCannotBeReadEndsTheMovieBeforeIt)
 {
     const ExportRun& run = WorkerRun();
     ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
     const QString name = QFileInfo(run.recordings[1]).fileName();
+    testenv::ScratchDir broken;
+    const QString unreadable = broken.File(name);
+    ASSERT_TRUE(QFile::copy(run.recordings[1], unreadable));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
     FailingCard card;
     card.Fail(name, testenv::ReadAll(run.recordings[1]));
-    MAKE_FAILING_CARD_OR_SKIP(card);
-    const QString failing = card.Path(name);
+    const bool worn = card.Make();
+    ASSERT_TRUE(worn || card.NotHere()) << qPrintable(card.Why());
+    const qint64 start = run.LastSecond(0) - 2, end = run.FirstSecond(1) + 3;
     testenv::ScratchDir out;
-    PlantOldMovie(out);
-    FakeOutput output;
-    SaveAviJob job = JobFor(run, out.Path(), run.LastSecond(0) - 2, run.FirstSecond(1) + 3);
-    job.following = {failing};
-    job.listed = [listed = job.following](const QString&) { return listed; };
-    ProgressLog progress;
-    std::atomic<bool> stop{false};
-    const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
-    EXPECT_EQ(outcome.result, SaveAviResult::Failed);
-    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("%1 could not be read: %2").arg(failing, SystemWords(EIO))))
-        << qPrintable(outcome.reason);
-    EXPECT_FALSE(outcome.reason.contains(QStringLiteral("not a recording"))) << qPrintable(outcome.reason);
-    ExpectOnlyOldMovie(out);
+    const auto alone = Export(run, out.Path(), run.recordings[0], true, {}, start, end);
+    ASSERT_EQ(alone->outcome.result, SaveAviResult::Finished) << qPrintable(alone->outcome.error);
+    const struct {
+        const char* name;
+        QString path;
+        QString line;
+    } cases[] = {
+        {"its headers fail on a worn card", card.Path(name), QStringLiteral("%1 could not be read: %2").arg(card.Path(name), SystemWords(EIO))},
+        {"without permission", unreadable, unreadable + ": " + SystemWords(EACCES)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!worn && c.path == card.Path(name))
+            continue; // no worn card here
+        const WithoutReadOverride lowered;
+        const auto movie = Export(run, out.Path(), c.path, false, {run.recordings[2]}, start, end);
+        ASSERT_EQ(movie->outcome.result, SaveAviResult::Finished) << qPrintable(movie->outcome.error);
+        EXPECT_TRUE(movie->outcome.readStop.contains(c.line)) << qPrintable(movie->outcome.readStop);
+        EXPECT_FALSE(movie->outcome.readStop.contains(QStringLiteral("not a recording")));
+        EXPECT_EQ(movie->outcome.lastPicturePath, run.recordings[0]);
+        EXPECT_TRUE(Given(movie->output) == Given(alone->output));
+    }
 }
 
 // The dialog's length walk reads the range and writes nothing: no file made in the job's folder

@@ -1044,9 +1044,9 @@ namespace {
 
 // Every load of `path` (playback, compact, raw, export) ends as `reason` says: None loads
 // `count` records; a failure names the file, its detail the file and `words`, and it leaves no
-// rebuilt index of it behind. With `headPictures` set, the playback load of a data file whose
-// reads fail part-way loads instead the pictures before the failure, as of a data file cut
-// there, and says from which byte it could not be read.
+// rebuilt index of it behind. With `headPictures` set, the playback, raw and export loads of a
+// data file whose reads fail part-way load instead the records before the failure, as of a
+// data file cut there, and say from which byte it could not be read; the compact load fails.
 void ExpectEveryLoad(const QString& path, CInfoFrameIdx::LoadFailure reason, const QString& words, int count,
                      int headPictures = -1)
 {
@@ -1056,17 +1056,21 @@ void ExpectEveryLoad(const QString& path, CInfoFrameIdx::LoadFailure reason, con
         FakeHost host;
         CInfoFrameIdx idx(&host);
         const int loaded = load == 3 ? idx.LoadIndexForExport(path, settings) : LoadAs(idx, Load(load), path, settings);
-        if (load == 0 && headPictures >= 0) {
+        if (load != 1 && headPictures >= 0) {
             ASSERT_EQ(loaded, 1) << qPrintable(idx.Error());
             EXPECT_EQ(idx.UnreadError(), EIO);
             EXPECT_GT(idx.UnreadFrom(), CDataFileReader::kHeadersSize);
-            EXPECT_NE(idx.CutShortAt(), 0) << "played as a data file cut there";
-            EXPECT_EQ(idx.VideoTotal(0), headPictures);
+            EXPECT_NE(idx.CutShortAt(), 0) << "loaded as a data file cut there";
+            int pictures = 0;
             for (const QV_FrameIdx& e : idx.Entries()) {
                 EXPECT_LE(qint64(e.header.payloadOffset) + e.header.payloadSize, idx.UnreadFrom());
+                pictures += e.header.IsVideo() && e.header.channel == 0;
             }
+            EXPECT_EQ(pictures, headPictures);
             QByteArray payload;
-            EXPECT_TRUE(idx.ReadPayloadCopy(idx.Count() - 1, payload)) << "the last picture kept reads";
+            if (load != 2) { // the raw load opens no data file
+                EXPECT_TRUE(idx.ReadPayloadCopy(idx.Count() - 1, payload)) << "the last record kept reads";
+            }
             EXPECT_TRUE(QDir(idx.TempFolder()).entryList({TempIndexFileName(path)}, QDir::Files).isEmpty())
                 << "no rebuilt index that ends where the reads failed";
             continue;

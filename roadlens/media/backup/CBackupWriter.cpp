@@ -176,7 +176,7 @@ int CBackupWriter::Fail(Output& out, const QString& text, const QString& path, c
     return BACKUP_RESULT_ERROR;
 }
 
-bool CBackupWriter::OpenSource(Output& out, const QString& path, QString& words)
+bool CBackupWriter::OpenSource(Output& out, const QString& path, QString& words, qint64 readableEnd)
 {
     if (out.source >= 0)
         ::close(out.source);
@@ -199,7 +199,12 @@ bool CBackupWriter::OpenSource(Output& out, const QString& path, QString& words)
         m_error = QStringLiteral("Cannot open %1: %2").arg(file, words);
         return false;
     }
-    out.sourceSize = st.st_size;
+    // A data file read only part-way (a failing card) ends where its reads stop, and is read
+    // without read-ahead: a read ahead would join good blocks to failing ones in a span that
+    // fails whole.
+    out.sourceSize = readableEnd >= 0 ? std::min<qint64>(st.st_size, readableEnd) : st.st_size;
+    if (readableEnd >= 0)
+        ::posix_fadvise(out.source, 0, 0, POSIX_FADV_RANDOM);
     out.windowAt = out.windowSize = 0;
     return true;
 }
@@ -320,6 +325,12 @@ int CBackupWriter::Lost(Output& out, const QString& path, const QString& text, c
     return BACKUP_RESULT_ERROR;
 }
 
+void CBackupWriter::StopAtUnread(const QString& path, const QString& reason)
+{
+    m_trace(QStringLiteral("The backup ends where reading stopped: %1").arg(reason));
+    m_readStop = ReadStop{path, reason, m_lastPicture};
+}
+
 int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playing)
 {
     m_error.clear();
@@ -328,6 +339,8 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
     m_cutRecordings.clear();
     m_endsAtCut = false;
     m_leftOut.clear();
+    m_readStop.reset();
+    m_lastPicture = {};
     m_files.clear();
     Output out;
 
@@ -337,6 +350,12 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                     request.category, SystemWords(EINVAL));
     const QString category = request.category.trimmed();
     const QString folder = platform::JoinPath(request.backupFolder, category);
+    // A category folder that is a link leading out of the backup folder would take the backup
+    // (and the clean-up of what runs left) somewhere the user did not choose.
+    const QString outside = platform::LinkLeadingOut(folder, request.backupFolder);
+    if (!outside.isEmpty())
+        return Fail(out, QStringLiteral("The category folder %1 is a symbolic link to %2").arg(folder, outside), folder,
+                    QStringLiteral("a symbolic link leading out of the backup folder, to %1").arg(outside));
     bool createdFolder = false;
     if (!QFileInfo(folder).isDir()) {
         if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
@@ -360,21 +379,13 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
         return playing.EntriesAt(0, 1, &first) == 0;
     };
     QString words;
-    if (!OpenSource(out, sourcePath, words)) {
+    if (!OpenSource(out, sourcePath, words, playing.UnreadFrom())) {
         m_cardRemoved = playingClosed();
         return Fail(out, m_error, out.sourceFile, words);
     }
     if (playingClosed()) {
         m_cardRemoved = true;
         return Fail(out, QStringLiteral("The recording %1 was closed before the backup began").arg(sourcePath), sourcePath, {});
-    }
-    // Playback shows a failing card's recording up to where its reads failed; a backup of it
-    // could not be whole, as a backup that walks into it cannot be (its load fails).
-    if (playing.UnreadFrom() >= 0) {
-        words = platform::ReadFailureText(playing.UnreadError());
-        return Fail(out, QStringLiteral("The recording %1 could not be read from byte %2 on: %3")
-                             .arg(out.sourceFile).arg(playing.UnreadFrom()).arg(words),
-                    out.sourceFile, words);
     }
     uchar headers[kHeadersSize];
     if (!platform::ReadFully(out.source, 0, headers, kHeadersSize)) {
@@ -503,6 +514,15 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
             // later recording follows.
             const qint64 cutAt = walking->CutShortAt() / 1000 + shift;
             if (!cutLooked && walking->CutShortAt() != 0 && cutAt <= *e) {
+                // Read only up to where its reads stopped (a failing card): the backup ends
+                // there, holding all that could be read of the range.
+                if (walking->UnreadFrom() >= 0) {
+                    StopAtUnread(walkingPath, QStringLiteral("%1 could not be read from byte %2 on: %3")
+                                                  .arg(out.sourceFile)
+                                                  .arg(walking->UnreadFrom())
+                                                  .arg(platform::ReadFailureText(walking->UnreadError())));
+                    break;
+                }
                 m_cutRecordings << walkingPath;
                 m_endsAtCut = true;
             }
@@ -531,11 +551,18 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                         m_leftOut.push_back({next, why});
                         m_working.Reset();
                         passedOver = true;
+                    } else if (why == CInfoFrameIdx::LoadFailure::Unreadable && !isClosed
+                               && !RecordingBeginsAfter(next, m_lastRecorderSecond)) {
+                        // A recording of the range that cannot be read at all (a failing card):
+                        // the backup ends before it, as it ends where a recording's reads stop.
+                        StopAtUnread(next, WithDetail(m_working.Error(), m_working.FailureDetail()));
+                        m_working.Reset();
+                        break;
                     } else {
                         lost = Lost(out, next, m_working.Error(), WithDetail(m_working.Error(), m_working.FailureDetail()),
                                     isClosed); // names the file, and the system's words where a call failed
                     }
-                } else if (!OpenSource(out, next, words)) {
+                } else if (!OpenSource(out, next, words, m_working.UnreadFrom())) {
                     lost = Lost(out, next, m_error, FailureLine(out.sourceFile, words), closed());
                 }
             }
@@ -585,8 +612,13 @@ int CBackupWriter::Run(const BackupRequest& request, const CInfoFrameIdx& playin
                 m_cardRemoved = m_whyPath == out.sourceFile && closed();
                 return Fail(out, QStringLiteral("Backup into %1 failed: %2").arg(m_files[0], m_error), m_whyPath, m_whyWords);
             }
-            if (!skip)
+            if (!skip) {
                 m_endsAtCut = false; // a later recording goes on within the range
+                if (h.type == FRAME_VIDEO && h.channel == 0) {
+                    m_lastPicture.path = walkingPath;
+                    m_lastPicture.ms = qint64(local.seconds) * 1000 + local.milliseconds;
+                }
+            }
             ++i;
         }
         if (m_cancel)

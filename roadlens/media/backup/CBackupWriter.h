@@ -18,8 +18,11 @@
 //
 // The backup is complete only when it holds each recording of the range as the lists held them
 // at Start (BackupRequest::following) up to the range's end, or the recordings ended before it.
-// A recording of the range that can no longer be listed, loaded, opened or read fails the run,
-// as any failed write does; a file of the range that reads but holds nothing to copy (the stub
+// On a failing card a recording of the range that reads only part-way (or, after the first,
+// not at all) ends the backup where its reads stop: it holds all of the range before that, as
+// from a copy of the card cut there, and ReadStopped() says so. Any other recording of the
+// range that can no longer be listed, loaded, opened or read fails the run, as any failed write
+// does; a file of the range that reads but holds nothing to copy (the stub
 // a power loss leaves) is passed over. Each file passed over is named after the run, as is each
 // recording of the range whose data file is cut off under its index.
 //
@@ -43,6 +46,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IFrameIndexHost;
@@ -124,6 +128,19 @@ public:
         CInfoFrameIdx::LoadFailure reason;
     };
     const std::vector<LeftOut>& LeftOutFiles() const { return m_leftOut; }
+    // After a backup that is done but ends where reads of a recording of the range stopped: that
+    // recording, the reason (the file and the system's words) and the last picture the backup
+    // holds (its recording, and its time as the range gives times; path empty when none).
+    struct Picture {
+        QString path;
+        qint64 ms = 0;
+    };
+    struct ReadStop {
+        QString path;
+        QString reason;
+        Picture last;
+    };
+    const std::optional<ReadStop>& ReadStopped() const { return m_readStop; }
     // The four paths of the last run that got as far as naming them.
     const QStringList& Files() const { return m_files; }
 
@@ -136,7 +153,10 @@ private:
     // (then 0: the walk ends there, the range whole).
     int Lost(Output& out, const QString& path, const QString& text, const QString& reason, bool closed);
     bool CopyRecord(Output& out, const QV_FrameHeader& entry);
-    bool OpenSource(Output& out, const QString& path, QString& words);
+    // `readableEnd`: where a recording read only part-way stops reading (UnreadFrom), else -1.
+    bool OpenSource(Output& out, const QString& path, QString& words, qint64 readableEnd);
+    // The walk ends here: `path` of the range could not be read on, for `reason`.
+    void StopAtUnread(const QString& path, const QString& reason);
     bool FlushRun(Output& out);
     bool FlushIndex(Output& out);
 
@@ -161,6 +181,8 @@ private:
     QStringList m_cutRecordings;
     bool m_endsAtCut = false;
     std::vector<LeftOut> m_leftOut;
+    std::optional<ReadStop> m_readStop;
+    Picture m_lastPicture; // the last picture of channel 0 copied
     qint64 m_lastRecorderSecond = 0; // the range's end on the recorder's clock, as names give it
     QStringList m_files;
 };

@@ -50,6 +50,12 @@ SYSTEMTIME ToSystemTime(const QDateTime& t, int milliseconds)
                       uint16_t(milliseconds)};
 }
 
+// A picture's time as the range gives times, as the dialog shows them.
+QString PictureTimeText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 } // namespace
 
 CDlgBackup::CDlgBackup(Context context, QWidget* parent)
@@ -337,10 +343,20 @@ QString CDlgBackup::DoneText() const
     // short of what its index says was recorded: at its end, or in a gap before a later one.
     const QStringList& cut = m_writer.CutRecordings();
     const auto& leftOut = m_writer.LeftOutFiles();
-    if (cut.isEmpty() && leftOut.empty())
+    const auto& stop = m_writer.ReadStopped();
+    if (cut.isEmpty() && leftOut.empty() && !stop)
         return GetLangString("Message", "BACKUPOK", "BACKUPOK");
     QStringList lines;
-    if (cut.size() == 1 && m_writer.EndsAtCut()) {
+    if (stop) {
+        // Saved up to where a failing card's reads stopped: up to which picture, and why.
+        lines << (stop->last.path.isEmpty()
+                      ? GetLangString("Message", "BACKUPNOREAD", "BACKUPNOREAD")
+                      : GetLangString("Message", "BACKUPREADSTOP", "BACKUPREADSTOP")
+                            .arg(PictureTimeText(stop->last.ms), QDir::toNativeSeparators(stop->last.path)));
+        lines << stop->reason;
+        for (const QString& path : cut)
+            lines << GetLangString("Message", "BACKUPCUTOFF", "BACKUPCUTOFF").arg(QDir::toNativeSeparators(path));
+    } else if (cut.size() == 1 && m_writer.EndsAtCut()) {
         lines << GetLangString("Message", "BACKUPCUT", "BACKUPCUT").arg(QDir::toNativeSeparators(cut.front()));
     } else if (!cut.isEmpty()) {
         lines << GetLangString("Message", "BACKUPPART", "BACKUPPART");

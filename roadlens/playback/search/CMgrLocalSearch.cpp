@@ -214,10 +214,13 @@ bool CMgrLocalSearch::ShowLanding(const SYSTEMTIME& time, const Shown& shown)
     }
     if (m_index.GetFilePath() != m_cutNoticePath)
         ClearCutNotice();
+    else
+        ClearStopNotice(); // a picture that reads is shown: reading goes on
     // A data file read only up to where its reads failed: a box once as it opens, and the bar
-    // says so as long as it is shown.
+    // says so until a picture that reads is shown again (and again when play meets the stop).
     if (m_index.UnreadFrom() >= 0 && m_cutNoticePath.isEmpty()) {
         m_cutNoticePath = m_index.GetFilePath();
+        m_stopShown = true;
         if (m_infoBar)
             m_infoBar->ShowNotice(GetLangString(QStringLiteral("Message"), QStringLiteral("READSTOPPED"),
                                                 QStringLiteral("READSTOPPED"))
@@ -388,6 +391,7 @@ bool CMgrLocalSearch::ShowEntry(int channel, int entry)
     if (payload.isNull())
         return false;
     m_index.SetVideoCursor(channel, entry);
+    ClearStopNotice();
     ShowChannelFrame(channel, entry, payload);
     return true;
 }
@@ -411,6 +415,7 @@ bool CMgrLocalSearch::StopAtCut()
         notice = stopped.arg(platform::ReadFailureText(m_index.UnreadError()));
         m_readStop = UnreadNotice();
     }
+    m_stopShown = !words.isEmpty() || m_index.UnreadFrom() >= 0;
     if (m_infoBar)
         m_infoBar->ShowNotice(notice);
     return false;
@@ -435,9 +440,18 @@ void CMgrLocalSearch::ShowMessage(const QString& text)
         m_host->ShowMessage(text);
 }
 
+void CMgrLocalSearch::ClearStopNotice()
+{
+    if (!std::exchange(m_stopShown, false))
+        return;
+    if (m_infoBar)
+        m_infoBar->ShowNotice(QString());
+}
+
 void CMgrLocalSearch::ClearCutNotice()
 {
     m_readStop.clear();
+    m_stopShown = false;
     if (m_cutNoticePath.isEmpty())
         return;
     m_cutNoticePath.clear();

@@ -168,6 +168,9 @@ private:
     QString UnreadNotice() const;
     // Clears the bar's notice of a cut when another recording (or none) is open.
     void ClearCutNotice();
+    // Clears the bar's "Reading stopped" when a picture that reads is shown: play or a seek goes
+    // on over the readable part. A notice that the recording is cut short stays.
+    void ClearStopNotice();
     // `seek`: the picture a seek landed on, shown true whatever the pane showed before.
     void ShowChannelFrame(int channel, int entry, QByteArrayView payload, bool seek = false);
     // Hands the shown entry (-1: none) to the windows that follow the frame.
@@ -185,6 +188,7 @@ private:
     QV_FrameIdx m_currentRecord;
     bool m_found = false;
     QString m_cutNoticePath; // the recording the bar says is cut short, empty when none
+    bool m_stopShown = false; // the bar says "Reading stopped"
     int m_readError = 0;     // the system's error of the last picture that could not be read
     QString m_readStop;      // TakeReadStop's text, until taken
     CInfoFrameIdx m_index;

@@ -10,12 +10,15 @@
 #include "roadlens/app/CInfoSetting.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "support/TestEnv.h"
+#include "codec/FileSizeLimit.h"
+#include "common/core/FailureText.h"
 #include "support/TypedTime.h"
 #include "roadlens/control/CRangeTimeEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QTimeEdit>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 
@@ -393,25 +397,46 @@ private slots:
     // where a user meets a permission): the backup fails and keeps nothing.
     void AFailureShowsBackupError()
     {
+        CDlgBackup dlg(Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing));
+        QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
+        dlg.Category()->setEditText(QStringLiteral("Failed"));
+        {
+            const FileSizeLimit full(20000); // the disk fills
+            dlg.OnStart();
+            QTRY_COMPARE(finished.count(), 1);
+        }
+        // What became of the backup, then why, naming the file and the system's words.
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(Message("BACKUPERROR") + '\n' + m_backups.File(QStringLiteral("Failed/"))),
+                 qPrintable(m_messages[0]));
+        QVERIFY2(m_messages[0].contains(SystemWords(EFBIG)), qPrintable(m_messages[0]));
+        // The category folder it made is gone again, and no longer offered; the name typed stays.
+        QVERIFY(!QFileInfo::exists(m_backups.File(QStringLiteral("Failed"))));
+        QCOMPARE(dlg.Category()->findText(QStringLiteral("Failed")), -1);
+        QCOMPARE(dlg.Category()->currentText(), QStringLiteral("Failed"));
+        QVERIFY(dlg.StartButton()->isEnabled());
+    }
+
+    // A recording of the range that cannot be read (here a link to itself) ends the backup before
+    // it: the box says it was saved, up to which picture of which recording, then why.
+    void ABackupEndedByARecordingThatCannotBeReadSaysUpToWhere()
+    {
         const QString junk = m_backups.File(QStringLiteral("0000000009_20240515_000000_001.mdt"));
         QVERIFY(QFile::link(junk, junk));
         CDlgBackup::Context context = Context(SYSTEMTIME{2024, 5, 0, 14, 23, 59, 50, 0}, &m_playing);
         context.following = [junk](const QString& path) { return path == junk ? QStringList() : QStringList{junk}; };
         CDlgBackup dlg(std::move(context));
         QSignalSpy finished(&dlg, &CDlgBackup::BackupFinished);
-        dlg.Category()->setEditText(QStringLiteral("Failed"));
+        dlg.Category()->setEditText(QStringLiteral("Worn"));
         dlg.OnStart();
         QTRY_COMPARE(finished.count(), 1);
-        // What became of the backup, then why, naming the file.
+        QCOMPARE(finished[0][0].toInt(), int(BACKUP_RESULT_DONE));
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].startsWith(Message("BACKUPERROR") + '\n'), qPrintable(m_messages[0]));
-        QVERIFY2(m_messages[0].contains(junk), qPrintable(m_messages[0]));
-        // The category folder it made is gone again, and no longer offered; the name typed stays.
-        QVERIFY(!QFileInfo::exists(m_backups.File(QStringLiteral("Failed"))));
-        QCOMPARE(dlg.Category()->findText(QStringLiteral("Failed")), -1);
-        QCOMPARE(dlg.Category()->currentText(), QStringLiteral("Failed"));
-        QVERIFY(dlg.StartButton()->isEnabled());
+        const QString last = QDateTime::fromMSecsSinceEpoch(m_playing.EndTime(), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(m_messages[0].startsWith(Message("BACKUPREADSTOP").arg(last, m_playing.GetFilePath()) + '\n'), qPrintable(m_messages[0]));
+        QVERIFY2(m_messages[0].contains(junk + QStringLiteral(": ") + SystemWords(ELOOP)), qPrintable(m_messages[0]));
         QFile::remove(junk);
+        QVERIFY(QDir(m_backups.File(QStringLiteral("Worn"))).removeRecursively());
     }
 
     // A backup that is done says what it lacks of the range, naming each file: a recording cut

@@ -156,7 +156,7 @@ struct BackupRun {
     {
         request.rangeStart = start;
         request.rangeEnd = end;
-        request.following = Listed(card.paths[0]);
+        request.following = Listed(playing.GetFilePath().isEmpty() ? card.paths[0] : playing.GetFilePath());
         return writer.Run(request, playing);
     }
     // The recordings after `path` as the lists hold them: the card's, unless overridden.
@@ -166,6 +166,8 @@ struct BackupRun {
         const qsizetype i = all.indexOf(path);
         if (emptied)
             return QStringList();
+        if (lists)
+            return lists(path);
         if (i == 0 && !nextOverride.isEmpty())
             return QStringList{nextOverride} + all.mid(2);
         if (i == 0)
@@ -182,6 +184,7 @@ struct BackupRun {
     QString nextOverride; // when set, the recording after 0 is this file
     QStringList afterFirst, afterLast; // files listed after recording 0, and after the last
     bool emptied = false; // the lists were closed: the card was removed
+    std::function<QStringList(const QString&)> lists; // when set, the lists' recordings after each
     CBackupWriter writer{progress, [this](const QString& path) { return Listed(path); }, nullptr,
                          [this](const QString& line) { traces << line; }};
 };
@@ -609,12 +612,6 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
 {
     ScopedTimeZone zone(kZoneEast);
     const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At("2024-03-10 09:00:40");
-    // A data file that cannot be opened: a link to itself (what root meets where a user meets a
-    // permission). A file that reads but holds nothing is passed over instead.
-    const QString junk = ThreeRecordings().dir.File(QStringLiteral("junk/0000000099_20240310_090000_001.mdt"));
-    QDir().mkpath(QFileInfo(junk).path());
-    QFile::link(junk, junk);
-
     const struct {
         const char* name;
         std::function<void(BackupRun&)> arrange;
@@ -626,8 +623,6 @@ TEST(BackupWriter, UnfinishedRunsLeaveNoFile)
          BACKUP_RESULT_CANCELLED, {}},
         {"the disk fills", [](BackupRun&) {}, BACKUP_RESULT_ERROR,
          {QStringLiteral("0000000001_20240310_085950_001.mdt"), QString::fromLocal8Bit(std::strerror(EFBIG))}},
-        {"the following recording cannot be read", [&](BackupRun& r) { r.nextOverride = junk; }, BACKUP_RESULT_ERROR,
-         {junk}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -721,79 +716,59 @@ TEST(BackupWriter, ACardRemovedOnTheWayFailsTheBackup)
     }
 }
 
-// Failures before and during the copy name the recording with the system's words, and the
-// category folder the run made goes again with its files: a following recording whose data
-// file cannot be opened (a link to itself: what root meets where a user meets a permission),
-// and a Start after the card went (the player's recording closed, its file gone).
-TEST(BackupWriter, FailuresNameTheRecordingWithTheSystemsWordsAndLeaveNoFolder)
+// A Start after the card went (the player's recording closed, its file gone) names the
+// recording with the system's words, and the category folder the run made goes again.
+TEST(BackupWriter, AStartAfterTheCardWentNamesTheRecordingAndLeavesNoFolder)
 {
     ScopedTimeZone zone(kZoneEast);
-    testenv::ScratchDir elsewhere;
-    const QString& second = ThreeRecordings().paths[1];
-    const QString looped = elsewhere.File(QFileInfo(second).fileName());
-    ASSERT_TRUE(QFile::copy(IndexPathForDataFile(second), IndexPathForDataFile(looped)));
-    ASSERT_TRUE(QFile::link(looped, looped));
+    testenv::ScratchDir elsewhere, backups;
     const QString gone = elsewhere.File(QStringLiteral("0000000001_20240310_085900_001.mdt"));
-    // Headers that cannot be read are a read error: never passed over as a file that is none.
-    const QString unreadable = elsewhere.File(QStringLiteral("0000000003_20240310_090000_001.mdt"));
-    ASSERT_TRUE(QFile::copy(second, unreadable));
-    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
-    const struct {
-        const char* name;
-        QString next;   // the recording listed after the playing one, when set
-        QString source; // the recording the dialog opened on, when set; the player's is closed
-        QString line;   // the file and the system's words the reason holds
-        bool cardRemoved;
-    } cases[] = {
-        {"the following recording cannot be opened", looped, {}, looped + ": " + SystemWords(ELOOP), false},
-        {"the following recording without permission", unreadable, {}, unreadable + ": " + SystemWords(EACCES), false},
-        {"Start after the card went", {}, gone, FailureLine(gone, SystemWords(ENOENT)), true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WithoutReadOverride lowered;
-        testenv::ScratchDir backups;
-        BackupRun run(backups.Path(), Options(0));
-        run.nextOverride = c.next;
-        run.request.source = c.source;
-        if (!c.source.isEmpty())
-            run.playing.Reset();
-        EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
-        EXPECT_TRUE(run.writer.Reason().contains(c.line)) << qPrintable(run.writer.Reason());
-        EXPECT_EQ(run.writer.CardRemoved(), c.cardRemoved);
-        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    }
-}
-
-// On a worn card, a recording of the range whose headers cannot be read fails the backup as
-// any read error does, naming it and the system's words, and leaves nothing: it is never
-// passed over as a file that is no recording.
-TEST(BackupWriter, ARecordingWhoseHeadersFailOnAWornCardFailsTheBackup)
-{
-    ScopedTimeZone zone(kZoneEast);
-    const QString& second = ThreeRecordings().paths[1];
-    const QString name = QFileInfo(second).fileName();
-    FailingCard card;
-    ASSERT_TRUE(card.Put(QFileInfo(IndexPathForDataFile(second)).fileName(), testenv::ReadAll(IndexPathForDataFile(second))));
-    card.Fail(name, testenv::ReadAll(second));
-    MAKE_FAILING_CARD_OR_SKIP(card);
-    const QString failing = card.Path(name);
-    testenv::ScratchDir backups;
     BackupRun run(backups.Path(), Options(0));
-    run.nextOverride = failing;
+    run.request.source = gone;
+    run.playing.Reset();
     EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
-    EXPECT_TRUE(run.writer.LeftOutFiles().empty());
-    EXPECT_TRUE(run.writer.Reason().contains(QStringLiteral("%1 could not be read: %2").arg(failing, SystemWords(EIO))))
-        << qPrintable(run.writer.Reason());
-    EXPECT_FALSE(run.writer.Reason().contains(QStringLiteral("not a recording"))) << qPrintable(run.writer.Reason());
-    EXPECT_FALSE(run.writer.CardRemoved());
+    EXPECT_TRUE(run.writer.Reason().contains(FailureLine(gone, SystemWords(ENOENT)))) << qPrintable(run.writer.Reason());
+    EXPECT_TRUE(run.writer.CardRemoved());
     EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-// On a worn card whose recording reads up to half-way, playback plays its head, but a backup
-// from it or across it fails naming the recording and the system's words, writes nothing and
-// passes over nothing.
-TEST(BackupWriter, ARecordingReadOnlyPartWayOnAWornCardFailsABackupFromOrAcrossIt)
+namespace {
+
+// The four files of a backup, as read back.
+std::vector<QByteArray> BackupBytes(const BackupRun& run)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& file : run.writer.Files())
+        bytes.push_back(testenv::ReadAll(file));
+    return bytes;
+}
+
+// A backup of the range into recording 0's follower `next` (and recording 2 after it when
+// `more`), or from `next` itself when `fromIt`.
+std::unique_ptr<BackupRun> BackUp(const testenv::ScratchDir& dir, const QString& next, bool fromIt, bool more,
+                                  const SYSTEMTIME& start, const SYSTEMTIME& end, int* result)
+{
+    auto run = std::make_unique<BackupRun>(dir.Path(), Options(0));
+    const QStringList& paths = run->card.paths;
+    const QStringList after = more ? QStringList{paths[2]} : QStringList();
+    if (fromIt)
+        EXPECT_EQ(run->playing.LoadIndex(next, 1, 0, run->options), 1) << qPrintable(run->playing.Error());
+    run->lists = [=](const QString& path) {
+        return path == next ? after : path == paths[0] ? QStringList{next} + after : QStringList();
+    };
+    *result = run->Go(start, end);
+    return run;
+}
+
+} // namespace
+
+// On a worn card whose second recording reads only up to half-way: a backup of a range inside
+// what reads, from that recording or across into it, is byte for byte the backup of the same
+// range from a copy of the card cut where its reads stop. A range reaching past the failure ends
+// there, saying so (the recording, the byte, the system's words, the last picture it holds): it
+// holds what the backup from the cut copy holds where no recording follows, and goes on into no
+// later recording.
+TEST(BackupWriter, ARecordingReadOnlyPartWayOnAWornCardIsBackedUpUpToWhereItsReadsStop)
 {
     ScopedTimeZone zone(kZoneEast);
     const QString& second = ThreeRecordings().paths[1];
@@ -804,27 +779,109 @@ TEST(BackupWriter, ARecordingReadOnlyPartWayOnAWornCardFailsABackupFromOrAcrossI
     card.Fail(name, bytes, bytes.size() / 2);
     MAKE_FAILING_CARD_OR_SKIP(card);
     const QString failing = card.Path(name);
-    for (const bool fromIt : {false, true}) {
-        SCOPED_TRACE(fromIt ? "from it" : "across it");
-        testenv::ScratchDir backups;
-        BackupRun run(backups.Path(), Options(0));
-        if (fromIt) {
-            ASSERT_EQ(run.playing.LoadIndex(failing, 1, 0, run.options), 1) << qPrintable(run.playing.Error());
-            ASSERT_GT(run.playing.UnreadFrom(), 0);
-            ASSERT_EQ(run.playing.UnreadError(), EIO);
-        } else {
-            run.nextOverride = failing;
+    CInfoFrameIdx head;
+    ASSERT_EQ(head.LoadIndex(failing, 1, 0, Options(0)), 1) << qPrintable(head.Error());
+    ASSERT_GT(head.UnreadFrom(), bytes.size() / 4);
+    testenv::ScratchDir copy;
+    const QString cut = copy.File(name);
+    ASSERT_TRUE(testenv::WriteAll(cut, bytes.left(head.UnreadFrom())));
+    ASSERT_TRUE(QFile::copy(IndexPathForDataFile(second), IndexPathForDataFile(cut)));
+    const qint64 last = head.EndTime(); // the last picture that reads, as shown
+    ASSERT_GT(last / 1000, *SystemTimeToTime(At("2024-03-10 09:00:10")));
+
+    const struct {
+        const char* name;
+        bool fromIt;
+        const char* start;
+        bool past; // the range's end: past the failure, else 3 s before the last picture that reads
+    } cases[] = {
+        {"from it, inside", true, "2024-03-10 09:00:05", false},
+        {"across into it, inside", false, "2024-03-10 08:59:50", false},
+        {"from it, past the failure", true, "2024-03-10 09:00:05", true},
+        {"across into it, past the failure", false, "2024-03-10 08:59:50", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SYSTEMTIME start = At(c.start);
+        const SYSTEMTIME end = c.past ? At("2024-03-10 09:01:10") : MsToSystemTime(last - 3000);
+        testenv::ScratchDir worn, sound;
+        int wornResult = 0, soundResult = 0;
+        const auto fromWorn = BackUp(worn, failing, c.fromIt, true, start, end, &wornResult);
+        // From the cut copy, without the recording after it where the range goes past the cut.
+        const auto fromCopy = BackUp(sound, cut, c.fromIt, !c.past, start, end, &soundResult);
+        ASSERT_EQ(wornResult, BACKUP_RESULT_DONE) << qPrintable(fromWorn->writer.Error());
+        ASSERT_EQ(soundResult, BACKUP_RESULT_DONE) << qPrintable(fromCopy->writer.Error());
+        const std::vector<QByteArray> got = BackupBytes(*fromWorn), want = BackupBytes(*fromCopy);
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_GT(got[1].size(), 36 + 117 * 20);
+        EXPECT_TRUE(got == want) << "the same backup as from the cut copy";
+        EXPECT_EQ(fromWorn->traces.count(QStringLiteral("Load Next MDX File...")), c.fromIt ? 0 : 1);
+        EXPECT_TRUE(fromWorn->writer.CutRecordings().isEmpty());
+        const auto& stop = fromWorn->writer.ReadStopped();
+        ASSERT_EQ(stop.has_value(), c.past);
+        if (!c.past)
+            continue;
+        EXPECT_EQ(fromCopy->writer.CutRecordings(), QStringList{cut});
+        EXPECT_EQ(stop->path, failing);
+        EXPECT_TRUE(stop->reason.contains(QStringLiteral("%1 could not be read from byte %2 on: %3")
+                                              .arg(failing).arg(head.UnreadFrom()).arg(SystemWords(EIO))))
+            << qPrintable(stop->reason);
+        EXPECT_EQ(stop->last.path, failing);
+        EXPECT_EQ(stop->last.ms, last);
+    }
+}
+
+// A recording of the range of which nothing can be read (its headers failing on a worn card, no
+// permission, a link to itself: what root meets where a user meets a permission) ends the backup
+// before it, saying so with the file and the system's words: the backup holds the range up to
+// there, as where the recordings end there, and nothing is passed over.
+TEST(BackupWriter, ARecordingOfTheRangeThatCannotBeReadEndsTheBackupBeforeIt)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const QString& second = ThreeRecordings().paths[1];
+    const QString name = QFileInfo(second).fileName();
+    testenv::ScratchDir elsewhere;
+    const QString looped = elsewhere.File(QStringLiteral("loop/") + name);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(looped).path()));
+    ASSERT_TRUE(QFile::link(looped, looped));
+    const QString unreadable = elsewhere.File(name);
+    ASSERT_TRUE(QFile::copy(second, unreadable));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+    FailingCard card;
+    card.Fail(name, testenv::ReadAll(second));
+    const bool worn = card.Make();
+    const struct {
+        const char* name;
+        QString path;
+        QString line; // the file and the system's words the reason holds
+    } cases[] = {
+        {"its headers fail on a worn card", card.Path(name), QStringLiteral("%1 could not be read: %2").arg(card.Path(name), SystemWords(EIO))},
+        {"without permission", unreadable, unreadable + ": " + SystemWords(EACCES)},
+        {"a link to itself", looped, looped + ": " + SystemWords(ELOOP)},
+    };
+    const SYSTEMTIME start = At("2024-03-10 08:59:50"), end = At("2024-03-10 09:00:40");
+    testenv::ScratchDir alone;
+    BackupRun whereTheyEnd(alone.Path(), Options(0));
+    whereTheyEnd.lists = [](const QString&) { return QStringList(); };
+    ASSERT_EQ(whereTheyEnd.Go(start, end), BACKUP_RESULT_DONE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == card.Path(name) && !worn) {
+            ASSERT_TRUE(card.NotHere()) << qPrintable(card.Why());
+            continue; // no worn card here
         }
-        EXPECT_EQ(run.Go(At("2024-03-10 08:59:50"), At("2024-03-10 09:00:40")), BACKUP_RESULT_ERROR);
-        EXPECT_TRUE(run.writer.LeftOutFiles().empty());
-        const QString reason = run.writer.Reason();
-        EXPECT_TRUE(reason.contains(failing) && reason.contains(SystemWords(EIO))) << qPrintable(reason);
-        if (fromIt)
-            EXPECT_TRUE(run.writer.Error().contains(QStringLiteral("could not be read from byte %1 on").arg(run.playing.UnreadFrom())))
-                << qPrintable(run.writer.Error());
-        EXPECT_FALSE(reason.contains(QStringLiteral("not a recording"))) << qPrintable(reason);
-        EXPECT_FALSE(run.writer.CardRemoved());
-        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        const WithoutReadOverride lowered;
+        testenv::ScratchDir backups;
+        int result = 0;
+        const auto run = BackUp(backups, c.path, false, true, start, end, &result);
+        ASSERT_EQ(result, BACKUP_RESULT_DONE) << qPrintable(run->writer.Error());
+        EXPECT_TRUE(run->writer.LeftOutFiles().empty());
+        ASSERT_TRUE(run->writer.ReadStopped().has_value());
+        EXPECT_EQ(run->writer.ReadStopped()->path, c.path);
+        EXPECT_TRUE(run->writer.ReadStopped()->reason.contains(c.line)) << qPrintable(run->writer.ReadStopped()->reason);
+        EXPECT_FALSE(run->writer.ReadStopped()->reason.contains(QStringLiteral("not a recording")));
+        EXPECT_EQ(run->writer.ReadStopped()->last.path, run->card.paths[0]);
+        EXPECT_TRUE(BackupBytes(*run) == BackupBytes(whereTheyEnd));
     }
 }
 
@@ -1006,5 +1063,49 @@ TEST(BackupWriter, HostileNamesWriteNothingOutsideTheCategoryFolder)
             EXPECT_EQ(inside.size(), 4);
             EXPECT_TRUE(inside.contains(QStringLiteral("0000000001_20240310_085930_001") + id.memoName)) << inside.join(' ').toStdString();
         }
+    }
+}
+
+// A category folder that is a symbolic link leading out of the backup folder (or to nothing) is
+// refused, naming the link: nothing is written through it, nor removed where it leads (a file
+// of the backup's name, a temporary a run would clear up). One that stays inside the backup
+// folder takes the backup.
+TEST(BackupWriter, ACategoryFolderLinkedOutOfTheBackupFolderIsRefused)
+{
+    ScopedTimeZone zone(kZoneEast);
+    const SYSTEMTIME start = At("2024-03-10 08:59:30"), end = At("2024-03-10 08:59:33");
+    const QString title = QStringLiteral("0000000001_20240310_085930_001");
+    for (const char* where : {"outside", "nowhere", "inside"}) {
+        SCOPED_TRACE(where);
+        testenv::ScratchDir backups, outside;
+        const QString elsewhere = std::string(where) == "nowhere"  ? outside.File(QStringLiteral("gone"))
+                                  : std::string(where) == "inside" ? backups.File(QStringLiteral("Other"))
+                                                                   : outside.Path();
+        if (std::string(where) == "inside") {
+            ASSERT_TRUE(QDir().mkdir(elsewhere));
+        }
+        const QStringList planted{outside.File(title + QStringLiteral(".mdt")),
+                                  outside.File(QStringLiteral(".") + title + QStringLiteral(".mdx.~rltmp-Ab12Cd.tmp"))};
+        for (const QString& file : planted)
+            ASSERT_TRUE(testenv::WriteAll(file, "the user's"));
+        const QString link = backups.File(QStringLiteral("Accident"));
+        ASSERT_TRUE(QFile::link(elsewhere, link));
+        BackupRun run(backups.Path(), Options(0));
+        const int result = run.Go(start, end);
+        for (const QString& file : planted)
+            EXPECT_EQ(testenv::ReadAll(file), QByteArray("the user's")) << qPrintable(file);
+        EXPECT_EQ(QDir(outside.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        if (std::string(where) == "inside") {
+            ASSERT_EQ(result, BACKUP_RESULT_DONE) << qPrintable(run.writer.Error());
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 4);
+            continue;
+        }
+        EXPECT_EQ(result, BACKUP_RESULT_ERROR);
+        EXPECT_TRUE(run.writer.Reason().startsWith(link + QStringLiteral(": a symbolic link leading out of the backup folder")))
+            << qPrintable(run.writer.Reason());
+        EXPECT_TRUE(run.writer.Files().isEmpty());
+        EXPECT_EQ(QDir(backups.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{QStringLiteral("Accident")});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
     }
 }

@@ -1219,4 +1219,22 @@ TEST_F(CutRecording, ARecordingThatFailsToReadPartWayPlaysUpToThereAndSaysSo)
     EXPECT_EQ(r.pane.emptyPayloads, 0);
     EXPECT_LE(r.pane.shown.back().time, index.EndTime());
     EXPECT_GT(r.pane.shown.back().time, index.EndTime() - 1000) << "up to the last picture that reads";
+    const QString stopped = QStringLiteral("Reading stopped: %1").arg(SystemWords(EIO));
+    EXPECT_EQ(r.notices.back(), stopped) << "the stop is what is shown";
+
+    // A seek back into what reads, and play from there: reading goes on, and the bar no longer
+    // says it stopped, until play meets the stop again.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "again" : "first");
+        Play(1.0f, index.StartTime() + 2000);
+        EXPECT_EQ(r.notices.back(), QString());
+        r.Run(1500);
+        ASSERT_TRUE(r.clock.TimerActive());
+        EXPECT_EQ(r.notices.back(), QString());
+        EXPECT_GT(r.pane.shown.size(), 5u);
+    }
+    r.clock.SetSpeed(8.0f);
+    r.Run(60000);
+    ASSERT_FALSE(r.clock.TimerActive());
+    EXPECT_EQ(r.notices.back(), stopped);
 }
