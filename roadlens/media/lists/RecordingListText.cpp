@@ -62,8 +62,8 @@ QString RecordingEntryText(const QString& path, const RecordingListEntry& entry,
 {
     if (!entry.unread)
         return FormatRecordingItem(entry.number, entry.time, dateFormat);
-    return QString::asprintf(" %.0f,  ", entry.number)
-         + GetLangString("GUI", "LISTLINEUNREAD", "LISTLINEUNREAD").arg(QFileInfo(path).fileName());
+    // The name holds the number; the number read may be 0 for a file that could not be looked at.
+    return QLatin1Char(' ') + GetLangString("GUI", "LISTLINEUNREAD", "LISTLINEUNREAD").arg(QFileInfo(path).fileName());
 }
 
 QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)

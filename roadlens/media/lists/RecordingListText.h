@@ -47,7 +47,7 @@ struct RecordingListEntries {
 QString FormatRecordingItem(double number, const SYSTEMTIME& time, int dateFormat);
 
 // The line of `entry`: FormatRecordingItem's, or for a recording whose header could not be read
-// its number and file name with the words that say so (never a time of zeros).
+// its file name with the words that say so (never a number and time of zeros).
 QString RecordingEntryText(const QString& path, const RecordingListEntry& entry, int dateFormat);
 
 inline QString RecordingItemText(const QString& path, const ListTextOptions& options)
