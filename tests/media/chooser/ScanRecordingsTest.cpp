@@ -166,16 +166,23 @@ TEST(ScanRecordings, FoldersThatCannotBeReadAreNamedAndTheRestKept)
         const QString locked = root + QLatin1Char('/') + QLatin1String(c.locked);
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
         RecordingScan scan;
+        std::vector<UnreadFolder> bothKinds;
         {
             WithoutReadOverride lowered;
             if (!WithoutReadOverride::Unreadable(locked))
                 GTEST_SKIP() << "folders without permission can be read here";
             scan = ScanRecordings(root, QStringLiteral("normal"));
+            // The card's walk of both kinds (its worker keeps the override lowered).
+            CCardScan card(root);
+            while (!card.Finished())
+                std::this_thread::yield();
+            bothKinds = card.Outcome().unread;
         }
         ::chmod(QFile::encodeName(locked).constData(), 0700);
         EXPECT_EQ(scan.paths.size(), c.listed);
-        // The media folder is named itself, not its kind's folder below it.
+        // The media folder is named itself, not its kind's folder below it, and once for both kinds.
         EXPECT_EQ(scan.unread, (std::vector<UnreadFolder>{{locked, EACCES}}));
+        EXPECT_EQ(bothKinds, (std::vector<UnreadFolder>{{locked, EACCES}}));
     }
 }
 
