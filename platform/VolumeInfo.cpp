@@ -149,6 +149,15 @@ std::optional<QString> CSystemVolumeInfo::FileSystemId(const QString& device) co
     return CanonicalFileSystemId(*id);
 }
 
+bool PathOnMount(const QString& path, const QString& mountPoint)
+{
+    if (path.isEmpty() || mountPoint.isEmpty())
+        return false;
+    const QString mount = QDir::cleanPath(mountPoint);
+    const QString cleaned = QDir::cleanPath(path);
+    return cleaned == mount || cleaned.startsWith(mount.endsWith(QLatin1Char('/')) ? mount : mount + QLatin1Char('/'));
+}
+
 QString CanonicalFileSystemId(const QString& id)
 {
     static const QRegularExpression serial(QStringLiteral("^([0-9A-Fa-f]{4})-?([0-9A-Fa-f]{4})$"));

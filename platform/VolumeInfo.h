@@ -122,6 +122,10 @@ QString CanonicalFileSystemId(const QString& id);
 // Free and total bytes from statvfs; nothing when it fails.
 std::optional<VolumeSpace> StatvfsSpace(const QString& mountPoint);
 
+// Whether `path` is `mountPoint` or lies below it, by their names alone (no file system is asked):
+// two cards whose paths share a first letter are different cards. An empty one never matches.
+bool PathOnMount(const QString& path, const QString& mountPoint);
+
 // One shared instance of the system's volume information.
 const IVolumeInfo& SystemVolumeInfo();
 

@@ -6,6 +6,7 @@
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
+#include "platform/VolumeIdentity.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"
 #include "roadlens/EDR/CEDAData.h"
@@ -92,8 +93,9 @@ LRESULT CEdaLoading::OnEdaLoad()
     std::unique_ptr<CEDAData> fresh = std::move(m_fresh);
     CEDAData& data = m_analysis.Data();
     const DriveLogLoadReport report = std::exchange(m_report, {});
+    const bool cardGone = std::exchange(m_cardGone, false);
     const QString& overLimit = report.overLimitFolder;
-    if (result == CDlgEDALoading::IDOK && fresh && overLimit.isEmpty()) {
+    if (result == CDlgEDALoading::IDOK && fresh && overLimit.isEmpty() && !cardGone) {
         data = std::move(*fresh);
         if (IRouteSink* route = routeSink ? routeSink() : nullptr)
             data.SendRouteToMap(route);
@@ -102,7 +104,9 @@ LRESULT CEdaLoading::OnEdaLoad()
     }
     window->Panel()->DataChanged();
     QString text;
-    if (result == CDlgEDALoading::IDOK && !overLimit.isEmpty()) {
+    if (result == CDlgEDALoading::IDOK && cardGone) {
+        text = GetLangString("Message", "DRVLOGSCARDGONE", "DRVLOGSCARDGONE");
+    } else if (result == CDlgEDALoading::IDOK && !overLimit.isEmpty()) {
         text = GetLangString("Message", "DRVDAYTOOLARGE", "DRVDAYTOOLARGE").arg(overLimit);
     } else if (result == CDlgEDALoading::IDOK && !data.LeftOut().isEmpty()) {
         // Figures shown without a log chosen are never taken for the whole day's.
@@ -127,14 +131,22 @@ void CEdaLoading::StartEDALoading(CDlgEDALoading& dialog)
         return;
     m_fresh = std::make_unique<CEDAData>();
     const HWND target = dialog.Handle();
+    m_cardGone = false;
     m_thread = std::thread([rows = window->Panel()->List()->LoadRows(), edr = m_settings.edr,
                             speedDisplay = m_settings.speedDisplay, hook = beforeRow, data = m_fresh.get(),
-                            report = &m_report, target] {
+                            report = &m_report, gone = &m_cardGone, root = window->Panel()->List()->Root(),
+                            volumes = volumes, target] {
+        std::optional<platform::VolumeIdentity> card;
+        if (volumes)
+            card = platform::VolumeIdentityOfPath(*volumes, root);
         *report = LoadDriveLogDay(*data, rows, edr, speedDisplay, [&](int row) {
             if (hook)
                 hook(row);
             PostMessage(target, WM_USER_EDA_LOAD_STEP, WPARAM(row), 0);
         });
+        // Asked once all was read: logs that failed because their card went are not "unreadable".
+        if (volumes)
+            *gone = platform::VolumeIdentityOfPath(*volumes, root) != card;
         PostMessage(target, WM_USER_EDA_LOAD_DONE, 0, 0);
     });
 }

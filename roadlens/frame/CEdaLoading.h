@@ -6,11 +6,14 @@
 // when it is done without a cancel, the interface thread swaps it in, sends the route to the
 // map and starts the day graph over. A cancelled load is dropped whole. A load that left out
 // logs it could not read names them and why in a box, so that its figures are never taken for
-// the whole selection's. The thread is joined before the handler returns. Interface thread
+// the whole selection's. A load whose card was taken out meanwhile (told by the mount that holds
+// the logs' folder and its file system's identity, read on the loading thread before and after)
+// keeps nothing, and the box says that the card was removed. The thread is joined before the handler returns. Interface thread
 // only, except where stated.
 
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "platform/MessageWindow.h"
+#include "platform/VolumeInfo.h"
 
 #include <QString>
 #include <functional>
@@ -44,6 +47,8 @@ public:
     std::function<void(int row)> beforeRow;
     // Tells the user what stopped a load; empty: a message box.
     std::function<void(const QString&)> showMessage;
+    // Where a card is told by its mount; null: not asked. Must outlive this object.
+    const platform::IVolumeInfo* volumes = nullptr;
 
     void SetFrame(QWidget* frame) { m_frame = frame; }
     // Command 180; 0.
@@ -62,4 +67,5 @@ private:
     std::thread m_thread;
     std::unique_ptr<CEDAData> m_fresh;
     DriveLogLoadReport m_report; // written by the loading thread, read after it is joined
+    bool m_cardGone = false;     // as m_report
 };

@@ -94,17 +94,26 @@ void CMediaChoosers::OnShellNotify(int event, const QString& path)
 bool CMediaChoosers::CheckRemovedDrive(const QString& mountPoint)
 {
     m_trace(QStringLiteral("Removed : %1").arg(mountPoint));
-    if (mountPoint.isEmpty() || m_media.chosenRoot.isEmpty())
+    // The card the chooser reads: nothing of it opens, and the user is told once the chooser
+    // has ended (OnLoadSD).
+    if (m_cardChooser && m_cardChooser->StopReadingOn(mountPoint))
+        return true;
+    if (!platform::PathOnMount(m_media.chosenRoot, mountPoint))
         return false;
-    // The whole mount point: two cards whose paths share a first letter are different cards.
-    const QString mount = QDir::cleanPath(mountPoint);
-    const QString root = QDir::cleanPath(m_media.chosenRoot);
-    const bool onIt = root == mount || root.startsWith(mount.endsWith(QLatin1Char('/')) ? mount : mount + QLatin1Char('/'));
-    if (!onIt)
-        return false;
-    m_playback.CloseData();
-    m_app.ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("REMOVEOK"), QStringLiteral("REMOVEOK")));
+    CloseRemovedCard();
+    ShowRemoved();
     return true;
+}
+
+void CMediaChoosers::CloseRemovedCard()
+{
+    // No data, and the lists keep no recording of a card that is gone.
+    m_playback.BeginLoad();
+}
+
+void CMediaChoosers::ShowRemoved()
+{
+    m_app.ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("REMOVEOK"), QStringLiteral("REMOVEOK")));
 }
 
 int CMediaChoosers::RunCardChooser()
@@ -147,7 +156,17 @@ void CMediaChoosers::FollowSource()
 void CMediaChoosers::OnLoadSD()
 {
     // What plays stays open until a card or folder is chosen: a cancelled chooser changes nothing.
-    if (RunCardChooser() != QDialog::Accepted)
+    const int chosen = RunCardChooser();
+    if (chosen == CDlgOpenSD::CardGone) {
+        // The card was taken out while it was read: what is open closes only when it was on it.
+        const QString mount = m_cardChooser->GoneMount();
+        m_trace(QStringLiteral("Not opened, the card was taken out: %1").arg(mount));
+        if (platform::PathOnMount(m_media.chosenRoot, mount))
+            CloseRemovedCard();
+        ShowRemoved();
+        return;
+    }
+    if (chosen != QDialog::Accepted)
         return;
     m_playback.BeginLoad();
     ReadCardTitles(m_cardChooser->ChosenRoot());

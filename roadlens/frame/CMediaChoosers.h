@@ -58,11 +58,14 @@ public:
     void OnShellNotify(int event, const QString& path);
     // A file system mounted at `mountPoint` went away. When the chosen root is that mount
     // point or lies below it, the data closes and the user is told; true then. An empty root
-    // (no card loaded) or path never matches.
+    // (no card loaded) or path never matches. When the card chooser reads a card on it, the
+    // reading ends and nothing opens (the user is told as the chooser ends); true too.
     bool CheckRemovedDrive(const QString& mountPoint);
 
     // Command 206: runs the card chooser, then closes the data and loads the card or folder
-    // chosen there; the event search window follows the new source. Cancel changes nothing.
+    // chosen there; the event search window follows the new source. Cancel changes nothing; a
+    // card taken out while the chooser read it opens nothing, and the user is told it was removed
+    // (what was open closes when it was on that card).
     void OnLoadSD();
     // Command 178: asks for recording files (several may be chosen), then closes the data and
     // lists and opens them; the event search window follows the new source. Cancel changes
@@ -95,6 +98,9 @@ public:
 private:
     // The event search window follows a new source.
     void FollowSource();
+    // The data of a card that went away closes, its lists emptied; the box says it was removed.
+    void CloseRemovedCard();
+    void ShowRemoved();
 
     CRoadlensApp& m_app;
     COpenMedia& m_media;

@@ -13,6 +13,7 @@
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
+#include "tests/common/FakeVolumes.h"
 #include "roadlens/EDR/CDrvLogWorkers.h"
 #include "roadlens/EDR/CDlgEDALoading.h"
 #include "roadlens/EDR/CDlgManual.h"
@@ -485,6 +486,38 @@ private slots:
         QCOMPARE(shell.messages,
                  QStringList{WithDetail(Message("DRVLOGLISTFAIL"), FailureLine(folder, SystemWords(EACCES)))});
         frame->Analysis().Manual()->close();
+    }
+
+    // The card taken out while its logs are loaded (the load held at its first step): nothing is
+    // kept, and the box says the card was removed, never that its logs could not be read. Left in
+    // place, the same load keeps the day.
+    void ACardTakenOutDuringALoadKeepsNothing()
+    {
+        Shell shell;
+        QVERIFY(shell.Start());
+        CMainFrame* frame = shell.Frame();
+        FakeVolumes volumes;
+        volumes.Add(QStringLiteral("/"));
+        const QString device = volumes.AddCard(m_day.Root(), QStringLiteral("VUDAR")).device;
+        volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+        frame->EdaLoading().volumes = &volumes;
+        const std::vector<platform::MountInfo> mounts = volumes.mounts;
+        for (const bool pull : {true, false}) {
+            volumes.mounts = mounts;
+            shell.messages.clear();
+            bool first = true;
+            // On the loading thread, which alone asks the volumes while it runs.
+            frame->EdaLoading().beforeRow = [&](int) {
+                if (std::exchange(first, false) && pull)
+                    volumes.mounts.pop_back();
+            };
+            QVERIFY(analysistest::OpenAndLoadAll(frame, m_day.Root()));
+            frame->EdaLoading().beforeRow = nullptr;
+            QCOMPARE(frame->Analysis().Data().IsLoaded(), !pull);
+            QCOMPARE(shell.messages, pull ? QStringList{Message("DRVLOGSCARDGONE")} : QStringList{});
+            frame->Analysis().Manual()->close();
+        }
+        frame->EdaLoading().volumes = nullptr;
     }
 
     void RootChoice()

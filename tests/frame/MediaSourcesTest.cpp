@@ -49,7 +49,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -94,6 +96,8 @@ private slots:
     void closingTheData();
     void closeDuringACardLoad();
     void removal();
+    void aCardTakenOutWhileItIsReadOpensNothing_data();
+    void aCardTakenOutWhileItIsReadOpensNothing();
     void eject();
     void initialisingACard();
     void thePasswordPromptShowsAboveTheProgressWindow();
@@ -623,11 +627,12 @@ void MediaSourcesTest::removal()
                                     QStringLiteral("Drive Added")}));
     QCOMPARE(m.Open().loadedRoot, m_card);
 
-    // The card goes: the data closes and the user is told.
+    // The card goes: the data closes, its lists are emptied and the user is told.
     m.notices.Unmount(m_card);
     QVERIFY(m.Open().loadedRoot.isEmpty() && m.Open().chosenRoot.isEmpty());
     QCOMPARE(m.SourceMode(), 0);
     QVERIFY(!frame->RecordingListPanel()->isVisible());
+    QVERIFY(frame->RecordingListPanel()->Model().List(IRecordingLists::LIST_NORMAL).isEmpty());
     QCOMPARE(m.shell.messages, QStringList{kRemoved});
     QCOMPARE(m.shell.captions, QStringList{QString()});
 
@@ -654,6 +659,86 @@ void MediaSourcesTest::removal()
     QVERIFY(closedBefore);
     QVERIFY(m.shell.messages.isEmpty());
     QVERIFY(m.volumes.ejected.isEmpty());
+}
+
+void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing_data()
+{
+    QTest::addColumn<QString>("open");  // open before: none, "same" card or "other" card
+    QTest::addColumn<bool>("notice");   // the removal notice comes while the card is read
+    QTest::newRow("nothing open, unmounted") << QString() << true;
+    QTest::newRow("nothing open, its device gone, the mount left") << QString() << false;
+    QTest::newRow("the same card open") << QStringLiteral("same") << true;
+    QTest::newRow("another card open, unmounted") << QStringLiteral("other") << true;
+    QTest::newRow("another card open, its device gone") << QStringLiteral("other") << false;
+}
+
+// The card taken out while the chooser's walk is held in its first folder: whatever the walk
+// finds after, nothing of the card is listed or opened and the removal box comes, once. What was
+// open stays unless it was on that card.
+void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing()
+{
+    QFETCH(QString, open);
+    QFETCH(bool, notice);
+    Media m;
+    QVERIFY(m.Start());
+    const QString device = m.volumes.AddCard(m_card, QStringLiteral("VUDAR")).device;
+    m.volumes.fileSystemIds[device] = QStringLiteral("AAAA-AAAA");
+    const QString before = open == QLatin1String("same") ? m_card : open.isEmpty() ? QString() : m_eventsOnly;
+    if (!before.isEmpty())
+        m.LoadCard(before);
+    QVERIFY(m.shell.messages.isEmpty());
+    m.traces.clear();
+
+    CDlgOpenSD* chooser = m.Frame()->Choosers().CardChooser();
+    std::promise<void> letGo;
+    const std::shared_future<void> release = letGo.get_future().share();
+    std::atomic<bool> held{false};
+    bool pulled = false;
+    const auto guard = qScopeGuard([&] {
+        if (!pulled)
+            letGo.set_value();
+        chooser->scanHook = nullptr;
+    });
+    chooser->scanHook = [&, first = true](const QString&) mutable {
+        if (std::exchange(first, false)) {
+            held = true;
+            release.wait();
+        }
+    };
+    WhenModal<CDlgOpenSD>([&](CDlgOpenSD& c) {
+        QTimer::singleShot(0, &c, [&] {
+            QVERIFY(QTest::qWaitFor([&] { return held.load(); }));
+            if (notice) {
+                std::erase_if(m.volumes.mounts, [&](const platform::MountInfo& mount) { return mount.mountPoint == m_card; });
+                m.notices.Unmount(m_card);
+            } else {
+                m.volumes.fileSystemIds.remove(device);
+            }
+            pulled = true;
+            letGo.set_value();
+        });
+        for (int i = 0; i < 4; ++i)
+            if (c.CardBox(i)->text().startsWith(m_card + QLatin1Char(' ')))
+                c.CardBox(i)->click();
+        c.OpenButton()->click();
+    });
+    Command(m.Frame(), CCommandHandler::ID_LOADSD);
+    QVERIFY(pulled);
+    QCOMPARE(m.shell.messages, QStringList{kRemoved});
+    QCOMPARE(m.traces.contains(QStringLiteral("Removed : ") + m_card), notice);
+    CDlgSDList* panel = m.Frame()->RecordingListPanel();
+    for (int list : {int(IRecordingLists::LIST_NORMAL), int(IRecordingLists::LIST_EVENT), int(IRecordingLists::LIST_FILES)})
+        for (const QString& path : panel->Model().List(list))
+            QVERIFY2(!path.startsWith(m_card + QLatin1Char('/')), qPrintable(path));
+    if (open == QLatin1String("other")) {
+        QCOMPARE(m.Open().chosenRoot, m_eventsOnly);
+        QCOMPARE(m.Open().loadedRoot, m_eventsOnly);
+        QCOMPARE(m.SourceMode(), 2);
+    } else {
+        QVERIFY(m.Open().chosenRoot.isEmpty() && m.Open().loadedRoot.isEmpty());
+        QCOMPARE(m.SourceMode(), 0);
+        QVERIFY(!panel->isVisible());
+    }
 }
 
 void MediaSourcesTest::eject()

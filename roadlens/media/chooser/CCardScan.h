@@ -1,16 +1,33 @@
 #pragma once
 // The walk of a card's normal and event recordings on a worker thread of its own, with the
 // numbers and times their list lines show, so that a slow or failing card never holds the
-// window. The window follows Found() and Finished();
+// window. The window follows Found(), and hears of the end from `finished`, called on the
+// worker once Finished() holds. The card is known by the mount that holds the root and its file
+// system's identity, read on the worker before the walk and again after it: a card taken out
+// meanwhile (unmounted, or its device gone under a mount left behind) leaves a result that is
+// `gone`, whatever the walk found of it.
 // Cancel asks the worker to stop before its next folder and returns at once: a worker still
 // blocked in a read of the card finishes that read on its own, and what it found is not used.
 // The destructor asks it to stop and joins it.
 
 #include "ScanRecordings.h"
+#include "platform/VolumeInfo.h"
 #include "roadlens/media/lists/RecordingListText.h"
 
 #include <atomic>
 #include <thread>
+
+// How a card walk is made.
+struct CardScanSetup {
+    ListTextOptions options; // the lines are read under these
+    // Called on the worker before each folder is listed (may be empty).
+    std::function<void(const QString& folder)> beforeFolder;
+    // Where the card is told by its mount; null: not asked (the result is never gone).
+    // Must outlive the walk.
+    const platform::IVolumeInfo* volumes = nullptr;
+    // Called on the worker at the end, once Finished() holds (may be empty).
+    std::function<void()> finished;
+};
 
 class CCardScan {
 public:
@@ -20,13 +37,15 @@ public:
         RecordingListEntries normalEntries, eventEntries;
         std::vector<UnreadFolder> unread; // of both kinds, in walk order
         bool cancelled = false;
+        // The card is no longer the one walked: what was found of it is not the card's.
+        bool gone = false;
+        QString mountPoint; // of the mount that held the root when the walk began
     };
 
-    // Starts the walk of `root`, then reads the numbers and times the lists show under
-    // `options`. `beforeFolder` (may be empty) is called on the worker before each folder is
-    // listed.
-    explicit CCardScan(const QString& root, const ListTextOptions& options = {},
-                       std::function<void(const QString& folder)> beforeFolder = {});
+    using Setup = CardScanSetup;
+
+    // Starts the walk of `root`, then reads the numbers and times the lists show.
+    explicit CCardScan(const QString& root, Setup setup = {});
     ~CCardScan();
     CCardScan(const CCardScan&) = delete;
     CCardScan& operator=(const CCardScan&) = delete;

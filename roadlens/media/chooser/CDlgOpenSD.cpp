@@ -20,7 +20,8 @@
 
 namespace {
 
-// A card read sooner than this shows no progress window; the count is looked at as often.
+// A card read sooner than this shows no progress window; the count is looked at every
+// kFollowEveryMs. The walk's end comes at once, as a queued call.
 constexpr int kProgressAfterMs = 300;
 constexpr int kFollowEveryMs = 50;
 
@@ -70,7 +71,18 @@ CDlgOpenSD::~CDlgOpenSD() = default;
 int CDlgOpenSD::DoModal()
 {
     m_initialised = false;
+    m_goneMount.clear();
     return exec();
+}
+
+bool CDlgOpenSD::StopReadingOn(const QString& mountPoint)
+{
+    if (!m_scanLoop || !platform::PathOnMount(m_walkRoot, mountPoint))
+        return false;
+    m_walkGone = true;
+    m_goneMount = mountPoint;
+    m_scanLoop->quit();
+    return true;
 }
 
 bool CDlgOpenSD::event(QEvent* event)
@@ -151,7 +163,21 @@ void CDlgOpenSD::Open(const QString& root)
     m_cancelled.erase(std::remove_if(m_cancelled.begin(), m_cancelled.end(),
                                      [](const std::unique_ptr<CCardScan>& scan) { return scan->Finished(); }),
                       m_cancelled.end());
-    auto scan = std::make_unique<CCardScan>(root, listTextOptions, scanHook);
+    CCardScan::Setup setup;
+    setup.options = listTextOptions;
+    setup.beforeFolder = scanHook;
+    setup.volumes = &m_volumes;
+    // The dialog outlives every walk it starts (it joins them at its end).
+    setup.finished = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_scanLoop && m_scan && m_scan->Finished())
+                    m_scanLoop->quit();
+            },
+            Qt::QueuedConnection);
+    };
+    auto scan = std::make_unique<CCardScan>(root, std::move(setup));
 
     // The chooser takes no clicks while its card is read; the progress window comes when the
     // reading takes long enough to be seen.
@@ -167,15 +193,14 @@ void CDlgOpenSD::Open(const QString& root)
     QEventLoop loop;
     m_progress = &progress;
     m_scanLoop = &loop;
+    m_scan = scan.get();
+    m_walkRoot = root;
+    m_walkGone = false;
     QTimer follow;
     follow.setInterval(kFollowEveryMs);
     QElapsedTimer since;
     since.start();
     connect(&follow, &QTimer::timeout, &loop, [&] {
-        if (scan->Finished()) {
-            loop.quit();
-            return;
-        }
         const int found = scan->Found(), read = scan->EntriesRead();
         progress.setLabelText(read > 0 ? readingTimes.arg(read).arg(found) : reading.arg(found));
         if (!progress.isVisible() && !progress.wasCanceled() && since.elapsed() >= kProgressAfterMs)
@@ -183,17 +208,24 @@ void CDlgOpenSD::Open(const QString& root)
     });
     connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
     follow.start();
+    // The walk may have ended before the loop runs: its queued call waits for the loop.
     loop.exec();
     follow.stop();
     m_progress = nullptr;
     m_scanLoop = nullptr;
+    m_scan = nullptr;
     m_listGroup->setEnabled(true);
     m_folderGroup->setEnabled(true);
 
-    if (!scan->Finished() || progress.wasCanceled()) {
-        // Cancelled, or the program is ending: nothing is opened.
+    const bool gone = m_walkGone || (scan->Finished() && scan->Outcome().gone);
+    if (gone && m_goneMount.isEmpty())
+        m_goneMount = scan->Outcome().mountPoint;
+    if (gone || !scan->Finished() || progress.wasCanceled()) {
+        // Cancelled, the card taken out, or the program is ending: nothing is opened.
         scan->Cancel();
         m_cancelled.push_back(std::move(scan));
+        if (gone)
+            done(CardGone);
         return;
     }
     const CCardScan::Result& found = scan->Outcome();

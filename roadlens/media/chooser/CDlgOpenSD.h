@@ -4,7 +4,8 @@
 // removable volume whose label cannot be read, so that it is not known to be a card, is named
 // in a note under the list with why, pointing to the folder choice. On
 // Accepted the chosen root and the normal and event recordings found under it are ready for
-// the caller; on Rejected nothing it reads has changed.
+// the caller; on Rejected nothing it reads has changed. A card taken out while it is read
+// opens nothing: the run ends with CardGone, and GoneMount() tells where the card was.
 //
 // The object lives as long as its owner and runs once per DoModal; each run builds the list
 // on its first activation and leaves it on later ones. Enter does nothing; Esc and the close
@@ -35,8 +36,16 @@ public:
     explicit CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent = nullptr);
     ~CDlgOpenSD() override;
 
-    // QDialog::Accepted when a card or a folder was opened.
+    // The result of a run whose card was taken out while it was read.
+    static constexpr int CardGone = 2;
+
+    // QDialog::Accepted when a card or a folder was opened; CardGone, or Rejected.
     int DoModal();
+    // A file system mounted at `mountPoint` went away: when the card being read lies on it,
+    // the reading stops, nothing is opened and the run ends with CardGone; true then.
+    bool StopReadingOn(const QString& mountPoint);
+    // The mount point of the card of a run that ended with CardGone.
+    QString GoneMount() const { return m_goneMount; }
 
     // What an accepted run leaves: the chosen root (a card's mount point or a folder, as
     // chosen) and its recordings.
@@ -93,6 +102,10 @@ private:
     std::vector<UnreadFolder> m_unread;
     QProgressDialog* m_progress = nullptr;
     QEventLoop* m_scanLoop = nullptr;
+    CCardScan* m_scan = nullptr; // the walk going on
+    QString m_walkRoot;
+    bool m_walkGone = false;
+    QString m_goneMount;
     // Walks cancelled while blocked in a read: they end on their own and are let go then.
     std::vector<std::unique_ptr<CCardScan>> m_cancelled;
 

@@ -90,5 +90,12 @@ RecordingScan ScanRecordings(const QString& root, const QString& kind, const Sca
             });
         });
     });
+    // A media folder that cannot be read itself is named, rather than each kind's folder in it.
+    if (!scan.unread.empty() && scan.unread.front().path == base) {
+        const QString media = QFileInfo(base).path();
+        const platform::FolderListing above = platform::ListFolder(media);
+        if (above.presence == platform::Presence::Unreadable)
+            scan.unread.front() = {media, above.error};
+    }
     return scan;
 }

@@ -3,7 +3,8 @@
 // below <root>/media/<kind> (day folders, then hour folders), as absolute paths that keep
 // their case, in the order the file system lists them. A folder that could not be listed to its
 // end (no permission, an I/O error, a damaged folder) is named with its error, and what it
-// listed before the error is kept; a folder that is not there is no error.
+// listed before the error is kept; a folder that is not there is no error. A <root>/media that
+// cannot be read is named itself, in place of <root>/media/<kind>.
 
 #include "roadlens/media/lists/UnreadFolders.h"
 

@@ -38,8 +38,7 @@ QString ItemText(const QString& path, const RecordingListEntries& read, int i, c
 {
     if (read.displayTime != options.displayTime || size_t(i) >= read.entries.size())
         return RecordingItemText(path, options);
-    const RecordingListEntry& e = read.entries[size_t(i)];
-    return FormatRecordingItem(e.number, e.time, options.dateFormat);
+    return RecordingEntryText(path, read.entries[size_t(i)], options.dateFormat);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "RecordingListText.h"
 
 #include "common/card/RecordingNames.h"
+#include "common/core/Language.h"
 #include "common/core/PathUtils.h"
 #include "common/core/TimeBase.h"
 #include "roadlens/store/RecordStartTime.h"
@@ -34,19 +35,35 @@ bool IsValidNameTime(const SYSTEMTIME& t)
         && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
 }
 
-void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time)
+void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time,
+                            bool* unread)
 {
     *number = GetFileSequence(path);
+    if (unread)
+        *unread = false;
     // With DISPLAYTIME 1 the header's time replaces whatever the name holds.
     if (options.displayTime == 1) {
-        *time = UtcToLocalSystemTime(ReadRecordStartTime(path));
-        return;
-    }
-    *time = FileNameToSystemTime(path);
-    // The number stays the name's: the header field that comes with the local start time
-    // holds its milliseconds, not a number of the recording.
-    if (!IsValidNameTime(*time))
+        const SYSTEMTIME utc = ReadRecordStartTime(path);
+        *time = utc.wYear == 0 ? utc : UtcToLocalSystemTime(utc);
+    } else {
+        *time = FileNameToSystemTime(path);
+        if (IsValidNameTime(*time))
+            return;
+        // The number stays the name's: the header field that comes with the local start time
+        // holds its milliseconds, not a number of the recording.
         *time = ReadRecordStartTimeLocal(path);
+    }
+    // A header read gives year 0 only when it failed.
+    if (unread)
+        *unread = time->wYear == 0;
+}
+
+QString RecordingEntryText(const QString& path, const RecordingListEntry& entry, int dateFormat)
+{
+    if (!entry.unread)
+        return FormatRecordingItem(entry.number, entry.time, dateFormat);
+    // The name holds the number; the number read may be 0 for a file that could not be looked at.
+    return QLatin1Char(' ') + GetLangString("GUI", "LISTLINEUNREAD", "LISTLINEUNREAD").arg(QFileInfo(path).fileName());
 }
 
 QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)

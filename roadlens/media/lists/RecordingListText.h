@@ -23,19 +23,21 @@ void SortRecordingPaths(QStringList& paths, QList<int>* order = nullptr);
 // The year 1501..2100, month 1..12, day 1..31, hour, minute, second and milliseconds in range.
 bool IsValidNameTime(const SYSTEMTIME& t);
 
-// The number and start time of a line: the number in front of the name's first "_" (0 when
-// none), the time from the name, from the header (recorder's local time) when the name holds
-// none, or with DISPLAYTIME 1 the header's UTC start in the PC's local time. A header that
-// cannot be read gives an all-zero time.
-void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time);
-
 // A line's number and start time as ReadRecordingListEntry gives them, read ahead of the fill
 // (the card's walk reads them on its worker: a slow card then never holds the window), with the
 // DISPLAYTIME they were read under.
 struct RecordingListEntry {
     double number = 0;
     SYSTEMTIME time{};
+    bool unread = false; // the time had to come from the header, and it could not be read
 };
+
+// The number and start time of a line: the number in front of the name's first "_" (0 when
+// none), the time from the name, from the header (recorder's local time) when the name holds
+// none, or with DISPLAYTIME 1 the header's UTC start in the PC's local time. A header that
+// cannot be read (or is not a recording's) gives an all-zero time, and `unread` when asked.
+void ReadRecordingListEntry(const QString& path, const ListTextOptions& options, double* number, SYSTEMTIME* time,
+                            bool* unread = nullptr);
 struct RecordingListEntries {
     int displayTime = 0;
     std::vector<RecordingListEntry> entries; // one per path, in the paths' order
@@ -44,10 +46,13 @@ struct RecordingListEntries {
 // " %.0f,  <date> hh:mm:ss" with the date as DATEFORMAT says.
 QString FormatRecordingItem(double number, const SYSTEMTIME& time, int dateFormat);
 
+// The line of `entry`: FormatRecordingItem's, or for a recording whose header could not be read
+// its file name with the words that say so (never a number and time of zeros).
+QString RecordingEntryText(const QString& path, const RecordingListEntry& entry, int dateFormat);
+
 inline QString RecordingItemText(const QString& path, const ListTextOptions& options)
 {
-    double number = 0;
-    SYSTEMTIME time{};
-    ReadRecordingListEntry(path, options, &number, &time);
-    return FormatRecordingItem(number, time, options.dateFormat);
+    RecordingListEntry e;
+    ReadRecordingListEntry(path, options, &e.number, &e.time, &e.unread);
+    return RecordingEntryText(path, e, options.dateFormat);
 }

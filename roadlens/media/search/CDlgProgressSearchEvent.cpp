@@ -96,7 +96,7 @@ void CDlgProgressSearchEvent::StartWorker()
 
 void CDlgProgressSearchEvent::RunSearch(CEventSearch::Request request)
 {
-    owner->Search().Run(request, *this, m_cancel);
+    m_stopped = !owner->Search().Run(request, *this, m_cancel);
     PostMessage(Handle(), WM_USER_SEARCH_DONE);
     m_finished = true;
 }

@@ -45,6 +45,8 @@ public:
     // WM_USER_SEARCH_DONE, and the worker's own end: the dialog ends with IDOK.
     void OnSearchDone();
     bool Cancelled() const { return m_cancel.load() != 0; }
+    // The search was cancelled while it loaded the recordings: nothing was searched.
+    bool StoppedByCancel() const { return m_stopped.load(); }
 
     // The texts of a result line (the recorder type and the titles are the owner's).
     QString GetEventKindText(quint16 word) const;
@@ -83,6 +85,7 @@ private:
     QPushButton* m_cancelButton = nullptr;
     std::atomic<int> m_cancel{0};
     std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_stopped{false};
     bool m_done = false;
     std::thread m_worker;
 };

@@ -278,6 +278,11 @@ void CDlgSearchEvent::OnReloadText()
 
 void CDlgSearchEvent::ShowNotSearched()
 {
+    if (m_cancelled) {
+        m_notSearched->setText(GetLangString("Message", "SEARCHCANCELLED", "SEARCHCANCELLED"));
+        m_notSearched->show();
+        return;
+    }
     // Named by their files, the first few only: a damaged card may hold hundreds.
     constexpr qsizetype kNamed = 3;
     const QStringList& paths = m_search.NotSearched();
@@ -355,8 +360,11 @@ void CDlgSearchEvent::OnSearch()
     const CRecordingLists* lists = m_host.RecordingLists();
     m_unreadFolders = lists && m_host.SourceMode() == 2 ? lists->UnreadFolders() : std::vector<UnreadFolder>{};
     m_searching = true;
+    m_progress = &progress;
     progress.DoModal();
+    m_progress = nullptr;
     m_searching = false;
+    m_cancelled = progress.StoppedByCancel();
     ShowNotSearched();
     if (m_clearAfterSearch) {
         m_clearAfterSearch = false;
@@ -458,11 +466,14 @@ void CDlgSearchEvent::ClearResults()
     // The worker writes the indexes while the progress dialog runs: the clear waits for it.
     if (m_searching) {
         m_clearAfterSearch = true;
+        if (m_progress)
+            m_progress->OnCancelSearch();
         return;
     }
     m_search.Clear();
     m_results->clear();
     m_unreadFolders.clear();
+    m_cancelled = false;
     m_notSearched->hide();
 }
 

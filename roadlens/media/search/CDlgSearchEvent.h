@@ -16,6 +16,7 @@
 #include <map>
 #include <span>
 
+class CDlgProgressSearchEvent;
 class IEventSearchHost;
 class QCheckBox;
 class QDateEdit;
@@ -80,7 +81,8 @@ public:
     // Unchecks the group switches and every condition box.
     void ResetConditions();
     // Empties the recordings, indexes and result rows; the next search loads again. During a
-    // search this waits for its end.
+    // search this stops its loading (what it loads may be gone, as a card taken out) and waits
+    // for its end.
     void ClearResults();
     // The range to the recordings of the list shown (for a card, its normal and event
     // recordings together), in the time the lists show them: "from" at the start of the
@@ -103,7 +105,7 @@ public:
     QGroupBox* GroupBox(int id) const;
     QTreeWidget* ResultList() const { return m_results; }
     // Under the results: how many recordings the last search could not read, and the card's
-    // folders that could not be read; hidden when none.
+    // folders that could not be read, or that it was cancelled; hidden when none.
     QLabel* NotSearchedLabel() const { return m_notSearched; }
 
     platform::LRESULT OnMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -120,6 +122,7 @@ private:
     void ToggleGroup(int switchId, std::span<const int> boxes);
     bool Checked(int id) const;
     SYSTEMTIME PickedTime(int dateId, int timeId) const;
+    // Under the results: what the last search could not read, or that it was cancelled.
     void ShowNotSearched();
     void SetPicked(int dateId, int timeId, const SYSTEMTIME& t);
 
@@ -130,5 +133,7 @@ private:
     QLabel* m_notSearched = nullptr;
     std::vector<UnreadFolder> m_unreadFolders; // of the card the last search covered
     bool m_searching = false;
+    CDlgProgressSearchEvent* m_progress = nullptr; // while a search runs
+    bool m_cancelled = false; // the last search was cancelled while it loaded
     bool m_clearAfterSearch = false;
 };

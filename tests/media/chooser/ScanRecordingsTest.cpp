@@ -4,6 +4,7 @@
 #include "roadlens/media/chooser/CCardScan.h"
 #include "roadlens/media/chooser/ScanRecordings.h"
 #include "support/FailingCard.h"
+#include "tests/common/FakeVolumes.h"
 #include "support/TestEnv.h"
 #include "support/WithoutReadOverride.h"
 
@@ -165,17 +166,23 @@ TEST(ScanRecordings, FoldersThatCannotBeReadAreNamedAndTheRestKept)
         const QString locked = root + QLatin1Char('/') + QLatin1String(c.locked);
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
         RecordingScan scan;
+        std::vector<UnreadFolder> bothKinds;
         {
             WithoutReadOverride lowered;
             if (!WithoutReadOverride::Unreadable(locked))
                 GTEST_SKIP() << "folders without permission can be read here";
             scan = ScanRecordings(root, QStringLiteral("normal"));
+            // The card's walk of both kinds (its worker keeps the override lowered).
+            CCardScan card(root);
+            while (!card.Finished())
+                std::this_thread::yield();
+            bothKinds = card.Outcome().unread;
         }
         ::chmod(QFile::encodeName(locked).constData(), 0700);
         EXPECT_EQ(scan.paths.size(), c.listed);
-        // Below the media folder its kind's folder is the first that cannot be listed.
-        const QString named = QString(c.locked) == QLatin1String("media") ? root + QStringLiteral("/media/normal") : locked;
-        EXPECT_EQ(scan.unread, (std::vector<UnreadFolder>{{named, EACCES}}));
+        // The media folder is named itself, not its kind's folder below it, and once for both kinds.
+        EXPECT_EQ(scan.unread, (std::vector<UnreadFolder>{{locked, EACCES}}));
+        EXPECT_EQ(bothKinds, (std::vector<UnreadFolder>{{locked, EACCES}}));
     }
 }
 
@@ -256,12 +263,12 @@ TEST(CardScan, WalksBothKindsOnAWorkerAndStopsOnCancel)
     std::promise<void> held, letGo;
     std::shared_future<void> release = letGo.get_future().share();
     bool first = true;
-    CCardScan scan(root, {}, [&](const QString&) {
-        if (std::exchange(first, false)) {
-            held.set_value();
-            release.wait();
-        }
-    });
+    CCardScan scan(root, {.beforeFolder = [&](const QString&) {
+                       if (std::exchange(first, false)) {
+                           held.set_value();
+                           release.wait();
+                       }
+                   }});
     held.get_future().wait();
     scan.Cancel();
     EXPECT_FALSE(scan.Finished());
@@ -270,6 +277,54 @@ TEST(CardScan, WalksBothKindsOnAWorkerAndStopsOnCancel)
         std::this_thread::yield();
     EXPECT_TRUE(scan.Outcome().cancelled);
     EXPECT_TRUE(scan.Outcome().normal.isEmpty());
+}
+
+// The card taken out while the walk is held in a folder: its result is gone, whatever the walk
+// found after (the folders it lists then are another file system's, or none). The same card
+// still in place, or a card that was never asked for, is not.
+TEST(CardScan, ACardTakenOutDuringTheWalkIsGone)
+{
+    testenv::ScratchDir dir;
+    const QString root = dir.File(QStringLiteral("card"));
+    QString error;
+    ASSERT_TRUE(cardgen::GenerateCard(TinyCard(), root, &error)) << error.toStdString();
+    const struct {
+        const char* name;
+        std::function<void(FakeVolumes&, const QString& device)> pull;
+        bool gone;
+    } rows[] = {
+        {"left in place", [](FakeVolumes&, const QString&) {}, false},
+        {"unmounted", [](FakeVolumes& v, const QString&) { v.mounts.pop_back(); }, true},
+        {"its device gone, the mount left", [](FakeVolumes& v, const QString& device) { v.fileSystemIds.remove(device); },
+         true},
+        {"another card put in its place", [](FakeVolumes& v, const QString& device) { v.fileSystemIds[device] = "BBBB-BBBB"; },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeVolumes volumes;
+        volumes.Add(QStringLiteral("/"));
+        const QString device = volumes.AddCard(root, QStringLiteral("VUDAR")).device;
+        volumes.fileSystemIds[device] = "AAAA-AAAA";
+        std::promise<void> held, letGo;
+        std::shared_future<void> release = letGo.get_future().share();
+        bool first = true;
+        CCardScan scan(root, {.beforeFolder =
+                                  [&](const QString&) {
+                                      if (std::exchange(first, false)) {
+                                          held.set_value();
+                                          release.wait();
+                                      }
+                                  },
+                              .volumes = &volumes});
+        held.get_future().wait();
+        row.pull(volumes, device);
+        letGo.set_value();
+        while (!scan.Finished())
+            std::this_thread::yield();
+        EXPECT_EQ(scan.Outcome().gone, row.gone);
+        EXPECT_FALSE(scan.Outcome().cancelled);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/media/lists/CRecordingLists.h"
 #include "roadlens/media/lists/IRecordingOpener.h"
+#include "common/core/Language.h"
 #include "platform/PrivateProfile.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +172,43 @@ TEST(RecordingLists, LinesReadAheadServeTheFillWithoutReadingTheFiles)
     lists.SetPaths(L::LIST_NORMAL, copies, read);
     lists.FillNormalList({1, 0});
     EXPECT_NE(Texts(lists, L::LIST_NORMAL), shown);
+}
+
+// A recording of a card's list whose header cannot be read where the line needs it (the
+// computer's time shown; here it went from the card) keeps its line, named and said to be
+// unread, never a number and time of zeros: read ahead with the walk, or read at the fill.
+TEST(RecordingLists, ALineWhoseHeaderCannotBeReadSaysSo)
+{
+    Card& card = SharedCard();
+    ASSERT_TRUE(card.ok);
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir dir;
+    const QString language = dir.File(QStringLiteral("roadlenslang_en.ini"));
+    ASSERT_TRUE(testenv::WriteAll(language, "[GUI]\r\nLISTLINEUNREAD=%1 (could not be read)\r\n"));
+    SetActiveLanguageFile(language);
+    const auto noLanguage = qScopeGuard([] { SetActiveLanguageFile(QString()); });
+    const QString gone = dir.File(QStringLiteral("0000000009_20240601_000000_001.mdt"));
+    const QStringList paths{card.normal[0], gone};
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read at the fill");
+        RecordingListEntries read;
+        read.displayTime = 1;
+        if (ahead) {
+            for (const QString& path : paths) {
+                RecordingListEntry e;
+                ReadRecordingListEntry(path, {1, 0}, &e.number, &e.time, &e.unread);
+                read.entries.push_back(e);
+            }
+            EXPECT_FALSE(read.entries[0].unread);
+            EXPECT_TRUE(read.entries[1].unread);
+        }
+        Opener opener;
+        CRecordingLists lists(&opener);
+        lists.SetPaths(L::LIST_NORMAL, paths, read);
+        ASSERT_EQ(lists.FillNormalList({1, 0}), 2);
+        EXPECT_EQ(Texts(lists, L::LIST_NORMAL),
+                  (QStringList{" 1,  2024.05.15 06:58:30", " 0000000009_20240601_000000_001.mdt (could not be read)"}));
+    }
 }
 
 TEST(RecordingLists, BadlyNamedFilesTakeTheHeaderTimeAndTheNumberOfTheirName)

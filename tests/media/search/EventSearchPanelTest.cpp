@@ -12,6 +12,8 @@
 #include "common/core/TimeBase.h"
 #include "frame/ShellFixture.h"
 #include "platform/UserMessages.h"
+#include "roadlens/frame/CMediaChoosers.h"
+#include "roadlens/frame/COpenMedia.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/store/CInfoFrameIdx.h"
@@ -131,6 +133,7 @@ private slots:
     void recordingsWithoutAWholeIndexAreSearchedFromTheirDataFiles();
     void foldersOfTheCardThatCouldNotBeReadAreNamed();
     void cancelDuringLoadingEndsWithNothingKept();
+    void aCardTakenOutDuringTheSearchIsRemoved();
     void aProtectedCardAsksOnce();
     void goToVideoPlaysTheHitAndSelectsItsRecording();
     void goToAHitPastTheCutOfItsDataFileKeepsTheRecordingShown();
@@ -438,11 +441,40 @@ void EventSearchPanelTest::cancelDuringLoadingEndsWithNothingKept()
     QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
     QCOMPARE(m_panel->Search().CachedFrom().wYear, 1970);
     QVERIFY(!m_panel->findChild<CDlgProgressSearchEvent*>());
+    // The empty table is said to be a cancelled search's.
+    QVERIFY(m_panel->NotSearchedLabel()->isVisible());
+    QCOMPARE(m_panel->NotSearchedLabel()->text(), GetLangString("Message", "SEARCHCANCELLED", ""));
 
     // The next search loads everything, without asking again.
     m_panel->OnSearch();
     QCOMPARE(m_panel->Search().LoadCount(), 1 + 6);
     QVERIFY(m_panel->ResultList()->topLevelItemCount() > 0);
+    QVERIFY(m_panel->NotSearchedLabel()->isHidden());
+}
+
+// The card taken out while the search loads its recordings (held on the first one's password
+// prompt): the search stops there, the removal box comes, and nothing is said of recordings that
+// could not be read.
+void EventSearchPanelTest::aCardTakenOutDuringTheSearchIsRemoved()
+{
+    LoadCard(m_locked);
+    m_frame->Media().chosenRoot = m_locked.root;
+    Check({P::ID_BRAKE});
+    int prompts = 0;
+    WhenModal<CDlgPassword>([&](CDlgPassword& prompt) {
+        ++prompts;
+        m_frame->Choosers().CheckRemovedDrive(m_locked.root);
+        QTest::keyClicks(prompt.Field(), QStringLiteral("4821"));
+        QTest::mouseClick(prompt.OkButton(), Qt::LeftButton);
+    });
+    m_panel->OnSearch();
+    QCOMPARE(prompts, 1);
+    QCOMPARE(m_shell->messages, QStringList{GetLangString("Message", "REMOVEOK", "")});
+    m_shell->messages.clear();
+    QCOMPARE(m_panel->Search().LoadCount(), 1);
+    QCOMPARE(m_panel->ResultList()->topLevelItemCount(), 0);
+    QVERIFY(m_panel->NotSearchedLabel()->isHidden());
+    QVERIFY(m_panel->Search().Paths().isEmpty());
 }
 
 void EventSearchPanelTest::aProtectedCardAsksOnce()
