@@ -1,6 +1,7 @@
 #include "PrivateProfile.h"
 #include "OutputFiles.h"
 
+#include "CHeldProfile.h"
 #include "CIniDocument.h"
 #include "PathPresence.h"
 
@@ -97,7 +98,7 @@ void EvictLocked()
 // A file that is there but cannot be used (too large, not a regular file, unreadable) reads as
 // missing; `usable` tells a writer not to replace it, `look` (may be null) what was found: the
 // file read, not there, or why it could not be read. Caller holds g_mutex.
-CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* look = nullptr)
+CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* look = nullptr, bool fresh = false)
 {
     PathLook found;
     auto done = [&](CIniDocument doc, bool canReplace) {
@@ -117,7 +118,7 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* l
         return done(CIniDocument::FromBytes({}), found.presence == Presence::NotThere);
     };
     const QByteArray native = QFile::encodeName(path);
-    auto cached = g_cache.find(path);
+    auto cached = fresh ? g_cache.end() : g_cache.find(path);
     if (cached != g_cache.end()) {
         // Only regular files of an allowed size are cached; the same identity is the same file.
         struct stat st{};
@@ -231,6 +232,8 @@ bool Modify(const QString& file, Change change)
 
 std::optional<QString> ReadRaw(const QString& section, const QString& key, const QString& file)
 {
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Document().Value(section, key);
     const QString path = Key(file);
     auto batch = t_batches.constFind(path);
     if (batch != t_batches.constEnd())
@@ -387,6 +390,8 @@ bool DeletePrivateProfileSection(const QString& section, const QString& file)
 
 QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
 {
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Document().Keys(section);
     const QString path = Key(file);
     auto batch = t_batches.constFind(path);
     if (batch != t_batches.constEnd())
@@ -397,6 +402,8 @@ QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
 
 QStringList GetPrivateProfileSectionNames(const QString& file)
 {
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Document().Sections();
     const QString path = Key(file);
     auto batch = t_batches.constFind(path);
     if (batch != t_batches.constEnd())
@@ -405,12 +412,28 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
     return LoadLocked(path).Sections();
 }
 
-PathLook ProfileFileLook(const QString& file)
+CIniDocument ReadProfileDocument(const QString& file, Links links, PathLook* look)
 {
-    const QString path = Key(file);
-    std::lock_guard lock(g_mutex);
+    PathLook found;
+    if (links == Links::Refuse)
+        found = LookAtPathUnfollowed(file);
+    CIniDocument doc = CIniDocument::FromBytes({});
+    if (!found.link) {
+        const QString path = Key(file);
+        std::lock_guard lock(g_mutex);
+        doc = LoadLocked(path, nullptr, &found, true);
+    }
+    if (look)
+        *look = found;
+    return doc;
+}
+
+PathLook ProfileFileLook(const QString& file, Links links)
+{
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Look();
     PathLook look;
-    LoadLocked(path, nullptr, &look);
+    ReadProfileDocument(file, links, &look);
     return look;
 }
 

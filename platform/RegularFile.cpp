@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "PathPresence.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +16,7 @@ int OpenRegularFile(const QString& path, QString* error, qint64* size)
     auto fail = [&](int e) {
         if (error)
             *error = QStringLiteral("Cannot open %1: %2")
-                         .arg(path, e != 0 ? QString::fromLocal8Bit(std::strerror(e)) : QStringLiteral("not a regular file"));
+                         .arg(path, e != 0 ? QString::fromLocal8Bit(std::strerror(e)) : NotRegularFileWords());
         errno = e;
         return -1;
     };

@@ -2,10 +2,12 @@
 
 #include "CConfigSaveSet.h"
 
-#include "platform/RegularFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,13 +18,21 @@ constexpr qint64 kMaxUnits = 255;
 
 std::optional<QString> ReadIdentityFile(const QString& path, platform::PathLook* look)
 {
-    platform::PathLook found = platform::LookAtFileContent(path);
+    // Never through a link: what it leads to is not the card's.
+    platform::PathLook found = platform::LookAtFileContent(path, platform::Links::Refuse);
     QByteArray bytes;
     if (found.presence == platform::Presence::There) {
         // Opened the same way: a pipe or device under the name never blocks the open.
-        const int fd = platform::OpenRegularFile(path, nullptr);
+        int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (fd < 0) {
-            found = platform::LookAtFileContent(path); // changed in between: as it is now
+            found = platform::LookAtFileContent(path, platform::Links::Refuse); // changed in between: as it is now
         } else {
             bytes.resize(kMaxUnits * 2);
             qsizetype got = 0;
