@@ -35,18 +35,7 @@ std::optional<QByteArray> ReadWhole(const QByteArray& native, qint64 limit, bool
         return std::nullopt;
     }
     QByteArray bytes(limit + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    *error = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            *error = errno;
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const qsizetype got = ReadUntilFull(fd, bytes, error);
     ::close(fd);
     if (*error == 0 && got > limit)
         *error = EFBIG;

@@ -4,6 +4,7 @@
 #include "CHeldProfile.h"
 #include "CIniDocument.h"
 #include "PathPresence.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,25 +57,6 @@ QString Key(const QString& file)
 {
     // A link is followed so the file it names is updated in place of the link.
     return FileBehindLink(file);
-}
-
-// Reads until `into` is full, the end of the file or an error; returns the bytes read, and in
-// `error` the errno of a read that failed (0 when the file ended or `into` is full).
-qsizetype ReadAllFd(int fd, QByteArray& into, int* error)
-{
-    qsizetype got = 0;
-    *error = 0;
-    while (got < into.size()) {
-        const ssize_t n = ::read(fd, into.data() + got, static_cast<size_t>(into.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            *error = errno;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
 }
 
 bool SameIdentity(const CachedDoc& c, const struct stat& st)
@@ -149,7 +131,7 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* l
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(st.st_size));
     int readError = 0;
-    const qsizetype got = ReadAllFd(fd, bytes, &readError);
+    const qsizetype got = ReadUntilFull(fd, bytes, &readError);
     ::close(fd);
     // A read that failed part-way (a worn card) leaves the file unread, never half read: its
     // settings would show as defaults, and a write would cut off the rest of it.

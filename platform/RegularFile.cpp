@@ -84,6 +84,23 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* error, QIODevice
     return true;
 }
 
+qsizetype ReadUntilFull(int fd, QByteArray& into, int* error)
+{
+    qsizetype got = 0;
+    *error = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::read(fd, into.data() + got, static_cast<size_t>(into.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            *error = errno;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* error)
 {
     QFile file;

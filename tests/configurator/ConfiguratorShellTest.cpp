@@ -643,6 +643,34 @@ private slots:
         QCOMPARE(chooser.GetSelectedPath(), Path(QStringLiteral("card3/")));
     }
 
+    // The chooser reads the cards on a thread of its own: while a slow card holds the read, the
+    // window goes on, the chooser says that it reads the cards, and the folder can be chosen;
+    // the read's end fills the buttons.
+    void chooserReadsTheCardsOffTheWindowThread()
+    {
+        const QString card = AddCard(QStringLiteral("card1"));
+        CDlgSelectMedia chooser(m_volumes);
+        QSemaphore release;
+        std::atomic<bool> held{false};
+        chooser.holdRead = [&] {
+            held = true;
+            release.acquire();
+        };
+        const auto releaseAtEnd = qScopeGuard([&] { release.release(100); });
+        chooser.show();
+        QVERIFY(QTest::qWaitFor([&] { return held && chooser.Notice()->isVisible(); }));
+        QCOMPARE(chooser.Notice()->text(), QStringLiteral("READINGCARDS"));
+        QVERIFY(chooser.Listing());
+        QVERIFY(!chooser.MediaButton(0)->isEnabled());
+        QVERIFY(chooser.FolderButton()->isEnabled());
+        chooser.holdRead = nullptr;
+        release.release(100);
+        QVERIFY(Listed(chooser));
+        QVERIFY(chooser.MediaButton(0)->isEnabled());
+        QVERIFY(chooser.MediaButton(0)->text().startsWith(card + QStringLiteral("  VUDAR")));
+        QVERIFY(!chooser.Notice()->isVisible());
+    }
+
     // A removable volume whose label cannot be read (a user who may not read the device, on a
     // desktop without udisks2) is not passed over in silence: the chooser names its folder and
     // says why it cannot tell whether it is a card. A fixed disk without a label is not named.

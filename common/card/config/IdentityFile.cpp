@@ -3,6 +3,8 @@
 #include "CConfigSaveSet.h"
 
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -35,22 +37,14 @@ std::optional<QString> ReadIdentityFile(const QString& path, platform::PathLook*
             found = platform::LookAtFileContent(path, platform::Links::Refuse); // changed in between: as it is now
         } else {
             bytes.resize(kMaxUnits * 2);
-            qsizetype got = 0;
-            while (got < bytes.size()) {
-                const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    // A read that fails is never an empty identifier: a save would delete it.
-                    found.presence = platform::Presence::Unreadable;
-                    found.error = errno;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                got += n;
-            }
+            int error = 0;
+            const qsizetype got = platform::ReadUntilFull(fd, bytes, &error);
             ::close(fd);
+            if (error != 0) {
+                // A read that fails is never an empty identifier: a save would delete it.
+                found.presence = platform::Presence::Unreadable;
+                found.error = error;
+            }
             bytes.truncate(got);
         }
     }
