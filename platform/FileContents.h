@@ -4,6 +4,8 @@
 // equal only while every file is as it was: what tells a card's configuration changed since it
 // was read, or a copy of a card from the card.
 
+#include "PathPresence.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,19 @@ struct FileContent {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     QByteArray hash; // SHA-256; empty for a file above 16 MiB, known by size and time alone
-    bool operator==(const FileContent& other) const = default;
+    // State 2 from a look or read that failed: its errno (EACCES, EIO); 0 for a file of another
+    // kind, or a link not followed. Not compared: the caller asks it, as what could not be read
+    // is neither the same nor changed.
+    int error = 0;
+    bool operator==(const FileContent& other) const
+    {
+        return name == other.name && state == other.state && size == other.size && modifiedNs == other.modifiedNs &&
+               hash == other.hash;
+    }
 };
 
-// The files `names` under `folder` as they are now (symbolic links followed), in the order given.
-std::vector<FileContent> FileContentsOf(const QString& folder, const QStringList& names);
+// The files `names` under `folder` as they are now, in the order given; symbolic links followed,
+// or with Links::Refuse known as state 2 unread.
+std::vector<FileContent> FileContentsOf(const QString& folder, const QStringList& names, Links links = Links::Follow);
 
 } // namespace platform

@@ -75,12 +75,41 @@ FolderListing ListFolder(const QString& folder)
     return listing;
 }
 
-PathLook LookAtFileContent(const QString& path)
+namespace {
+
+PathLook LinkLook()
 {
+    PathLook look = Failed(ELOOP);
+    look.presence = Presence::Unreadable;
+    look.link = true;
+    return look;
+}
+
+bool IsLink(const QByteArray& native)
+{
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+PathLook LookAtPathUnfollowed(const QString& path)
+{
+    return IsLink(QFile::encodeName(path)) ? LinkLook() : LookAtPath(path);
+}
+
+PathLook LookAtFileContent(const QString& path, Links links)
+{
+    const QByteArray native = QFile::encodeName(path);
     // Non-blocking, so a pipe under the name is not waited on; it is refused below unread.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Failed(errno);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        const int error = errno;
+        // O_NOFOLLOW gives ELOOP for a link at the name itself, as for a loop further up.
+        if (error == ELOOP && links == Links::Refuse && IsLink(native))
+            return LinkLook();
+        return Failed(error);
+    }
     struct stat st {};
     PathLook look;
     if (::fstat(fd, &st) != 0) {
@@ -115,9 +144,21 @@ QString LookWords(const PathLook& look)
 {
     if (look.presence == Presence::There)
         return {};
+    if (look.link)
+        return LinkWords();
     if (look.otherKind)
-        return QStringLiteral("not a regular file");
+        return NotRegularFileWords();
     return QString::fromLocal8Bit(std::strerror(look.error));
+}
+
+QString NotRegularFileWords()
+{
+    return QStringLiteral("not a regular file");
+}
+
+QString LinkWords()
+{
+    return QStringLiteral("a symbolic link, not a regular file: nothing is read or written through it");
 }
 
 } // namespace platform

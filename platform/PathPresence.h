@@ -24,8 +24,14 @@ struct PathLook {
     bool regularFile = false; // There: a regular file
     qint64 size = 0; // There: the size the file system gives
     bool otherKind = false; // Unreadable: neither a regular file nor a folder where a file was read
+    bool link = false; // Unreadable: a symbolic link where links are not followed
     bool operator==(const PathLook&) const = default;
 };
+
+// Whether a look follows a symbolic link at the path itself. A card's configuration is read
+// and written only as the card holds it: a link there may lead off the card, and is named
+// rather than followed.
+enum class Links { Follow, Refuse };
 
 // Looks at `path` (symbolic links followed) without opening it. A file the user may not read
 // is There here: its open or read gives the error.
@@ -48,11 +54,21 @@ FolderListing ListFolder(const QString& folder);
 
 // Whether the regular file `path` can be opened and its first bytes read: There with its size,
 // NotThere, or Unreadable with the errno (EACCES, EIO; EISDIR for a folder; `otherKind` for a
-// pipe, device or socket, which is never opened).
-PathLook LookAtFileContent(const QString& path);
+// pipe, device or socket, which is never opened; with Links::Refuse, `link` for a symbolic link,
+// which is not followed).
+PathLook LookAtFileContent(const QString& path, Links links = Links::Follow);
+
+// Whether `path` itself is a symbolic link (lstat): Unreadable with `link` set, else what
+// LookAtPath gives. For a folder that a card's files are read from or written into.
+PathLook LookAtPathUnfollowed(const QString& path);
 
 // The system's words for why a look gave Unreadable or NotThere ("Input/output error",
-// "not a regular file"); empty for There.
+// NotRegularFileWords(), LinkWords()); empty for There.
 QString LookWords(const PathLook& look);
+// The words for a pipe, device or socket where a file was to be read: the one wording every box
+// of both programs uses.
+QString NotRegularFileWords();
+// The words for a symbolic link that is not followed.
+QString LinkWords();
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "PrivateProfile.h"
 #include "OutputFiles.h"
 
+#include "CHeldProfile.h"
 #include "CIniDocument.h"
 #include "PathPresence.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,25 +59,6 @@ QString Key(const QString& file)
     return FileBehindLink(file);
 }
 
-// Reads until `into` is full, the end of the file or an error; returns the bytes read, and in
-// `error` the errno of a read that failed (0 when the file ended or `into` is full).
-qsizetype ReadAllFd(int fd, QByteArray& into, int* error)
-{
-    qsizetype got = 0;
-    *error = 0;
-    while (got < into.size()) {
-        const ssize_t n = ::read(fd, into.data() + got, static_cast<size_t>(into.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            *error = errno;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 bool SameIdentity(const CachedDoc& c, const struct stat& st)
 {
     return c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
@@ -97,7 +80,7 @@ void EvictLocked()
 // A file that is there but cannot be used (too large, not a regular file, unreadable) reads as
 // missing; `usable` tells a writer not to replace it, `look` (may be null) what was found: the
 // file read, not there, or why it could not be read. Caller holds g_mutex.
-CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* look = nullptr)
+CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* look = nullptr, bool fresh = false)
 {
     PathLook found;
     auto done = [&](CIniDocument doc, bool canReplace) {
@@ -117,7 +100,7 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* l
         return done(CIniDocument::FromBytes({}), found.presence == Presence::NotThere);
     };
     const QByteArray native = QFile::encodeName(path);
-    auto cached = g_cache.find(path);
+    auto cached = fresh ? g_cache.end() : g_cache.find(path);
     if (cached != g_cache.end()) {
         // Only regular files of an allowed size are cached; the same identity is the same file.
         struct stat st{};
@@ -148,7 +131,7 @@ CIniDocument LoadLocked(const QString& path, bool* usable = nullptr, PathLook* l
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(st.st_size));
     int readError = 0;
-    const qsizetype got = ReadAllFd(fd, bytes, &readError);
+    const qsizetype got = ReadUntilFull(fd, bytes, &readError);
     ::close(fd);
     // A read that failed part-way (a worn card) leaves the file unread, never half read: its
     // settings would show as defaults, and a write would cut off the rest of it.
@@ -231,6 +214,8 @@ bool Modify(const QString& file, Change change)
 
 std::optional<QString> ReadRaw(const QString& section, const QString& key, const QString& file)
 {
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Document().Value(section, key);
     const QString path = Key(file);
     auto batch = t_batches.constFind(path);
     if (batch != t_batches.constEnd())
@@ -387,6 +372,8 @@ bool DeletePrivateProfileSection(const QString& section, const QString& file)
 
 QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
 {
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Document().Keys(section);
     const QString path = Key(file);
     auto batch = t_batches.constFind(path);
     if (batch != t_batches.constEnd())
@@ -397,6 +384,8 @@ QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
 
 QStringList GetPrivateProfileSectionNames(const QString& file)
 {
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Document().Sections();
     const QString path = Key(file);
     auto batch = t_batches.constFind(path);
     if (batch != t_batches.constEnd())
@@ -405,12 +394,28 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
     return LoadLocked(path).Sections();
 }
 
-PathLook ProfileFileLook(const QString& file)
+CIniDocument ReadProfileDocument(const QString& file, Links links, PathLook* look)
 {
-    const QString path = Key(file);
-    std::lock_guard lock(g_mutex);
+    PathLook found;
+    if (links == Links::Refuse)
+        found = LookAtPathUnfollowed(file);
+    CIniDocument doc = CIniDocument::FromBytes({});
+    if (!found.link) {
+        const QString path = Key(file);
+        std::lock_guard lock(g_mutex);
+        doc = LoadLocked(path, nullptr, &found, true);
+    }
+    if (look)
+        *look = found;
+    return doc;
+}
+
+PathLook ProfileFileLook(const QString& file, Links links)
+{
+    if (const CHeldProfile* held = CHeldProfile::Held(file))
+        return held->Look();
     PathLook look;
-    LoadLocked(path, nullptr, &look);
+    ReadProfileDocument(file, links, &look);
     return look;
 }
 

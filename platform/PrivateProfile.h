@@ -90,8 +90,15 @@ bool DeletePrivateProfileSection(const QString& section, const QString& file);
 // file above kMaxProfileFileSize (EFBIG), a folder (EISDIR) or something else that is no
 // regular file). Reads of a file that could not be read give the defaults too, so a caller that
 // shows or keeps what a file holds asks here first. A file read part-way is Unreadable, never
-// half read, and is never rewritten.
-PathLook ProfileFileLook(const QString& file);
+// half read, and is never rewritten. The file is read from the disk now, whatever was read of it
+// before: a card that fails since is told. With Links::Refuse a symbolic link at `file` is
+// Unreadable (`link`), not followed.
+PathLook ProfileFileLook(const QString& file, Links links = Links::Follow);
+
+class CIniDocument;
+// The document of `file` read from the disk now, as ProfileFileLook reads it, and that look; an
+// empty document for a file not there or unread. What CHeldProfile holds.
+CIniDocument ReadProfileDocument(const QString& file, Links links, PathLook* look);
 
 // How many times this process has read the file from the disk: reads are served from the
 // document read last while the file keeps its identity (device, inode, size, modification and

@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "PathPresence.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +16,7 @@ int OpenRegularFile(const QString& path, QString* error, qint64* size)
     auto fail = [&](int e) {
         if (error)
             *error = QStringLiteral("Cannot open %1: %2")
-                         .arg(path, e != 0 ? QString::fromLocal8Bit(std::strerror(e)) : QStringLiteral("not a regular file"));
+                         .arg(path, e != 0 ? QString::fromLocal8Bit(std::strerror(e)) : NotRegularFileWords());
         errno = e;
         return -1;
     };
@@ -80,6 +82,23 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* error, QIODevice
         return false;
     }
     return true;
+}
+
+qsizetype ReadUntilFull(int fd, QByteArray& into, int* error)
+{
+    qsizetype got = 0;
+    *error = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::read(fd, into.data() + got, static_cast<size_t>(into.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            *error = errno;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* error)

@@ -38,6 +38,11 @@ bool ReadFully(int fd, qint64 offset, void* out, qint64 size);
 // The reason of a failed ReadFully, from the errno it left.
 QString ReadFailureText(int savedErrno);
 
+// Reads from the descriptor's position until `into` is full, the file ends or a read fails
+// (retried on EINTR); the bytes read, and in `error` the errno of a read that failed (0 when the
+// file ended or `into` is full).
+qsizetype ReadUntilFull(int fd, QByteArray& into, int* error);
+
 // The same, handed to `file` (which then owns and closes the descriptor) opened with `mode`
 // (read-only modes; Unbuffered allowed). False with `error` set otherwise. The QFile opened
 // on a descriptor keeps no file name: callers keep `path` themselves.

@@ -1,7 +1,7 @@
 #include "CConfiguratorDlg.h"
 
 #include "CAboutDlg.h"
-#include "CConfiguratorApp.h"
+#include "CCardRead.h"#include "CConfiguratorApp.h"
 #include "CDlgSelectMedia.h"
 #include "CDlgSetting.h"
 #include "CDlgWelcome.h"
@@ -203,8 +203,19 @@ void CConfiguratorDlg::OnOpen()
 {
     m_closing = 0;
     const QString path = AskOpenFile();
-    if (!path.isEmpty())
-        m_core->Open(path);
+    if (!path.isEmpty()) {
+        // The card is read off the window thread; the pages then show what was read. Cancelled,
+        // nothing is opened and the window shows what it showed.
+        auto read = std::make_shared<CConfiguratorCore::FolderRead>();
+        const platform::IVolumeInfo& volumes = m_volumes;
+        CCardRead reading([read, path, &volumes, hold = holdCardRead] {
+            if (hold)
+                hold();
+            *read = CConfiguratorCore::ReadFolder(path, path, volumes, true);
+        });
+        if (reading.Wait(this, GetLangString(LangKey{"GUI", "READINGCARDCONFIG"})))
+            m_core->OpenRead(*read);
+    }
     RefreshPages();
 }
 

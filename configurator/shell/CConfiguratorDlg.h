@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,12 @@ public:
     // Builds the pages behind the welcome pane and loads the default configuration.
     void InitDialog();
 
+    // Open: the file dialog, then the chosen configuration read on a thread of its own (a box
+    // with Cancel when it takes long) and shown.
     void OnOpen();
+    // Tests: called on the reading thread of Open before the card is read, as a slow card would
+    // hold it.
+    std::function<void()> holdCardRead;
     void OnSave();
     void OnSettings();
     void OnAbout();

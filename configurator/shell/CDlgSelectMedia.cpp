@@ -1,5 +1,6 @@
 #include "CDlgSelectMedia.h"
 
+#include "CCardRead.h"
 #include "common/CPathDialog.h"
 #include "common/core/Language.h"
 #include "platform/CMountWatcher.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kLeastButtonWidth = 360;
@@ -18,6 +20,11 @@ constexpr int kLeastButtonWidth = 360;
 constexpr int kAnyNumberOfCards = 256;
 
 } // namespace
+
+struct CDlgSelectMedia::Listed {
+    std::vector<RecorderCard> cards;
+    std::vector<UnidentifiedVolume> unidentified;
+};
 
 CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* parent, Browse browse)
     : QDialog(parent),
@@ -48,8 +55,17 @@ CDlgSelectMedia::CDlgSelectMedia(const platform::IVolumeInfo& volumes, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_mediaGroup);
     layout->addWidget(m_folderGroup);
+    m_readingNote.setSingleShot(true);
+    m_readingNote.setInterval(CCardRead::kBoxAfterMs);
+    connect(&m_readingNote, &QTimer::timeout, this, [this] {
+        if (!m_reading)
+            return;
+        m_notice->setText(GetLangString(LangKey{"GUI", "READINGCARDS"}));
+        m_notice->show();
+    });
 }
 
+// A read still blocked in a card ends on its own; its cards go nowhere.
 CDlgSelectMedia::~CDlgSelectMedia() = default;
 
 void CDlgSelectMedia::SetMountWatcher(platform::CMountWatcher* watcher)
@@ -78,6 +94,11 @@ void CDlgSelectMedia::showEvent(QShowEvent* event)
     m_selectedCard.reset();
     m_selectedVolume.reset();
     m_cards = {};
+    for (QPushButton* button : m_buttons) {
+        button->setText(QString());
+        button->setEnabled(false);
+    }
+    m_notice->hide();
     OnActivate();
     QDialog::showEvent(event);
 }
@@ -91,9 +112,34 @@ void CDlgSelectMedia::changeEvent(QEvent* event)
 
 void CDlgSelectMedia::OnActivate()
 {
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    // Read off the window thread: the labels, identities and master marks are the cards' own.
+    auto listed = std::make_shared<Listed>();
+    const platform::IVolumeInfo& volumes = m_volumes;
+    m_reading = std::make_unique<CCardRead>(
+        [listed, &volumes, hold = holdRead] {
+            if (hold)
+                hold();
+            listed->cards = FindRecorderCards(volumes, kAnyNumberOfCards, &listed->unidentified);
+        },
+        [this, listed] {
+            m_reading.reset();
+            m_readingNote.stop();
+            ShowCards(*listed);
+            if (std::exchange(m_readAgain, false))
+                OnActivate();
+        });
+    m_readingNote.start();
+}
+
+void CDlgSelectMedia::ShowCards(Listed& listed)
+{
     // Nothing moves under the pointer: a click aimed at a card reaches that card or none.
-    std::vector<UnidentifiedVolume> unidentified;
-    std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, kAnyNumberOfCards, &unidentified);
+    std::vector<UnidentifiedVolume>& unidentified = listed.unidentified;
+    std::vector<RecorderCard>& cards = listed.cards;
     m_notice->setText(UnidentifiedVolumesNote(unidentified, GetLangString(LangKey{"Message", "SELECTMEDIABYFOLDER"})));
     m_notice->setVisible(!unidentified.empty());
     for (std::optional<RecorderCard>& shown : m_cards) {

@@ -4,18 +4,23 @@
 // separator. Escape and the close box cancel it with no selection. While it is shown, the
 // cards follow the mount table: a card put in is listed, one taken out goes from the list; the
 // buttons keep their places meanwhile. A removable volume that cannot be told to be a card or
-// not (its label cannot be read) is named under the buttons with the reason.
+// not (its label cannot be read) is named under the buttons with the reason. The cards are read
+// (labels, identities, master marks, sizes) on a thread of their own: the chooser answers while
+// a slow card is read, says so under the buttons when it takes long, and can be closed or the
+// folder chosen meanwhile.
 
 #include "RecorderCards.h"
 #include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class CCardRead;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -49,8 +54,13 @@ public:
     // Lists the cards again: done at every show and activation. Each show starts from the
     // cards in the order of their mount points; while the chooser stays open a card keeps its
     // button, a card that goes leaves its button empty, and a new card takes a button after
-    // the others (an empty one before them only when none is left after them).
+    // the others (an empty one before them only when none is left after them). The cards are
+    // read on a thread of their own; the buttons change when the read has ended (Listing()).
     void OnActivate();
+    // Whether a read of the cards is under way.
+    bool Listing() const { return m_reading != nullptr; }
+    // Tests: called on the reading thread before the cards are read, as a slow card would hold it.
+    std::function<void()> holdRead;
     void OnMediaButton(int index);
     void OnSelectFolder();
 
@@ -64,7 +74,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Listed;
+    // The cards as a read found them, into the buttons.
+    void ShowCards(Listed& listed);
+
     const platform::IVolumeInfo& m_volumes;
+    std::unique_ptr<CCardRead> m_reading;
+    bool m_readAgain = false; // asked again while a read was under way
+    QTimer m_readingNote;     // the word that the cards are being read, when it takes long
     Browse m_browse;
     std::array<QPushButton*, 4> m_buttons{};
     std::array<std::optional<RecorderCard>, 4> m_cards; // the card on each button

@@ -91,6 +91,9 @@ class ConfiguratorLayoutTest : public QObject {
     {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The chooser's cards are read on a thread of their own: audited once they are in.
+        if (auto* chooser = qobject_cast<CDlgSelectMedia*>(&w))
+            QVERIFY(QTest::qWaitFor([chooser] { return !chooser->Listing(); }));
         Audit(w, name);
         const QSize least = w.minimumSize().expandedTo(w.minimumSizeHint());
         if (w.isWindow() && qobject_cast<QDialog*>(&w) && w.minimumSize() != w.maximumSize() && least != w.size()) {

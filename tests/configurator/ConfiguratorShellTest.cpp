@@ -39,6 +39,10 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <thread>
+#include <atomic>
+#include <QProgressDialog>
+#include <QSemaphore>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -132,10 +136,18 @@ public:
 };
 
 // Shows a dialog as a modal run would, lets `act` work on it, and gives its result.
+// Waits for the chooser's read of the cards to end: its buttons are filled then.
+bool Listed(CDlgSelectMedia& chooser)
+{
+    return QTest::qWaitFor([&chooser] { return !chooser.Listing(); });
+}
+
 int Drive(QDialog& dialog, const std::function<void(QDialog&)>& act)
 {
     dialog.setResult(QDialog::Rejected);
     dialog.show();
+    if (auto* chooser = qobject_cast<CDlgSelectMedia*>(&dialog))
+        Listed(*chooser);
     act(dialog);
     const int result = dialog.result();
     dialog.hide();
@@ -417,7 +429,8 @@ private slots:
 
         dlg.openFile = Setting(card);
         dlg.OpenButton()->click();
-        QCOMPARE(dlg.texts, QStringList{GetLangString(LangKey{"Message", "CONFIGUNREAD"}) + "\n" + vehicle + ": " + denied});
+        QCOMPARE(dlg.texts, QStringList{GetLangString(LangKey{"Message", "CONFIGUNREAD"}) + "\n" + vehicle + ": " + denied
+                                        + " (\"Vehicle ID\" left blank and greyed out)"});
         QCOMPARE(dlg.Core().device.cameraTitle.text, QStringLiteral("Front"));
         auto* field = At<QLineEdit>(*dlg.Page(CConfiguratorCore::System), QRect(195, 393, 390, 21));
         QVERIFY(field);
@@ -430,6 +443,56 @@ private slots:
         QCOMPARE(dlg.texts, QStringList{GetLangString(LangKey{"Message", "CONFIGNOTOPENED"}) + "\n" + Setting(card) + ": " + denied});
         QCOMPARE(dlg.Core().device.cameraTitle.text, QStringLiteral("Front"));
         QVERIFY(!field->isEnabled());
+    }
+
+    // Open reads the card on a thread of its own: while a slow card holds the read, the window
+    // thread goes on, the box with Cancel comes, and the pages keep what they showed; the read's
+    // end shows the card's configuration. Cancelled, nothing is opened, and the read left behind
+    // ends on its own, its result dropped.
+    void openReadsTheCardOffTheWindowThread()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        WriteFile(Setting(card), "[DEVICE]\r\nCH0_TITLE=Front\r\n");
+        dlg.openFile = Setting(card);
+        const QString shown = dlg.Core().device.cameraTitle.text;
+        QVERIFY(shown != QStringLiteral("Front"));
+        const std::thread::id window = std::this_thread::get_id();
+
+        for (bool cancel : {true, false}) {
+            QSemaphore release;
+            std::atomic<bool> held{false}, offWindow{false};
+            dlg.holdCardRead = [&] {
+                offWindow = std::this_thread::get_id() != window;
+                held = true;
+                release.acquire();
+            };
+            int turns = 0;
+            QString whileHeld;
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, &dlg, [&] {
+                ++turns;
+                auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                if (!held || !box)
+                    return;
+                poll.stop();
+                whileHeld = dlg.Core().device.cameraTitle.text;
+                if (cancel)
+                    box->findChild<QPushButton*>()->click();
+                release.release();
+            });
+            poll.start();
+            dlg.OpenButton()->click();
+            QVERIFY(offWindow);
+            QVERIFY(turns > 0);
+            QCOMPARE(whileHeld, shown);
+            QCOMPARE(dlg.Core().device.cameraTitle.text, cancel ? shown : QStringLiteral("Front"));
+            QCOMPARE(dlg.Core().LoadedFile() == Setting(card), !cancel);
+            QVERIFY(dlg.texts.isEmpty());
+        }
     }
 
     void questionBoxPressesItsDefaultOnEnter()
@@ -567,6 +630,7 @@ private slots:
 
         CDlgSelectMedia chooser(m_volumes);
         chooser.show();
+        QVERIFY(Listed(chooser));
         const QChar star(0x2605), filler(u' ');
         QCOMPARE(chooser.MediaButton(0)->text(),
                  Path(QStringLiteral("card1")) + QStringLiteral("  VUDAR (1.14GB/7.33GB) ") + filler);
@@ -577,6 +641,34 @@ private slots:
             QVERIFY(chooser.MediaButton(i)->isEnabled());
         chooser.MediaButton(2)->click();
         QCOMPARE(chooser.GetSelectedPath(), Path(QStringLiteral("card3/")));
+    }
+
+    // The chooser reads the cards on a thread of its own: while a slow card holds the read, the
+    // window goes on, the chooser says that it reads the cards, and the folder can be chosen;
+    // the read's end fills the buttons.
+    void chooserReadsTheCardsOffTheWindowThread()
+    {
+        const QString card = AddCard(QStringLiteral("card1"));
+        CDlgSelectMedia chooser(m_volumes);
+        QSemaphore release;
+        std::atomic<bool> held{false};
+        chooser.holdRead = [&] {
+            held = true;
+            release.acquire();
+        };
+        const auto releaseAtEnd = qScopeGuard([&] { release.release(100); });
+        chooser.show();
+        QVERIFY(QTest::qWaitFor([&] { return held && chooser.Notice()->isVisible(); }));
+        QCOMPARE(chooser.Notice()->text(), QStringLiteral("READINGCARDS"));
+        QVERIFY(chooser.Listing());
+        QVERIFY(!chooser.MediaButton(0)->isEnabled());
+        QVERIFY(chooser.FolderButton()->isEnabled());
+        chooser.holdRead = nullptr;
+        release.release(100);
+        QVERIFY(Listed(chooser));
+        QVERIFY(chooser.MediaButton(0)->isEnabled());
+        QVERIFY(chooser.MediaButton(0)->text().startsWith(card + QStringLiteral("  VUDAR")));
+        QVERIFY(!chooser.Notice()->isVisible());
     }
 
     // A removable volume whose label cannot be read (a user who may not read the device, on a
@@ -597,6 +689,7 @@ private slots:
 
         CDlgSelectMedia chooser(m_volumes);
         chooser.show();
+        QVERIFY(Listed(chooser));
         QVERIFY(chooser.MediaButton(0)->text().startsWith(card + QStringLiteral("  VUDAR")));
         QVERIFY(!chooser.MediaButton(1)->isEnabled());
         QVERIFY(chooser.Notice()->isVisible());
@@ -617,6 +710,7 @@ private slots:
         m_volumes.labels[locked] = QStringLiteral("VUDAR");
         m_volumes.labels[blank] = QStringLiteral("CAMERA");
         chooser.OnActivate();
+        QVERIFY(Listed(chooser));
         QVERIFY(chooser.MediaButton(1)->text().startsWith(locked + QStringLiteral("  VUDAR")));
         QVERIFY(!chooser.Notice()->isVisible());
         QVERIFY(chooser.Notice()->text().isEmpty());
@@ -650,18 +744,21 @@ private slots:
         CDlgSelectMedia chooser(m_volumes);
         chooser.SetMountWatcher(&watcher);
         chooser.show();
+        QVERIFY(Listed(chooser));
         QVERIFY(on(chooser, 0, first));
         QVERIFY(empty(chooser, 1));
 
         const QString second = AddCard(QStringLiteral("card2"));
         writeTable({first, second});
         watcher.Rescan();
+        QVERIFY(Listed(chooser));
         QVERIFY(on(chooser, 0, first));
         QVERIFY(on(chooser, 1, second));
 
         m_volumes.mounts.erase(m_volumes.mounts.begin());
         writeTable({second});
         watcher.Rescan();
+        QVERIFY(Listed(chooser));
         QVERIFY(empty(chooser, 0));
         QVERIFY(on(chooser, 1, second));
 
@@ -670,6 +767,7 @@ private slots:
         m_volumes.mounts.back().device = QStringLiteral("/dev/card0");
         writeTable({second, early});
         watcher.Rescan();
+        QVERIFY(Listed(chooser));
         QVERIFY(empty(chooser, 0));
         QVERIFY(on(chooser, 1, second));
         QVERIFY(on(chooser, 2, early));
@@ -679,6 +777,7 @@ private slots:
         const QString secondDevice = m_volumes.MountOf(second)->device;
         m_volumes.fileSystemIds[secondDevice] = QStringLiteral("2222-BBBB");
         chooser.OnActivate();
+        QVERIFY(Listed(chooser));
         QVERIFY(empty(chooser, 1));
         QVERIFY(on(chooser, 2, early));
         QVERIFY(on(chooser, 3, second));
@@ -691,6 +790,7 @@ private slots:
 
         // Shown again: the cards in the order of their folders.
         chooser.show();
+        QVERIFY(Listed(chooser));
         QVERIFY(on(chooser, 0, early));
         QVERIFY(on(chooser, 1, second));
         QVERIFY(empty(chooser, 2));
@@ -901,6 +1001,7 @@ private slots:
             return confirmed ? std::optional<QString>(browsed) : std::nullopt;
         });
         chooser.show();
+        QVERIFY(Listed(chooser));
         chooser.FolderButton()->click();
         QCOMPARE(chooser.GetSelectedPath(), selection);
         QCOMPARE(!chooser.isVisible(), ended);
@@ -1397,6 +1498,7 @@ private slots:
         SaveArtifact(dlg, QStringLiteral("configurator_main.png"));
         CDlgSelectMedia& chooser = dlg.SelectMedia();
         chooser.show();
+        QVERIFY(Listed(chooser));
         SaveArtifact(chooser, QStringLiteral("configurator_chooser.png"));
         chooser.hide();
         CDlgSetting settings(dlg);

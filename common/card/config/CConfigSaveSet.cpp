@@ -42,28 +42,33 @@ bool IsFolder(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Why the INI file `path` may not be replaced (a link loop, a folder, a pipe, no rights to
-// read it): the file and the system's words.
+// Why the INI file `path` may not be replaced (a link, a folder, a pipe, no rights to read it):
+// the file and the system's words.
 QString UnusableReason(const QString& path)
 {
-    int error = 0;
-    const QString target = platform::FileBehindLink(path, &error);
-    if (error)
-        return FailureLine(path, SystemWords(error));
-    const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FailureLine(target, SystemWords(errno));
+    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return FailureLine(path, platform::LinkWords());
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return FailureLine(path, SystemWords(errno));
     const bool stated = ::fstat(fd, &st) == 0;
     const int statError = errno;
     ::close(fd);
     if (!stated)
-        return FailureLine(target, SystemWords(statError));
+        return FailureLine(path, SystemWords(statError));
     if (S_ISDIR(st.st_mode))
-        return FailureLine(target, SystemWords(EISDIR));
+        return FailureLine(path, SystemWords(EISDIR));
     if (!S_ISREG(st.st_mode))
-        return FailureLine(target, GetLangString(LangKey{"Message", "CONFIGNOTAFILE"}));
-    return FailureLine(target, QString());
+        return FailureLine(path, platform::NotRegularFileWords());
+    return FailureLine(path, QString());
+}
+
+bool IsLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool HasLineBreak(const QString& text)
@@ -89,8 +94,7 @@ struct CConfigSaveSet::Impl {
         std::unique_ptr<platform::CProfileBatch> profile; // an INI companion's keys
     };
     // One file the commit changes. A file written goes under its temporary name, locked until it
-    // is renamed; a file that is a link is written through it: the temporary goes beside the
-    // file it leads to, `target`, and replaces that one, so the link stays. A file removed is
+    // is renamed over `target`, the file itself (never a file a link leads to). A file removed is
     // renamed aside under a temporary name. Either way the old file stays under `kept` until the
     // whole set is in place, to be put back should a later step fail.
     struct Change {
@@ -180,10 +184,10 @@ struct CConfigSaveSet::Impl {
 
     bool Write(const QString& path, const QByteArray& bytes)
     {
-        int loop = 0;
-        const QString target = platform::FileBehindLink(path, &loop);
-        if (loop)
-            return Fail(path, loop);
+        // Nothing is written through a link: it may lead off the card.
+        if (IsLink(path))
+            return Fail(FailureLine(path, platform::LinkWords()));
+        const QString target = QFileInfo(path).absoluteFilePath();
         if (platform::FileHolds(target, bytes))
             return true; // unchanged: the file keeps its bytes and its name
         if (IsFolder(target))
@@ -488,19 +492,29 @@ bool IsSetFileName(const QString& name)
 
 QString CConfigSaveSet::UnreadLine(const QString& path, bool asProfile)
 {
-    const platform::PathLook look = asProfile ? platform::ProfileFileLook(path) : platform::LookAtFileContent(path);
+    // Read now, and never through a link: what a link leads to is not the card's.
+    const platform::PathLook look = asProfile ? platform::ProfileFileLook(path, platform::Links::Refuse)
+                                              : platform::LookAtFileContent(path, platform::Links::Refuse);
     if (look.presence != platform::Presence::Unreadable)
         return {};
-    QString words = platform::LookWords(look);
-    if (look.otherKind)
-        words = GetLangString(LangKey{"Message", "CONFIGNOTAFILE"});
-    else if (asProfile && look.error == EFBIG)
-        words = GetLangString(LangKey{"Message", "CONFIGTOOLARGEREASON"});
+    const QString words = asProfile && look.error == EFBIG && !look.link
+                              ? GetLangString(LangKey{"Message", "CONFIGTOOLARGEREASON"})
+                              : platform::LookWords(look);
     return FailureLine(path, words);
+}
+
+QString CConfigSaveSet::LinkedFolderLine(const QString& settingPath)
+{
+    const QString folder = QFileInfo(settingPath).path();
+    return platform::LookAtPathUnfollowed(folder).link ? FailureLine(folder, platform::LinkWords()) : QString();
 }
 
 QStringList CConfigSaveSet::UnreadFiles(const QString& settingPath)
 {
+    // A config folder that is a link is no folder of the card: nothing in it is read.
+    const QString linked = LinkedFolderLine(settingPath);
+    if (!linked.isEmpty())
+        return {linked};
     const QDir folder = QFileInfo(settingPath).dir();
     QStringList lines;
     for (const char* name : kSetFiles) {
@@ -528,20 +542,6 @@ bool CConfigSaveSet::IsTemporaryName(const QString& name)
 void CConfigSaveSet::RemoveLeftovers(const QString& folder)
 {
     RemoveLeftoverTemporaries(folder, IsSetFileName);
-    // A file of the set that is a link was saved beside the file it leads to: the temporaries
-    // of that file's name go there too.
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!IsSetFileName(name))
-            continue;
-        const QString path = QDir(folder).filePath(name);
-        if (!QFileInfo(path).isSymLink())
-            continue;
-        const QString target = platform::FileBehindLink(path);
-        const QString targetName = QFileInfo(target).fileName();
-        if (target != QFileInfo(path).absoluteFilePath())
-            RemoveLeftoverTemporaries(FolderOf(target), [&targetName](const QString& finalName) { return finalName == targetName; });
-    }
 }
 
 bool WriteCompanionFile(const QString& path, const QByteArray& bytes)
@@ -550,7 +550,11 @@ bool WriteCompanionFile(const QString& path, const QByteArray& bytes)
         set->Hold(path, bytes);
         return true;
     }
-    return platform::ReplaceFileWhole(platform::FileBehindLink(path), bytes);
+    if (IsLink(path)) {
+        errno = ELOOP;
+        return false;
+    }
+    return platform::ReplaceFileWhole(path, bytes);
 }
 
 bool RemoveCompanionFile(const QString& path)
@@ -566,6 +570,8 @@ bool WriteCompanionProfileString(const QString& section, const QString& key, con
 {
     if (CConfigSaveSet* set = CConfigSaveSet::Holding(path))
         set->HoldProfile(path);
+    else if (IsLink(path))
+        return false; // the INI engine would write through it
     if (platform::WritePrivateProfileString(section, key, value, path))
         return true;
     // A companion file that cannot take the value says why, as setting.ini does.

@@ -18,10 +18,11 @@
 // saved or the folder is as it was, unless putting back fails too, which the set then tells
 // file by file. A save that is killed leaves the old files, or setting.ini saved and its
 // companions' temporaries; the next save into that folder removes the temporaries no writer
-// holds any more. A file of the set that is a symbolic link is saved through it: its temporary
-// is written beside the file the link leads to and renamed over that file, and the link stays.
-// A set whose folder holds a file of the set that could not be read (no permission, an I/O
-// error, too large for the INI engine) writes nothing and says which and why.
+// holds any more. Nothing is read or written through a symbolic link: a file of the set that is
+// one, or a config folder that is one, may lead off the card, and is named as a file that could
+// not be read. A set whose folder holds a file of the set that could not be read (no
+// permission, an I/O error, too large for the INI engine, a link) writes nothing and says which
+// and why.
 
 #include <QByteArray>
 #include <QString>
@@ -79,12 +80,14 @@ public:
     static QStringList UnreadFiles(const QString& settingPath);
     // The line of UnreadFiles for one file; `asProfile`: read as the INI engine reads it.
     static QString UnreadLine(const QString& path, bool asProfile);
+    // The line of a config folder (the folder of `settingPath`) that is a symbolic link; empty
+    // for any other. UnreadFiles gives this line alone for such a folder.
+    static QString LinkedFolderLine(const QString& settingPath);
     // The detail of a save refused for such files: what the save does not do, then the lines.
     static QString UnreadDetail(const QStringList& lines);
 
     // Deletes from `folder` the temporaries of earlier saves (and of the INI engine's writes of
-    // these files) that no writer holds, tracing each, and beside the file a link of the set
-    // leads to those of that file's name; nothing else, whatever its name.
+    // these files) that no writer holds, tracing each; nothing else, whatever its name.
     static void RemoveLeftovers(const QString& folder);
     // Whether `name` is one of those temporaries' names.
     static bool IsTemporaryName(const QString& name);
@@ -107,8 +110,8 @@ private:
 };
 
 // Companion files, for the page writers: held by the save set open on their folder, else
-// written (whole, under a temporary name renamed into place, through a link) or deleted at
-// once. A missing file deleted is no error.
+// written (whole, under a temporary name renamed into place; never through a link) or deleted
+// at once. A missing file deleted is no error.
 bool WriteCompanionFile(const QString& path, const QByteArray& bytes);
 bool RemoveCompanionFile(const QString& path);
 // WritePrivateProfileString on a companion INI file (time.ini).

@@ -136,48 +136,137 @@ void CConfiguratorCore::NoteLoadedFile(const QString& home)
     m_loadedSnapshot = CConfigSnapshot::Take(home);
 }
 
-void CConfiguratorCore::LoadPages(const QString& settingPath, const QString& home)
+void CConfiguratorCore::NoteLoadedFile(const FolderRead& read)
 {
-    // Taken before the pages read: a change made while they read is a change since.
-    NoteLoadedFile(home);
-    m_host.SetServiceTabs({});
-    // The order carries the pushes: the Device page tells the Event and DMS4 pages its power
-    // type before they load, and the System page, last, switches the Event page's speed unit.
-    device.LoadConfig(settingPath);
-    record.LoadConfig(settingPath);
-    event.LoadConfig(settingPath);
-    connectivity.LoadConfig(settingPath);
-    dms4.LoadConfig(settingPath);
-    system.LoadConfig(settingPath);
-    m_loadedFile = home;
-    // What the pages could not read they show empty and greyed out, or at the program's
-    // defaults: the user is told which files and why, and a save back waits for them to be read.
-    QStringList unread = CConfigSaveSet::UnreadFiles(settingPath);
-    m_unreadAtLoad = settingPath == home ? unread : QStringList();
-    const QString folder = QFileInfo(settingPath).path();
-    if (platform::LookAtPath(QDir(folder).filePath(QStringLiteral("vehicleid.ini"))).presence == platform::Presence::NotThere) {
-        const QString copy = CConfigSaveSet::UnreadLine(VehicleIdCopyFile(folder), false);
-        if (!copy.isEmpty())
-            unread << copy;
+    m_loadedVolume = read.volume;
+    m_loadedPlace = read.place;
+    m_loadedSnapshot = read.snapshot;
+}
+
+namespace {
+
+// A line of a file that could not be read, with the field left blank in its place where it has
+// one: selfadj.ini fills none.
+QString WithField(const QString& line, const QString& folder)
+{
+    static const struct {
+        const char* file;
+        const char* label;
+    } kFields[] = {{"time.ini", "MANUALTIMESET"}, {"vehicleid.ini", "VEHICLEID"}, {"sdid.ini", "DRIVERID"}};
+    for (const auto& field : kFields) {
+        const QString path = QDir(folder).filePath(QLatin1String(field.file));
+        const bool copy = qstrcmp(field.file, "vehicleid.ini") == 0
+                          && line.startsWith(QDir::toNativeSeparators(VehicleIdCopyFile(folder)) + QLatin1Char(':'));
+        if (copy || line.startsWith(QDir::toNativeSeparators(path) + QLatin1Char(':'))) {
+            QString note = GetLangString(LangKey{"Message", "CONFIGUNREADFIELD"});
+            note.replace(QStringLiteral("%1"), GetLangString(LangKey{"GUI", field.label}));
+            return line + QStringLiteral(" (") + note + QLatin1Char(')');
+        }
     }
+    return line;
+}
+
+} // namespace
+
+CConfiguratorCore::FolderRead CConfiguratorCore::ReadFolder(const QString& settingPath, const QString& home,
+                                                            const platform::IVolumeInfo& volumes, bool forOpen)
+{
+    FolderRead read;
+    read.settingPath = settingPath;
+    read.home = home;
+    if (forOpen) {
+        // Loaded, a file that could not be read would show the program's defaults as what it holds.
+        read.refusal = CConfigSaveSet::LinkedFolderLine(settingPath);
+        if (read.refusal.isEmpty())
+            read.refusal = CConfigSaveSet::UnreadLine(settingPath, true);
+        if (!read.refusal.isEmpty())
+            return read;
+    }
+    // Taken before the pages' files are read: a change made meanwhile is a change since.
+    read.volume = platform::VolumeIdentityOfPath(volumes, home);
+    read.place = PlaceOnVolume(home, read.volume);
+    read.snapshot = CConfigSnapshot::Take(home);
+    const QString folder = QFileInfo(settingPath).path();
+    // Nothing in a config folder that is a link is read: it is named instead.
+    const bool linkedFolder = !CConfigSaveSet::LinkedFolderLine(settingPath).isEmpty();
+    if (!linkedFolder) {
+        read.setting = platform::CHeldProfile::Read(settingPath, platform::Links::Refuse);
+        read.time = platform::CHeldProfile::Read(QDir(folder).filePath(QStringLiteral("time.ini")), platform::Links::Refuse);
+        read.identities = CSystemPageModel::IdentityReads::Read(settingPath);
+    } else {
+        // Stand-ins read as nothing: every page at its defaults, every field unread.
+        platform::PathLook link;
+        link.presence = platform::Presence::Unreadable;
+        link.link = true;
+        read.identities.vehicleLook = read.identities.driverLook = link;
+    }
+    read.unread = CConfigSaveSet::UnreadFiles(settingPath);
+    if (!linkedFolder
+        && platform::LookAtPathUnfollowed(QDir(folder).filePath(QStringLiteral("vehicleid.ini"))).presence == platform::Presence::NotThere) {
+        read.copyUnread = CConfigSaveSet::UnreadLine(VehicleIdCopyFile(folder), false);
+    }
+    return read;
+}
+
+void CConfiguratorCore::LoadPages(const FolderRead& read)
+{
+    const QString& settingPath = read.settingPath;
+    NoteLoadedFile(read);
+    m_host.SetServiceTabs({});
+    {
+        // The pages read the files as they were read, not the card again; a setting.ini that
+        // could not be read, or is a link, reads as empty: the program's defaults.
+        const platform::CHeldProfile::Scope setting(read.setting);
+        const platform::CHeldProfile::Scope time(read.time);
+        // The order carries the pushes: the Device page tells the Event and DMS4 pages its power
+        // type before they load, and the System page, last, switches the Event page's speed unit.
+        device.LoadConfig(settingPath);
+        record.LoadConfig(settingPath);
+        event.LoadConfig(settingPath);
+        connectivity.LoadConfig(settingPath);
+        dms4.LoadConfig(settingPath);
+        system.LoadConfig(settingPath, read.identities);
+    }
+    m_loadedFile = read.home;
+    // What the pages could not read they show blank and greyed out, or at the program's
+    // defaults: the user is told which files and why, and a save back waits for them to be read.
+    // The recorder's copy is named but holds back no save: nothing writes it.
+    m_unreadAtLoad = settingPath == read.home ? read.unread : QStringList();
+    QStringList unread = read.unread;
+    if (!read.copyUnread.isEmpty())
+        unread << read.copyUnread;
     if (unread.isEmpty())
         return;
     for (const QString& line : unread)
         Trace(QStringLiteral("Not read, not shown: %1").arg(line));
     // setting.ini itself (the user's default at start-up): the pages hold the program's defaults.
-    const bool setting = unread.first().startsWith(QDir::toNativeSeparators(settingPath) + QLatin1Char(':'));
+    const QString folder = QFileInfo(settingPath).path();
+    const bool setting = unread.first().startsWith(QDir::toNativeSeparators(settingPath) + QLatin1Char(':'))
+                         || unread.first().startsWith(QDir::toNativeSeparators(folder) + QLatin1Char(':'));
+    QStringList lines;
+    for (const QString& line : unread)
+        lines << WithField(line, folder);
     m_host.ShowMessage(setting ? LangKey{"Message", "CONFIGUNREADSETTING"} : LangKey{"Message", "CONFIGUNREAD"},
-                       unread.join(QLatin1Char('\n')));
+                       lines.join(QLatin1Char('\n')));
 }
 
 bool CConfiguratorCore::LoadConfig(bool opened)
 {
-    if (opened)
-        LoadPages(m_loadedSource, m_loadedSource);
-    else if (m_loadedSource == m_setup.defaultsFolder)
-        LoadPages(DefaultSettingFile(), SettingFileOf(m_setup.defaultsFolder)); // the installed copy's home too
-    else
-        LoadPages(SettingFileOf(m_loadedSource), SettingFileOf(m_loadedSource));
+    QString settingPath, home;
+    if (opened) {
+        settingPath = home = m_loadedSource;
+    } else if (m_loadedSource == m_setup.defaultsFolder) {
+        settingPath = DefaultSettingFile();
+        home = SettingFileOf(m_setup.defaultsFolder); // the installed copy's home too
+    } else {
+        settingPath = home = SettingFileOf(m_loadedSource);
+    }
+    return LoadRead(ReadFolder(settingPath, home, m_volumes, false));
+}
+
+bool CConfiguratorCore::LoadRead(const FolderRead& read)
+{
+    LoadPages(read);
     if (record.password.text.isEmpty())
         return true;
     if (m_host.AskPassword(FieldNumber(record.password.text)))
@@ -192,20 +281,24 @@ bool CConfiguratorCore::LoadConfig(bool opened)
 
 bool CConfiguratorCore::Open(const QString& settingPath)
 {
+    return OpenRead(ReadFolder(settingPath, settingPath, m_volumes, true));
+}
+
+bool CConfiguratorCore::OpenRead(const FolderRead& read)
+{
+    const QString& settingPath = read.settingPath;
     // A card is ejected by its mount; anything else is named by the folder the file came from,
     // which Eject tells is on no card.
     const auto mount = m_volumes.MountOf(settingPath);
     m_ejectRoot = mount && mount->removable && !mount->systemDisk ? WithSeparator(mount->mountPoint)
                                                                    : WithSeparator(QFileInfo(settingPath).absolutePath());
-    // Loaded, a file that could not be read would show the program's defaults as what it holds.
-    const QString unread = CConfigSaveSet::UnreadLine(settingPath, true);
-    if (!unread.isEmpty()) {
-        Trace(QStringLiteral("Not opened: %1").arg(unread));
-        m_host.ShowMessage(LangKey{"Message", "CONFIGNOTOPENED"}, unread);
+    if (!read.refusal.isEmpty()) {
+        Trace(QStringLiteral("Not opened: %1").arg(read.refusal));
+        m_host.ShowMessage(LangKey{"Message", "CONFIGNOTOPENED"}, read.refusal);
         return false;
     }
     m_loadedSource = settingPath;
-    return LoadConfig(true);
+    return LoadRead(read);
 }
 
 bool CConfiguratorCore::OnSave()
@@ -254,9 +347,21 @@ bool CConfiguratorCore::SaveConfig()
         m_saveTarget = target;
         m_ejectRoot = target;
 
-        // The card and its configuration as they are when the save is decided.
+        // A file that could not be read (or a link, which is not followed) is neither replaced
+        // nor removed, and no question promises what becomes of what it holds.
+        const QStringList unread = CConfigSaveSet::UnreadFiles(settingFile);
+        if (!unread.isEmpty()) {
+            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(unread));
+            return false;
+        }
+        // The card and its configuration as they are when the save is decided. A file this
+        // comparison could not read is a read error, never a difference.
         const std::optional<platform::VolumeIdentity> seenVolume = platform::VolumeIdentityOfPath(m_volumes, settingFile);
         const CConfigSnapshot seen = CConfigSnapshot::Take(settingFile);
+        if (const QStringList failed = seen.UnreadLines(settingFile); !failed.isEmpty()) {
+            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(failed));
+            return false;
+        }
         // Saving back to the file that was loaded keeps the keys no page writes, and asks
         // nothing while it is that file still: on the card it was read from, wherever that is
         // mounted now (the same reader at the same folder can hold another card, and the same
@@ -280,13 +385,6 @@ bool CConfiguratorCore::SaveConfig()
         // Another card's or folder's configuration is replaced by a fresh file, on Yes.
         const bool exists = platform::LookAtPath(settingFile).presence != platform::Presence::NotThere;
         const bool fresh = exists && ((!samePath && !moved) || kin == Kinship::Other);
-        // A file that could not be read is neither replaced nor removed, and no question
-        // promises what becomes of what it holds.
-        const QStringList unread = CConfigSaveSet::UnreadFiles(settingFile);
-        if (!unread.isEmpty()) {
-            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(unread));
-            return false;
-        }
         if (!fresh && (samePath || moved) && !m_unreadAtLoad.isEmpty()) {
             SaveFailed(settingFile, UnseenDetail());
             return false;
@@ -332,8 +430,11 @@ bool CConfiguratorCore::SaveConfig()
             if (error != EEXIST || !QFileInfo(config).isDir())
                 failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
         }
+        // A file unread now is not "as chosen" either: asked about again, it is refused above.
         const auto asChosen = [&] {
-            return platform::VolumeIdentityOfPath(m_volumes, settingFile) == seenVolume && CConfigSnapshot::Take(settingFile) == seen;
+            const CConfigSnapshot now = CConfigSnapshot::Take(settingFile);
+            return platform::VolumeIdentityOfPath(m_volumes, settingFile) == seenVolume && now == seen
+                   && now.UnreadLines(settingFile).isEmpty();
         };
         CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
         if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure, &outcome, asChosen)) {

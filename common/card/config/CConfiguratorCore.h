@@ -4,7 +4,8 @@
 // target checks and the overwrite question, and maps the tabs to the pages. The default
 // configuration lives in the tool's per-user folder; a copy installed with the program is read
 // while the per-user one is missing. The window owns the core, implements its host and binds its
-// pages to the models. Qt Core only; everything runs on the user-interface thread.
+// pages to the models. Qt Core only; everything runs on the user-interface thread but ReadFolder,
+// which reads what a load shows on any thread, so that a card is read off the window thread.
 
 #include "CConfigSaveSet.h"
 #include "CConfigSnapshot.h"
@@ -19,6 +20,7 @@
 #include "CRecordPageModel.h"
 #include "CSystemPageModel.h"
 #include "common/core/Language.h"
+#include "platform/CHeldProfile.h"
 #include "platform/VolumeIdentity.h"
 #include "platform/VolumeInfo.h"
 
@@ -47,6 +49,26 @@ public:
     CConfiguratorCore(ConfiguratorSetup setup, const platform::IVolumeInfo& volumes, const ITimeZoneSource& zones,
                       IConfiguratorHost& host);
 
+    // Everything a load reads from a configuration folder: read by ReadFolder on any thread,
+    // then shown by OpenRead or LoadRead on the core's thread without another read.
+    struct FolderRead {
+        QString settingPath; // the file the pages read
+        QString home;        // the file a save back to the same place replaces
+        QString refusal;     // Open: why setting.ini is not opened (could not be read, a link); empty: it is
+        std::optional<platform::VolumeIdentity> volume; // the file system `home` is on
+        QString place;       // `home`'s path inside it
+        CConfigSnapshot snapshot; // `home`'s folder, taken before the pages' files are read
+        platform::CHeldProfile setting, time; // setting.ini and time.ini as read
+        CSystemPageModel::IdentityReads identities;
+        QStringList unread;  // the files of the set that could not be read, a line each, setting.ini first
+        QString copyUnread;  // the recorder's copy of the vehicle id, standing in and unread (never written)
+    };
+    // Reads `settingPath` and its companions for a load whose save back goes to `home`. With
+    // `forOpen`, a setting.ini (or config folder) that could not be read is read no further and
+    // gives `refusal`. Touches nothing of the core: safe on a worker while the core goes on.
+    static FolderRead ReadFolder(const QString& settingPath, const QString& home, const platform::IVolumeInfo& volumes,
+                                 bool forOpen);
+
     // Start-up: loads the default configuration. False when its password prompt was cancelled.
     bool Start();
     // Loads the opened file (`opened`) or the loaded source's config/setting.ini into every page;
@@ -56,9 +78,12 @@ public:
     // a save back to them is refused until they are loaded again. False when the password prompt
     // was cancelled: the default configuration is then loaded again.
     bool LoadConfig(bool opened);
-    // The user chose `settingPath` in the open dialog. A setting.ini that could not be read is not
-    // opened: the user is told why, and the pages keep what they showed (false).
+    // The user chose `settingPath` in the open dialog. A setting.ini that could not be read (or
+    // is a symbolic link, or lies in a config folder that is one) is not opened: the user is
+    // told why, and the pages keep what they showed (false). Reads the card here; OpenRead
+    // shows what ReadFolder(settingPath, settingPath, volumes, true) read elsewhere.
     bool Open(const QString& settingPath);
+    bool OpenRead(const FolderRead& read);
     // The Save button: the password rules, then SaveConfig.
     bool OnSave();
     // Chooses the target, checks it and writes every page into its config/setting.ini. Reports
@@ -111,8 +136,10 @@ public:
     CLegacyEventPageModel legacyEvent;
 
 private:
-    // Reads `settingPath`; `home` is the file a save back to the same place replaces.
-    void LoadPages(const QString& settingPath, const QString& home);
+    // Shows what ReadFolder read: every page, then the files that could not be read.
+    void LoadPages(const FolderRead& read);
+    // LoadConfig with the files read: the password gate after the pages.
+    bool LoadRead(const FolderRead& read);
     QString DefaultSettingFile() const;
     // The detail of a save back refused because the pages were loaded while files of the
     // configuration could not be read.
@@ -125,6 +152,7 @@ private:
     bool TargetStillThere(const QString& target);
     // What a save back to the loaded file compares with: the card it is on and its files, now.
     void NoteLoadedFile(const QString& home);
+    void NoteLoadedFile(const FolderRead& read);
     void Trace(const QString& line) const;
 
     ConfiguratorSetup m_setup;

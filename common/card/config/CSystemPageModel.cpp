@@ -182,7 +182,24 @@ void CSystemPageModel::OnPcTimeSync()
     apply(dstRules[1], zone.standard);
 }
 
+CSystemPageModel::IdentityReads CSystemPageModel::IdentityReads::Read(const QString& settingPath)
+{
+    // The vehicle id falls back to the recorder's own copy in device_info beside config.
+    const QString folder = ConfigFolderOf(settingPath);
+    IdentityReads reads;
+    reads.vehicle = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("vehicleid.ini")), &reads.vehicleLook);
+    if (reads.vehicleLook.presence == platform::Presence::NotThere)
+        reads.vehicle = ReadIdentityFile(VehicleIdCopyFile(folder), &reads.vehicleLook);
+    reads.driver = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("sdid.ini")), &reads.driverLook);
+    return reads;
+}
+
 void CSystemPageModel::LoadConfig(const QString& settingPath)
+{
+    LoadConfig(settingPath, IdentityReads::Read(settingPath));
+}
+
+void CSystemPageModel::LoadConfig(const QString& settingPath, const IdentityReads& identities)
 {
     const CConfigSection s(settingPath, kSystemSection);
     const QString folder = ConfigFolderOf(settingPath);
@@ -206,7 +223,7 @@ void CSystemPageModel::LoadConfig(const QString& settingPath)
     // Read as the INI engine reads it. One that could not be read (no permission, an I/O error,
     // too large, a pipe) is not shown as a clock left unset: the check is greyed out, and the
     // load tells the user which file.
-    const platform::Presence time = platform::ProfileFileLook(timeFile).presence;
+    const platform::Presence time = platform::ProfileFileLook(timeFile, platform::Links::Refuse).presence;
     manualTime.enabled = time != platform::Presence::Unreadable;
     if (time == platform::Presence::There) {
         OnManualTimeClicked(true);
@@ -238,16 +255,11 @@ void CSystemPageModel::LoadConfig(const QString& settingPath)
     tempCtrl2 = s.Int(QStringLiteral("TEMP_CTRL_2"), 69);
     tempCtrl3 = s.Int(QStringLiteral("TEMP_CTRL_3"), 88);
 
-    // The vehicle id falls back to the recorder's own copy in device_info beside config. An
-    // identifier that could not be read is not shown as none: its field is empty and greyed out.
-    platform::PathLook look;
-    std::optional<QString> vehicle = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("vehicleid.ini")), &look);
-    if (look.presence == platform::Presence::NotThere)
-        vehicle = ReadIdentityFile(VehicleIdCopyFile(folder), &look);
-    vehicleId.text = vehicle.value_or(QString());
-    vehicleId.enabled = look.presence != platform::Presence::Unreadable;
-    driverId.text = ReadIdentityFile(QDir(folder).filePath(QStringLiteral("sdid.ini")), &look).value_or(QString());
-    driverId.enabled = look.presence != platform::Presence::Unreadable;
+    // An identifier that could not be read is not shown as none: its field is empty and greyed out.
+    vehicleId.text = identities.vehicle.value_or(QString());
+    vehicleId.enabled = identities.vehicleLook.presence != platform::Presence::Unreadable;
+    driverId.text = identities.driver.value_or(QString());
+    driverId.enabled = identities.driverLook.presence != platform::Presence::Unreadable;
 }
 
 bool CSystemPageModel::SaveConfig(const QString& settingPath)

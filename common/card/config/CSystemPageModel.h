@@ -11,6 +11,7 @@
 #include "IConfigPage.h"
 #include "IServiceFieldsSink.h"
 #include "PageControls.h"
+#include "platform/PathPresence.h"
 
 #include <QDateTime>
 #include <array>
@@ -40,7 +41,17 @@ public:
 
     void SetSpeedUnitSink(ISpeedUnitSink* sink) { m_speedSink = sink; }
 
+    // What the page reads from the identity files beside a setting.ini (vehicleid.ini, or the
+    // recorder's copy in device_info, and sdid.ini), never through a link; on any thread, so
+    // that a card is read off the window thread. time.ini is read through the INI engine.
+    struct IdentityReads {
+        platform::PathLook vehicleLook, driverLook;
+        std::optional<QString> vehicle, driver;
+        static IdentityReads Read(const QString& settingPath);
+    };
     void LoadConfig(const QString& settingPath) override;
+    // The same with the identity files as `identities` read them.
+    void LoadConfig(const QString& settingPath, const IdentityReads& identities);
     bool SaveConfig(const QString& settingPath) override;
 
     // The rules and handlers.

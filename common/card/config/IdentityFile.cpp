@@ -2,10 +2,14 @@
 
 #include "CConfigSaveSet.h"
 
+
 #include "platform/RegularFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,31 +20,31 @@ constexpr qint64 kMaxUnits = 255;
 
 std::optional<QString> ReadIdentityFile(const QString& path, platform::PathLook* look)
 {
-    platform::PathLook found = platform::LookAtFileContent(path);
+    // Never through a link: what it leads to is not the card's.
+    platform::PathLook found = platform::LookAtFileContent(path, platform::Links::Refuse);
     QByteArray bytes;
     if (found.presence == platform::Presence::There) {
         // Opened the same way: a pipe or device under the name never blocks the open.
-        const int fd = platform::OpenRegularFile(path, nullptr);
+        int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (fd < 0) {
-            found = platform::LookAtFileContent(path); // changed in between: as it is now
+            found = platform::LookAtFileContent(path, platform::Links::Refuse); // changed in between: as it is now
         } else {
             bytes.resize(kMaxUnits * 2);
-            qsizetype got = 0;
-            while (got < bytes.size()) {
-                const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    // A read that fails is never an empty identifier: a save would delete it.
-                    found.presence = platform::Presence::Unreadable;
-                    found.error = errno;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                got += n;
-            }
+            int error = 0;
+            const qsizetype got = platform::ReadUntilFull(fd, bytes, &error);
             ::close(fd);
+            if (error != 0) {
+                // A read that fails is never an empty identifier: a save would delete it.
+                found.presence = platform::Presence::Unreadable;
+                found.error = error;
+            }
             bytes.truncate(got);
         }
     }

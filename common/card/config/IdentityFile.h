@@ -8,7 +8,8 @@
 #include <optional>
 
 // The identifier in the file, or nothing when the file is not there or could not be read (no
-// permission, an I/O error, not a regular file); `look` (may be null) tells which. At most 255
+// permission, an I/O error, not a regular file, a symbolic link, which is not followed); `look`
+// (may be null) tells which. At most 255
 // units are read (the byte-order mark counts when present); a file without the mark is text
 // from its first byte, an odd trailing byte is a unit of its own, and the text ends at the
 // first zero unit.

@@ -43,6 +43,16 @@ namespace {
 
 const QString kGoldenDir = QStringLiteral(RL_GOLDEN_DIR);
 
+// A line of the Open box on a file that could not be read: one that fills a field names it.
+QString Noted(const QString& line)
+{
+    for (const char* name : {"/time.ini:", "/vehicleid.ini:", "/sdid.ini:"}) {
+        if (line.contains(QLatin1String(name)))
+            return line + " (CONFIGUNREADFIELD)";
+    }
+    return line;
+}
+
 class FakeHost : public IConfiguratorHost {
 public:
     QStringList targets;       // answers of the target chooser, in turn; none left: no target
@@ -642,7 +652,10 @@ TEST(ConfiguratorCore, UnreadFilesAreNamedAndNeverWrittenOver)
                 EXPECT_EQ(t.core.LoadedFile(), t.Setting("other"));
                 EXPECT_EQ(t.core.device.cameraTitle.text, QStringLiteral("Other"));
             } else {
-                EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + lines.join(QLatin1Char('\n'))});
+                QStringList noted;
+                for (const QString& line : lines)
+                    noted << Noted(line);
+                EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + noted.join(QLatin1Char('\n'))});
                 EXPECT_EQ(t.core.device.cameraTitle.text, QStringLiteral("Front"));
                 EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
                 const bool time = row.files.contains("time.ini"), vehicle = row.files.contains("vehicleid.ini");
@@ -736,7 +749,7 @@ TEST(ConfiguratorCore, FilesAWornCardCannotReadAreNamedAndNeverWrittenOver)
         ASSERT_TRUE(t.core.Start());
         t.host.messages.clear();
         EXPECT_EQ(t.core.Open(card.Path(QStringLiteral("config/setting.ini"))), !settingFails);
-        EXPECT_EQ(t.host.messages, QStringList{(settingFails ? "CONFIGNOTOPENED: " : "CONFIGUNREAD: ") + line});
+        EXPECT_EQ(t.host.messages, QStringList{settingFails ? "CONFIGNOTOPENED: " + line : "CONFIGUNREAD: " + Noted(line)});
         EXPECT_FALSE(t.SaveIntoFolder(card.Root(), true));
         EXPECT_TRUE(t.host.questions.isEmpty());
         EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + line});
@@ -795,7 +808,7 @@ TEST(ConfiguratorCore, AbsentFilesStillGetTheirDefaults)
             GTEST_SKIP() << "files without permission can be read here";
         ASSERT_TRUE(t.core.Start());
         ASSERT_TRUE(t.core.Open(t.Setting("card")));
-        EXPECT_EQ(t.host.messages, copyUnread ? QStringList{"CONFIGUNREAD: " + copy + ": " + QString::fromLocal8Bit(std::strerror(EACCES))}
+        EXPECT_EQ(t.host.messages, copyUnread ? QStringList{"CONFIGUNREAD: " + Noted(copy + ": " + QString::fromLocal8Bit(std::strerror(EACCES)))}
                                               : QStringList());
         EXPECT_EQ(t.core.system.vehicleId.text, copyUnread ? QString() : QStringLiteral("XY-123"));
         EXPECT_EQ(t.core.system.vehicleId.enabled, !copyUnread);
@@ -1221,53 +1234,135 @@ TEST(ConfiguratorCore, SavesLeaveTheUsersCopiesOfTheConfiguration)
     EXPECT_EQ(testenv::LostUserCopies(config), QStringList());
 }
 
-// A configuration kept elsewhere and linked into the card: a save writes the files the links
-// lead to, their temporaries beside them, and keeps the links. A temporary a killed save left
-// there goes with the next save; the user's own copies there stay.
-TEST(ConfiguratorCore, SaveThroughALinkWritesItsTargetAndKeepsTheLinks)
+// A configuration file, or the config folder, that is a symbolic link may lead off the card:
+// nothing is read or written through it. Open names it as it names a file that is not a regular
+// file (a setting.ini, or a config folder, that is a link is not opened); a save into the card
+// is refused with nothing written; the file the link leads to keeps its bytes and times, and the
+// link stays as it was.
+TEST(ConfiguratorCore, NothingIsReadOrWrittenThroughALinkOnTheCard)
 {
-    Tool t;
-    const QString shared = t.Path("shared");
-    const QString config = t.Path("card") + QStringLiteral("/config");
-    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(config));
-    ASSERT_TRUE(testenv::WriteAll(shared + "/setting.ini", "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n"));
-    ASSERT_TRUE(testenv::WriteAll(shared + "/time.ini", "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n"));
-    for (const char* name : {"setting.ini", "time.ini"}) {
-        const QByteArray target = QByteArray("../../shared/") + name;
-        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(t.Companion("card", name)).constData()), 0) << name;
-    }
-    ASSERT_TRUE(testenv::WriteUserCopies(shared));
-    QString left;
-    const int fd = platform::CreateLockedTemporary(shared + "/setting.ini", 0600, &left);
-    ASSERT_GE(fd, 0);
-    ::close(fd); // unlocked: what a killed save leaves
+    QByteArray identity("\xFF\xFE", 2);
+    identity += QByteArray("O\0U\0T\0", 6);
+    const QByteArray setting = "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n[DEVICE]\r\nCH0_TITLE=Outside\r\n";
+    const struct {
+        const char* link;    // on the card
+        const char* target;  // what it leads to, off the card
+        bool dangling;       // the target is not there
+        bool opens;          // Open goes on, naming the link among the files not read
+    } rows[] = {
+        {"config/setting.ini", "outside/setting.ini", false, false},
+        {"config/setting.ini", "outside/none.ini", true, false},
+        {"config/time.ini", "outside/time.ini", false, true},
+        {"config/vehicleid.ini", "outside/vehicleid.ini", false, true},
+        {"config/sdid.ini", "outside/sdid.ini", false, true},
+        {"config/selfadj.ini", "outside/selfadj.ini", false, true},
+        {"config", "outside", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.link);
+        Tool t;
+        const QString outside = t.Path("outside");
+        ASSERT_TRUE(QDir().mkpath(outside));
+        for (const auto& [name, bytes] : {std::pair{"setting.ini", setting}, std::pair{"vehicleid.ini", identity},
+                                          std::pair{"sdid.ini", identity}, std::pair{"selfadj.ini", QByteArray()},
+                                          std::pair{"time.ini", QByteArray("[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n")}})
+            ASSERT_TRUE(testenv::WriteAll(outside + "/" + name, bytes));
+        const bool folderLink = qstrcmp(row.link, "config") == 0;
+        if (!folderLink)
+            t.WriteSetting("card", {"[DEVICE]", "CH0_TITLE=Card"});
+        const QString link = t.Path("card") + "/" + row.link;
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(QFile::encodeName(t.dir.File(QLatin1String(row.target))).constData(), QFile::encodeName(link).constData()), 0);
+        const auto outsideState = [&outside] {
+            QStringList state;
+            for (const QFileInfo& f : QDir(outside).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                state << f.fileName() + " " + QString::number(f.lastModified().toMSecsSinceEpoch()) + " "
+                             + QString::fromLatin1(testenv::ReadAll(f.filePath()).toHex());
+            return state;
+        };
+        const QStringList before = outsideState();
+        const QString line = link + ": " + platform::LinkWords();
+        const bool field = !folderLink && QFileInfo(link).fileName() != QLatin1String("selfadj.ini");
 
-    ASSERT_TRUE(t.core.Start());
-    ASSERT_TRUE(t.core.Open(t.Setting("card")));
-    ASSERT_EQ(t.core.system.speedUnit.Data(), 1);
-    ASSERT_TRUE(t.core.system.manualTime.checked);
-    SelectComboItemByData(t.core.system.speedUnit, 0);
-    t.core.system.datePicker.value = QDateTime(QDate(2021, 7, 8), QTime(9, 10, 11));
-    t.core.system.timePicker.value = t.core.system.datePicker.value;
-    ASSERT_TRUE(t.SaveInto("card"));
-    EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
-    EXPECT_EQ(t.host.overwriteAsked, 0);
+        ASSERT_TRUE(t.core.Start());
+        t.host.messages.clear();
+        EXPECT_EQ(t.core.Open(t.Setting("card")), row.opens);
+        EXPECT_EQ(t.host.messages, QStringList{row.opens ? "CONFIGUNREAD: " + line + (field ? " (CONFIGUNREADFIELD)" : "")
+                                                         : "CONFIGNOTOPENED: " + line});
+        // Nothing of the outside files is shown as the card's.
+        EXPECT_EQ(t.core.system.speedUnit.Data(), 0);
+        EXPECT_NE(t.core.device.cameraTitle.text, QStringLiteral("Outside"));
+        EXPECT_TRUE(t.core.system.vehicleId.text.isEmpty());
+        EXPECT_TRUE(t.core.system.driverId.text.isEmpty());
+        EXPECT_FALSE(t.core.system.manualTime.checked);
 
-    for (const char* name : {"setting.ini", "time.ini"}) {
-        const QFileInfo link(t.Companion("card", name));
-        EXPECT_TRUE(link.isSymLink()) << name;
-        EXPECT_EQ(link.canonicalFilePath().toStdString(), QFileInfo(shared + "/" + name).canonicalFilePath().toStdString())
-            << name;
+        EXPECT_FALSE(t.SaveInto("card", true));
+        EXPECT_TRUE(t.host.questions.isEmpty());
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + line});
+        EXPECT_EQ(outsideState(), before);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), t.dir.File(QLatin1String(row.target)));
+        if (row.dangling)
+            EXPECT_FALSE(QFileInfo::exists(t.dir.File(QLatin1String(row.target))));
     }
-    EXPECT_EQ(platform::GetPrivateProfileString("SYSTEM", "PRESENT_SPEED_UNIT", "<missing>", shared + "/setting.ini"),
-              QStringLiteral("0"));
-    EXPECT_EQ(platform::GetPrivateProfileString("SET", "LOCALTIME", "<missing>", shared + "/time.ini"),
-              QStringLiteral("2021.07.08;09:10:11"));
-    EXPECT_FALSE(QFileInfo::exists(left));
-    EXPECT_EQ(testenv::LostUserCopies(shared), QStringList());
-    for (const QString& folder : {shared, config}) {
-        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            EXPECT_TRUE(platform::TemporaryFinalName(name).isEmpty()) << qPrintable(folder + "/" + name);
+}
+
+// A card that starts failing after a sound Open: the save's comparison with what was opened
+// reads each file again and gets an I/O error. That is a read error, never a change: the save is
+// refused naming the file, no question is asked, and nothing is written, Yes or no Yes; also for
+// a file whose head still reads, which only a read of the whole file finds failing.
+TEST(ConfiguratorCore, FileFailingSinceOpenIsAReadErrorNotAChange)
+{
+    const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
+    const QByteArray setting = "[SYSTEM]\r\nPRESENT_SPEED_UNIT=1\r\n[DEVICE]\r\nCH0_TITLE=Front\r\n";
+    const QByteArray time = "[SET]\r\nLOCALTIME=2016.05.03;14:20:00\r\n";
+    QByteArray vehicle("\xFF\xFE", 2);
+    vehicle += QByteArray("X\0Y\0", 4);
+    QByteArray longVehicle("\xFF\xFE", 2);
+    longVehicle += QByteArray(3 * FailingCard::kBlock, 'A');
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        qint64 readable;
+    } rows[] = {
+        {"config/setting.ini", setting, 0},
+        {"config/time.ini", time, 0},
+        {"config/vehicleid.ini", longVehicle, FailingCard::kBlock},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        FailingCard card;
+        for (const auto& [file, bytes] : {std::pair{"config/setting.ini", setting}, std::pair{"config/time.ini", time},
+                                          std::pair{"config/vehicleid.ini", vehicle}}) {
+            if (qstrcmp(file, row.file) != 0)
+                ASSERT_TRUE(card.Put(QLatin1String(file), bytes));
+        }
+        card.Fail(QLatin1String(row.file), row.bytes, row.readable);
+        MAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
+        const QString config = card.Path(QStringLiteral("config"));
+        const auto state = [&config] {
+            QStringList lines;
+            for (const QString& name : QDir(config).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                struct stat st {};
+                ::stat(QFile::encodeName(config + "/" + name).constData(), &st);
+                lines << QStringLiteral("%1 %2 %3 %4.%5").arg(name).arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+            }
+            return lines;
+        };
+
+        Tool t;
+        t.volumes.AddCard(card.Root(), QStringLiteral("VUDAR"));
+        ASSERT_TRUE(t.core.Start());
+        ASSERT_TRUE(t.core.Open(card.Path(QStringLiteral("config/setting.ini"))));
+        ASSERT_EQ(t.host.messages, QStringList());
+        const QStringList before = state();
+        ASSERT_TRUE(card.StartFailing()) << card.Why().toStdString();
+
+        t.core.device.cameraTitle.text = QStringLiteral("Edited");
+        EXPECT_FALSE(t.SaveIntoFolder(card.Root(), true));
+        EXPECT_TRUE(t.host.questions.isEmpty());
+        EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + card.Path(QLatin1String(row.file)) + ": " + ioError});
+        EXPECT_EQ(state(), before);
     }
 }
 
@@ -1294,57 +1389,6 @@ TEST(ConfiguratorCore, FailedSaveNamesTheFileAndWhyAndLeavesNoFolderItMade)
     EXPECT_FALSE(t.SaveInto("card", true));
     EXPECT_EQ(t.host.messages,
               QStringList{"SAVECONFIGFAIL: CONFIGUNREADTOSAVE\n" + timeFile + ": " + QString::fromLocal8Bit(std::strerror(EISDIR))});
-}
-
-// setting.ini as a link: the save writes the file the link names, existing or not yet, and keeps
-// the link; a link that loops or names a file in a missing folder fails, says so and changes
-// nothing.
-TEST(ConfiguratorCore, SaveThroughADanglingOrLoopingLink)
-{
-    const QString loopWords = QString::fromLocal8Bit(std::strerror(ELOOP));
-    const QString missingWords = QString::fromLocal8Bit(std::strerror(ENOENT));
-    const struct {
-        const char* name;
-        const char* link;     // what config/setting.ini names
-        const char* written;  // the file the save writes, under the scratch folder; none: it fails
-    } cases[] = {
-        {"dangling", "../../shared/setting.ini", "shared/setting.ini"},
-        {"dangling through a second link", "chain.ini", "shared/setting.ini"},
-        {"folder missing", "../../gone/setting.ini", nullptr},
-        {"loop", "setting.ini", nullptr},
-        {"loop of two", "other.ini", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Tool t;
-        const QString config = t.Path("card") + QStringLiteral("/config");
-        ASSERT_TRUE(QDir().mkpath(config) && QDir().mkpath(t.Path("shared")));
-        ASSERT_EQ(::symlink(c.link, QFile::encodeName(t.Setting("card")).constData()), 0);
-        ASSERT_EQ(::symlink("../../shared/setting.ini", QFile::encodeName(config + "/chain.ini").constData()), 0);
-        ASSERT_EQ(::symlink("setting.ini", QFile::encodeName(config + "/other.ini").constData()), 0);
-        ASSERT_TRUE(t.core.Start());
-        const bool saved = t.SaveInto("card");
-        EXPECT_TRUE(QFileInfo(t.Setting("card")).isSymLink());
-        EXPECT_EQ(QFile::symLinkTarget(t.Setting("card")), QFileInfo(config + "/" + c.link).absoluteFilePath());
-        if (c.written) {
-            EXPECT_TRUE(saved);
-            EXPECT_EQ(t.host.messages, QStringList{t.Saved("card")});
-            EXPECT_TRUE(platform::IsRegularFile(t.dir.File(QLatin1String(c.written))));
-            EXPECT_EQ(t.Value("card", "DEVICE", "POWERTYPE"), QStringLiteral("3"));
-        } else {
-            EXPECT_FALSE(saved);
-            // A loop cannot be read: nothing is written over it.
-            const QString why = qstrcmp(c.name, "folder missing") == 0
-                                    ? t.Path("gone") + "/setting.ini: " + missingWords
-                                    : "CONFIGUNREADTOSAVE\n" + t.Setting("card") + ": " + loopWords;
-            EXPECT_EQ(t.host.messages, QStringList{"SAVECONFIGFAIL: " + why});
-            EXPECT_FALSE(QFileInfo::exists(t.Path("gone")));
-        }
-        // Nothing but the links and what the save wrote through them.
-        EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  c.written ? QStringList({"chain.ini", "other.ini", "selfadj.ini", "setting.ini"})
-                            : QStringList({"chain.ini", "other.ini", "setting.ini"}));
-    }
 }
 
 TEST(ConfiguratorCore, SavePasswordRules)
@@ -1470,15 +1514,18 @@ TEST(ConfiguratorCore, TabsToPages)
 } // namespace
 
 // A named pipe under a configuration file's name is never opened (it would block the read for
-// ever), and is no missing file either: it is named as not an ordinary file, at the load and at
+// ever), and is no missing file either: it is named as not a regular file, at the load and at
 // a save, which leaves it as it is.
 TEST(ConfiguratorCore, NamedPipesAreNamedAndLeftAsTheyAre)
 {
     Tool t;
     const auto pipe = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
-    const auto named = [&t](const char* root, QStringList names) {
-        for (QString& name : names)
-            name = t.Companion(root, qPrintable(name)) + ": CONFIGNOTAFILE";
+    const auto named = [&t](const char* root, QStringList names, bool noted = false) {
+        for (QString& name : names) {
+            name = t.Companion(root, qPrintable(name)) + ": " + platform::NotRegularFileWords();
+            if (noted)
+                name = Noted(name);
+        }
         return names.join(QLatin1Char('\n'));
     };
     const QStringList companions = {"time.ini", "vehicleid.ini", "sdid.ini"};
@@ -1489,14 +1536,14 @@ TEST(ConfiguratorCore, NamedPipesAreNamedAndLeftAsTheyAre)
     }
 
     ASSERT_TRUE(t.core.Start());
-    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + named("defaults", companions)});
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + named("defaults", companions, true)});
     EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
     EXPECT_FALSE(t.core.system.manualTime.checked || t.core.system.manualTime.enabled);
     EXPECT_FALSE(t.core.system.vehicleId.enabled || t.core.system.driverId.enabled);
 
     t.host.messages.clear();
     ASSERT_TRUE(t.core.Open(t.Setting("card")));
-    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + named("card", companions)});
+    EXPECT_EQ(t.host.messages, QStringList{"CONFIGUNREAD: " + named("card", companions, true)});
     EXPECT_EQ(t.core.system.speedUnit.Data(), 1);
     ASSERT_TRUE(t.SaveInto("other"));
     EXPECT_EQ(t.host.messages, QStringList{t.Saved("other")});
