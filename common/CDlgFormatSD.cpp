@@ -290,28 +290,6 @@ std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutco
     return outcome.formatted ? sdcard::FormatEnd::FormattedNotMounted : sdcard::FormatEnd::FailedErased;
 }
 
-namespace {
-
-// The end of a walk, posted to the loop that waits for it from the walk's thread; the loop
-// leaves before it goes, so that nothing is posted to it after.
-struct WalkEndRelay {
-    std::mutex mutex;
-    QEventLoop* loop = nullptr;
-    void Post()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (loop)
-            QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    void Leave()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        loop = nullptr;
-    }
-};
-
-} // namespace
-
 bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
 {
     QEventLoop loop;
@@ -329,10 +307,8 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
         }
         return Gui("READINGCARDENTRIES", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(entries));
     };
-    const auto relay = std::make_shared<WalkEndRelay>();
-    relay->loop = &loop;
-    walk.WhenDone([relay] { relay->Post(); });
-    // The count shown, a few times a second; the end comes by the relay.
+    walk.WhenDone([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // The count shown, a few times a second; the end comes by WhenDone.
     QTimer poll;
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -351,7 +327,7 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     QApplication::restoreOverrideCursor();
     showing.stop();
     if (walk.Done()) {
-        relay->Leave();
+        walk.WhenDone({});
         return true;
     }
 
@@ -389,7 +365,7 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     poll.start();
     if (!walk.Done())
         loop.exec();
-    relay->Leave();
+    walk.WhenDone({});
     box = nullptr;
     return !cancelled;
 }

@@ -62,18 +62,17 @@ void CCardWalk::Start(std::function<void(State&)> work, std::function<void(qint6
     m_thread = std::thread([state = m_state, work = std::move(work)]() mutable {
         work(*state);
         work = nullptr;
-        std::function<void()> ended;
         {
+            // Called under the lock: once WhenDone({}) or the object's end has taken the call
+            // back, it is not made.
             std::lock_guard<std::mutex> lock(state->mutex);
             state->done = true;
-            ended = std::move(state->ended);
+            if (state->ended)
+                state->ended();
             state->ended = nullptr;
             state->going = nullptr;
         }
         state->endedCondition.notify_all();
-        if (ended)
-            ended();
-        ended = nullptr;
         // What this thread holds goes before it counts as ended.
         state.reset();
         --g_running;
@@ -95,6 +94,10 @@ void CCardWalk::WhenDone(std::function<void()> ended)
 
 CCardWalk::~CCardWalk()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->ended = nullptr;
+    }
     m_state->stop = true;
     if (Done())
         m_thread.join();

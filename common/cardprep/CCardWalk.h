@@ -46,7 +46,8 @@ public:
     bool Done() const;
     // `ended` is called once the walk has ended, on the walk's thread (at once on this one when
     // it has ended already): how its end reaches a window, by a posted call, without waiting
-    // for a look. Set once, before Done() is awaited.
+    // for a look. It must not call back into this object. Replaced by the next call; an empty
+    // one, or this object's end, takes it back: it is not called after that.
     void WhenDone(std::function<void()> ended);
     qint64 Entries() const;
     // The walk stops at its next entry; Result() is nothing from now on.
