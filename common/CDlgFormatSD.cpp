@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -290,6 +291,25 @@ std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutco
     return outcome.formatted ? sdcard::FormatEnd::FormattedNotMounted : sdcard::FormatEnd::FailedErased;
 }
 
+namespace {
+
+// Keeps a box open that may not be closed (a step that runs to its end): neither Escape nor a
+// close request reaches it.
+class KeepOpen : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
+
 bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
 {
     QEventLoop loop;
@@ -341,10 +361,13 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     const bool canCancel = walk.CanCancel();
-    if (canCancel)
+    KeepOpen keepOpen;
+    if (canCancel) {
         progress.setCancelButtonText(Gui("CANCEL", "Cancel"));
-    else
+    } else {
         progress.setCancelButton(nullptr);
+        progress.installEventFilter(&keepOpen);
+    }
     // As wide as a card of millions of files needs from the start: a box that grew with the
     // count would be laid out and placed again as it reads.
     progress.setLabelText(text(9999999));
@@ -352,11 +375,8 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     progress.setLabelText(text(walk.Entries()));
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        if (!canCancel) {
-            // A step that runs to its end: the box stays until it has.
-            progress.show();
-            return;
-        }
+        if (!canCancel)
+            return; // a step that runs to its end: the box stays until it has
         cancelled = true;
         walk.Cancel();
         loop.quit();
