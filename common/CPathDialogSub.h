@@ -26,6 +26,8 @@ public:
     QPushButton* OkButton() const;
     // The tree's entry of a path (invalid when the path does not exist).
     QModelIndex IndexOf(const QString& path) const { return m_model.index(path); }
+    // Whether the identity of the volume picked is still being read (OK waits for it).
+    bool ReadingIdentity() const { return m_identityJob != nullptr; }
 
 private:
     void OnSelChanged(const QModelIndex& current);
