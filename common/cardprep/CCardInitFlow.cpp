@@ -415,7 +415,7 @@ bool CCardInitFlow::KeepConfiguration(bool keep)
                 qint64 done = 0;
                 for (const QString& file : files) {
                     if (!going(done++))
-                        return;
+                        break;
                     const CardPathLook look = card->Look(file);
                     if (look.presence == platform::Presence::NotThere)
                         continue;
@@ -429,12 +429,18 @@ bool CCardInitFlow::KeepConfiguration(bool keep)
                         (failure.cardSide ? read->unread : read->failed)
                             << FailureLine(failure.cardSide ? onCard(file) : backup, failure.words);
                 }
+                // Cancelled: what it copied goes with it, once nothing more is written there.
+                if (!going(done))
+                    QDir(backupFolder).removeRecursively();
             },
             m_setup.holdWalk);
         if (!m_host.WaitForWalk(job)) {
             job.Cancel();
             Trace(QStringLiteral("Not formatted: the reading of the configuration on %1 was cancelled").arg(m_card.mountPoint));
-            RemoveBackups();
+            // A job still in a read removes the folder itself when it ends.
+            if (job.Done())
+                RemoveBackups();
+            m_backupFolder.clear();
             return false;
         }
     }

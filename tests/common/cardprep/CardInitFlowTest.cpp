@@ -968,6 +968,8 @@ TEST_F(CardInitFlowTest, AWalkCancelledGivesTheWindowsBackAndDoesNothing)
         {"when the dialog opens", 1, {true}, CardInitResult::NotFormatted, {}, {}},
         {"at Start", 2, {true}, CardInitResult::NotFormatted, {"RunFormat"}, {}},
         {"at Start, then Start again", 2, {true, true}, CardInitResult::Completed, {"RunFormat"}, {"INITSDCARDOK"}},
+        // The reading of the configuration that Start keeps, after its walk.
+        {"while Start reads the configuration", 3, {true}, CardInitResult::NotFormatted, {"RunFormat"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -993,14 +995,16 @@ TEST_F(CardInitFlowTest, AWalkCancelledGivesTheWindowsBackAndDoesNothing)
         if (c.result != CardInitResult::Completed) {
             EXPECT_FALSE(formatted);
             EXPECT_EQ(Snapshot(card), before);
-            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         } else {
             EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
         }
-        // The cancelled walk is still held in its read; let go, it ends by itself.
+        // The cancelled walk is still held in its read; let go, it ends by itself, leaving no
+        // backup behind.
         EXPECT_GE(CCardWalk::Running(), 1);
         gate.Open();
         WaitForWalksToEnd();
+        if (c.result != CardInitResult::Completed)
+            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
 
