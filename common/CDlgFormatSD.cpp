@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QPushButton>
+#include <memory>
 
 using namespace platform;
 using sdcard::CardFlowVariant;
@@ -289,23 +291,50 @@ std::optional<sdcard::FormatEnd> CDlgFormatSD::EndedBy(const sdcard::FormatOutco
     return outcome.formatted ? sdcard::FormatEnd::FormattedNotMounted : sdcard::FormatEnd::FailedErased;
 }
 
+namespace {
+
+// Keeps a box open that may not be closed (a step that runs to its end): neither Escape nor a
+// close request reaches it.
+class KeepOpen : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
+
 bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
 {
     QEventLoop loop;
     QProgressDialog* box = nullptr;
-    const auto text = [](qint64 entries) {
+    const sdcard::CCardWalk::Kind kind = walk.GetKind();
+    const auto text = [kind](qint64 entries) {
+        switch (kind) {
+        case sdcard::CCardWalk::Kind::Reading:
+            return Gui("READINGCARDCONFIG", "Reading the card's configuration.");
+        case sdcard::CCardWalk::Kind::Writing:
+            return Gui("WRITINGCARDSTEP", "Putting the folders, the configuration and the programs on the card. This step "
+                                          "runs to its end; it cannot be cancelled.");
+        case sdcard::CCardWalk::Kind::Walk:
+            break;
+        }
         return Gui("READINGCARDENTRIES", "Reading the card: %1 files and folders so far.").arg(QLocale().toString(entries));
     };
-    // Asked often enough that a walk's end gives the windows back without a felt wait.
+    walk.WhenDone([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // The count shown, a few times a second; the end comes by WhenDone.
     QTimer poll;
-    poll.setInterval(25);
+    poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (walk.Done())
-            loop.quit();
-        else if (box)
+        if (box)
             box->setLabelText(text(walk.Entries()));
     });
-    poll.start();
     // A card of few files is read before anything shows: meanwhile the windows paint, and the
     // user's input waits under the wait cursor.
     QTimer showing;
@@ -317,8 +346,10 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     showing.stop();
-    if (walk.Done())
+    if (walk.Done()) {
+        walk.WhenDone({});
         return true;
+    }
 
     QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : owner;
     QProgressDialog progress(over);
@@ -329,7 +360,14 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setCancelButtonText(Gui("CANCEL", "Cancel"));
+    const bool canCancel = walk.CanCancel();
+    KeepOpen keepOpen;
+    if (canCancel) {
+        progress.setCancelButtonText(Gui("CANCEL", "Cancel"));
+    } else {
+        progress.setCancelButton(nullptr);
+        progress.installEventFilter(&keepOpen);
+    }
     // As wide as a card of millions of files needs from the start: a box that grew with the
     // count would be laid out and placed again as it reads.
     progress.setLabelText(text(9999999));
@@ -337,12 +375,17 @@ bool CDlgFormatSD::WaitForWalk(QWidget* owner, sdcard::CCardWalk& walk)
     progress.setLabelText(text(walk.Entries()));
     bool cancelled = false;
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        if (!canCancel)
+            return; // a step that runs to its end: the box stays until it has
         cancelled = true;
         walk.Cancel();
         loop.quit();
     });
     progress.show();
-    loop.exec();
+    poll.start();
+    if (!walk.Done())
+        loop.exec();
+    walk.WhenDone({});
     box = nullptr;
     return !cancelled;
 }

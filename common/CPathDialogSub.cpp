@@ -86,10 +86,37 @@ void CPathDialogSub::OnEditChange(const QString& text)
     // The file system is read only when the path moved onto another mount: not at each key.
     const std::optional<platform::MountInfo> mount = m_owner.m_volumes.MountOf(QDir::cleanPath(ResolveShortcut(text)));
     std::optional<platform::VolumeIdentity>& picked = m_owner.m_pickedVolume;
-    if (!mount)
+    if (!mount) {
         picked.reset();
-    else if (!picked || picked->device != mount->device || picked->mountPoint != QDir::cleanPath(mount->mountPoint))
-        picked = platform::VolumeIdentityOf(m_owner.m_volumes, *mount);
+        m_identityJob.reset();
+    } else if (!picked || picked->device != mount->device || picked->mountPoint != QDir::cleanPath(mount->mountPoint)) {
+        picked = platform::VolumeIdentity{QDir::cleanPath(mount->mountPoint), mount->device, std::nullopt};
+        ReadIdentity(*mount);
+    }
+}
+
+void CPathDialogSub::ReadIdentity(const platform::MountInfo& mount)
+{
+    const int read = ++m_identityRead;
+    m_identity = std::make_shared<std::optional<QString>>();
+    // The volumes outlive the browser, whose caller holds them; the job owns the rest.
+    m_identityJob = std::make_unique<sdcard::CCardWalk>(
+        sdcard::CCardWalk::Kind::Reading,
+        [&volumes = m_owner.m_volumes, device = mount.device, identity = m_identity](const std::function<bool(qint64)>&) {
+            *identity = volumes.FileSystemId(device);
+        });
+    m_identityJob->WhenDone([this, read] { QMetaObject::invokeMethod(this, [this, read] { OnIdentityRead(read); }, Qt::QueuedConnection); });
+}
+
+void CPathDialogSub::OnIdentityRead(int read)
+{
+    if (read != m_identityRead || !m_identityJob)
+        return;
+    m_identityJob.reset();
+    if (m_owner.m_pickedVolume)
+        m_owner.m_pickedVolume->fileSystemId = *m_identity;
+    if (m_acceptOnIdentity)
+        accept();
 }
 
 void CPathDialogSub::OnOk()
@@ -104,5 +131,11 @@ void CPathDialogSub::OnOk()
     }
     m_owner.m_path = path;
     m_owner.m_ok = true;
+    // The volume's identity is still being read: OK confirms once it has come.
+    if (m_identityJob) {
+        m_acceptOnIdentity = true;
+        OkButton()->setEnabled(false);
+        return;
+    }
     accept();
 }

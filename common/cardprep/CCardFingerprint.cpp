@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace sdcard {
@@ -35,6 +36,36 @@ qint64 TimeNs(const struct stat& st)
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// Enough to name what failed; a card failing all over counts the rest.
+constexpr size_t kUnreadKept = 256;
+
+// Why a configuration file that was not read whole failed: the error of its look or of its
+// read; 0 for something that is not a regular file (what it is, not a failure to read it).
+int FileReadError(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+    }
+    ::close(fd);
+    return error;
+}
+
 } // namespace
 
 CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::function<bool(qint64 entries)>& going)
@@ -55,9 +86,21 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::func
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const QByteArray root = QFile::encodeName(cardRoot);
     struct stat rootSt {};
-    if (::stat(root.constData(), &rootSt) != 0) {
-        Feed(hash, QByteArray(), Kind::Error, 0, 0, errno);
+    const auto unread = [&print](const QByteArray& path, int error) {
         ++print.m_unreadable;
+        if (print.m_unread.size() < kUnreadKept)
+            print.m_unread.push_back({path, error});
+    };
+    for (const platform::FileContent& file : print.m_files) {
+        if (file.state != 2)
+            continue;
+        if (const int error = FileReadError(root + '/' + QFile::encodeName(file.name)); error != 0 && print.m_unread.size() < kUnreadKept)
+            print.m_unread.push_back({QFile::encodeName(file.name), error});
+    }
+    if (::stat(root.constData(), &rootSt) != 0) {
+        const int error = errno;
+        Feed(hash, QByteArray(), Kind::Error, 0, 0, error);
+        unread(QByteArray(), error);
         print.m_tree = hash.result();
         return print;
     }
@@ -71,8 +114,9 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::func
             break;
         DIR* dir = ::opendir((folder.isEmpty() ? root : root + '/' + folder).constData());
         if (!dir) {
-            Feed(hash, folder, Kind::Error, 0, 0, errno);
-            ++print.m_unreadable;
+            const int error = errno;
+            Feed(hash, folder, Kind::Error, 0, 0, error);
+            unread(folder, error);
             continue;
         }
         std::vector<QByteArray> names;
@@ -97,8 +141,9 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::func
             struct stat st {};
             ++print.m_entries;
             if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                Feed(hash, path, Kind::Error, 0, 0, errno);
-                ++print.m_unreadable;
+                const int error = errno;
+                Feed(hash, path, Kind::Error, 0, 0, error);
+                unread(path, error);
             } else if (S_ISDIR(st.st_mode)) {
                 Feed(hash, path, Kind::Folder, 0, 0, 0);
                 // Another file system mounted inside the card is not the card's.
@@ -111,7 +156,7 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::func
         // A listing cut short by a read error counts as what was listed and the error.
         if (readError != 0) {
             Feed(hash, folder, Kind::Error, 0, 0, readError);
-            ++print.m_unreadable;
+            unread(folder, readError);
         }
         ::closedir(dir);
         // Depth first, in name order.
@@ -119,6 +164,20 @@ CCardFingerprint CCardFingerprint::Take(const QString& cardRoot, const std::func
     }
     print.m_tree = hash.result();
     return print;
+}
+
+std::vector<CardReadError> CCardFingerprint::ReadErrorsBetween(const CCardFingerprint& earlier, const CCardFingerprint& later)
+{
+    std::vector<CardReadError> errors;
+    const auto onlyIn = [&errors](const CCardFingerprint& one, const CCardFingerprint& other, bool isEarlier) {
+        for (const Unread& u : one.m_unread) {
+            if (std::find(other.m_unread.begin(), other.m_unread.end(), u) == other.m_unread.end())
+                errors.push_back({QFile::decodeName(u.path), u.error, isEarlier});
+        }
+    };
+    onlyIn(later, earlier, false);
+    onlyIn(earlier, later, true);
+    return errors;
 }
 
 } // namespace sdcard

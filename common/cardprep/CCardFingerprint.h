@@ -17,6 +17,15 @@
 
 namespace sdcard {
 
+// A file or folder of the card that could not be read by one of two fingerprints: its path on
+// the card, the error, and whether it was the earlier fingerprint (the one taken first) that
+// could not read it.
+struct CardReadError {
+    QString path;
+    int error = 0;
+    bool earlier = false;
+};
+
 class CCardFingerprint {
 public:
     // Of nothing: equal only to another of nothing.
@@ -34,11 +43,22 @@ public:
     qint64 Entries() const { return m_entries; }
     qint64 Unreadable() const { return m_unreadable; }
 
+    // What one of the two could read and the other not, or each with another error: the card
+    // read differently, not shown to hold other files. An entry that failed the same way both
+    // times is part of what the card holds. Empty when both read the same entries.
+    static std::vector<CardReadError> ReadErrorsBetween(const CCardFingerprint& earlier, const CCardFingerprint& later);
+
 private:
+    struct Unread {
+        QByteArray path; // on the card; empty: its root
+        int error = 0;
+        bool operator==(const Unread& other) const = default;
+    };
     std::vector<platform::FileContent> m_files;
     QByteArray m_tree;      // SHA-256 of every entry in a fixed order, errors included
     qint64 m_entries = 0;
     qint64 m_unreadable = 0;
+    std::vector<Unread> m_unread; // the first of them, in walk order (a bounded number)
 };
 
 } // namespace sdcard

@@ -1,6 +1,6 @@
 #include "CCardFormatter.h"
 
-#include "DeviceWriteProtected.h"
+#include "platform/DeviceWriteProtected.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ QString FormatRefusalKey(FormatRefusal refusal)
 
 bool IFormatSystem::WriteProtected(const QString& device, QString* why) const
 {
-    return DeviceWriteProtected(device, why);
+    return platform::DeviceWriteProtected(device, why);
 }
 
 bool IFormatSystem::HasProgram(const QString& name) const

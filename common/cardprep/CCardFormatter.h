@@ -31,7 +31,7 @@ public:
     virtual QString Unavailable() { return {}; }
     // Whether this user may write to the block device itself (root, the disk group).
     virtual bool CanWriteDevice(const QString& device) const = 0;
-    // Whether the device refuses every write (DeviceWriteProtected); the system's words, where
+    // Whether the device refuses every write (platform::DeviceWriteProtected); the system's words, where
     // it gave any, in `why`.
     virtual bool WriteProtected(const QString& device, QString* why) const;
     // Whether the system program `name` (mkfs.fat, fatlabel) is installed, as SystemProgram

@@ -57,7 +57,9 @@ QStringList CCardInitFlow::CardFolders(CardFlowVariant variant)
 
 void CCardInitFlow::Trace(const QString& line) const
 {
-    if (m_setup.trace)
+    if (m_deferredTraces)
+        *m_deferredTraces << line;
+    else if (m_setup.trace)
         m_setup.trace(line);
 }
 
@@ -178,36 +180,68 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
     // Known before the card was mounted again: whatever else is mounted now is another card. Not
     // read now, which would take any card in the reader for the formatted one.
     m_card.fileSystemId = format.cardId;
+    // The card is written on a job of its own while the host shows that this step runs to its
+    // end: stopped half-way, the card would be left neither prepared nor told to be. The job is
+    // waited for, so it may use this flow; what it would say is said once it has ended.
+    enum class Finish { Done, NoCard, OtherCard };
+    Finish finish = Finish::Done;
     QStringList failed;
-    std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
-    if (!card) {
+    bool restored = false;
+    QStringList traces;
+    {
+        CCardWalk job(CCardWalk::Kind::Writing, [&](const std::function<bool(qint64)>& going) {
+            const TraceBuffer buffer(m_deferredTraces, traces);
+            going(0);
+            const std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
+            if (!card) {
+                finish = Finish::NoCard;
+                return;
+            }
+            if (!StillTheCard()) {
+                finish = Finish::OtherCard;
+                return;
+            }
+            for (const QString& folder : CardFolders(m_setup.variant)) {
+                if (!card->MakeFolder(folder))
+                    failed << folder;
+            }
+            if (!StillTheCard()) {
+                finish = Finish::OtherCard;
+                return;
+            }
+            restored = Restore(*card, format.options, failed);
+            if (!StillTheCard()) {
+                finish = Finish::OtherCard;
+                return;
+            }
+            CopyPrograms(*card, format.options, failed);
+        });
+        m_host.WaitForWalk(job);
+        job.Wait();
+    }
+    for (const QString& line : std::as_const(traces))
+        Trace(line);
+    if (finish == Finish::NoCard) {
         ShowKept();
         return CardInitResult::FormatFailed;
     }
-    if (!StillTheCard())
+    if (finish == Finish::OtherCard)
         return OtherCardAfterFormat(*mount);
-    for (const QString& folder : CardFolders(m_setup.variant)) {
-        if (!card->MakeFolder(folder))
-            failed << folder;
-    }
-    if (!StillTheCard())
-        return OtherCardAfterFormat(*mount);
-    const bool restored = Restore(*card, format.options, failed);
-    if (!StillTheCard())
-        return OtherCardAfterFormat(*mount);
-    CopyPrograms(*card, format.options, failed);
 
     if (restored)
         RemoveBackups();
-    const QString partition = PartitionLine(*mount);
+    QStringList lines;
+    if (const QString partition = PartitionLine(*mount); !partition.isEmpty())
+        lines << partition;
+    // The system mounted the card again elsewhere than the user had it: where it is now.
+    if (m_card.mountPoint != path)
+        lines << m_host.MessageText(QStringLiteral("INITSDMOUNTEDNOW")).arg(QDir::toNativeSeparators(m_card.mountPoint));
     if (failed.isEmpty() && restored) {
-        m_host.ShowMessage(QStringLiteral("INITSDCARDOK"), partition);
+        m_host.ShowMessage(QStringLiteral("INITSDCARDOK"), lines.join(QLatin1Char('\n')));
         return CardInitResult::Completed;
     }
     // The files that failed first, under the box's own words; then where the card was worked on.
-    QString detail = failed.join(QLatin1Char('\n'));
-    if (!partition.isEmpty())
-        detail += QLatin1Char('\n') + partition;
+    const QString detail = (failed + lines).join(QLatin1Char('\n'));
     if (!restored)
         m_host.ShowMessage(QStringLiteral("INITSDBACKUPKEPT"), QDir::toNativeSeparators(m_backupFolder));
     m_host.ShowMessage(QStringLiteral("INITSDCARDFAIL"), detail);
@@ -306,6 +340,10 @@ bool CCardInitFlow::AtStart(bool keep)
     if (!StillTheCard())
         return RefuseNotTheCard();
     if (*now != m_opened) {
+        // A card that could not be read the same way twice is not shown to be another: what
+        // failed is named, as for the other read errors, and nothing is done.
+        if (const std::vector<CardReadError> errors = CCardFingerprint::ReadErrorsBetween(m_opened, *now); !errors.empty())
+            return RefuseUnread(errors);
         Trace(QStringLiteral("Not formatted: the card on %1 (%2) holds other files than when the preparation was opened "
                              "(%3 entries, %4 unreadable then; %5, %6 now)")
                   .arg(m_card.mountPoint, m_card.fileSystemId.value_or(QStringLiteral("no identity")))
@@ -317,6 +355,18 @@ bool CCardInitFlow::AtStart(bool keep)
         return false;
     }
     return KeepConfiguration(keep);
+}
+
+bool CCardInitFlow::RefuseUnread(const std::vector<CardReadError>& errors)
+{
+    QStringList lines;
+    for (const CardReadError& e : errors) {
+        const QString line = FailureLine(OnCard(e.path), SystemWords(e.error));
+        lines << (e.earlier ? m_host.MessageText(QStringLiteral("INITSDREADATOPENING")).arg(line) : line);
+        Trace(QStringLiteral("Not formatted: %1").arg(lines.back()));
+    }
+    m_host.ShowMessage(QStringLiteral("INITSDCARDUNREAD"), lines.join(QLatin1Char('\n')));
+    return false;
 }
 
 bool CCardInitFlow::KeepConfiguration(bool keep)
@@ -336,35 +386,65 @@ bool CCardInitFlow::KeepConfiguration(bool keep)
         return false;
     }
     m_unread.clear();
-    std::unique_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
-    QStringList unread, failed;
-    bool folderUnread = false;
-    if (card && keep) {
-        // The folders that hold the kept files: one that cannot be listed may hold any of them.
-        // A root that cannot be listed is named alone, as nothing under it is read then.
-        for (const QString& folder : {QString(), QStringLiteral("config")}) {
-            if (const CardPathLook look = card->Look(folder); look.presence == platform::Presence::Unreadable) {
-                unread << FailureLine(OnCard(folder), look.words);
-                folderUnread = true;
-                break;
-            }
+    // Read on a job of its own while the host waits, as a slow card takes a while even for a few
+    // files. It may outlive this flow when cancelled while a read blocks: it owns what it uses.
+    const std::shared_ptr<ICardAccess> card = m_host.OpenCard(m_card.mountPoint);
+    struct Read {
+        QStringList unread, failed;
+    };
+    const auto read = std::make_shared<Read>();
+    if (card) {
+        CCardWalk job(
+            CCardWalk::Kind::Reading,
+            [card, read, keep, files = BackupFiles(m_setup.variant), backupFolder = m_backupFolder,
+             root = m_card.mountPoint](const std::function<bool(qint64)>& going) {
+                const auto onCard = [&root](const QString& cardPath) {
+                    return QDir::toNativeSeparators(cardPath.isEmpty() ? root : root + QLatin1Char('/') + cardPath);
+                };
+                if (keep) {
+                    // The folders that hold the kept files: one that cannot be listed may hold any
+                    // of them. A root that cannot be listed is named alone, as nothing under it is
+                    // read then.
+                    for (const QString& folder : {QString(), QStringLiteral("config")}) {
+                        if (const CardPathLook look = card->Look(folder); look.presence == platform::Presence::Unreadable) {
+                            read->unread << FailureLine(onCard(folder), look.words);
+                            return;
+                        }
+                    }
+                }
+                qint64 done = 0;
+                for (const QString& file : files) {
+                    if (!going(done++))
+                        break;
+                    const CardPathLook look = card->Look(file);
+                    if (look.presence == platform::Presence::NotThere)
+                        continue;
+                    if (look.presence == platform::Presence::Unreadable) {
+                        read->unread << FailureLine(onCard(file), look.words);
+                        continue;
+                    }
+                    const QString backup = backupFolder + QLatin1Char('/') + FileName(file);
+                    CopyFailure failure;
+                    if (!card->CopyFromCard(file, backup, &failure))
+                        (failure.cardSide ? read->unread : read->failed)
+                            << FailureLine(failure.cardSide ? onCard(file) : backup, failure.words);
+                }
+                // Cancelled: what it copied goes with it, once nothing more is written there.
+                if (!going(done))
+                    QDir(backupFolder).removeRecursively();
+            },
+            m_setup.holdWalk);
+        if (!m_host.WaitForWalk(job)) {
+            job.Cancel();
+            Trace(QStringLiteral("Not formatted: the reading of the configuration on %1 was cancelled").arg(m_card.mountPoint));
+            // A job still in a read removes the folder itself when it ends.
+            if (job.Done())
+                RemoveBackups();
+            m_backupFolder.clear();
+            return false;
         }
     }
-    for (const QString& file : BackupFiles(m_setup.variant)) {
-        if (!card || folderUnread)
-            break;
-        const CardPathLook look = card->Look(file);
-        if (look.presence == platform::Presence::NotThere)
-            continue;
-        if (look.presence == platform::Presence::Unreadable) {
-            unread << FailureLine(OnCard(file), look.words);
-            continue;
-        }
-        const QString backup = m_backupFolder + QLatin1Char('/') + FileName(file);
-        CopyFailure failure;
-        if (!card->CopyFromCard(file, backup, &failure))
-            (failure.cardSide ? unread : failed) << FailureLine(failure.cardSide ? OnCard(file) : backup, failure.words);
-    }
+    const QStringList unread = read->unread, failed = read->failed;
     if (!card || !failed.isEmpty() || (keep && !unread.isEmpty())) {
         // Nothing was formatted: the card still holds everything.
         RemoveBackups();

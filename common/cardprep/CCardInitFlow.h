@@ -4,9 +4,10 @@
 // restore and the optional program copies. Two variants: the configuration tool's, and the
 // playback program's older one (six files, five folders, its own default configuration).
 //
-// Everything runs on the calling (user-interface) thread but the walks of the whole card
-// (CCardWalk), which the host waits for with a Cancel; the host's format dialog runs its worker
-// while RunFormat is inside.
+// The flow runs on the calling (user-interface) thread; what reads or writes the card runs on a
+// job of its own (CCardWalk) that the host waits for: the walks of the whole card and the
+// reading of the configuration with a Cancel, the steps after the format to their end. The
+// host's format dialog runs its worker while RunFormat is inside.
 
 #include "CCardFingerprint.h"
 #include "CCardWalk.h"
@@ -152,6 +153,9 @@ private:
     // Start when the card's folder no longer holds m_card: says where the card is, or that it
     // is gone or another card is there. False, as nothing may be done.
     bool RefuseNotTheCard();
+    // Start when the card read differently than when the dialog opened (a file or folder read
+    // then and not now, or the reverse): each is named with the system's words. False.
+    bool RefuseUnread(const std::vector<CardReadError>& errors);
     // The card's configuration copied into this run's backup folder. With `keep`, all of it
     // must be read: what cannot be is refused and named, and nothing is kept.
     bool KeepConfiguration(bool keep);
@@ -182,6 +186,14 @@ private:
     // For a card whose disk holds other partitions beside the one prepared: the line that names
     // the one formatted and those that keep their files; else empty.
     QString PartitionLine(const platform::MountInfo& card) const;
+
+    // While a job of the flow writes the card, its traces wait for the flow's thread.
+    struct TraceBuffer {
+        TraceBuffer(QStringList*& slot, QStringList& lines) : m_slot(slot) { m_slot = &lines; }
+        ~TraceBuffer() { m_slot = nullptr; }
+        QStringList*& m_slot;
+    };
+    mutable QStringList* m_deferredTraces = nullptr;
 
     CardInitSetup m_setup;
     const platform::IVolumeInfo& m_volumes;

@@ -37,8 +37,9 @@ platform::VolumeResult CDirectFormatSystem::Unmount(const QString& device)
             return {false, QStringLiteral("%1 is not on a removable card").arg(m.mountPoint)};
     }
     m_cards.insert(device);
-    if (!m_mountPoints.contains(device))
-        m_mountPoints[device] = mounts.front().mountPoint;
+    // Where the card in the reader is mounted now: a reader gives the same device to card after
+    // card, each at the folder its user chose.
+    m_mountPoints[device] = mounts.front().mountPoint;
     // A mount inside another goes first.
     std::sort(mounts.begin(), mounts.end(), [](const platform::MountInfo& a, const platform::MountInfo& b) {
         return a.mountPoint.size() > b.mountPoint.size();
@@ -67,6 +68,12 @@ QString CDirectFormatSystem::Mount(const QString& device, QString* error)
     const QString folder = m_mountPoints.value(device);
     if (folder.isEmpty())
         return fail(QStringLiteral("no folder is known to mount %1 on").arg(device));
+    // Never over another file system: what is mounted there stays in sight.
+    for (const platform::MountInfo& m : m_volumes.Mounts()) {
+        if (QDir::cleanPath(m.mountPoint) == QDir::cleanPath(folder))
+            return fail(QStringLiteral("%1 holds another mounted file system (%2); the card was not mounted over it")
+                            .arg(folder, m.device));
+    }
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("the folder %1 cannot be made").arg(folder));
     // A card the recorder wrote is FAT; after mkfs.fat it is FAT whatever it was before.

@@ -21,9 +21,11 @@ public:
 
     // A card this object has unmounted, and that this user may open for writing.
     bool CanWriteDevice(const QString& device) const override;
-    // Unmounts every mount of the device, the deepest first; remembers where it was mounted.
+    // Unmounts every mount of the device, the deepest first; remembers where it was mounted
+    // (each time: the same device holds card after card).
     platform::VolumeResult Unmount(const QString& device) override;
-    // Mounts the card again where it was; the folder is made when it has gone.
+    // Mounts the card again where it was; the folder is made when it has gone. Refused when
+    // another file system is mounted on that folder now.
     QString Mount(const QString& device, QString* error) override;
     // Formatting without writing the device needs udisks2: always refused here.
     platform::VolumeResult FormatVfat(const QString& device, const QString& label, bool erase,
@@ -40,7 +42,7 @@ protected:
 private:
     const platform::IVolumeInfo& m_volumes;
     QSet<QString> m_cards;                // devices seen mounted on a removable drive only
-    QMap<QString, QString> m_mountPoints; // device → its first mount point
+    QMap<QString, QString> m_mountPoints; // device → where it was last unmounted from
 };
 
 } // namespace sdcard

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <sys/stat.h>
 
 namespace sdcard {
 
@@ -17,7 +18,30 @@ bool Fail(CopyFailure* failure, bool cardSide, const QString& words)
     return false;
 }
 
+bool IsLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString LinkWords()
+{
+    return QStringLiteral("a symbolic link, which is not followed");
+}
+
 } // namespace
+
+QString CFolderCardAccess::LinkOnTheWay(const QString& cardPath) const
+{
+    // The card's own folders and file only: a link among them may lead off the card.
+    QString at = m_root;
+    for (const QString& part : cardPath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        if (IsLink(at))
+            return at;
+    }
+    return {};
+}
 
 CFolderCardAccess::CFolderCardAccess(const QString& root) : m_root(root) {}
 
@@ -28,6 +52,8 @@ QString CFolderCardAccess::Full(const QString& cardPath) const
 
 CardPathLook CFolderCardAccess::Look(const QString& cardPath) const
 {
+    if (const QString link = LinkOnTheWay(cardPath); !link.isEmpty())
+        return {platform::Presence::Unreadable, link == Full(cardPath) ? LinkWords() : FailureLine(link, LinkWords())};
     const QString full = Full(cardPath);
     const platform::PathLook at = platform::LookAtPath(full);
     if (at.presence != platform::Presence::There)
@@ -43,17 +69,19 @@ CardPathLook CFolderCardAccess::Look(const QString& cardPath) const
 
 bool CFolderCardAccess::MakeFolder(const QString& cardPath)
 {
-    return QDir().mkpath(Full(cardPath));
+    return LinkOnTheWay(cardPath).isEmpty() && QDir().mkpath(Full(cardPath));
 }
 
 bool CFolderCardAccess::CopyFromCard(const QString& cardPath, const QString& localPath, CopyFailure* failure)
 {
+    if (const QString link = LinkOnTheWay(cardPath); !link.isEmpty())
+        return Fail(failure, true, link == Full(cardPath) ? LinkWords() : FailureLine(link, LinkWords()));
     return CopyFileReplacing(Full(cardPath), localPath, failure);
 }
 
 bool CFolderCardAccess::CopyToCard(const QString& localPath, const QString& cardPath)
 {
-    return CopyFileReplacing(localPath, Full(cardPath));
+    return LinkOnTheWay(cardPath).isEmpty() && CopyFileReplacing(localPath, Full(cardPath));
 }
 
 bool CopyFileReplacing(const QString& from, const QString& to, CopyFailure* failure)
@@ -66,6 +94,9 @@ bool CopyFileReplacing(const QString& from, const QString& to, CopyFailure* fail
     QString error;
     if (!platform::OpenRegularFile(in, from, &error))
         return Fail(failure, true, error);
+    // A link where the copy goes would be written through (QSaveFile writes to its target).
+    if (IsLink(to))
+        return Fail(failure, false, LinkWords());
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly))
         return Fail(failure, false, out.errorString());

@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -67,6 +70,43 @@ int RunModal(CPathDialog& dialog, const std::function<void(CPathDialogSub&)>& ac
     });
     return dialog.DoModal();
 }
+
+// A card whose identity takes as long as the test holds it, and tells on which thread it is read.
+class SlowIdentityVolumes : public FakeVolumes {
+public:
+    std::optional<QString> FileSystemId(const QString& device) const override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_readOnWindowThread = m_readOnWindowThread || QThread::currentThread() == qApp->thread();
+        ++m_reads;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        return FakeVolumes::FileSystemId(device);
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void WaitForRead()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_reads > 0; });
+    }
+    bool ReadOnWindowThread() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_readOnWindowThread;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_readOnWindowThread = false;
+    mutable int m_reads = 0;
+    bool m_open = false;
+};
 
 } // namespace
 
@@ -205,6 +245,34 @@ private slots:
                               window.reject();
                           }),
                  -1);
+    }
+
+    // The card's identity is read off the window thread while the path is typed: OK waits for it,
+    // and then confirms the card with it.
+    void TheCardsIdentityIsReadOffTheWindowThread()
+    {
+        Volumes v;
+        SlowIdentityVolumes volumes;
+        volumes.mounts = v.volumes.mounts;
+        volumes.fileSystemIds[volumes.MountOf(v.Path("card"))->device] = QStringLiteral("1234-ABCD");
+        CPathDialog dialog(QStringLiteral("Choose the card"), 1, nullptr, volumes);
+        bool heldAtOk = false;
+        QCOMPARE(RunModal(dialog,
+                          [&](CPathDialogSub& window) {
+                              window.Edit().setText(v.Path("card"));
+                              QVERIFY(OkEnabled(window));
+                              volumes.WaitForRead();
+                              window.OkButton()->click();
+                              heldAtOk = window.isVisible();
+                              volumes.Open();
+                              QTRY_VERIFY(!window.isVisible());
+                          }),
+                 1);
+        QVERIFY(heldAtOk);
+        QVERIFY(!volumes.ReadOnWindowThread());
+        QCOMPARE(dialog.GetPathName(), v.Path("card"));
+        QVERIFY(dialog.PickedVolume());
+        QCOMPARE(dialog.PickedVolume()->fileSystemId, std::optional<QString>(QStringLiteral("1234-ABCD")));
     }
 };
 

@@ -352,6 +352,32 @@ private slots:
         QCOMPARE(walk.Result(), std::optional<sdcard::CCardFingerprint>(expected));
     }
 
+    // The steps after a format write the card: their box offers no Cancel, and neither Escape
+    // nor closing it ends the wait before the step has ended.
+    void AWritingStepRunsToItsEnd()
+    {
+        HeldWalk held(1);
+        bool written = false;
+        sdcard::CCardWalk step(sdcard::CCardWalk::Kind::Writing, [&](const std::function<bool(qint64)>& going) {
+            going(1);
+            written = true;
+        }, held.Hook());
+        bool cancelShown = true;
+        bool stayed = false;
+        testenv::WhenModal<QProgressDialog>([&](QProgressDialog& box) {
+            cancelShown = box.findChild<QPushButton*>() != nullptr;
+            QTest::keyClick(&box, Qt::Key_Escape);
+            box.close();
+            stayed = box.isVisible() && !step.Done();
+            held.Open();
+        });
+        QVERIFY(CDlgFormatSD::WaitForWalk(nullptr, step));
+        QVERIFY(!cancelShown);
+        QVERIFY(stayed);
+        QVERIFY(step.Done());
+        QVERIFY(written);
+    }
+
     void BackupAndNoConfigurationExcludeEachOther()
     {
         SteppedSystem system;

@@ -375,13 +375,13 @@ private slots:
         QVERIFY(ReadFile(Setting(other)) != QByteArray("[DMS4]\r\nNET_ENABLE=3\r\n"));
         QCOMPARE(ReadFile(Setting(card)), before);
 
-        // A read-only card: nothing written, the save target stays.
+        // A card mounted read-only: nothing written, the save target stays.
         const QString locked = AddCard(QStringLiteral("card3"));
         m_volumes.mounts.back().readOnly = true;
         dlg.texts.clear();
         dlg.modal = Choose(2);
         dlg.SaveButton()->click();
-        QCOMPARE(dlg.texts, QStringList{"WRITEPROTECTEDMEDIA"});
+        QCOMPARE(dlg.texts, QStringList{"READONLYMOUNTMEDIA"});
         QVERIFY(!QFileInfo::exists(Setting(locked)));
         QCOMPARE(dlg.Core().SaveTarget(), other + QLatin1Char('/'));
 
@@ -957,6 +957,7 @@ private slots:
             // Typed while the card is in, then OK once it went: the folder is still there.
             testenv::WhenModal<CPathDialogSub>([&](CPathDialogSub& browser) {
                 browser.Edit().setText(folder);
+                QTRY_VERIFY(!browser.ReadingIdentity());
                 changeCard();
                 browser.OkButton()->click();
             });

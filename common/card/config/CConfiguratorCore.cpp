@@ -5,6 +5,7 @@
 #include "IdentityFile.h"
 #include "common/core/FailureText.h"
 #include "common/core/TraceLog.h"
+#include "platform/DeviceWriteProtected.h"
 #include "platform/PathPresence.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
@@ -341,7 +342,8 @@ bool CConfiguratorCore::SaveConfig()
             return false;
         const auto mount = m_volumes.MountOf(target);
         if (mount && mount->readOnly) {
-            m_host.ShowMessage(LangKey{"Message", "WRITEPROTECTEDMEDIA"});
+            // A card the system mounted read-only is not a write-protected one: the box says which.
+            m_host.ShowMessage(LangKey{"Message", platform::DeviceWriteProtected(mount->device) ? "WRITEPROTECTEDMEDIA" : "READONLYMOUNTMEDIA"});
             return false;
         }
         m_saveTarget = target;

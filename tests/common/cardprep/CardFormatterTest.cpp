@@ -1,5 +1,5 @@
 #include "common/cardprep/CCardFormatter.h"
-#include "common/cardprep/DeviceWriteProtected.h"
+#include "platform/DeviceWriteProtected.h"
 
 #include <QDir>
 #include <QFile>
@@ -845,10 +845,10 @@ TEST(CardFormatter, ReadOnlyLoopDeviceIsWriteProtected)
         GTEST_SKIP() << "no loop device could be attached";
 
     QString why;
-    EXPECT_TRUE(DeviceWriteProtected(ro, &why));
+    EXPECT_TRUE(platform::DeviceWriteProtected(ro, &why));
     EXPECT_EQ(why, ro + " is marked read-only");
-    EXPECT_FALSE(DeviceWriteProtected(rw));
-    EXPECT_FALSE(DeviceWriteProtected(image));
+    EXPECT_FALSE(platform::DeviceWriteProtected(rw));
+    EXPECT_FALSE(platform::DeviceWriteProtected(image));
 
     FakeFormatSystem system;
     ProgressLog progress;

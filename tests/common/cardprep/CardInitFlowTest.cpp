@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <condition_variable>
@@ -967,6 +968,8 @@ TEST_F(CardInitFlowTest, AWalkCancelledGivesTheWindowsBackAndDoesNothing)
         {"when the dialog opens", 1, {true}, CardInitResult::NotFormatted, {}, {}},
         {"at Start", 2, {true}, CardInitResult::NotFormatted, {"RunFormat"}, {}},
         {"at Start, then Start again", 2, {true, true}, CardInitResult::Completed, {"RunFormat"}, {"INITSDCARDOK"}},
+        // The reading of the configuration that Start keeps, after its walk.
+        {"while Start reads the configuration", 3, {true}, CardInitResult::NotFormatted, {"RunFormat"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -992,14 +995,16 @@ TEST_F(CardInitFlowTest, AWalkCancelledGivesTheWindowsBackAndDoesNothing)
         if (c.result != CardInitResult::Completed) {
             EXPECT_FALSE(formatted);
             EXPECT_EQ(Snapshot(card), before);
-            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         } else {
             EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
         }
-        // The cancelled walk is still held in its read; let go, it ends by itself.
+        // The cancelled walk is still held in its read; let go, it ends by itself, leaving no
+        // backup behind.
         EXPECT_GE(CCardWalk::Running(), 1);
         gate.Open();
         WaitForWalksToEnd();
+        if (c.result != CardInitResult::Completed)
+            EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
 
@@ -1100,5 +1105,139 @@ TEST_F(CardInitFlowTest, AWornCardsConfigurationIsNeverTakenForNone)
             EXPECT_EQ(ReadAll(worn.Path("media/normal/old.mp4")), "old recording");
             EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         }
+    }
+}
+
+// The same card read otherwise at Start than when the dialog opened: a file or folder read then
+// and not now (a worn card, a folder locked), or the reverse. Named with the system's words, as
+// a read error, never as another card; nothing is done.
+TEST_F(CardInitFlowTest, ACardReadOtherwiseAtStartIsNamedNotCalledAnother)
+{
+    const QString folder = card + "/media/normal";
+    const struct {
+        const char* name;
+        bool lockedAtOpening;
+        QString line;
+    } rows[] = {
+        {"a folder that could be read at opening", false, FailureLine(folder, SystemWords(EACCES))},
+        {"a folder that could not be read at opening", true,
+         "INITSDREADATOPENING " + FailureLine(folder, SystemWords(EACCES)) + " (%2)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(card).removeRecursively();
+        FillCard();
+        const auto lock = [&](bool locked) { ::chmod(QFile::encodeName(folder).constData(), locked ? 0 : 0755); };
+        lock(row.lockedAtOpening);
+        host.messages.clear();
+        bool formatted = false;
+        host.atFormat = [&] { formatted = true; };
+        host.beforeStart = [&] { lock(!row.lockedAtOpening); };
+        CardInitResult result = CardInitResult::Completed;
+        {
+            WithoutReadOverride lowered;
+            lock(true);
+            const bool canLock = WithoutReadOverride::Unreadable(folder);
+            lock(row.lockedAtOpening);
+            if (!canLock) {
+                lock(false);
+                GTEST_SKIP() << "a folder without permission can be read here";
+            }
+            result = Run(CardFlowVariant::Configurator);
+        }
+        lock(false);
+        EXPECT_EQ(result, CardInitResult::NotFormatted);
+        EXPECT_FALSE(formatted);
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDUNREAD: " + row.line});
+        EXPECT_EQ(ReadAll(card + "/media/normal/old.mp4"), "old recording");
+        EXPECT_EQ(ReadAll(card + "/config/setting.ini"), "card config/setting.ini");
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // A worn card whose configuration file starts failing once the dialog is open.
+    FailingCard worn;
+    ASSERT_TRUE(worn.Put("config/time.ini", "[SET]\r\nZONE=9\r\n"));
+    ASSERT_TRUE(worn.Put("media/normal/old.mp4", "old recording"));
+    worn.Fail("config/setting.ini", "[SETTING]\r\nMODE=1\r\n");
+    MAKE_FAILING_CARD_OR_SKIP(worn, FailingCard::When::Later);
+    volumes.deviceBytes[volumes.AddCard(worn.Root(), "VUDAR").device] = quint64(8) << 30;
+    host.cardRoot = worn.Root();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "worn, kept" : "worn, not kept");
+        host.messages.clear();
+        host.report.options.backup = keep;
+        bool formatted = false;
+        host.atFormat = [&] { formatted = true; };
+        host.beforeStart = [&] { ASSERT_TRUE(worn.StartFailing()) << worn.Why().toStdString(); };
+        if (!keep)
+            host.beforeStart = {}; // failing since the first round: read the same way both times
+        const CardInitResult result = Run(CardFlowVariant::Configurator, worn.Root());
+        if (!keep) {
+            // Failing already when the dialog opened: part of what the card holds; the format goes on.
+            EXPECT_TRUE(formatted);
+            continue;
+        }
+        EXPECT_EQ(result, CardInitResult::NotFormatted);
+        EXPECT_FALSE(formatted);
+        EXPECT_EQ(host.messages,
+                  QStringList{"INITSDCARDUNREAD: " + FailureLine(worn.Path("config/setting.ini"), SystemWords(EIO))});
+        EXPECT_EQ(ReadAll(worn.Path("config/time.ini")), "[SET]\r\nZONE=9\r\n");
+        EXPECT_EQ(ReadAll(worn.Path("media/normal/old.mp4")), "old recording");
+        EXPECT_TRUE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// A symbolic link on the card that leads off it, among the kept files or where the preparation
+// writes: never read as the card's, never written through. The file it leads to keeps its bytes
+// and time.
+TEST_F(CardInitFlowTest, NothingIsReadOrWrittenThroughALinkOffTheCard)
+{
+    const QString outside = tmp.filePath("elsewhere");
+    const auto link = [](const QString& target, const QString& at) {
+        QDir().mkpath(QFileInfo(at).absolutePath());
+        QFile::remove(at);
+        QDir(at).removeRecursively();
+        ASSERT_TRUE(QFile::link(target, at));
+    };
+    const struct {
+        const char* name;
+        bool keep;
+        std::function<void()> before; // on the card when the dialog opens
+        std::function<void()> after;  // on the card once it was formatted
+        QStringList messages;
+        CardInitResult result;
+    } rows[] = {
+        {"a kept file, kept", true, [&] { link(outside + "/setting.ini", card + "/config/setting.ini"); }, {},
+         {"INITSDKEEPUNREADABLE: " + card + "/config/setting.ini: a symbolic link, which is not followed"},
+         CardInitResult::NotFormatted},
+        {"the config folder, kept", true, [&] { link(outside, card + "/config"); }, {},
+         {"INITSDKEEPUNREADABLE: " + card + "/config: a symbolic link, which is not followed"}, CardInitResult::NotFormatted},
+        {"a kept file, not kept", false, [&] { link(outside + "/setting.ini", card + "/config/setting.ini"); }, {},
+         {"INITSDCARDOK"}, CardInitResult::Completed},
+        {"the config folder where the configuration is put back", true, {}, [&] { link(outside, card + "/config"); },
+         {"INITSDBACKUPKEPT: " + backups, "INITSDCARDFAIL: config\nconfig/setting.ini"},
+         CardInitResult::CompletedWithFailures},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(card).removeRecursively();
+        QDir(outside).removeRecursively();
+        FillCard();
+        Write(outside + "/setting.ini", "outside");
+        SetModified(outside + "/setting.ini", QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC));
+        const QStringList before = Snapshot(outside);
+        if (row.before)
+            row.before();
+        host.messages.clear();
+        host.report.options.backup = row.keep;
+        host.afterFormat = row.after;
+        EXPECT_EQ(Run(CardFlowVariant::Configurator), row.result);
+        QStringList messages = host.messages;
+        // The run's own backup folder, named by its time.
+        messages.replaceInStrings(QRegularExpression("^INITSDBACKUPKEPT: .*"), "INITSDBACKUPKEPT: " + backups);
+        ASSERT_EQ(messages.size(), row.messages.size()) << host.messages.join('\n').toStdString();
+        for (int i = 0; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].startsWith(row.messages[i])) << messages[i].toStdString();
+        EXPECT_EQ(Snapshot(outside), before);
     }
 }

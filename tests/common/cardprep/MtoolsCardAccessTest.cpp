@@ -264,6 +264,7 @@ public:
     {
         messages << (detail.isEmpty() ? key : key + ": " + detail);
     }
+    QString MessageText(const QString& key) override { return key + " %1"; }
     FormatReport RunFormat(const platform::MountInfo& card, const FormatChecks& checks) override
     {
         if (!checks.atStart(options.backup))
@@ -352,7 +353,7 @@ TEST(CardImageFlow, BothVariantsPrepareAFatImage)
         host.options = c.options;
         CCardInitFlow flow({c.variant, program, tmp.filePath("appdata/card-backups"), {}, {}}, volumes, host);
         EXPECT_EQ(flow.Run("/media/user/OLDCARD"), CardInitResult::Completed);
-        EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+        EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK: INITSDMOUNTEDNOW /media/user/VUDAR"});
 
         QStringList expected = c.folders + c.files.keys();
         expected.sort();
@@ -406,7 +407,7 @@ TEST(CardImageFlow, ACardThatCannotBeReadIsNotACardWithoutConfiguration)
         const CardInitResult result = flow.Run("/media/user/OLDCARD");
         if (!keep) {
             EXPECT_EQ(result, CardInitResult::Completed);
-            EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK"});
+            EXPECT_EQ(host.messages, QStringList{"INITSDCARDOK: INITSDMOUNTEDNOW /media/user/VUDAR"});
             EXPECT_EQ(Mtype(image, "config/setting.ini"), "default setting");
             continue;
         }
@@ -585,6 +586,50 @@ TEST(CardImageFlow, DirectWayRelabelsABigCardBeforeEmptyingIt)
     EXPECT_FALSE(direct.SetLabel(image, "VUDAR").ok);
     QString error;
     EXPECT_TRUE(direct.Mount(image, &error).isEmpty());
+}
+
+// A reader gives the same device to card after card: each is mounted again at the folder it was
+// prepared at, never at an earlier card's, and never over a file system mounted there now.
+TEST(CardImageFlow, DirectWayMountsEachCardAgainWhereItWasChosen)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "dosfstools or mtools missing";
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("card.img");
+    ASSERT_TRUE(MakeImage(image, "FIRST"));
+    const QString first = tmp.filePath("media/FIRST");
+    const QString second = tmp.filePath("media/SECOND");
+    FakeVolumes volumes;
+    volumes.AddCard(first, "FIRST").device = image;
+    QStringList log;
+    ImageDirectWay way(volumes, log);
+    NoProgress progress;
+    FormatOutcome out = CCardFormatter(way).Format({image, first, kCardBytes, 512}, true, progress);
+    EXPECT_EQ(out.state, FormatState::Success) << out.error.toStdString();
+    EXPECT_EQ(out.mountPoint, first);
+
+    // The first card taken out; another reader's card mounted on its folder; the second card in
+    // this reader, mounted by the user elsewhere.
+    volumes.mounts.clear();
+    volumes.AddCard(first, "OTHER").device = "/dev/sdz1";
+    volumes.AddCard(second, "SECOND").device = image;
+    log.clear();
+    out = CCardFormatter(way).Format({image, second, kCardBytes, 512}, true, progress);
+    EXPECT_EQ(out.state, FormatState::Success) << out.error.toStdString();
+    EXPECT_EQ(out.mountPoint, second);
+    EXPECT_EQ(log, (QStringList{"umount " + second, "mount vfat at the same folder"}));
+    ASSERT_EQ(volumes.mounts.size(), 2u);
+    EXPECT_EQ(volumes.MountOf(first)->device, "/dev/sdz1");
+
+    // Something mounted on the card's folder while it was unmounted stays as it is.
+    ASSERT_TRUE(way.Unmount(image).ok);
+    volumes.AddCard(second, "OTHER").device = "/dev/sdz2";
+    log.clear();
+    QString error;
+    EXPECT_TRUE(way.Mount(image, &error).isEmpty());
+    EXPECT_TRUE(error.contains(second) && error.contains("/dev/sdz2")) << error.toStdString();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(volumes.MountOf(second)->device, "/dev/sdz2");
 }
 
 } // namespace cardimage

@@ -19,6 +19,8 @@
 #include "tools/cardgen/CCardGenerator.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMap>
 #include <QStringDecoder>
 #include <csignal>
@@ -394,7 +396,8 @@ TEST(ConfiguratorCore, ReadOnlyCardIsNotWritten)
     ASSERT_TRUE(t.core.Start());
     ASSERT_TRUE(t.SaveInto("card"));
     EXPECT_FALSE(t.SaveInto("locked"));
-    EXPECT_EQ(t.host.messages, QStringList{"WRITEPROTECTEDMEDIA"});
+    // Its device takes writes: mounted read-only, not write-protected.
+    EXPECT_EQ(t.host.messages, QStringList{"READONLYMOUNTMEDIA"});
     EXPECT_FALSE(QFile::exists(t.Path("locked")));
     EXPECT_EQ(t.core.SaveTarget(), t.Path("card") + QLatin1Char('/'));
 
@@ -1023,6 +1026,32 @@ bool SetUnchangeable(const QString& path, bool on)
     }
     ::close(fd);
     return ok;
+}
+
+// A card mounted read-only whose device refuses writes (its lock switch; here a loop device
+// attached read-only) is write-protected; nothing is written either way.
+TEST(ConfiguratorCore, AWriteProtectedCardIsToldFromOneMountedReadOnly)
+{
+    const QString losetup = QStandardPaths::findExecutable(QStringLiteral("losetup"), {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (::geteuid() != 0 || losetup.isEmpty() || !QFile::exists(QStringLiteral("/dev/loop-control")))
+        GTEST_SKIP() << "loop devices need root";
+    Tool t;
+    const QString image = t.Path("device.img");
+    ASSERT_TRUE(testenv::WriteAll(image, QByteArray(1 << 20, 'x')));
+    QProcess attach;
+    attach.start(losetup, {"-r", "-f", "--show", image});
+    attach.waitForFinished();
+    const QString device = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+    if (!device.startsWith(QLatin1String("/dev/loop")))
+        GTEST_SKIP() << "no loop device could be attached";
+    const auto detach = qScopeGuard([&] { QProcess::execute(losetup, {"-d", device}); });
+    platform::MountInfo& m = t.volumes.AddCard(t.Path("locked"), QStringLiteral("VUDAR"));
+    m.readOnly = true;
+    m.device = device;
+    ASSERT_TRUE(t.core.Start());
+    EXPECT_FALSE(t.SaveInto("locked"));
+    EXPECT_EQ(t.host.messages, QStringList{"WRITEPROTECTEDMEDIA"});
+    EXPECT_FALSE(QFile::exists(t.Path("locked")));
 }
 
 // A card opened from the recorder's file with a vehicle id and a manual time, ready to save.

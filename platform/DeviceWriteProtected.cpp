@@ -9,7 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace sdcard {
+namespace platform {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool DeviceWriteProtected(const QString& device, QString* why)
     return false;
 }
 
-} // namespace sdcard
+} // namespace platform
