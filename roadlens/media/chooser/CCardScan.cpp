@@ -1,27 +1,5 @@
 #include "CCardScan.h"
 
-namespace {
-
-// Reads each path's line while not cancelled; a cancelled read leaves the entries short.
-RecordingListEntries ReadEntries(const QStringList& paths, const ListTextOptions& options,
-                                 const std::atomic<bool>& cancel, std::atomic<int>& read)
-{
-    RecordingListEntries entries;
-    entries.displayTime = options.displayTime;
-    entries.entries.reserve(size_t(paths.size()));
-    for (const QString& path : paths) {
-        if (cancel.load())
-            break;
-        RecordingListEntry e;
-        ReadRecordingListEntry(path, options, &e.number, &e.time);
-        entries.entries.push_back(e);
-        ++read;
-    }
-    return entries;
-}
-
-} // namespace
-
 CCardScan::CCardScan(const QString& root, const ListTextOptions& options,
                      std::function<void(const QString& folder)> beforeFolder)
     : m_worker([this, root, options, hook = std::move(beforeFolder)] {
@@ -31,8 +9,8 @@ CCardScan::CCardScan(const QString& root, const ListTextOptions& options,
           control.beforeFolder = hook;
           RecordingScan normal = ScanRecordings(root, QStringLiteral("normal"), control);
           RecordingScan event = ScanRecordings(root, QStringLiteral("event"), control);
-          m_result.normalEntries = ReadEntries(normal.paths, options, m_cancel, m_entriesRead);
-          m_result.eventEntries = ReadEntries(event.paths, options, m_cancel, m_entriesRead);
+          m_result.normalEntries = ReadRecordingListEntries(normal.paths, options, m_cancel, m_entriesRead);
+          m_result.eventEntries = ReadRecordingListEntries(event.paths, options, m_cancel, m_entriesRead);
           m_result.normal = std::move(normal.paths);
           m_result.event = std::move(event.paths);
           m_result.unread = std::move(normal.unread);

@@ -87,6 +87,7 @@ void CDlgOpenSD::OnActivate()
         return;
     m_initialised = true;
     m_cardChosen = false;
+    m_cardsListed = false;
 
     setWindowTitle(GetLangString("ToolTip", "LOADSD", "LOADSD"));
     m_listGroup->setTitle(GetLangString("GUI", "SDCARDLIST", "SDCARDLIST"));
@@ -101,15 +102,36 @@ void CDlgOpenSD::OnActivate()
 
     m_chosenRoot.clear();
     m_cardRoots.fill(QString());
-    std::vector<UnidentifiedVolume> unidentified;
-    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, &unidentified);
-    m_note->setText(UnidentifiedVolumesNote(unidentified, GetLangString("Message", "OPENSDBYFOLDER", "OPENSDBYFOLDER")));
-    m_note->setVisible(!unidentified.empty());
-    for (size_t n = 0; n < cards.size() && n < m_boxes.size(); ++n) {
-        m_boxes[n]->setText(CardEntryText(cards[n], true));
+    m_note->clear();
+    m_note->hide();
+    // The cards' labels, master marks and sizes are read on a worker: the chooser shows at once
+    // and lists them when they are read; a card that does not answer holds nothing.
+    m_cardListReads.erase(std::remove_if(m_cardListReads.begin(), m_cardListReads.end(),
+                                         [](const std::unique_ptr<CCardListRead>& read) { return read->Finished(); }),
+                          m_cardListReads.end());
+    m_cardListReads.push_back(std::make_unique<CCardListRead>(m_volumes, cardListHook));
+    const int run = ++m_cardListRun;
+    CCardListRead* read = m_cardListReads.back().get();
+    connect(read, &CCardListRead::Ended, this, [this, run] { OnCardsRead(run); }, Qt::QueuedConnection);
+    // One that ended before it was connected.
+    if (read->Finished())
+        QMetaObject::invokeMethod(this, [this, run] { OnCardsRead(run); }, Qt::QueuedConnection);
+}
+
+void CDlgOpenSD::OnCardsRead(int run)
+{
+    // Only the reading of this run lists its cards.
+    if (run != m_cardListRun || m_cardsListed || !isVisible())
+        return;
+    const CCardListRead::Result& found = m_cardListReads.back()->Outcome();
+    m_note->setText(UnidentifiedVolumesNote(found.unidentified, GetLangString("Message", "OPENSDBYFOLDER", "OPENSDBYFOLDER")));
+    m_note->setVisible(!found.unidentified.empty());
+    for (size_t n = 0; n < found.cards.size() && n < m_boxes.size(); ++n) {
+        m_boxes[n]->setText(CardEntryText(found.cards[n], true));
         m_boxes[n]->setEnabled(true);
-        m_cardRoots[n] = cards[n].mountPoint;
+        m_cardRoots[n] = found.cards[n].mountPoint;
     }
+    m_cardsListed = true;
     // Long mount points widen the window rather than being cut.
     adjustSize();
 }

@@ -6,10 +6,11 @@
 // Accepted the chosen root and the normal and event recordings found under it are ready for
 // the caller; on Rejected nothing it reads has changed.
 //
-// The object lives as long as its owner and runs once per DoModal; each run builds the list
-// on its first activation and leaves it on later ones. Enter does nothing; Esc and the close
-// box cancel.
+// The object lives as long as its owner and runs once per DoModal; each run reads the list on
+// a worker from its first activation, shows it when read, and leaves it on later activations.
+// Enter does nothing; Esc and the close box cancel.
 
+#include "CCardListRead.h"
 #include "CCardScan.h"
 #include "RecorderCards.h"
 
@@ -58,6 +59,11 @@ public:
     // The progress window of the walk going on; null when none goes on.
     QProgressDialog* ScanProgress() const { return m_progress; }
 
+    // Called on the worker that reads the card list, before it reads (a test holds it there).
+    std::function<void()> cardListHook;
+    // The card list of this run was read and is shown.
+    bool CardsListed() const { return m_cardsListed; }
+
     QCheckBox* CardBox(int index) const { return m_boxes[size_t(index)]; }
     QPushButton* OpenButton() const { return m_open; }
     // The lines on the volumes that could not be identified; hidden when there are none.
@@ -81,6 +87,7 @@ protected:
 
 private:
     void OnActivate();
+    void OnCardsRead(int run);
     void Open(const QString& root);
 
     const platform::IVolumeInfo& m_volumes;
@@ -95,6 +102,11 @@ private:
     QEventLoop* m_scanLoop = nullptr;
     // Walks cancelled while blocked in a read: they end on their own and are let go then.
     std::vector<std::unique_ptr<CCardScan>> m_cancelled;
+    // The card list's readings: the last is this run's; earlier ones still blocked in a card
+    // end on their own and are let go then.
+    std::vector<std::unique_ptr<CCardListRead>> m_cardListReads;
+    int m_cardListRun = 0;
+    bool m_cardsListed = false;
 
     QGroupBox* m_listGroup = nullptr;
     std::array<QCheckBox*, kMaxRecorderCards> m_boxes{};

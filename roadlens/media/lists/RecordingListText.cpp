@@ -49,6 +49,26 @@ void ReadRecordingListEntry(const QString& path, const ListTextOptions& options,
         *time = ReadRecordStartTimeLocal(path);
 }
 
+RecordingListEntries ReadRecordingListEntries(const QStringList& paths, const ListTextOptions& options,
+                                              const std::atomic<bool>& cancel, std::atomic<int>& read,
+                                              const std::function<void(int read)>& beforeEach)
+{
+    RecordingListEntries entries;
+    entries.displayTime = options.displayTime;
+    entries.entries.reserve(size_t(paths.size()));
+    for (const QString& path : paths) {
+        if (beforeEach)
+            beforeEach(int(entries.entries.size()));
+        if (cancel.load())
+            break;
+        RecordingListEntry e;
+        ReadRecordingListEntry(path, options, &e.number, &e.time);
+        entries.entries.push_back(e);
+        ++read;
+    }
+    return entries;
+}
+
 QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)
 {
     switch (dateFormat) {
