@@ -23,6 +23,7 @@ namespace {
 // A card read sooner than this shows no progress window; the count is looked at as often.
 constexpr int kProgressAfterMs = 300;
 constexpr int kFollowEveryMs = 50;
+constexpr int kLeastWidth = 287;
 
 } // namespace
 
@@ -30,7 +31,7 @@ CDlgOpenSD::CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("CDlgOpenSD"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setMinimumSize(287, 229);
+    setMinimumSize(kLeastWidth, 229);
 
     m_listGroup = new QGroupBox(this);
     auto* list = new QVBoxLayout(m_listGroup);
@@ -132,7 +133,10 @@ void CDlgOpenSD::OnCardsRead(int run)
         m_cardRoots[n] = found.cards[n].mountPoint;
     }
     m_cardsListed = true;
-    // Long mount points widen the window rather than being cut.
+    // Long mount points widen the window rather than being cut. The window is shown already,
+    // and a window manager may keep the size it gave it: the width is asked as its least.
+    m_listGroup->updateGeometry();
+    setMinimumWidth(std::max(kLeastWidth, sizeHint().width()));
     adjustSize();
 }
 
