@@ -96,15 +96,54 @@ void CQVListBox::SetItemFont(const QFont& font)
     viewport()->update();
 }
 
+int CQVListBox::ItemHeight(const QString& text)
+{
+    // Only the first character decides the height, measured in the window's default font.
+    const QString first = text.left(text.size() >= 2 && text.at(0).isHighSurrogate() ? 2 : 1);
+    const auto known = m_heights.constFind(first);
+    if (known != m_heights.cend())
+        return *known;
+    return *m_heights.insert(first, ListItemHeight(first, QFontMetrics(QApplication::font(this))));
+}
+
 int CQVListBox::AddItem(const QString& text, int image)
 {
     auto* item = new ListBoxItem(text);
     item->record = std::make_unique<QV_ListItem>();
     item->record->image = image;
-    // Only the first character decides the height, measured in the window's default font.
-    item->setSizeHint(QSize(0, ListItemHeight(text, QFontMetrics(QApplication::font(this)))));
+    item->setSizeHint(QSize(0, ItemHeight(text)));
     addItem(item);
     return count() - 1;
+}
+
+void CQVListBox::AddItems(const QStringList& texts, const QList<int>& values)
+{
+    // Told of each row as it comes, the view would follow each one (its layout, its selection,
+    // its editors' places): it is told once, as of a model reset, when all are in.
+    {
+        const QSignalBlocker quiet(model());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            SetItemValue(AddItem(texts[i]), values.value(i));
+    }
+    reset();
+}
+
+void CQVListBox::SetItemTexts(const QStringList& texts)
+{
+    {
+        const QSignalBlocker quiet(model());
+        for (int row = 0; row < count() && row < texts.size(); ++row)
+            item(row)->setText(texts[row]);
+    }
+    viewport()->update();
+}
+
+void CQVListBox::changeEvent(QEvent* event)
+{
+    // Heights are measured again in a new default font.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange)
+        m_heights.clear();
+    QListWidget::changeEvent(event);
 }
 
 QV_ListItem* CQVListBox::ItemRecord(int index)

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QListWidget>
 
 class CQVListBox : public QListWidget {
@@ -28,6 +29,12 @@ public:
     // Appends an item with a fresh record (value 0, the image, state 0) and sets its height
     // from the text's first character; returns its index.
     int AddItem(const QString& text, int image = -1);
+    // Appends an item per text as AddItem does (image -1), each with the value at its index
+    // (0 where there is none), and has the view take them in at once: a list of many thousand
+    // lines fills in a moment. The current row and the selection are cleared.
+    void AddItems(const QStringList& texts, const QList<int>& values = {});
+    // Writes the texts of the first items again (their heights stay), the view told once.
+    void SetItemTexts(const QStringList& texts);
 
     // -1 when the index has no item.
     int SetItemValue(int index, int value);
@@ -55,10 +62,15 @@ signals:
     void DoubleClicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     friend class CQVListBoxDelegate;
+    // The height of an item of this text: by its first character, measured once per character.
+    int ItemHeight(const QString& text);
+
     QFont m_itemFont;
+    QHash<QString, int> m_heights; // by first character, in the window's default font
 };

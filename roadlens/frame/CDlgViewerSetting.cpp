@@ -319,6 +319,11 @@ void CDlgViewerSetting::accept()
     }
 
     CInfoSetting& s = m_settings;
+    // The lists' texts under another time shown come from every recording's header: those are
+    // read first, and a reading cancelled changes nothing.
+    if (m_host.readListLines
+        && !m_host.readListLines(ReadData(List(ID_DISPLAYTIME), s.displayTime), ReadIndex(List(ID_DATE), s.dateFormat)))
+        return;
     s.useMile = ReadIndex(List(ID_UNIT), s.useMile);
     s.speedDisplay = ReadIndex(List(ID_SPEEDSOURCE), s.speedDisplay);
     s.dateFormat = ReadIndex(List(ID_DATE), s.dateFormat);

@@ -24,6 +24,10 @@ public:
         std::function<void(float gain)> setAudioGain;   // G.711 sample multiplier
         std::function<void()> repaintGsensor;           // the G-sensor window, when shown
         std::function<void()> redrawViews;              // the shown pictures and the lists' texts
+        // Reads, off the window thread, what the lists' texts need under the time shown and
+        // date form chosen, before OK stores anything; false when the reading was cancelled or
+        // its recordings went away: OK then stores nothing and the dialog stays.
+        std::function<bool(int displayTime, int dateFormat)> readListLines;
         std::function<void(bool on)> enableDefaultFrame; // the tool menu's default-layout button
         // Told of a language change, in this order: tool menu, map, G-sensor, event search,
         // external data, recording list; 0 for one that does not exist.

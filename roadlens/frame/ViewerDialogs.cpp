@@ -19,6 +19,8 @@
 #include "roadlens/playback/pane/CPaneVideo.h"
 #include "roadlens/playback/pane/CPanelPane.h"
 
+#include <QApplication>
+
 namespace {
 
 template <typename Window>
@@ -55,6 +57,11 @@ CDlgViewerSetting::Host ViewerSettingHost(const ViewerDialogParts& parts)
         if (CDlgSDList* panel = lists.Panel())
             panel->RefreshTexts();
         analysis.Redraw(); // the unit of the analysis windows' scales and summaries
+    };
+    host.readListLines = [&lists, &window](int displayTime, int dateFormat) {
+        CDlgSDList* panel = lists.Panel();
+        QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window;
+        return !panel || panel->ReadLines({displayTime, dateFormat}, over) == CDlgSDList::LinesRead::Read;
     };
     host.enableDefaultFrame = [&menu](bool on) {
         if (CQVButton* button = menu.Button(CPanelToolMenu::ID_DEFAULTFRAME))

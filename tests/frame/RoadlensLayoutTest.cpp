@@ -391,6 +391,11 @@ private slots:
         CMainFrame* frame = m.Frame();
         Audit audit;
         CDlgOpenSD chooser(m.volumes, frame);
+        // With its card listed: the list is read on a worker once it is shown.
+        chooser.show();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&chooser, &activate);
+        QVERIFY(QTest::qWaitFor([&] { return chooser.CardsListed(); }, 30000));
         audit.Window(&chooser, QStringLiteral("card chooser"));
         CDlgDisconnect eject(m.volumes, frame);
         audit.Window(&eject, QStringLiteral("eject chooser"));

@@ -207,6 +207,7 @@ private slots:
     void okStores();
     void closeDataOnTimeSourceOrCalibration_data();
     void closeDataOnTimeSourceOrCalibration();
+    void listLinesAreReadBeforeAnythingIsStored();
     void speedMaximum_data();
     void speedMaximum();
     void failedWriteIsShown();
@@ -390,6 +391,48 @@ void ViewerDialogsTest::closeDataOnTimeSourceOrCalibration()
     QCOMPARE(s.displayTime, displayChoice);
     QCOMPARE(s.smartCalibration, smartChoice);
     QCOMPARE(place.Key("DISPLAYTIME").toInt(), displayChoice);
+}
+
+// The lists' lines under the choices are read before OK stores anything; a reading cancelled
+// (or whose recordings went away) leaves every setting, the recording and the dialog as they were.
+void ViewerDialogsTest::listLinesAreReadBeforeAnythingIsStored()
+{
+    for (const bool read : {false, true}) {
+        Place place;
+        CInfoSetting& s = *place.settings;
+        s.displayTime = 0;
+        s.dateFormat = 0;
+        s.timeFormat = 0;
+        Calls calls;
+        V::Host host = RecordingHost(calls, s);
+        QList<std::pair<int, int>> asked;
+        host.readListLines = [&](int displayTime, int dateFormat) {
+            asked.append({displayTime, dateFormat});
+            calls.log << QStringLiteral("read list lines");
+            return read;
+        };
+        Settings d(s, std::move(host));
+        d.show();
+        Choose(ListOf(d, V::ID_DISPLAYTIME), 1);
+        Choose(ListOf(d, V::ID_DATE), 2);
+        Choose(ListOf(d, V::ID_TIME), 1);
+        Click(d, V::ID_OK);
+        QCOMPARE(asked, (QList<std::pair<int, int>>{{1, 2}}));
+        calls.log.removeAll(QStringLiteral("repaint G-sensor"));
+        if (read) {
+            QCOMPARE(calls.log, (QStringList{"read list lines", "close data with time source 0 calibration 0"}));
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(s.displayTime, 1);
+            QCOMPARE(place.Key("DISPLAYTIME").toInt(), 1);
+        } else {
+            QCOMPARE(calls.log, QStringList{"read list lines"});
+            QVERIFY(d.isVisible());
+            QCOMPARE(s.displayTime, 0);
+            QCOMPARE(s.dateFormat, 0);
+            QCOMPARE(s.timeFormat, 0);
+            QVERIFY(place.Key("DISPLAYTIME").isEmpty());
+        }
+    }
 }
 
 void ViewerDialogsTest::speedMaximum_data()

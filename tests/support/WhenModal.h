@@ -34,6 +34,10 @@ void WhenModal(std::function<void(T&)> act)
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 500);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(window, &activate);
+        // A chooser that reads its list on a worker is acted on once the list shows.
+        if constexpr (requires(T& t) { t.CardsListed(); })
+            if (!QTest::qWaitFor([window] { return window->CardsListed(); }, 30000))
+                qWarning("the list of %s was not read", T::staticMetaObject.className());
         act(*window);
         if (window->isVisible())
             window->reject();

@@ -4,28 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Reads each path's line while not cancelled; a cancelled read leaves the entries short.
-RecordingListEntries ReadEntries(const QStringList& paths, const ListTextOptions& options,
-                                 const std::atomic<bool>& cancel, std::atomic<int>& read)
-{
-    RecordingListEntries entries;
-    entries.displayTime = options.displayTime;
-    entries.entries.reserve(size_t(paths.size()));
-    for (const QString& path : paths) {
-        if (cancel.load())
-            break;
-        RecordingListEntry e;
-        ReadRecordingListEntry(path, options, &e.number, &e.time, &e.unread);
-        entries.entries.push_back(e);
-        ++read;
-    }
-    return entries;
-}
-
-} // namespace
-
 CCardScan::CCardScan(const QString& root, Setup setup)
     : m_worker([this, root, setup = std::move(setup)] {
           // The card's identity is read here, where a slow card keeps no window waiting.
@@ -40,8 +18,8 @@ CCardScan::CCardScan(const QString& root, Setup setup)
           control.beforeFolder = setup.beforeFolder;
           RecordingScan normal = ScanRecordings(root, QStringLiteral("normal"), control);
           RecordingScan event = ScanRecordings(root, QStringLiteral("event"), control);
-          m_result.normalEntries = ReadEntries(normal.paths, setup.options, m_cancel, m_entriesRead);
-          m_result.eventEntries = ReadEntries(event.paths, setup.options, m_cancel, m_entriesRead);
+          m_result.normalEntries = ReadRecordingListEntries(normal.paths, setup.options, m_cancel, m_entriesRead);
+          m_result.eventEntries = ReadRecordingListEntries(event.paths, setup.options, m_cancel, m_entriesRead);
           m_result.normal = std::move(normal.paths);
           m_result.event = std::move(event.paths);
           m_result.unread = std::move(normal.unread);

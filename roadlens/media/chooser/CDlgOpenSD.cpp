@@ -24,6 +24,7 @@ namespace {
 // kFollowEveryMs. The walk's end comes at once, as a queued call.
 constexpr int kProgressAfterMs = 300;
 constexpr int kFollowEveryMs = 50;
+constexpr int kLeastWidth = 287;
 
 } // namespace
 
@@ -31,7 +32,7 @@ CDlgOpenSD::CDlgOpenSD(const platform::IVolumeInfo& volumes, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("CDlgOpenSD"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setMinimumSize(287, 229);
+    setMinimumSize(kLeastWidth, 229);
 
     m_listGroup = new QGroupBox(this);
     auto* list = new QVBoxLayout(m_listGroup);
@@ -99,6 +100,7 @@ void CDlgOpenSD::OnActivate()
         return;
     m_initialised = true;
     m_cardChosen = false;
+    m_cardsListed = false;
 
     setWindowTitle(GetLangString("ToolTip", "LOADSD", "LOADSD"));
     m_listGroup->setTitle(GetLangString("GUI", "SDCARDLIST", "SDCARDLIST"));
@@ -113,16 +115,40 @@ void CDlgOpenSD::OnActivate()
 
     m_chosenRoot.clear();
     m_cardRoots.fill(QString());
-    std::vector<UnidentifiedVolume> unidentified;
-    const std::vector<RecorderCard> cards = FindRecorderCards(m_volumes, &unidentified);
-    m_note->setText(UnidentifiedVolumesNote(unidentified, GetLangString("Message", "OPENSDBYFOLDER", "OPENSDBYFOLDER")));
-    m_note->setVisible(!unidentified.empty());
-    for (size_t n = 0; n < cards.size() && n < m_boxes.size(); ++n) {
-        m_boxes[n]->setText(CardEntryText(cards[n], true));
+    m_note->clear();
+    m_note->hide();
+    // The cards' labels, master marks and sizes are read on a worker: the chooser shows at once
+    // and lists them when they are read; a card that does not answer holds nothing.
+    m_cardListReads.erase(std::remove_if(m_cardListReads.begin(), m_cardListReads.end(),
+                                         [](const std::unique_ptr<CCardListRead>& read) { return read->Finished(); }),
+                          m_cardListReads.end());
+    m_cardListReads.push_back(std::make_unique<CCardListRead>(m_volumes, cardListHook));
+    const int run = ++m_cardListRun;
+    CCardListRead* read = m_cardListReads.back().get();
+    connect(read, &CCardListRead::Ended, this, [this, run] { OnCardsRead(run); }, Qt::QueuedConnection);
+    // One that ended before it was connected.
+    if (read->Finished())
+        QMetaObject::invokeMethod(this, [this, run] { OnCardsRead(run); }, Qt::QueuedConnection);
+}
+
+void CDlgOpenSD::OnCardsRead(int run)
+{
+    // Only the reading of this run lists its cards.
+    if (run != m_cardListRun || m_cardsListed || !isVisible())
+        return;
+    const CCardListRead::Result& found = m_cardListReads.back()->Outcome();
+    m_note->setText(UnidentifiedVolumesNote(found.unidentified, GetLangString("Message", "OPENSDBYFOLDER", "OPENSDBYFOLDER")));
+    m_note->setVisible(!found.unidentified.empty());
+    for (size_t n = 0; n < found.cards.size() && n < m_boxes.size(); ++n) {
+        m_boxes[n]->setText(CardEntryText(found.cards[n], true));
         m_boxes[n]->setEnabled(true);
-        m_cardRoots[n] = cards[n].mountPoint;
+        m_cardRoots[n] = found.cards[n].mountPoint;
     }
-    // Long mount points widen the window rather than being cut.
+    m_cardsListed = true;
+    // Long mount points widen the window rather than being cut. The window is shown already,
+    // and a window manager may keep the size it gave it: the width is asked as its least.
+    m_listGroup->updateGeometry();
+    setMinimumWidth(std::max(kLeastWidth, sizeHint().width()));
     adjustSize();
 }
 

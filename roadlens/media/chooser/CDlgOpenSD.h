@@ -7,10 +7,11 @@
 // the caller; on Rejected nothing it reads has changed. A card taken out while it is read
 // opens nothing: the run ends with CardGone, and GoneMount() tells where the card was.
 //
-// The object lives as long as its owner and runs once per DoModal; each run builds the list
-// on its first activation and leaves it on later ones. Enter does nothing; Esc and the close
-// box cancel.
+// The object lives as long as its owner and runs once per DoModal; each run reads the list on
+// a worker from its first activation, shows it when read, and leaves it on later activations.
+// Enter does nothing; Esc and the close box cancel.
 
+#include "CCardListRead.h"
 #include "CCardScan.h"
 #include "RecorderCards.h"
 
@@ -67,6 +68,11 @@ public:
     // The progress window of the walk going on; null when none goes on.
     QProgressDialog* ScanProgress() const { return m_progress; }
 
+    // Called on the worker that reads the card list, before it reads (a test holds it there).
+    std::function<void()> cardListHook;
+    // The card list of this run was read and is shown.
+    bool CardsListed() const { return m_cardsListed; }
+
     QCheckBox* CardBox(int index) const { return m_boxes[size_t(index)]; }
     QPushButton* OpenButton() const { return m_open; }
     // The lines on the volumes that could not be identified; hidden when there are none.
@@ -90,6 +96,7 @@ protected:
 
 private:
     void OnActivate();
+    void OnCardsRead(int run);
     void Open(const QString& root);
 
     const platform::IVolumeInfo& m_volumes;
@@ -108,6 +115,11 @@ private:
     QString m_goneMount;
     // Walks cancelled while blocked in a read: they end on their own and are let go then.
     std::vector<std::unique_ptr<CCardScan>> m_cancelled;
+    // The card list's readings: the last is this run's; earlier ones still blocked in a card
+    // end on their own and are let go then.
+    std::vector<std::unique_ptr<CCardListRead>> m_cardListReads;
+    int m_cardListRun = 0;
+    bool m_cardsListed = false;
 
     QGroupBox* m_listGroup = nullptr;
     std::array<QCheckBox*, kMaxRecorderCards> m_boxes{};

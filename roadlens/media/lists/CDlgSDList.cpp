@@ -1,6 +1,7 @@
 #include "CDlgSDList.h"
 
 #include "CDlgEventList.h"
+#include "CListLinesRead.h"
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 #include "roadlens/app/CFontTable.h"
@@ -11,13 +12,21 @@
 #include "roadlens/control/CQVMemo.h"
 #include "roadlens/control/SkinControls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
 
 using namespace platform;
 
 namespace {
 
 constexpr int kSlotOf[] = {0, 0, 1, 2}; // list selector -> element of the list boxes
+// A reading shorter than this shows no box (input waits meanwhile); the count shown follows as often.
+constexpr int kLinesBoxAfterMs = 300;
+constexpr int kLinesCountEveryMs = 100;
 
 } // namespace
 
@@ -109,14 +118,83 @@ void CDlgSDList::RefreshTexts()
 {
     m_model.Retext(TextOptions());
     for (int list : {LIST_NORMAL, LIST_EVENT, LIST_FILES}) {
-        CQVListBox* box = ListBox(list);
-        const auto& items = m_model.Items(list);
-        for (int row = 0; row < box->count() && row < int(items.size()); ++row)
-            box->item(row)->setText(items[size_t(row)].text);
-        box->viewport()->update();
+        QStringList texts;
+        texts.reserve(qsizetype(m_model.Items(list).size()));
+        for (const CRecordingLists::Item& item : m_model.Items(list))
+            texts << item.text;
+        ListBox(list)->SetItemTexts(texts);
     }
     if (m_eventList && m_eventList->isVisible())
         m_eventList->FillEvents();
+}
+
+CDlgSDList::LinesRead CDlgSDList::ReadLines(const ListTextOptions& options, QWidget* over)
+{
+    if (m_readingLines)
+        return LinesRead::Cancelled;
+    std::vector<CListLinesRead::List> lists;
+    for (int list : m_model.ListsWithoutLines(options.displayTime))
+        lists.push_back({list, m_model.List(list), {}});
+    if (lists.empty())
+        return LinesRead::Read;
+    m_cancelledReads.erase(std::remove_if(m_cancelledReads.begin(), m_cancelledReads.end(),
+                                          [](const std::unique_ptr<CListLinesRead>& read) { return read->Finished(); }),
+                           m_cancelledReads.end());
+    auto read = std::make_unique<CListLinesRead>(std::move(lists), options, linesHook);
+    m_readingLines = true;
+
+    QEventLoop loop;
+    connect(read.get(), &CListLinesRead::Ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // A short reading shows nothing: the windows paint, and input waits under the wait cursor.
+    QTimer boxAfter;
+    boxAfter.setSingleShot(true);
+    connect(&boxAfter, &QTimer::timeout, &loop, &QEventLoop::quit);
+    boxAfter.start(kLinesBoxAfterMs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!read->Finished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    boxAfter.stop();
+
+    bool cancelled = false;
+    if (!read->Finished()) {
+        const QString text = GetLangString("Message", "READINGCARDTIMES", "READINGCARDTIMES");
+        QProgressDialog progress(text.arg(read->Read()).arg(read->Total()), GetLangString("GUI", "CANCEL", "CANCEL"),
+                                 0, 0, over ? over : this);
+        progress.setWindowTitle(over ? over->windowTitle() : windowTitle());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        progress.setMinimumDuration(0);
+        QTimer count;
+        connect(&count, &QTimer::timeout, &progress,
+                [&] { progress.setLabelText(text.arg(read->Read()).arg(read->Total())); });
+        connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        count.start(kLinesCountEveryMs);
+        progress.show();
+        m_linesProgress = &progress;
+        if (!read->Finished())
+            loop.exec();
+        m_linesProgress = nullptr;
+        // Cancelled, or the program is ending.
+        cancelled = progress.wasCanceled() || !read->Finished();
+    }
+    m_readingLines = false;
+    if (cancelled) {
+        read->Cancel();
+        m_cancelledReads.push_back(std::move(read));
+        return LinesRead::Cancelled;
+    }
+    const CListLinesRead::Result& result = read->Outcome();
+    if (result.gone)
+        return LinesRead::Gone;
+    // The lists may have been emptied or filled again meanwhile: lines of other arrays are not kept.
+    for (const CListLinesRead::List& list : result.lists)
+        if (m_model.List(list.list) != list.paths)
+            return LinesRead::Gone;
+    for (const CListLinesRead::List& list : result.lists)
+        m_model.SetLines(list.list, list.paths, list.lines);
+    return LinesRead::Read;
 }
 
 int CDlgSDList::FillNormalList()
@@ -157,8 +235,16 @@ void CDlgSDList::ListFilled(int list, const PanelVisibility& visibility)
     const QSignalBlocker quiet(box);
     box->FreeItemData();
     box->clear();
-    for (const CRecordingLists::Item& item : m_model.Items(list))
-        box->SetItemValue(box->AddItem(item.text), item.value);
+    const auto& items = m_model.Items(list);
+    QStringList texts;
+    QList<int> values;
+    texts.reserve(qsizetype(items.size()));
+    values.reserve(qsizetype(items.size()));
+    for (const CRecordingLists::Item& item : items) {
+        texts << item.text;
+        values << item.value;
+    }
+    box->AddItems(texts, values);
     box->setCurrentRow(m_model.Selected(list));
     Apply(visibility);
 }

@@ -20,9 +20,14 @@
 #include "platform/MessageWindow.h"
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class CDlgEventList;
 class CFontTable;
+class CListLinesRead;
+class QProgressDialog;
 class CInfoSetting;
 class CQVButton;
 class CQVCheckButton;
@@ -80,6 +85,17 @@ public:
 
     // The items' texts written again with the settings of now (date and time shown).
     void RefreshTexts();
+    enum class LinesRead { Read, Cancelled, Gone };
+    // Reads on a worker the lines the lists show under `options` where they do not hold them
+    // yet, so that RefreshTexts reads no file; the window goes on meanwhile. After a moment a
+    // box over `over` counts the lines with a Cancel that gives the window back at once.
+    // Cancelled: nothing read is kept. Gone: the lists' recordings went away meanwhile (or the
+    // lists changed), nothing read is kept either.
+    LinesRead ReadLines(const ListTextOptions& options, QWidget* over);
+    // Called on the worker before each line is read (a test holds the reading there).
+    std::function<void(int read)> linesHook;
+    // The box of the reading going on; null while none shows.
+    QProgressDialog* LinesProgress() const { return m_linesProgress; }
     int FillNormalList();
     int FillEventList();
     int FillFileList();
@@ -149,4 +165,8 @@ private:
     CQVCheckButton* m_contPlay = nullptr;
     std::array<CQVListBox*, 3> m_lists{};
     CQVMemo* m_memo = nullptr;
+    QProgressDialog* m_linesProgress = nullptr;
+    bool m_readingLines = false;
+    // Readings cancelled while blocked in a read: they end on their own and are let go then.
+    std::vector<std::unique_ptr<CListLinesRead>> m_cancelledReads;
 };

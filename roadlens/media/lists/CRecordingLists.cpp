@@ -134,6 +134,27 @@ void CRecordingLists::Retext(const ListTextOptions& options)
     }
 }
 
+std::vector<int> CRecordingLists::ListsWithoutLines(int displayTime) const
+{
+    std::vector<int> lists;
+    for (int list : {LIST_NORMAL, LIST_EVENT, LIST_FILES}) {
+        const size_t slot = size_t(Slot(list));
+        const RecordingListEntries& read = m_read[slot];
+        if (!m_items[slot].empty()
+            && (read.displayTime != displayTime || read.entries.size() != size_t(List(list).size())))
+            lists.push_back(list);
+    }
+    return lists;
+}
+
+bool CRecordingLists::SetLines(int list, const QStringList& paths, RecordingListEntries lines)
+{
+    if (!Known(list) || lines.entries.size() != size_t(paths.size()) || List(list) != paths)
+        return false;
+    m_read[size_t(Slot(list))] = std::move(lines);
+    return true;
+}
+
 bool CRecordingLists::KeepRecordings(QStringList& paths)
 {
     // A file chosen, dropped or named on the command line may be anything: what no load could

@@ -91,6 +91,13 @@ public:
     // The files the last file fill left out, in the array's order.
     const std::vector<RefusedFile>& RefusedFiles() const { return m_refused; }
 
+    // The lists with items whose lines are not held read under `displayTime`: a retext would
+    // read their files.
+    std::vector<int> ListsWithoutLines(int displayTime) const;
+    // Lines read for `list` (in its array's order) while its array was `paths`; false, with
+    // nothing kept, when the array changed meanwhile or they are not one per path.
+    bool SetLines(int list, const QStringList& paths, RecordingListEntries lines);
+
     const std::vector<Item>& Items(int list) const;
     // The lines read ahead for a list's array, in its order; none when they were not given.
     const RecordingListEntries& ReadAhead(int list) const;

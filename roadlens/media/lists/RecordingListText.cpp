@@ -66,6 +66,26 @@ QString RecordingEntryText(const QString& path, const RecordingListEntry& entry,
     return QLatin1Char(' ') + GetLangString("GUI", "LISTLINEUNREAD", "LISTLINEUNREAD").arg(QFileInfo(path).fileName());
 }
 
+RecordingListEntries ReadRecordingListEntries(const QStringList& paths, const ListTextOptions& options,
+                                              const std::atomic<bool>& cancel, std::atomic<int>& read,
+                                              const std::function<void(int read)>& beforeEach)
+{
+    RecordingListEntries entries;
+    entries.displayTime = options.displayTime;
+    entries.entries.reserve(size_t(paths.size()));
+    for (const QString& path : paths) {
+        if (beforeEach)
+            beforeEach(int(entries.entries.size()));
+        if (cancel.load())
+            break;
+        RecordingListEntry e;
+        ReadRecordingListEntry(path, options, &e.number, &e.time, &e.unread);
+        entries.entries.push_back(e);
+        ++read;
+    }
+    return entries;
+}
+
 QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)
 {
     switch (dateFormat) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <vector>
 
 // [GUI] DISPLAYTIME and DATEFORMAT as they stand when a list is filled.
@@ -42,6 +44,13 @@ struct RecordingListEntries {
     int displayTime = 0;
     std::vector<RecordingListEntry> entries; // one per path, in the paths' order
 };
+
+// The lines of `paths` under `options`, read on a worker: stops when `cancel` is set (the entries
+// are then short) and counts each line read in `read`. `beforeEach` (may be empty) is called
+// before each read with the lines read so far (a test holds the reading there).
+RecordingListEntries ReadRecordingListEntries(const QStringList& paths, const ListTextOptions& options,
+                                              const std::atomic<bool>& cancel, std::atomic<int>& read,
+                                              const std::function<void(int read)>& beforeEach = {});
 
 // " %.0f,  <date> hh:mm:ss" with the date as DATEFORMAT says.
 QString FormatRecordingItem(double number, const SYSTEMTIME& time, int dateFormat);

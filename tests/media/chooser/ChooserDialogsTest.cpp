@@ -82,13 +82,21 @@ protected:
     }
 };
 
-// Runs the dialog and, once it is active, lets `act` work on it; closes it if `act` did not.
+// Runs the dialog and, once it is active (and the card chooser's list read, unless `listed` is
+// false), lets `act` work on it; closes it if `act` did not.
 template <typename Dialog>
-int RunModal(Dialog& dialog, const std::function<void()>& act)
+int RunModal(Dialog& dialog, const std::function<void()>& act, bool listed = true)
 {
     QTimer::singleShot(0, [&] {
-        if (!QTest::qWaitForWindowActive(&dialog))
-            qWarning("the dialog did not become active");
+        if (!QTest::qWaitForWindowActive(&dialog)) {
+            // The offscreen platform does not always tell a window it is active: the dialog
+            // builds its list on its first activation.
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&dialog, &activate);
+        }
+        if constexpr (std::is_base_of_v<CDlgOpenSD, Dialog>)
+            if (listed && !QTest::qWaitFor([&] { return dialog.CardsListed(); }, 10000))
+                qWarning("the card list was not read");
         act();
         if (dialog.isVisible())
             dialog.reject();
@@ -336,6 +344,41 @@ private slots:
                 QVERIFY(dlg.Note()->text().isEmpty());
             });
         }
+    }
+
+    // The cards' labels, master marks and sizes are read on a worker: the chooser comes up and
+    // answers while the reading is held, and lists the cards when it ends.
+    void TheChooserComesUpWhileItsCardsAreRead()
+    {
+        Cards c;
+        TestOpenSD dlg(c.volumes);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        dlg.cardListHook = [released] { released.wait(); };
+        bool releasedOnce = false;
+        const auto releaseOnce = qScopeGuard([&] {
+            if (!releasedOnce)
+                release.set_value();
+        });
+        RunModal(
+            dlg,
+            [&] {
+                QVERIFY(!dlg.CardsListed());
+                for (int i = 0; i < 4; ++i) {
+                    QVERIFY(!dlg.CardBox(i)->isEnabled());
+                    QVERIFY(dlg.CardBox(i)->text().isEmpty());
+                }
+                // The chooser answers meanwhile: the folder choice works.
+                QTest::mouseClick(dlg.FolderButton(), Qt::LeftButton);
+                QCOMPARE(dlg.browsed, 1);
+                QVERIFY(dlg.isVisible());
+                releasedOnce = true;
+                release.set_value();
+                QVERIFY(QTest::qWaitFor([&] { return dlg.CardsListed(); }, 10000));
+                QCOMPARE(dlg.CardBox(3)->text(), c.Path("g") + QStringLiteral(" - VUDAR (28.00GB/60.00GB) \u2605"));
+                QVERIFY(dlg.CardBox(3)->isEnabled());
+            },
+            false);
     }
 
     void ReopeningRebuildsTheListReactivationDoesNot()

@@ -8,6 +8,7 @@
 #include "frame/ShellFixture.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UserMessages.h"
+#include "roadlens/app/CInfoSetting.h"
 #include "roadlens/control/CQVButton.h"
 #include "roadlens/control/CQVCheckButton.h"
 #include "roadlens/control/CQVListBox.h"
@@ -19,8 +20,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -110,6 +117,8 @@ private slots:
     void eventListSeeksBeforeTheEvent();
     void continuousPlayAcrossTheNormalList();
     void windowsKeepTheirSmallestHeight();
+    void timeShownIsReadOffTheWindowThread_data();
+    void timeShownIsReadOffTheWindowThread();
 
 private:
     // As a card load does: the panel's arrays, the fills, source mode 2 and the panel shown.
@@ -476,6 +485,112 @@ void ListWindowsTest::windowsKeepTheirSmallestHeight()
     for (const auto& c : cases)
         QCOMPARE(CDlgEventList::HitTestEdge(client, c.p), c.band);
 }
+
+void ListWindowsTest::timeShownIsReadOffTheWindowThread_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("read to its end") << "read";
+    QTest::newRow("cancelled") << "cancelled";
+    QTest::newRow("the recordings gone meanwhile") << "gone";
+}
+
+// The lines under the computer's time come from each recording's header: a worker reads them
+// while the window thread goes on (here it runs a posted call while the worker is held in its
+// first read). Only a reading that ended with its recordings there is used; the texts then come
+// without a read of the files.
+void ListWindowsTest::timeShownIsReadOffTheWindowThread()
+{
+    QFETCH(QString, end);
+    // Copies, which a row removes.
+    QStringList normal, event;
+    QVERIFY(QDir().mkpath(m_dir.File("copies")));
+    for (const auto& [from, to] : {std::pair{&m_card.normal, &normal}, std::pair{&m_card.event, &event}})
+        for (const QString& path : *from) {
+            *to << m_dir.File("copies/" + QFileInfo(path).fileName());
+            QFile::remove(to->back());
+            QVERIFY(QFile::copy(path, to->back()));
+        }
+    CInfoSetting& settings = m_shell->App().settings;
+    settings.displayTime = 0;
+    settings.dateFormat = 0;
+    m_panel->SetNormalPaths(normal);
+    m_panel->SetEventPaths(event);
+    QCOMPARE(m_panel->FillNormalList(), 4);
+    QCOMPARE(m_panel->FillEventList(), 2);
+    const auto texts = [this](int list) {
+        QStringList t;
+        for (int row = 0; row < Box(list)->count(); ++row)
+            t << Box(list)->item(row)->text();
+        return t;
+    };
+    const QStringList before = texts(L::LIST_NORMAL) + texts(L::LIST_EVENT);
+    QStringList headerTimes;
+    for (const QString& path : normal + event)
+        headerTimes << RecordingItemText(path, {1, 0});
+    QVERIFY(headerTimes != before);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    m_panel->linesHook = [&](int read) {
+        if (read != 0)
+            return;
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    const auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    bool turned = false;
+    QTimer::singleShot(0, this, [&] {
+        {
+            std::unique_lock lock(mutex);
+            turned = changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }) && !released;
+        }
+        if (end == "gone")
+            for (const QString& path : normal + event)
+                QFile::remove(path);
+        if (end != "cancelled")
+            release();
+    });
+    // The box comes after a moment; its Cancel gives the window back with the worker held.
+    QTimer cancel;
+    if (end == "cancelled") {
+        connect(&cancel, &QTimer::timeout, this, [&] {
+            if (QProgressDialog* box = m_panel->LinesProgress())
+                if (auto* button = box->findChild<QPushButton*>())
+                    button->click();
+        });
+        cancel.start(10);
+    }
+    const CDlgSDList::LinesRead result = m_panel->ReadLines({1, 0}, m_frame);
+    release();
+    QVERIFY(turned);
+    QCOMPARE(result, end == "read" ? CDlgSDList::LinesRead::Read
+                     : end == "gone" ? CDlgSDList::LinesRead::Gone
+                                     : CDlgSDList::LinesRead::Cancelled);
+    QVERIFY(!m_panel->LinesProgress());
+
+    if (end == "read") {
+        // Taken from what was read: the files are no longer needed.
+        for (const QString& path : normal + event)
+            QVERIFY(QFile::remove(path));
+        settings.displayTime = 1;
+        m_panel->RefreshTexts();
+        QCOMPARE(texts(L::LIST_NORMAL) + texts(L::LIST_EVENT), headerTimes);
+        // Nothing more to read under the same time shown.
+        QCOMPARE(m_panel->ReadLines({1, 2}, m_frame), CDlgSDList::LinesRead::Read);
+    } else {
+        QCOMPARE(texts(L::LIST_NORMAL) + texts(L::LIST_EVENT), before);
+        QCOMPARE(m_panel->Model().ListsWithoutLines(1), (std::vector<int>{L::LIST_NORMAL, L::LIST_EVENT}));
+    }
+    m_panel->linesHook = nullptr;
+}
+
 
 int main(int argc, char** argv)
 {
