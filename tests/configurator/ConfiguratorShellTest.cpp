@@ -462,12 +462,19 @@ private slots:
         const std::thread::id window = std::this_thread::get_id();
 
         for (bool cancel : {true, false}) {
-            QSemaphore release;
-            std::atomic<bool> held{false}, offWindow{false};
-            dlg.holdCardRead = [&] {
-                offWindow = std::this_thread::get_id() != window;
-                held = true;
-                release.acquire();
+            // A cancelled read goes on after its turn has ended: what it touches is its own.
+            struct Hold {
+                QSemaphore release;
+                std::atomic<bool> held{false}, offWindow{false};
+            };
+            const auto hold = std::make_shared<Hold>();
+            QSemaphore& release = hold->release;
+            std::atomic<bool>& held = hold->held;
+            std::atomic<bool>& offWindow = hold->offWindow;
+            dlg.holdCardRead = [hold, window] {
+                hold->offWindow = std::this_thread::get_id() != window;
+                hold->held = true;
+                hold->release.acquire();
             };
             int turns = 0;
             QString whileHeld;
