@@ -62,8 +62,17 @@ QString RecordingEntryText(const QString& path, const RecordingListEntry& entry,
 {
     if (!entry.unread)
         return FormatRecordingItem(entry.number, entry.time, dateFormat);
-    // The name holds the number; the number read may be 0 for a file that could not be looked at.
-    return QLatin1Char(' ') + GetLangString("GUI", "LISTLINEUNREAD", "LISTLINEUNREAD").arg(QFileInfo(path).fileName());
+    // The name's leading digits are the recording's number (the number read may be 0 for a file
+    // that could not be looked at); the words take the time's column, so the line fits as others do.
+    const QString name = QFileInfo(path).fileName();
+    qsizetype digits = 0;
+    while (digits < name.size() && name.at(digits).isDigit())
+        ++digits;
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits && name.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    const QString number = digits > 0 ? name.mid(zeros, digits - zeros) : name;
+    return QStringLiteral(" %1,  %2").arg(number, GetLangString("GUI", "LISTLINEUNREAD", "LISTLINEUNREAD"));
 }
 
 RecordingListEntries ReadRecordingListEntries(const QStringList& paths, const ListTextOptions& options,

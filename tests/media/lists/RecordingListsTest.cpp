@@ -184,7 +184,7 @@ TEST(RecordingLists, ALineWhoseHeaderCannotBeReadSaysSo)
     ScopedTimeZone zone(kZoneEast);
     testenv::ScratchDir dir;
     const QString language = dir.File(QStringLiteral("roadlenslang_en.ini"));
-    ASSERT_TRUE(testenv::WriteAll(language, "[GUI]\r\nLISTLINEUNREAD=%1 (could not be read)\r\n"));
+    ASSERT_TRUE(testenv::WriteAll(language, "[GUI]\r\nLISTLINEUNREAD=could not be read\r\n"));
     SetActiveLanguageFile(language);
     const auto noLanguage = qScopeGuard([] { SetActiveLanguageFile(QString()); });
     const QString gone = dir.File(QStringLiteral("0000000009_20240601_000000_001.mdt"));
@@ -207,7 +207,7 @@ TEST(RecordingLists, ALineWhoseHeaderCannotBeReadSaysSo)
         lists.SetPaths(L::LIST_NORMAL, paths, read);
         ASSERT_EQ(lists.FillNormalList({1, 0}), 2);
         EXPECT_EQ(Texts(lists, L::LIST_NORMAL),
-                  (QStringList{" 1,  2024.05.15 06:58:30", " 0000000009_20240601_000000_001.mdt (could not be read)"}));
+                  (QStringList{" 1,  2024.05.15 06:58:30", " 9,  could not be read"}));
     }
 }
 
