@@ -126,7 +126,7 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
     items.clear();
     items.reserve(size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i)
-        items.push_back({ItemText(paths[i], read, i, options), i});
+        items.push_back({ItemText(paths.at(i), read, i, options), i});
     m_selected[slot] = 0;
     if (m_view)
         m_view->ListFilled(list, FillVisibility(list, m_memoMode));
