@@ -20,6 +20,8 @@ CCardScan::CCardScan(const QString& root, Setup setup)
           RecordingScan event = ScanRecordings(root, QStringLiteral("event"), control);
           m_result.normalEntries = ReadRecordingListEntries(normal.paths, setup.options, m_cancel, m_entriesRead);
           m_result.eventEntries = ReadRecordingListEntries(event.paths, setup.options, m_cancel, m_entriesRead);
+          OrderRecordingListLines(normal.paths, m_result.normalEntries, setup.options.dateFormat);
+          OrderRecordingListLines(event.paths, m_result.eventEntries, setup.options.dateFormat);
           m_result.normal = std::move(normal.paths);
           m_result.event = std::move(event.paths);
           m_result.unread = std::move(normal.unread);

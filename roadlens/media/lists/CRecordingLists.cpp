@@ -38,6 +38,8 @@ QString ItemText(const QString& path, const RecordingListEntries& read, int i, c
 {
     if (read.displayTime != options.displayTime || size_t(i) >= read.entries.size())
         return RecordingItemText(path, options);
+    if (read.textDateFormat == options.dateFormat && i < read.texts.size() && !read.texts[i].isNull())
+        return read.texts[i];
     return RecordingEntryText(path, read.entries[size_t(i)], options.dateFormat);
 }
 
@@ -92,16 +94,22 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
     if (paths.isEmpty())
         return 0;
     QList<int> order;
-    SortRecordingPaths(paths, &order);
     RecordingListEntries& read = m_read[slot];
-    if (read.entries.size() == size_t(order.size())) {
-        std::vector<RecordingListEntry> sorted;
-        sorted.reserve(read.entries.size());
-        for (int i : order)
-            sorted.push_back(read.entries[size_t(i)]);
-        read.entries = std::move(sorted);
-    } else {
-        read = {};
+    // Paths put in order with their lines on the card's walk are taken as they are: sorting tens
+    // of thousands again here would hold the window.
+    if (list == LIST_FILES || !read.inListOrder || read.entries.size() != size_t(paths.size())) {
+        SortRecordingPaths(paths, &order);
+        if (read.entries.size() == size_t(order.size())) {
+            std::vector<RecordingListEntry> sorted;
+            sorted.reserve(read.entries.size());
+            for (int i : order)
+                sorted.push_back(read.entries[size_t(i)]);
+            read.entries = std::move(sorted);
+            read.texts.clear();
+            read.inListOrder = false;
+        } else {
+            read = {};
+        }
     }
     {
         std::lock_guard lock(m_mutex);
@@ -118,7 +126,7 @@ int CRecordingLists::Fill(int list, const ListTextOptions& options)
     items.clear();
     items.reserve(size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i)
-        items.push_back({ItemText(paths[i], read, i, options), i});
+        items.push_back({ItemText(paths.at(i), read, i, options), i});
     m_selected[slot] = 0;
     if (m_view)
         m_view->ListFilled(list, FillVisibility(list, m_memoMode));

@@ -95,6 +95,27 @@ RecordingListEntries ReadRecordingListEntries(const QStringList& paths, const Li
     return entries;
 }
 
+void OrderRecordingListLines(QStringList& paths, RecordingListEntries& lines, int dateFormat)
+{
+    if (lines.entries.size() != size_t(paths.size()))
+        return;
+    QList<int> order;
+    SortRecordingPaths(paths, &order);
+    std::vector<RecordingListEntry> sorted;
+    sorted.reserve(lines.entries.size());
+    QStringList texts;
+    texts.reserve(paths.size());
+    for (int i : order) {
+        const RecordingListEntry& e = lines.entries[size_t(i)];
+        sorted.push_back(e);
+        texts << (e.unread ? QString() : FormatRecordingItem(e.number, e.time, dateFormat));
+    }
+    lines.entries = std::move(sorted);
+    lines.texts = std::move(texts);
+    lines.textDateFormat = dateFormat;
+    lines.inListOrder = true;
+}
+
 QString FormatRecordingItem(double number, const SYSTEMTIME& t, int dateFormat)
 {
     switch (dateFormat) {

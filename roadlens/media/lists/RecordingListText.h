@@ -43,6 +43,11 @@ void ReadRecordingListEntry(const QString& path, const ListTextOptions& options,
 struct RecordingListEntries {
     int displayTime = 0;
     std::vector<RecordingListEntry> entries; // one per path, in the paths' order
+    // Set by OrderRecordingListLines: the paths and these lines are in the lists' order already,
+    // and `texts` holds each line's text under `textDateFormat` (empty where the fill makes it).
+    bool inListOrder = false;
+    int textDateFormat = -1;
+    QStringList texts;
 };
 
 // The lines of `paths` under `options`, read on a worker: stops when `cancel` is set (the entries
@@ -51,6 +56,12 @@ struct RecordingListEntries {
 RecordingListEntries ReadRecordingListEntries(const QStringList& paths, const ListTextOptions& options,
                                               const std::atomic<bool>& cancel, std::atomic<int>& read,
                                               const std::function<void(int read)>& beforeEach = {});
+
+// Puts `paths` in the lists' order (SortRecordingPaths) with their `lines`, and makes each
+// line's text under `dateFormat`, so that filling a list of tens of thousands of recordings only
+// takes them (the card's walk does this on its worker). Lines that do not match the paths one
+// for one are left as they are. A line whose header could not be read gets its text at the fill.
+void OrderRecordingListLines(QStringList& paths, RecordingListEntries& lines, int dateFormat);
 
 // " %.0f,  <date> hh:mm:ss" with the date as DATEFORMAT says.
 QString FormatRecordingItem(double number, const SYSTEMTIME& time, int dateFormat);

@@ -174,6 +174,55 @@ TEST(RecordingLists, LinesReadAheadServeTheFillWithoutReadingTheFiles)
     EXPECT_NE(Texts(lists, L::LIST_NORMAL), shown);
 }
 
+// The card's walk puts its paths in order with their lines and makes the texts ahead; the fill
+// then shows exactly what it shows when it sorts and formats them itself, under each setting, and
+// a text made under another date format is not shown.
+TEST(RecordingLists, LinesPutInOrderOnTheWalkShowAsTheFillWouldShowThem)
+{
+    Card& card = SharedCard();
+    ASSERT_TRUE(card.ok);
+    ScopedTimeZone zone(kZoneEast);
+    testenv::ScratchDir dir;
+    const QString language = dir.File(QStringLiteral("roadlenslang_en.ini"));
+    ASSERT_TRUE(testenv::WriteAll(language, "[GUI]\r\nLISTLINEUNREAD=%1 (could not be read)\r\n"));
+    SetActiveLanguageFile(language);
+    const auto noLanguage = qScopeGuard([] { SetActiveLanguageFile(QString()); });
+    // Out of order, with a recording gone from the card (unread where its header is needed).
+    QStringList given{dir.File(QStringLiteral("0000000009_20240601_000000_001.mdt"))};
+    for (auto it = card.normal.crbegin(); it != card.normal.crend(); ++it)
+        given << *it;
+    for (const int displayTime : {0, 1}) {
+        for (const int dateFormat : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "DISPLAYTIME " << displayTime << " DATEFORMAT " << dateFormat);
+            const ListTextOptions options{displayTime, dateFormat};
+            std::atomic<bool> cancel{false};
+            std::atomic<int> read{0};
+            const RecordingListEntries lines = ReadRecordingListEntries(given, options, cancel, read);
+            QStringList ordered = given;
+            RecordingListEntries orderedLines = lines;
+            OrderRecordingListLines(ordered, orderedLines, dateFormat);
+            EXPECT_TRUE(orderedLines.inListOrder);
+
+            Opener opener;
+            CRecordingLists sorting(&opener), taking(&opener);
+            sorting.SetPaths(L::LIST_NORMAL, given, lines);
+            taking.SetPaths(L::LIST_NORMAL, ordered, orderedLines);
+            ASSERT_EQ(sorting.FillNormalList(options), 5);
+            ASSERT_EQ(taking.FillNormalList(options), 5);
+            EXPECT_EQ(Texts(taking, L::LIST_NORMAL), Texts(sorting, L::LIST_NORMAL));
+            EXPECT_EQ(taking.List(L::LIST_NORMAL), sorting.List(L::LIST_NORMAL));
+            EXPECT_EQ(taking.List(L::LIST_NORMAL).last(), given.first());
+            const ListTextOptions other{displayTime, (dateFormat + 1) % 3};
+            sorting.Retext(other);
+            taking.Retext(other);
+            EXPECT_EQ(Texts(taking, L::LIST_NORMAL), Texts(sorting, L::LIST_NORMAL));
+            taking.SetPaths(L::LIST_NORMAL, ordered, orderedLines);
+            taking.FillNormalList(other);
+            EXPECT_EQ(Texts(taking, L::LIST_NORMAL), Texts(sorting, L::LIST_NORMAL));
+        }
+    }
+}
+
 // A recording of a card's list whose header cannot be read where the line needs it (the
 // computer's time shown; here it went from the card) keeps its line, named and said to be
 // unread, never a number and time of zeros: read ahead with the walk, or read at the fill.
