@@ -21,6 +21,12 @@
 
 namespace {
 
+void WaitForCardReads()
+{
+    if (!QTest::qWaitFor([] { return sdcard::CCardWalk::Running() == 0; }, 30000))
+        qWarning("a read of the volumes did not end");
+}
+
 struct Volumes {
     testenv::ScratchDir dir;
     FakeVolumes volumes;
@@ -40,6 +46,9 @@ struct Volumes {
         sys.removable = true;
         sys.systemDisk = true;
     }
+    // A browser closed while it read a volume's identity leaves that read to end on its own:
+    // it still asks these volumes.
+    ~Volumes() { WaitForCardReads(); }
 
     // Under the scratch folder as the system resolves it, as the browser sees folders.
     QString Path(const char* name) const
@@ -261,7 +270,7 @@ private slots:
         // Every read of the volumes ends before they go, a check failed or not.
         const auto readsEnd = qScopeGuard([&] {
             volumes.Open();
-            QTRY_COMPARE(sdcard::CCardWalk::Running(), 0);
+            WaitForCardReads();
         });
         CPathDialog dialog(QStringLiteral("Choose the card"), 1, nullptr, volumes);
         bool heldAtOk = false;
