@@ -3,6 +3,7 @@
 #include "FakeVolumes.h"
 #include "common/CPathDialog.h"
 #include "common/CPathDialogSub.h"
+#include "common/cardprep/CCardWalk.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -10,13 +11,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace {
+
+void WaitForCardReads()
+{
+    if (!QTest::qWaitFor([] { return sdcard::CCardWalk::Running() == 0; }, 30000))
+        qWarning("a read of the volumes did not end");
+}
 
 struct Volumes {
     testenv::ScratchDir dir;
@@ -37,6 +46,9 @@ struct Volumes {
         sys.removable = true;
         sys.systemDisk = true;
     }
+    // A browser closed while it read a volume's identity leaves that read to end on its own:
+    // it still asks these volumes.
+    ~Volumes() { WaitForCardReads(); }
 
     // Under the scratch folder as the system resolves it, as the browser sees folders.
     QString Path(const char* name) const
@@ -89,10 +101,10 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
-    void WaitForRead()
+    bool WaitForRead()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_reads > 0; });
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_reads > 0; });
     }
     bool ReadOnWindowThread() const
     {
@@ -255,13 +267,18 @@ private slots:
         SlowIdentityVolumes volumes;
         volumes.mounts = v.volumes.mounts;
         volumes.fileSystemIds[volumes.MountOf(v.Path("card"))->device] = QStringLiteral("1234-ABCD");
+        // Every read of the volumes ends before they go, a check failed or not.
+        const auto readsEnd = qScopeGuard([&] {
+            volumes.Open();
+            WaitForCardReads();
+        });
         CPathDialog dialog(QStringLiteral("Choose the card"), 1, nullptr, volumes);
         bool heldAtOk = false;
         QCOMPARE(RunModal(dialog,
                           [&](CPathDialogSub& window) {
                               window.Edit().setText(v.Path("card"));
                               QVERIFY(OkEnabled(window));
-                              volumes.WaitForRead();
+                              QVERIFY(volumes.WaitForRead());
                               window.OkButton()->click();
                               heldAtOk = window.isVisible();
                               volumes.Open();

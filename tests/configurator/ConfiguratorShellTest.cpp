@@ -657,11 +657,17 @@ private slots:
     {
         const QString card = AddCard(QStringLiteral("card1"));
         CDlgSelectMedia chooser(m_volumes);
-        QSemaphore release;
-        std::atomic<bool> held{false};
-        chooser.holdRead = [&] {
-            held = true;
-            release.acquire();
+        // A read left held by a failing check goes on after this test: what it touches is its own.
+        struct Hold {
+            QSemaphore release;
+            std::atomic<bool> held{false};
+        };
+        const auto hold = std::make_shared<Hold>();
+        QSemaphore& release = hold->release;
+        std::atomic<bool>& held = hold->held;
+        chooser.holdRead = [hold] {
+            hold->held = true;
+            hold->release.acquire();
         };
         const auto releaseAtEnd = qScopeGuard([&] { release.release(100); });
         chooser.show();

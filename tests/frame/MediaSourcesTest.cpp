@@ -52,6 +52,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -690,31 +691,37 @@ void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing()
     m.traces.clear();
 
     CDlgOpenSD* chooser = m.Frame()->Choosers().CardChooser();
+    // The walk is dropped at the removal and ends after this test: what it touches is its own.
     std::promise<void> letGo;
     const std::shared_future<void> release = letGo.get_future().share();
-    std::atomic<bool> held{false};
-    bool pulled = false;
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    bool pulled = false, letGone = false;
     const auto guard = qScopeGuard([&] {
-        if (!pulled)
+        if (!letGone)
             letGo.set_value();
         chooser->scanHook = nullptr;
     });
-    chooser->scanHook = [&, first = true](const QString&) mutable {
+    chooser->scanHook = [held, release, first = true](const QString&) mutable {
         if (std::exchange(first, false)) {
-            held = true;
+            *held = true;
             release.wait();
         }
     };
     WhenModal<CDlgOpenSD>([&](CDlgOpenSD& c) {
         QTimer::singleShot(0, &c, [&] {
-            QVERIFY(QTest::qWaitFor([&] { return held.load(); }));
+            if (!QTest::qWaitFor([&] { return held->load(); }, 30000)) {
+                // Not held: let the walk go rather than wait for it for ever.
+                letGone = true;
+                letGo.set_value();
+                QFAIL("the walk did not reach its first folder");
+            }
             if (notice) {
                 std::erase_if(m.volumes.mounts, [&](const platform::MountInfo& mount) { return mount.mountPoint == m_card; });
                 m.notices.Unmount(m_card);
             } else {
                 m.volumes.fileSystemIds.remove(device);
             }
-            pulled = true;
+            pulled = letGone = true;
             letGo.set_value();
         });
         for (int i = 0; i < 4; ++i)

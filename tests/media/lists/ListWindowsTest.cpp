@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -529,16 +530,24 @@ void ListWindowsTest::timeShownIsReadOffTheWindowThread()
         headerTimes << RecordingItemText(path, {1, 0});
     QVERIFY(headerTimes != before);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false, released = false;
-    m_panel->linesHook = [&](int read) {
+    // A cancelled reading goes on after this test has ended: what it touches is its own.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, released = false;
+    };
+    const auto hold = std::make_shared<Hold>();
+    std::mutex& mutex = hold->mutex;
+    std::condition_variable& changed = hold->changed;
+    bool& held = hold->held;
+    bool& released = hold->released;
+    m_panel->linesHook = [hold](int read) {
         if (read != 0)
             return;
-        std::unique_lock lock(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
+        std::unique_lock lock(hold->mutex);
+        hold->held = true;
+        hold->changed.notify_all();
+        hold->changed.wait(lock, [&] { return hold->released; });
     };
     const auto release = [&] {
         std::lock_guard lock(mutex);
