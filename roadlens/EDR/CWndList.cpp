@@ -153,16 +153,19 @@ void CWndList::FillDriveLogList()
     }
     const CDrvLogListRead::Result& listed = read->Outcome();
     m_card = listed.card;
-    int index = 0;
+    // Made apart and added at once: a card of thousands of logs fills the list in one go.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(listed.rows.size()));
     for (const DriveLogRow& row : listed.rows) {
         auto* item = new QTreeWidgetItem(
             QStringList{QString::asprintf("%.0f", row.sequence), row.text, row.key, row.path});
         for (int c = 0; c < 4; ++c)
             item->setTextAlignment(c, Qt::AlignCenter);
         item->setCheckState(kNo, Qt::Unchecked);
-        item->setData(kNo, Qt::UserRole, index++);
-        m_list->addTopLevelItem(item);
+        item->setData(kNo, Qt::UserRole, int(items.size()));
+        items << item;
     }
+    m_list->addTopLevelItems(items);
     if (!listed.rows.empty()) {
         const QString key = listed.rows.front().key;
         const int year = 2000 + key.left(2).toInt(), month = key.mid(2, 2).toInt();
