@@ -99,12 +99,12 @@ void CPathDialogSub::ReadIdentity(const platform::MountInfo& mount)
 {
     const int read = ++m_identityRead;
     m_identity = std::make_shared<std::optional<QString>>();
-    // The volumes outlive the browser, whose caller holds them; the job owns the rest.
+    // A read blocked in a slow card may end after the browser and its caller's volumes: the job
+    // owns all it touches.
     m_identityJob = std::make_unique<sdcard::CCardWalk>(
         sdcard::CCardWalk::Kind::Reading,
-        [&volumes = m_owner.m_volumes, device = mount.device, identity = m_identity](const std::function<bool(qint64)>&) {
-            *identity = volumes.FileSystemId(device);
-        });
+        [read = m_owner.m_volumes.FileSystemIdRead(), device = mount.device,
+         identity = m_identity](const std::function<bool(qint64)>&) { *identity = read(device); });
     m_identityJob->WhenDone([this, read] { QMetaObject::invokeMethod(this, [this, read] { OnIdentityRead(read); }, Qt::QueuedConnection); });
 }
 

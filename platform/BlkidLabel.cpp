@@ -42,4 +42,12 @@ std::optional<QString> ReadBlkidFileSystemId(const QString& device)
     return id;
 }
 
+std::optional<QString> ReadBlkidFileSystemType(const QString& device)
+{
+    const std::optional<QString> type = ProbeValue(device, "TYPE", 0);
+    if (!type || type->isEmpty())
+        return std::nullopt;
+    return type;
+}
+
 } // namespace platform

@@ -15,4 +15,8 @@ std::optional<QString> ReadBlkidLabel(const QString& device);
 // volume serial ("1A2B-3C4D"); nothing when the device cannot be read or its file system has none.
 std::optional<QString> ReadBlkidFileSystemId(const QString& device);
 
+// The type of the file system on `device` as the kernel names it ("vfat", "exfat", "ext4");
+// nothing when the device cannot be read or holds no known file system.
+std::optional<QString> ReadBlkidFileSystemType(const QString& device);
+
 } // namespace platform

@@ -129,15 +129,25 @@ LabelFault CSystemVolumeInfo::WhyNoLabel(const MountInfo& mount) const
 
 std::optional<QString> CSystemVolumeInfo::FileSystemId(const QString& device) const
 {
+    return ReadFileSystemId(m_sources, device);
+}
+
+IVolumeInfo::FileSystemIdReader CSystemVolumeInfo::FileSystemIdRead() const
+{
+    return [sources = m_sources](const QString& device) { return ReadFileSystemId(sources, device); };
+}
+
+std::optional<QString> CSystemVolumeInfo::ReadFileSystemId(const Sources& sources, const QString& device)
+{
     std::optional<QString> id;
-    if (m_sources.fileSystemId) {
-        id = m_sources.fileSystemId(device);
+    if (sources.fileSystemId) {
+        id = sources.fileSystemId(device);
     } else if (device.startsWith(QLatin1String("/dev/"))) {
         // The device itself tells what is in the reader this moment; udev's database holds what
         // it read there at the last change of medium, for every user; udisks2 repeats it.
         id = ReadBlkidFileSystemId(device);
         if (!id)
-            id = ReadUdevFileSystemId(device, m_sources.udevData, m_sources.diskLinks);
+            id = ReadUdevFileSystemId(device, sources.udevData, sources.diskLinks);
         if (!id) {
             const CUDisks2Client udisks;
             if (udisks.Unavailable().isEmpty())

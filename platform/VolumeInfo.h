@@ -62,6 +62,13 @@ public:
     // whichever source gave it); nothing when it cannot be read.
     // A card put into the reader in another's place has another (VolumeIdentity).
     virtual std::optional<QString> FileSystemId(const QString& device) const { return std::nullopt; }
+    // FileSystemId as a read that holds what it needs, for a thread that may end after this
+    // object. The default asks this object, which must then outlive the read.
+    using FileSystemIdReader = std::function<std::optional<QString>(const QString& device)>;
+    virtual FileSystemIdReader FileSystemIdRead() const
+    {
+        return [this](const QString& device) { return FileSystemId(device); };
+    }
     // Size in bytes of the block device `device` (/dev/sdb1); nothing when it cannot be read.
     virtual std::optional<quint64> DeviceBytes(const QString& device) const { return std::nullopt; }
     // The other partitions of the disk that holds the partition `device` (/dev/sdb2 beside
@@ -107,11 +114,14 @@ public:
     LabelFault WhyNoLabel(const MountInfo& mount) const override;
     std::optional<VolumeSpace> Space(const QString& mountPoint) const override;
     std::optional<QString> FileSystemId(const QString& device) const override;
+    FileSystemIdReader FileSystemIdRead() const override;
     std::optional<quint64> DeviceBytes(const QString& device) const override;
     QStringList OtherPartitions(const QString& device) const override;
     VolumeResult Eject(const QString& mountPoint) const override;
 
 private:
+    static std::optional<QString> ReadFileSystemId(const Sources& sources, const QString& device);
+
     Sources m_sources;
 };
 

@@ -215,7 +215,7 @@ CardInitResult CCardInitFlow::Run(const QString& chosenPath)
                 return;
             }
             CopyPrograms(*card, format.options, failed);
-        });
+        }, m_setup.holdWalk);
         m_host.WaitForWalk(job);
         job.Wait();
     }

@@ -1,6 +1,7 @@
 #include "CDirectFormatSystem.h"
 
 #include "CardFormatRules.h"
+#include "platform/BlkidLabel.h"
 #include "platform/VolumeInfo.h"
 
 #include <QDir>
@@ -74,10 +75,14 @@ QString CDirectFormatSystem::Mount(const QString& device, QString* error)
             return fail(QStringLiteral("%1 holds another mounted file system (%2); the card was not mounted over it")
                             .arg(folder, m.device));
     }
+    // FAT after mkfs.fat; after a format that failed or was cancelled before it wrote, whatever
+    // the card held (a card may carry another file system).
+    const std::optional<QString> type = FileSystemType(device);
+    if (!type)
+        return fail(QStringLiteral("no file system can be found on %1; it was not mounted").arg(device));
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("the folder %1 cannot be made").arg(folder));
-    // A card the recorder wrote is FAT; after mkfs.fat it is FAT whatever it was before.
-    const platform::VolumeResult r = MountFolder(device, QStringLiteral("vfat"), folder);
+    const platform::VolumeResult r = MountFolder(device, *type, folder);
     if (!r.ok)
         return fail(r.error);
     return folder;
@@ -114,13 +119,21 @@ platform::VolumeResult CDirectFormatSystem::UnmountFolder(const QString& mountPo
 platform::VolumeResult CDirectFormatSystem::MountFolder(const QString& device, const QString& fsType,
                                                         const QString& mountPoint)
 {
-    // As a desktop mounts a card: names as written, UTF-8, no programs or devices run from it.
-    const QByteArray options = "shortname=mixed,utf8=1,flush";
+    // As a desktop mounts a card: no programs or devices run from it; a FAT card's names as
+    // written, in UTF-8.
+    const bool fat = fsType == QLatin1String("vfat");
+    const QByteArray options = fat ? QByteArray("shortname=mixed,utf8=1,flush") : QByteArray();
     if (::mount(QFile::encodeName(device).constData(), QFile::encodeName(mountPoint).constData(),
-                fsType.toLatin1().constData(), MS_NOSUID | MS_NODEV, options.constData())
+                fsType.toLatin1().constData(), MS_NOSUID | MS_NODEV, fat ? options.constData() : nullptr)
         != 0)
-        return {false, QStringLiteral("%1 on %2: %3").arg(device, mountPoint, QString::fromLocal8Bit(std::strerror(errno)))};
+        return {false, QStringLiteral("%1 (%2) on %3: %4")
+                           .arg(device, fsType, mountPoint, QString::fromLocal8Bit(std::strerror(errno)))};
     return {true, {}};
+}
+
+std::optional<QString> CDirectFormatSystem::FileSystemType(const QString& device) const
+{
+    return platform::ReadBlkidFileSystemType(device);
 }
 
 } // namespace sdcard

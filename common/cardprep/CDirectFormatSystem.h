@@ -24,8 +24,10 @@ public:
     // Unmounts every mount of the device, the deepest first; remembers where it was mounted
     // (each time: the same device holds card after card).
     platform::VolumeResult Unmount(const QString& device) override;
-    // Mounts the card again where it was; the folder is made when it has gone. Refused when
-    // another file system is mounted on that folder now.
+    // Mounts the card again where it was, as the file system it holds now (a format that failed
+    // or was cancelled before it wrote leaves the one it had); the folder is made when it has
+    // gone. Refused when another file system is mounted on that folder now, or when what the
+    // card holds cannot be told.
     QString Mount(const QString& device, QString* error) override;
     // Formatting without writing the device needs udisks2: always refused here.
     platform::VolumeResult FormatVfat(const QString& device, const QString& label, bool erase,
@@ -38,6 +40,8 @@ protected:
     // The kernel's calls; a test replaces them, so that nothing is mounted there.
     virtual platform::VolumeResult UnmountFolder(const QString& mountPoint);
     virtual platform::VolumeResult MountFolder(const QString& device, const QString& fsType, const QString& mountPoint);
+    // The type of the file system on the device now; nothing when it cannot be told.
+    virtual std::optional<QString> FileSystemType(const QString& device) const;
 
 private:
     const platform::IVolumeInfo& m_volumes;

@@ -10,14 +10,21 @@
 #include "common/core/Language.h"
 #include "platform/UserMessages.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace platform;
 
 namespace {
 enum Column { kNo, kDateTime, kKey, kPath };
+// A listing that takes longer shows its box.
+constexpr int kListBoxAfterMs = 300;
 }
 
 CWndList::CWndList(const EdaWindowContext& context, QWidget* parent)
@@ -50,7 +57,12 @@ CWndList::CWndList(const EdaWindowContext& context, QWidget* parent)
     m_load = button({"GUI", "LOAD"}, ID_LOAD);
 }
 
-CWndList::~CWndList() { DetachMessages(); }
+CWndList::~CWndList()
+{
+    DetachMessages();
+    // Their ends are called on this window: each is joined before it goes.
+    m_dropped.clear();
+}
 
 QPushButton* CWndList::Button(int id) const
 {
@@ -77,28 +89,92 @@ void CWndList::resizeEvent(QResizeEvent*)
 
 void CWndList::FillDriveLogList()
 {
+    if (m_listLoop)
+        return;
     m_list->clear();
-    QStringList unread;
-    const std::vector<DriveLogRow> rows = ListDriveLogs(m_root, &unread);
-    int index = 0;
-    for (const DriveLogRow& row : rows) {
+    m_calendar->ClearMarks();
+    m_card.reset();
+    std::erase_if(m_dropped, [](const std::unique_ptr<CDrvLogListRead>& read) { return read->Finished(); });
+    // This window outlives every listing it starts (it joins them as it goes).
+    auto read = std::make_unique<CDrvLogListRead>(m_root, volumes, listHook, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_listLoop && m_listing && m_listing->Finished())
+                    m_listLoop->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    QEventLoop loop;
+    m_listLoop = &loop;
+    m_listing = read.get();
+    m_listingGone = false;
+    // Listed in a moment, the logs leave no box: meanwhile the windows paint, and the user's
+    // input waits under the wait cursor. A longer listing shows how far it got, with a Cancel.
+    bool cancelled = false;
+    QTimer showing;
+    showing.setSingleShot(true);
+    connect(&showing, &QTimer::timeout, &loop, &QEventLoop::quit);
+    showing.start(kListBoxAfterMs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!read->Finished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    showing.stop();
+    if (!read->Finished() && !m_listingGone) {
+        const QString text = GetLangString("Message", "READINGDRVLOGS", "READINGDRVLOGS");
+        QProgressDialog box(text.arg(read->Found()), GetLangString("GUI", "CANCEL", "CANCEL"), 0, 0, this);
+        box.setWindowTitle(window()->windowTitle());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setAutoReset(false);
+        box.setAutoClose(false);
+        box.setMinimumDuration(0);
+        QTimer follow;
+        connect(&follow, &QTimer::timeout, &loop, [&] { box.setLabelText(text.arg(read->Found())); });
+        connect(&box, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        follow.start(100);
+        box.show();
+        if (!read->Finished() && !m_listingGone)
+            loop.exec();
+        follow.stop();
+        cancelled = box.wasCanceled();
+    }
+    m_listLoop = nullptr;
+    m_listing = nullptr;
+    const bool told = std::exchange(m_listingGone, false);
+    const bool gone = told || (read->Finished() && read->Outcome().gone);
+    if (gone || cancelled || !read->Finished()) {
+        // Cancelled, or the card taken out: nothing of it is listed.
+        read->Cancel();
+        m_dropped.push_back(std::move(read));
+        if (gone && !told)
+            m_context.ShowMessage(GetLangString("Message", "DRVLOGSREMOVED", "DRVLOGSREMOVED"), this);
+        return;
+    }
+    const CDrvLogListRead::Result& listed = read->Outcome();
+    m_card = listed.card;
+    // Made apart and added at once: a card of thousands of logs fills the list in one go.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(listed.rows.size()));
+    for (const DriveLogRow& row : listed.rows) {
         auto* item = new QTreeWidgetItem(
             QStringList{QString::asprintf("%.0f", row.sequence), row.text, row.key, row.path});
         for (int c = 0; c < 4; ++c)
             item->setTextAlignment(c, Qt::AlignCenter);
         item->setCheckState(kNo, Qt::Unchecked);
-        item->setData(kNo, Qt::UserRole, index++);
-        m_list->addTopLevelItem(item);
+        item->setData(kNo, Qt::UserRole, int(items.size()));
+        items << item;
     }
-    if (!rows.empty()) {
-        const QString key = rows.front().key;
+    m_list->addTopLevelItems(items);
+    if (!listed.rows.empty()) {
+        const QString key = listed.rows.front().key;
         const int year = 2000 + key.left(2).toInt(), month = key.mid(2, 2).toInt();
         m_calendar->SetMonth(year, month);
         MarkMonth(year, month);
     }
-    if (!unread.isEmpty())
+    if (!listed.unread.isEmpty())
         m_context.ShowMessage(WithDetail(GetLangString("Message", "DRVLOGLISTFAIL", "DRVLOGLISTFAIL"),
-                                         unread.join(QLatin1Char('\n'))),
+                                         listed.unread.join(QLatin1Char('\n'))),
                               this);
 }
 
@@ -108,6 +184,27 @@ void CWndList::ClearList()
         m_context.data->Reset(1);
     m_list->clear();
     m_calendar->ClearMarks();
+    m_card.reset();
+}
+
+int CWndList::ListingsRunning() const
+{
+    return int(m_listing != nullptr)
+           + int(std::count_if(m_dropped.begin(), m_dropped.end(),
+                               [](const std::unique_ptr<CDrvLogListRead>& read) { return !read->Finished(); }));
+}
+
+bool CWndList::CardRemoved(const QString& mountPoint)
+{
+    if (!platform::PathOnMount(m_root, mountPoint))
+        return false;
+    if (m_listLoop) {
+        m_listingGone = true;
+        m_listLoop->quit();
+        return true;
+    }
+    ClearList();
+    return true;
 }
 
 int CWndList::RowCount() const { return m_list->topLevelItemCount(); }

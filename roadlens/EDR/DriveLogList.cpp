@@ -50,15 +50,20 @@ DriveLogRow MakeDriveLogRow(const QString& path)
     return row;
 }
 
-std::vector<DriveLogRow> ListDriveLogs(const QString& root, QStringList* unread)
+std::vector<DriveLogRow> ListDriveLogs(const QString& root, QStringList* unread, const std::function<bool(int rows)>& going)
 {
     std::vector<DriveLogRow> rows;
+    const auto goOn = [&] { return !going || going(int(rows.size())); };
+    if (!goOn())
+        return rows;
     const QString folder = FindChildFolder(root, QStringLiteral("driving"), unread);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !goOn())
         return rows;
     for (const QString& name : ListedNames(folder, unread)) {
         if (name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".drv"), Qt::CaseInsensitive))
             continue;
+        if (!goOn())
+            break;
         const QString path = platform::JoinPath(folder, name);
         // A pipe or a device (or a link to one) is no log, and reading it would block or never
         // end. One that cannot be looked at stays: the load names it and why.

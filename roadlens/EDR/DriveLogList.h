@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 struct DriveLogRow {
@@ -21,8 +22,10 @@ struct DriveLogRow {
 // regular files (or links to them) are rows, and logs that could not be looked at (their load
 // names why). A folder that could not be listed to its end (the root or `driving`) is never
 // taken for an empty one: `unread` (may be null) gets it and the system's words, as a failure
-// box's line, and the rows are those read before the error.
-std::vector<DriveLogRow> ListDriveLogs(const QString& root, QStringList* unread = nullptr);
+// box's line, and the rows are those read before the error. `going`, when given, is called
+// before each look at the card with the rows found so far; false stops the listing there.
+std::vector<DriveLogRow> ListDriveLogs(const QString& root, QStringList* unread = nullptr,
+                                       const std::function<bool(int rows)>& going = {});
 DriveLogRow MakeDriveLogRow(const QString& path);
 
 // 255 for each day of the month that has a row (index day - 1), else 0.

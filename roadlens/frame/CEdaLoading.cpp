@@ -67,6 +67,7 @@ LRESULT CEdaLoading::OnOpenAnalysis()
         return 0;
     CWndList* list = window->Panel()->List();
     list->SetRoot(root);
+    list->volumes = volumes;
     window->show();
     window->raise();
     window->activateWindow();
@@ -93,7 +94,7 @@ LRESULT CEdaLoading::OnEdaLoad()
     std::unique_ptr<CEDAData> fresh = std::move(m_fresh);
     CEDAData& data = m_analysis.Data();
     const DriveLogLoadReport report = std::exchange(m_report, {});
-    const bool cardGone = std::exchange(m_cardGone, false);
+    const bool cardGone = std::exchange(m_cardGone, false) || std::exchange(m_removedWhileLoading, false);
     const QString& overLimit = report.overLimitFolder;
     if (result == CDlgEDALoading::IDOK && fresh && overLimit.isEmpty() && !cardGone) {
         data = std::move(*fresh);
@@ -102,6 +103,9 @@ LRESULT CEdaLoading::OnEdaLoad()
     } else {
         data.Reset(0);
     }
+    // The logs of a card that went are no longer listed.
+    if (result == CDlgEDALoading::IDOK && cardGone)
+        window->Panel()->List()->ClearList();
     window->Panel()->DataChanged();
     QString text;
     if (result == CDlgEDALoading::IDOK && cardGone) {
@@ -132,12 +136,14 @@ void CEdaLoading::StartEDALoading(CDlgEDALoading& dialog)
     m_fresh = std::make_unique<CEDAData>();
     const HWND target = dialog.Handle();
     m_cardGone = false;
-    m_thread = std::thread([rows = window->Panel()->List()->LoadRows(), edr = m_settings.edr,
-                            speedDisplay = m_settings.speedDisplay, hook = beforeRow, data = m_fresh.get(),
-                            report = &m_report, gone = &m_cardGone, root = window->Panel()->List()->Root(),
-                            volumes = volumes, target] {
-        std::optional<platform::VolumeIdentity> card;
-        if (volumes)
+    m_removedWhileLoading = false;
+    CWndList* list = window->Panel()->List();
+    // The card the logs were listed on: one taken out since is gone, wherever it went.
+    m_thread = std::thread([rows = list->LoadRows(), edr = m_settings.edr, speedDisplay = m_settings.speedDisplay,
+                            hook = beforeRow, data = m_fresh.get(), report = &m_report, gone = &m_cardGone,
+                            root = list->Root(), listed = list->Card(), volumes = volumes, target] {
+        std::optional<platform::VolumeIdentity> card = listed;
+        if (volumes && !card)
             card = platform::VolumeIdentityOfPath(*volumes, root);
         *report = LoadDriveLogDay(*data, rows, edr, speedDisplay, [&](int row) {
             if (hook)
@@ -149,4 +155,16 @@ void CEdaLoading::StartEDALoading(CDlgEDALoading& dialog)
             *gone = platform::VolumeIdentityOfPath(*volumes, root) != card;
         PostMessage(target, WM_USER_EDA_LOAD_DONE, 0, 0);
     });
+}
+
+bool CEdaLoading::OnCardRemoved(const QString& mountPoint)
+{
+    CDlgManual* window = m_analysis.Manual();
+    if (!window || !window->Panel()->List()->CardRemoved(mountPoint))
+        return false;
+    // A load going on keeps nothing of it.
+    if (m_thread.joinable())
+        m_removedWhileLoading = true;
+    window->Panel()->DataChanged();
+    return true;
 }

@@ -8,8 +8,9 @@
 // logs it could not read names them and why in a box, so that its figures are never taken for
 // the whole selection's. A load whose card was taken out meanwhile (told by the mount that holds
 // the logs' folder and its file system's identity, read on the loading thread before and after)
-// keeps nothing, and the box says that the card was removed. The thread is joined before the handler returns. Interface thread
-// only, except where stated.
+// keeps nothing, and the box says that the card was removed; so does a card that went since its
+// logs were listed, and the list is emptied. The thread is joined before the handler returns.
+// Interface thread only, except where stated.
 
 #include "roadlens/EDR/DriveLogLoad.h"
 #include "platform/MessageWindow.h"
@@ -57,6 +58,10 @@ public:
     platform::LRESULT OnEdaLoad();
     // Called by the loading dialog as it opens: starts the loading thread.
     void StartEDALoading(CDlgEDALoading& dialog);
+    // A file system mounted at `mountPoint` went away: when the analysis lists logs on it, they
+    // and the data shown go (a listing or a load going on keeps nothing); true then. The caller
+    // tells the user.
+    bool OnCardRemoved(const QString& mountPoint);
 
 private:
     CAnalysisWindows& m_analysis;
@@ -68,4 +73,5 @@ private:
     std::unique_ptr<CEDAData> m_fresh;
     DriveLogLoadReport m_report; // written by the loading thread, read after it is joined
     bool m_cardGone = false;     // as m_report
+    bool m_removedWhileLoading = false; // the card went while a load ran; interface thread only
 };

@@ -122,6 +122,7 @@ bool CMainFrame::LoadFrame()
     m_edaLoading.SetFrame(this);
     m_edaLoading.showMessage = [this](const QString& text) { m_app.ShowMessage(text); };
     m_edaLoading.volumes = m_platform.volumes ? m_platform.volumes : &platform::SystemVolumeInfo();
+    m_choosers.removedElsewhere = [this](const QString& mountPoint) { return m_edaLoading.OnCardRemoved(mountPoint); };
     m_edaLoading.routeSink = [this] { return m_analysis.MapInfo() ? m_analysis.MapInfo()->RouteSink() : nullptr; };
     // The report forms are read when a report is first shown.
     m_analysis.ConnectZoom(m_printer, m_settings, m_app.fonts,

@@ -94,12 +94,17 @@ void CMediaChoosers::OnShellNotify(int event, const QString& path)
 bool CMediaChoosers::CheckRemovedDrive(const QString& mountPoint)
 {
     m_trace(QStringLiteral("Removed : %1").arg(mountPoint));
+    const bool logs = removedElsewhere && removedElsewhere(mountPoint);
     // The card the chooser reads: nothing of it opens, and the user is told once the chooser
     // has ended (OnLoadSD).
     if (m_cardChooser && m_cardChooser->StopReadingOn(mountPoint))
         return true;
-    if (!platform::PathOnMount(m_media.chosenRoot, mountPoint))
-        return false;
+    if (!platform::PathOnMount(m_media.chosenRoot, mountPoint)) {
+        if (logs)
+            m_app.ShowMessage(GetLangString(QStringLiteral("Message"), QStringLiteral("DRVLOGSREMOVED"),
+                                            QStringLiteral("DRVLOGSREMOVED")));
+        return logs;
+    }
     CloseRemovedCard();
     ShowRemoved();
     return true;

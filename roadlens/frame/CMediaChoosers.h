@@ -49,6 +49,9 @@ public:
     // Unwatch (or destruction).
     void Watch();
     void Unwatch();
+    // The windows beside what plays that hold what lies on a file system that went (the driving
+    // analysis): empty what they hold of it; true when they held any.
+    std::function<bool(const QString& mountPoint)> removedElsewhere;
     // Where the trace lines go (the trace log by default).
     void SetTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
 
@@ -59,7 +62,8 @@ public:
     // A file system mounted at `mountPoint` went away. When the chosen root is that mount
     // point or lies below it, the data closes and the user is told; true then. An empty root
     // (no card loaded) or path never matches. When the card chooser reads a card on it, the
-    // reading ends and nothing opens (the user is told as the chooser ends); true too.
+    // reading ends and nothing opens (the user is told as the chooser ends); true too. The
+    // driving analysis empties what it lists of it (removedElsewhere), and the user is told.
     bool CheckRemovedDrive(const QString& mountPoint);
 
     // Command 206: runs the card chooser, then closes the data and loads the card or folder

@@ -73,6 +73,11 @@ public:
         return fileSystemIds.contains(device) ? std::optional<QString>(fileSystemIds[device]) : std::nullopt;
     }
 
+    FileSystemIdReader FileSystemIdRead() const override
+    {
+        return [ids = fileSystemIds](const QString& device) { return ids.contains(device) ? std::optional<QString>(ids[device]) : std::nullopt; };
+    }
+
     QStringList OtherPartitions(const QString& device) const override { return otherPartitions.value(device); }
 
     platform::VolumeResult Eject(const QString& mountPoint) const override

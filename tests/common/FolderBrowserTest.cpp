@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -84,40 +85,46 @@ int RunModal(CPathDialog& dialog, const std::function<void(CPathDialogSub&)>& ac
 }
 
 // A card whose identity takes as long as the test holds it, and tells on which thread it is read.
+// The hold is shared with every read, which may end after these volumes.
 class SlowIdentityVolumes : public FakeVolumes {
 public:
-    std::optional<QString> FileSystemId(const QString& device) const override
+    FileSystemIdReader FileSystemIdRead() const override
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_readOnWindowThread = m_readOnWindowThread || QThread::currentThread() == qApp->thread();
-        ++m_reads;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-        return FakeVolumes::FileSystemId(device);
+        return [gate = m_gate, read = FakeVolumes::FileSystemIdRead()](const QString& device) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->onWindowThread = gate->onWindowThread || QThread::currentThread() == qApp->thread();
+            ++gate->reads;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open; });
+            return read(device);
+        };
     }
-    void Open()
+    void Open() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
+        std::lock_guard<std::mutex> lock(m_gate->mutex);
+        m_gate->open = true;
+        m_gate->changed.notify_all();
     }
-    bool WaitForRead()
+    bool WaitForRead() const
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_reads > 0; });
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        return m_gate->changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_gate->reads > 0; });
     }
     bool ReadOnWindowThread() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_readOnWindowThread;
+        std::lock_guard<std::mutex> lock(m_gate->mutex);
+        return m_gate->onWindowThread;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    mutable bool m_readOnWindowThread = false;
-    mutable int m_reads = 0;
-    bool m_open = false;
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool onWindowThread = false;
+        int reads = 0;
+        bool open = false;
+    };
+    const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
 };
 
 } // namespace
@@ -290,6 +297,34 @@ private slots:
         QCOMPARE(dialog.GetPathName(), v.Path("card"));
         QVERIFY(dialog.PickedVolume());
         QCOMPARE(dialog.PickedVolume()->fileSystemId, std::optional<QString>(QStringLiteral("1234-ABCD")));
+    }
+
+    // A browser closed while the card's identity is held in its read, and the volumes it was given
+    // gone with it: the read ends later on what it holds itself.
+    void AnIdentityReadOutlivesTheBrowserAndItsVolumes()
+    {
+        Volumes v;
+        auto volumes = std::make_unique<SlowIdentityVolumes>();
+        volumes->mounts = v.volumes.mounts;
+        volumes->fileSystemIds[volumes->MountOf(v.Path("card"))->device] = QStringLiteral("1234-ABCD");
+        const int before = sdcard::CCardWalk::Running();
+        {
+            CPathDialog dialog(QStringLiteral("Choose the card"), 1, nullptr, *volumes);
+            QCOMPARE(RunModal(dialog,
+                              [&](CPathDialogSub& window) {
+                                  window.Edit().setText(v.Path("card"));
+                                  QVERIFY(volumes->WaitForRead());
+                                  QVERIFY(window.ReadingIdentity());
+                                  window.reject();
+                              }),
+                     -1);
+            QVERIFY(!dialog.PickedVolume() || !dialog.PickedVolume()->fileSystemId);
+        }
+        QCOMPARE(sdcard::CCardWalk::Running(), before + 1);
+        SlowIdentityVolumes gate = *volumes; // the hold stays with the read
+        volumes.reset();
+        gate.Open();
+        QTRY_COMPARE_WITH_TIMEOUT(sdcard::CCardWalk::Running(), before, 30000);
     }
 };
 

@@ -817,6 +817,62 @@ private slots:
                                               "FORMATSTEPMOUNT: No such device\nFORMATNOTHINGDELETED"));
     }
 
+    // The card's folders, configuration and programs are put on it on a job of its own: while
+    // that job is held, the window thread goes on and shows the step's box; let go, the card is
+    // prepared.
+    void TheStepsAfterTheFormatLeaveTheWindowThreadTurning()
+    {
+        QTemporaryDir tmp;
+        const QString card = tmp.filePath("media/CARD");
+        const QString image = tmp.filePath("card.img");
+        FakeVolumes volumes;
+        QVERIFY(MakeCardWithImage(card, image, volumes, 1 << 20));
+        SteppedSystem system;
+        system.mountAt = card;
+        system.Allow(3);
+        // As the configuration tool waits for a job.
+        struct WindowHost : DialogHost {
+            bool WaitForWalk(sdcard::CCardWalk& walk) override { return CDlgFormatSD::WaitForWalk(nullptr, walk); }
+        } host;
+        host.system = &system;
+        host.image = image;
+        // Held at the first step after the format, not in the walks before it.
+        std::atomic<bool> formatted{false};
+        HeldWalk held(0);
+        const std::function<void(qint64)> hold = held.Hook();
+        std::atomic<bool> reached{false};
+        sdcard::CardInitSetup setup{CardFlowVariant::Configurator, tmp.filePath("program"), tmp.filePath("backups"), {}, {}};
+        setup.holdWalk = [&](qint64 entries) {
+            if (!formatted || entries != 0 || reached.exchange(true))
+                return;
+            hold(entries);
+        };
+        host.whileFormatting = [&](CDlgFormatSD& dlg) {
+            QTRY_VERIFY(!dlg.isVisible());
+            formatted = true;
+        };
+        int turnsWhileHeld = 0;
+        bool boxShown = false;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, this, [&] {
+            if (!reached)
+                return;
+            boxShown = boxShown || qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            // A few turns of the window thread with the job still held, its box up: then let go.
+            if (++turnsWhileHeld >= 5 && boxShown)
+                held.Open();
+        });
+        turns.start(50);
+        sdcard::CCardInitFlow flow(setup, volumes, host);
+        QCOMPARE(flow.Run(card), sdcard::CardInitResult::Completed);
+        turns.stop();
+        QVERIFY(reached);
+        QVERIFY(boxShown);
+        QVERIFY(turnsWhileHeld >= 5);
+        QCOMPARE(host.messages, QStringList{"INITSDCARDOK: "});
+        QVERIFY(QFileInfo(card + "/media/normal").isDir());
+    }
+
     void FormattedCardNotMountedAgainIsToldAsFormattedWithItsKeptConfiguration()
     {
         const QString mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/usr/sbin", "/sbin"});

@@ -42,7 +42,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <cerrno>
+#include <future>
+#include <memory>
 #include <semaphore>
 #include <sys/stat.h>
 #include <thread>
@@ -518,6 +521,96 @@ private slots:
             frame->Analysis().Manual()->close();
         }
         frame->EdaLoading().volumes = nullptr;
+    }
+
+    // The card taken out while its driving logs are listed (the listing held at its first look
+    // at the card) or once they are listed, unmounted or its device gone under the mount left: no
+    // log of it stays listed, and the box says that it was removed, once. Gone without a word
+    // from the system, a listed card is found out at Load, which keeps nothing.
+    void ACardTakenOutWhileOrAfterItsLogsAreListedLeavesNoneListed()
+    {
+        struct Case {
+            const char* what;
+            bool whileListed;
+            bool unmounted; // else the device is gone, the mount left
+        } const cases[] = {
+            {"unmounted while listed", true, true},
+            {"its device gone while listed", true, false},
+            {"unmounted once listed", false, true},
+            {"its device gone once listed", false, false},
+        };
+        mediatest::Media m;
+        QVERIFY(m.Start());
+        CMainFrame* frame = m.Frame();
+        const QString root = m_day.Root();
+        m.volumes.Add(QStringLiteral("/"));
+        const platform::MountInfo card = m.volumes.AddCard(root, QStringLiteral("VUDAR"));
+        const std::vector<platform::MountInfo> mounts = m.volumes.mounts;
+        CWndList& list = *frame->Analysis().Manual()->Panel()->List();
+        for (const Case& c : cases) {
+            m.volumes.mounts = mounts;
+            m.volumes.fileSystemIds[card.device] = QStringLiteral("AAAA-AAAA");
+            m.shell.messages.clear();
+            m.traces.clear();
+            const auto pull = [&] {
+                if (c.unmounted) {
+                    m.volumes.mounts = {mounts.front()};
+                    m.notices.Unmount(root);
+                } else {
+                    m.volumes.fileSystemIds.remove(card.device);
+                }
+            };
+            // The listing is let go once the card is out; what it holds is its own.
+            auto letGo = std::make_shared<std::promise<void>>();
+            const auto held = std::make_shared<std::atomic<bool>>(false);
+            bool pulled = false;
+            QTimer act;
+            if (c.whileListed) {
+                list.listHook = [held, release = letGo->get_future().share(), first = true](int) mutable {
+                    if (std::exchange(first, false)) {
+                        *held = true;
+                        release.wait();
+                    }
+                };
+                connect(&act, &QTimer::timeout, this, [&] {
+                    if (!*held || std::exchange(pulled, true))
+                        return;
+                    pull();
+                    letGo->set_value();
+                });
+                act.start(10);
+            }
+            const auto guard = qScopeGuard([&] {
+                if (c.whileListed && !pulled)
+                    letGo->set_value();
+                list.listHook = nullptr;
+            });
+            QVERIFY2(analysistest::OpenWithAllTicked(frame, root), c.what);
+            act.stop();
+            const QStringList removed{Message("DRVLOGSREMOVED")};
+            if (c.whileListed) {
+                QVERIFY2(pulled, c.what);
+                QCOMPARE(list.RowCount(), 0);
+                QCOMPARE(m.shell.messages, removed);
+            } else {
+                QCOMPARE(list.RowCount(), int(m_day.manifest.driveLogs.files.size()));
+                pull();
+                if (c.unmounted) {
+                    QCOMPARE(list.RowCount(), 0);
+                    QCOMPARE(m.shell.messages, removed);
+                } else {
+                    QVERIFY(m.shell.messages.isEmpty());
+                    QTest::mouseClick(list.Button(CWndList::ID_LOAD), Qt::LeftButton);
+                    QCOMPARE(m.shell.messages, QStringList{Message("DRVLOGSCARDGONE")});
+                    QCOMPARE(list.RowCount(), 0);
+                }
+            }
+            QVERIFY2(!frame->Analysis().Data().IsLoaded(), c.what);
+            QCOMPARE(m.traces.contains(QStringLiteral("Removed : ") + root), c.unmounted);
+            frame->Analysis().Manual()->close();
+            // A listing let go ends before the volumes change again.
+            QTRY_COMPARE(list.ListingsRunning(), 0);
+        }
     }
 
     void RootChoice()

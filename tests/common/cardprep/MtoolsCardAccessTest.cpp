@@ -632,4 +632,71 @@ TEST(CardImageFlow, DirectWayMountsEachCardAgainWhereItWasChosen)
     EXPECT_EQ(volumes.MountOf(second)->device, "/dev/sdz2");
 }
 
+// A card that carries another file system than FAT goes back as what it holds when the format
+// wrote nothing to it (mkfs.fat refused it, or a cancel came first); a FAT card goes back as FAT.
+TEST(CardImageFlow, DirectWayMountsACardAgainAsWhatItHolds)
+{
+    if (!HaveTools() || Tool("mkfs.ext4").isEmpty())
+        GTEST_SKIP() << "dosfstools, mtools or e2fsprogs missing";
+    // mkfs.fat refuses the card, as on a card that fails, before it writes.
+    class RefusingWay : public ImageDirectWay {
+    public:
+        using ImageDirectWay::ImageDirectWay;
+        platform::ProcessResult Run(const QString& program, const QStringList& args) override
+        {
+            if (program.endsWith("mkfs.fat"))
+                return {true, 1, false, "mkfs.fat: unable to open the device"};
+            return ImageDirectWay::Run(program, args);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool ext4;
+        QString mounted;
+    } const cases[] = {{"ext4", true, "mount ext4 at the same folder"}, {"FAT", false, "mount vfat at the same folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QString image = tmp.filePath("card.img");
+        if (c.ext4) {
+            QFile f(image);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(kCardBytes)));
+            f.close();
+            ASSERT_EQ(QProcess::execute(Tool("mkfs.ext4"), {"-q", "-F", image}), 0);
+        } else {
+            ASSERT_TRUE(MakeImage(image, "CARD"));
+        }
+        const QString folder = tmp.filePath("media/CARD");
+        FakeVolumes volumes;
+        volumes.AddCard(folder, "CARD").device = image;
+        QStringList log;
+        RefusingWay way(volumes, log);
+        NoProgress progress;
+        const FormatOutcome out = CCardFormatter(way).Format({image, folder, kCardBytes, 512}, true, progress);
+        EXPECT_EQ(out.state, FormatState::Failed);
+        EXPECT_EQ(out.step, FormatStep::MakeFileSystem);
+        EXPECT_FALSE(out.began);
+        EXPECT_TRUE(out.remountError.isEmpty()) << out.remountError.toStdString();
+        EXPECT_EQ(out.mountPoint, folder);
+        EXPECT_EQ(log, (QStringList{"umount " + folder, c.mounted}));
+    }
+
+    // What the card holds cannot be told (its start unreadable or gone): it is not mounted, and
+    // the error says why.
+    QTemporaryDir tmp;
+    const QString image = tmp.filePath("blank.img");
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(kCardBytes)));
+    f.close();
+    FakeVolumes volumes;
+    volumes.AddCard(tmp.filePath("media/CARD"), "CARD").device = image;
+    QStringList log;
+    ImageDirectWay way(volumes, log);
+    ASSERT_TRUE(way.Unmount(image).ok);
+    QString error;
+    EXPECT_TRUE(way.Mount(image, &error).isEmpty());
+    EXPECT_TRUE(error.contains("no file system") && error.contains(image)) << error.toStdString();
+    EXPECT_EQ(log, QStringList{"umount " + tmp.filePath("media/CARD")});
+}
+
 } // namespace cardimage
