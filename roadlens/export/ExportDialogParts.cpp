@@ -67,7 +67,10 @@ QString AcceptedExportName(QLineEdit* nameEdit, const std::function<QString(cons
     case ExportNameFault::None:
         break;
     }
-    if (QFileInfo::exists(pathOf(name)) && !ask(GetLangString("Message", "OVERWRITEFILE", "OVERWRITEFILE"), true))
+    // A link that leads nowhere takes the name too: the writer would replace it, so it is asked about.
+    const QFileInfo taken(pathOf(name));
+    if ((taken.exists() || taken.isSymLink())
+        && !ask(GetLangString("Message", "OVERWRITEFILE", "OVERWRITEFILE"), true))
         return {};
     return name;
 }

@@ -200,6 +200,8 @@ SaveAviOutcome Export::Run()
     m_index.Reset();
     if (!m_index.LoadIndexForExport(m_job.recordingPath, m_job.options)) {
         m_reason = WithDetail(m_index.Error(), m_index.FailureDetail());
+        // A dialog left open when its card went: the recording is gone with the card.
+        m_cardRemoved = Closed();
         return Fail(m_index.Error());
     }
     m_audioOn = m_job.audio && m_index.HasAudio() && !m_measure;

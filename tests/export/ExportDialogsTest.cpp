@@ -446,8 +446,17 @@ private slots:
         QCOMPARE(m_settings->saveAviFolder, chosen);
 
         const QString movie = chosen + QLatin1Char('/') + dialog.NameEdit()->text() + QStringLiteral(".mp4");
-        testenv::WriteAll(movie, "old");
+        // A link to nothing under the name is the user's too: asked about, No keeps it.
+        QVERIFY(QFile::link(m_dir.File(QStringLiteral("nothing.mp4")), movie));
         messages.answer = false;
+        dialog.OnStart();
+        QVERIFY(!dialog.IsRunning());
+        QCOMPARE(messages.texts, QStringList{Message("OVERWRITEFILE")});
+        QVERIFY(QFileInfo(movie).isSymLink());
+        QVERIFY(QFile::remove(movie));
+        messages.texts.clear();
+
+        testenv::WriteAll(movie, "old");
         dialog.OnStart();
         QVERIFY(!dialog.IsRunning());
         QCOMPARE(messages.texts, QStringList{Message("OVERWRITEFILE")});

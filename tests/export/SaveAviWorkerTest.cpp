@@ -670,6 +670,32 @@ TEST(SaveAviWorker, ARecordingOfTheRangeLostOnTheWayFailsTheExportAndSaysWhy)
     }
 }
 
+// A Start in a dialog left open after its card went: the playing recording closed and its file
+// gone fail the export as a card removed; a file gone while the player still holds it does not.
+TEST(SaveAviWorker, ARecordingGoneBeforeStartIsCalledRemovedOnlyWhenThePlayerClosedIt)
+{
+    const ExportRun& run = WorkerRun();
+    ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
+    testenv::ScratchDir card;
+    const QString gone = card.File(QFileInfo(run.recordings.value(0)).fileName());
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "still held");
+        testenv::ScratchDir out;
+        PlantOldMovie(out);
+        FakeOutput output;
+        SaveAviJob job = JobFor(run, out.Path(), run.FirstSecond(0), run.FirstSecond(0) + 3);
+        job.recordingPath = gone;
+        job.playingClosed = [closed] { return closed; };
+        ProgressLog progress;
+        std::atomic<bool> stop{false};
+        const SaveAviOutcome outcome = SaveAviThreadProc(job, output, stop, progress);
+        EXPECT_EQ(outcome.result, SaveAviResult::Failed);
+        EXPECT_EQ(outcome.cardRemoved, closed);
+        EXPECT_TRUE(outcome.reason.contains(gone)) << qPrintable(outcome.reason);
+        ExpectOnlyOldMovie(out);
+    }
+}
+
 // A recording that can no longer be loaded (unreadable, or gone with its card), named after the
 // range's end: the range lay in the gap before it, and the movie is whole up to its end; one
 // named inside the range fails it.
