@@ -3,6 +3,7 @@
 #include "common/CPathDialog.h"
 #include "common/cardprep/CCardWalk.h"
 #include "common/DialogKeys.h"
+#include "common/DialogUnits.h"
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/core/TraceLog.h"
@@ -24,11 +25,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -196,15 +199,19 @@ bool CDlgBackupView::ReadListing(const std::shared_ptr<Listing>& listing)
         QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                         : isVisible()                      ? static_cast<QWidget*>(this)
                                                            : parentWidget();
-        QProgressDialog box(text.arg(0), BrowserText("CANCEL"), 0, 0, over);
+        // As wide as a count of thousands and as its title from the start: a box that grew as
+        // it counted would be laid out and placed again.
+        QProgressDialog box(text.arg(QLocale().toString(99999)), BrowserText("CANCEL"), 0, 0, over);
         box.setWindowTitle(Caption());
+        box.setMinimumWidth(std::max(box.sizeHint().width(), titlebar::Width(Caption())));
         box.setWindowModality(Qt::ApplicationModal);
         box.setAutoReset(false);
         box.setAutoClose(false);
         box.setMinimumDuration(0);
         QTimer count;
-        QObject::connect(&count, &QTimer::timeout, &box, [&] { box.setLabelText(text.arg(walk.Entries())); });
+        QObject::connect(&count, &QTimer::timeout, &box, [&] { box.setLabelText(text.arg(QLocale().toString(walk.Entries()))); });
         QObject::connect(&box, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        box.setLabelText(text.arg(QLocale().toString(walk.Entries())));
         count.start(100);
         box.show();
         if (!walk.Done())
