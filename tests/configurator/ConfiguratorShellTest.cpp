@@ -58,6 +58,7 @@
 #include <QtTest>
 // After the test framework: its make-or-skip macro is that framework's.
 #include "support/FailingCard.h"
+#include "support/FolderState.h"
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -583,15 +584,7 @@ private slots:
         card.Fail(QStringLiteral("config/vehicleid.ini"), vehicle, FailingCard::kBlock);
         QMAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
         const QString config = card.Path(QStringLiteral("config"));
-        const auto state = [&config] {
-            QStringList lines;
-            for (const QString& name : QDir(config).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-                struct stat st {};
-                ::stat(QFile::encodeName(config + "/" + name).constData(), &st);
-                lines << QStringLiteral("%1 %2 %3 %4.%5").arg(name).arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
-            }
-            return lines;
-        };
+        const auto state = [&config] { return testenv::FolderState(config); };
         m_volumes.AddCard(card.Root(), QStringLiteral("VUDAR"));
         CConfiguratorApp app(Program(), Data());
         TestDlg dlg(app, m_volumes, m_zones);
