@@ -3,10 +3,39 @@
 #include "common/core/Language.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
 #include <atomic>
+
+namespace {
+
+// The box of a wait that may not be cancelled: Escape and the close box do nothing.
+class CWaitBox : public QProgressDialog {
+public:
+    CWaitBox(QWidget* owner, bool cancellable) : QProgressDialog(owner), m_cancellable(cancellable) {}
+
+    void reject() override
+    {
+        if (m_cancellable)
+            QProgressDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_cancellable)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    bool m_cancellable;
+};
+
+} // namespace
 
 struct CCardRead::State {
     std::function<void()> job;
@@ -47,7 +76,7 @@ bool CCardRead::Done() const
     return m_state->done;
 }
 
-bool CCardRead::Wait(QWidget* owner, const QString& text)
+bool CCardRead::Wait(QWidget* owner, const QString& text, bool cancellable)
 {
     if (m_state->done)
         return true;
@@ -70,14 +99,17 @@ bool CCardRead::Wait(QWidget* owner, const QString& text)
     showing.stop();
     bool cancelled = false;
     if (!over) {
-        QProgressDialog box(owner);
+        CWaitBox box(owner, cancellable);
         box.setWindowTitle(QStringLiteral("Riviruzozore"));
         box.setWindowModality(Qt::ApplicationModal);
         box.setRange(0, 0);
         box.setMinimumDuration(0);
         box.setAutoClose(false);
         box.setAutoReset(false);
-        box.setCancelButtonText(GetLangString(LangKey{"GUI", "CANCEL"}));
+        if (cancellable)
+            box.setCancelButtonText(GetLangString(LangKey{"GUI", "CANCEL"}));
+        else
+            box.setCancelButton(nullptr);
         box.setLabelText(text);
         // The Cancel button, Escape and the close box alike.
         const auto cancel = [&] {

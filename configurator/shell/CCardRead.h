@@ -28,8 +28,10 @@ public:
     bool Done() const;
     // Waits for the end while the window thread goes on. A quick read ends under the wait
     // cursor, the user's input held back; a longer one shows a box over `owner` with `text` and a
-    // Cancel. True when the job ended, false when it was cancelled (then dropped).
-    bool Wait(QWidget* owner, const QString& text);
+    // Cancel. True when the job ended, false when it was cancelled (then dropped). Without
+    // `cancellable` (a write, which must not be left half-way) the box has no Cancel and ignores
+    // Escape and its close box: the wait lasts to the job's end.
+    bool Wait(QWidget* owner, const QString& text, bool cancellable = true);
 
     // How long a read goes before its box shows.
     static constexpr int kBoxAfterMs = 300;

@@ -1,7 +1,8 @@
 #include "CConfiguratorDlg.h"
 
 #include "CAboutDlg.h"
-#include "CCardRead.h"#include "CConfiguratorApp.h"
+#include "CCardRead.h"
+#include "CConfiguratorApp.h"
 #include "CDlgSelectMedia.h"
 #include "CDlgSetting.h"
 #include "CDlgWelcome.h"
@@ -223,6 +224,18 @@ void CConfiguratorDlg::OnSave()
 {
     m_core->OnSave();
     RefreshPages(); // a save may put corrected values back
+}
+
+bool CConfiguratorDlg::RunOnCard(const std::function<void()>& job, bool writing)
+{
+    // A read the user cancels goes on alone: the job owns what it touches. A write is waited
+    // for to its end, its box without Cancel.
+    CCardRead running([job, hold = holdCardRead] {
+        if (hold)
+            hold();
+        job();
+    });
+    return running.Wait(this, GetLangString(LangKey{"GUI", writing ? "SAVINGCARDCONFIG" : "READINGCARDCONFIG"}), !writing);
 }
 
 void CConfiguratorDlg::RefreshPages()

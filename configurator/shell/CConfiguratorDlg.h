@@ -42,8 +42,8 @@ public:
     // Open: the file dialog, then the chosen configuration read on a thread of its own (a box
     // with Cancel when it takes long) and shown.
     void OnOpen();
-    // Tests: called on the reading thread of Open before the card is read, as a slow card would
-    // hold it.
+    // Tests: called on the thread of each read or write of the card (Open's, Save's) before it
+    // starts, as a slow card would hold it.
     std::function<void()> holdCardRead;
     void OnSave();
     void OnSettings();
@@ -70,6 +70,8 @@ public:
     bool AskPassword(int expected) override;
     bool AskOverwrite() override;
     bool AskOverwrite(const LangKey& question, const QString& detail) override;
+    // On a thread of its own (CCardRead): a box after a moment, with Cancel for a read.
+    bool RunOnCard(const std::function<void()>& job, bool writing) override;
     void ShowMessage(const LangKey& key) override;
     void ShowMessage(const LangKey& key, const QString& detail) override;
     void SetServiceTabs(const QList<LangKey>& tabs) override;

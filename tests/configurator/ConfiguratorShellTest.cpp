@@ -56,6 +56,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
+// After the test framework: its make-or-skip macro is that framework's.
+#include "support/FailingCard.h"
+#include "support/FolderState.h"
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -500,6 +503,107 @@ private slots:
             QCOMPARE(dlg.Core().LoadedFile() == Setting(card), !cancel);
             QVERIFY(dlg.texts.isEmpty());
         }
+    }
+
+    // Save reads the card and writes it on a thread of its own, the questions between on the
+    // window thread. Held there as a slow card holds it, the window thread goes on and a box
+    // comes: a read's with Cancel, which leaves the card as it was; the write's without one,
+    // Escape too leaving it to run to its end, and the save then whole.
+    void saveReadsAndWritesTheCardOffTheWindowThread()
+    {
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        const QString card = AddCard(QStringLiteral("card1"));
+        const std::thread::id window = std::this_thread::get_id();
+        struct Hold {
+            QSemaphore release;
+            std::atomic<int> calls{0}, heldAt{-1};
+            std::atomic<bool> offWindow{true};
+        };
+        const struct {
+            const char* name;
+            int holdAt; // the job held: 0 the reads before the question, 1 the write
+            bool cancel;
+        } rows[] = {{"read cancelled", 0, true}, {"write held", 1, false}};
+        for (const auto& row : rows) {
+            QTest::qWait(0);
+            const auto hold = std::make_shared<Hold>();
+            dlg.holdCardRead = [hold, window, at = row.holdAt] {
+                hold->offWindow = hold->offWindow && std::this_thread::get_id() != window;
+                if (hold->calls++ != at)
+                    return;
+                hold->heldAt = at;
+                hold->release.acquire();
+            };
+            int turns = 0;
+            bool hadCancel = true, escapeKept = false;
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, &dlg, [&] {
+                ++turns;
+                auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                if (hold->heldAt < 0 || !box)
+                    return;
+                poll.stop();
+                auto* cancel = box->findChild<QPushButton*>();
+                hadCancel = cancel && cancel->isVisible();
+                if (row.cancel && cancel) {
+                    cancel->click();
+                } else {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    box->close();
+                    escapeKept = box->isVisible();
+                }
+                hold->release.release();
+            });
+            poll.start();
+            dlg.texts.clear();
+            dlg.modal = Choose(0);
+            dlg.SaveButton()->click();
+            QVERIFY2(hold->offWindow, row.name);
+            QVERIFY2(turns > 0, row.name);
+            QCOMPARE(hadCancel, row.cancel);
+            QCOMPARE(escapeKept, !row.cancel);
+            QCOMPARE(dlg.texts, QStringList{row.cancel ? QStringLiteral("SAVECONFIGCANCEL") : "SAVECONFIGOKCARD\n" + card});
+            QCOMPARE(QFileInfo::exists(Setting(card)), !row.cancel);
+        }
+        dlg.holdCardRead = {};
+    }
+
+    // A card that starts failing after a sound Open, at a byte only a whole read reaches: Save's
+    // comparison with what was opened is a read error, named with the system's words, never a
+    // change; no question, nothing written.
+    void saveOnACardFailingSinceOpenIsARefusedRead()
+    {
+        const QByteArray setting = "[DEVICE]\r\nCH0_TITLE=Front\r\n";
+        QByteArray vehicle("\xFF\xFE", 2);
+        vehicle += QByteArray(3 * FailingCard::kBlock, 'A');
+        FailingCard card;
+        QVERIFY(card.Put(QStringLiteral("config/setting.ini"), setting));
+        card.Fail(QStringLiteral("config/vehicleid.ini"), vehicle, FailingCard::kBlock);
+        QMAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
+        const QString config = card.Path(QStringLiteral("config"));
+        const auto state = [&config] { return testenv::FolderState(config); };
+        m_volumes.AddCard(card.Root(), QStringLiteral("VUDAR"));
+        CConfiguratorApp app(Program(), Data());
+        TestDlg dlg(app, m_volumes, m_zones);
+        dlg.InitDialog();
+        dlg.openFile = card.Path(QStringLiteral("config/setting.ini"));
+        dlg.OpenButton()->click();
+        QCOMPARE(dlg.texts, QStringList());
+        QCOMPARE(dlg.Core().device.cameraTitle.text, QStringLiteral("Front"));
+        const QStringList before = state();
+        QVERIFY2(card.StartFailing(), qPrintable(card.Why()));
+
+        dlg.Core().device.cameraTitle.text = QStringLiteral("Edited");
+        dlg.answers = {QMessageBox::Yes};
+        dlg.modal = Choose(0);
+        dlg.SaveButton()->click();
+        QVERIFY(dlg.questions.isEmpty());
+        QCOMPARE(dlg.texts, QStringList{"SAVECONFIGFAIL\nCONFIGUNREADTOSAVE\n" + card.Path(QStringLiteral("config/vehicleid.ini"))
+                                        + ": " + QString::fromLocal8Bit(std::strerror(EIO))});
+        QCOMPARE(state(), before);
     }
 
     void questionBoxPressesItsDefaultOnEnter()

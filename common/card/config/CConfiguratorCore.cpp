@@ -130,13 +130,6 @@ void CConfiguratorCore::Trace(const QString& line) const
         TraceLog(LogLocation(__LINE__, "CConfiguratorCore.cpp"), "%s", qUtf8Printable(line));
 }
 
-void CConfiguratorCore::NoteLoadedFile(const QString& home)
-{
-    m_loadedVolume = platform::VolumeIdentityOfPath(m_volumes, home);
-    m_loadedPlace = PlaceOnVolume(home, m_loadedVolume);
-    m_loadedSnapshot = CConfigSnapshot::Take(home);
-}
-
 void CConfiguratorCore::NoteLoadedFile(const FolderRead& read)
 {
     m_loadedVolume = read.volume;
@@ -323,6 +316,54 @@ bool CConfiguratorCore::OnSave()
     return SaveConfig();
 }
 
+namespace {
+
+// Whether the target is on the file system it was on when it was chosen (`now`, read since):
+// the card of a button as it was listed, the one under a browsed folder.
+bool StillOn(const QString& target, const std::optional<platform::MountInfo>& card,
+             const std::optional<platform::VolumeIdentity>& chosen, const std::optional<platform::VolumeIdentity>& now)
+{
+    if (!card && !chosen)
+        return true;
+    return chosen ? now && *now == *chosen
+                  : now && WithSeparator(now->mountPoint) == WithSeparator(card->mountPoint) && now->device == card->device;
+}
+
+// What a save reads of its target before it decides, in the order it needs it; the reading
+// stops where a refusal is certain.
+struct TargetLook {
+    std::optional<platform::VolumeIdentity> now; // the file system the target is on now
+    std::optional<platform::MountInfo> mount;
+    bool writeProtected = false;
+    QStringList unread;
+    // The card and its configuration as they are when the save is decided.
+    std::optional<platform::VolumeIdentity> seenVolume;
+    CConfigSnapshot seen;
+    QStringList seenUnread;
+    Kinship kin = Kinship::Same;
+    bool samePath = false;
+    QString place; // the setting file's path inside seenVolume
+    bool exists = false;
+    bool onCard = false;
+    std::optional<platform::MountInfo> settingMount;
+};
+
+// What a save's write did, and what it read of the card after.
+struct WriteResult {
+    bool stillOn = true;
+    bool madeConfig = false;
+    bool saved = false;
+    QString failure;
+    CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
+    bool masterKept = false;
+    bool sourceWasLoaded = false; // the loaded source was the loaded file
+    std::optional<platform::VolumeIdentity> volume; // the file saved back into, read again
+    QString place;
+    CConfigSnapshot snapshot;
+};
+
+} // namespace
+
 bool CConfiguratorCore::SaveConfig()
 {
     QString target = m_host.ChooseTarget();
@@ -332,18 +373,62 @@ bool CConfiguratorCore::SaveConfig()
     }
     target = WithSeparator(target);
     const std::optional<platform::MountInfo> card = m_host.ChosenCard();
+    const std::optional<platform::VolumeIdentity> chosen = m_host.ChosenVolume();
     const QString settingFile = SettingFileOf(target);
     const QString masterFile = target + QStringLiteral("config/master.ini");
+    const platform::IVolumeInfo& volumes = m_volumes;
+    // The card is read and written off the window thread; the questions come between.
+    const auto cancelled = [this, &settingFile] {
+        Trace(QStringLiteral("Not saved: the read of %1 was cancelled").arg(settingFile));
+        m_host.ShowMessage(LangKey{"Message", "SAVECONFIGCANCEL"});
+        return false;
+    };
     // What the user agreed to is checked again once the save holds the config folder: another
     // save may have changed it while this one waited, and is then asked about anew.
     bool changedWhileWaiting = false;
     for (;;) {
-        if (!TargetStillThere(target))
+        // A read the user cancels is left to end on its own: it owns what it touches.
+        const auto look = std::make_shared<TargetLook>();
+        const bool read = m_host.RunOnCard(
+            [look, target, settingFile, card, chosen, &volumes, loadedVolume = m_loadedVolume, loadedFile = m_loadedFile] {
+                TargetLook& l = *look;
+                l.now = platform::VolumeIdentityOfPath(volumes, target);
+                if (!StillOn(target, card, chosen, l.now))
+                    return;
+                l.mount = volumes.MountOf(target);
+                if (l.mount && l.mount->readOnly) {
+                    l.writeProtected = platform::DeviceWriteProtected(l.mount->device);
+                    return;
+                }
+                l.unread = CConfigSaveSet::UnreadFiles(settingFile);
+                if (!l.unread.isEmpty())
+                    return;
+                l.seenVolume = platform::VolumeIdentityOfPath(volumes, settingFile);
+                l.seen = CConfigSnapshot::Take(settingFile);
+                l.seenUnread = l.seen.UnreadLines(settingFile);
+                if (!l.seenUnread.isEmpty())
+                    return;
+                l.kin = KinshipOf(loadedVolume, l.seenVolume);
+                // Without identities a card still mounted where it was read is not the one at the target.
+                if (l.kin == Kinship::Untold) {
+                    const auto there = platform::VolumeIdentityOfPath(volumes, loadedVolume->mountPoint);
+                    if (there && *there == *loadedVolume)
+                        l.kin = Kinship::Other;
+                }
+                l.samePath = SameFile(settingFile, loadedFile);
+                l.place = PlaceOnVolume(settingFile, l.seenVolume);
+                l.exists = platform::LookAtPath(settingFile).presence != platform::Presence::NotThere;
+                l.settingMount = volumes.MountOf(settingFile);
+                l.onCard = l.seenVolume && l.settingMount && l.settingMount->removable;
+            },
+            false);
+        if (!read)
+            return cancelled();
+        if (!TargetStillThere(target, look->now))
             return false;
-        const auto mount = m_volumes.MountOf(target);
-        if (mount && mount->readOnly) {
+        if (look->mount && look->mount->readOnly) {
             // A card the system mounted read-only is not a write-protected one: the box says which.
-            m_host.ShowMessage(LangKey{"Message", platform::DeviceWriteProtected(mount->device) ? "WRITEPROTECTEDMEDIA" : "READONLYMOUNTMEDIA"});
+            m_host.ShowMessage(LangKey{"Message", look->writeProtected ? "WRITEPROTECTEDMEDIA" : "READONLYMOUNTMEDIA"});
             return false;
         }
         m_saveTarget = target;
@@ -351,17 +436,13 @@ bool CConfiguratorCore::SaveConfig()
 
         // A file that could not be read (or a link, which is not followed) is neither replaced
         // nor removed, and no question promises what becomes of what it holds.
-        const QStringList unread = CConfigSaveSet::UnreadFiles(settingFile);
-        if (!unread.isEmpty()) {
-            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(unread));
+        if (!look->unread.isEmpty()) {
+            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(look->unread));
             return false;
         }
-        // The card and its configuration as they are when the save is decided. A file this
-        // comparison could not read is a read error, never a difference.
-        const std::optional<platform::VolumeIdentity> seenVolume = platform::VolumeIdentityOfPath(m_volumes, settingFile);
-        const CConfigSnapshot seen = CConfigSnapshot::Take(settingFile);
-        if (const QStringList failed = seen.UnreadLines(settingFile); !failed.isEmpty()) {
-            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(failed));
+        // A file the comparison could not read is a read error, never a difference.
+        if (!look->seenUnread.isEmpty()) {
+            SaveFailed(settingFile, CConfigSaveSet::UnreadDetail(look->seenUnread));
             return false;
         }
         // Saving back to the file that was loaded keeps the keys no page writes, and asks
@@ -374,18 +455,11 @@ bool CConfiguratorCore::SaveConfig()
         // else, as where its identity was read once only, the question says so, and Yes puts the
         // pages' values over the file's lines and keeps its master mark: nothing the user has
         // not seen goes.
-        Kinship kin = KinshipOf(m_loadedVolume, seenVolume);
-        // Without identities a card still mounted where it was read is not the one at the target.
-        if (kin == Kinship::Untold) {
-            const auto there = platform::VolumeIdentityOfPath(m_volumes, m_loadedVolume->mountPoint);
-            if (there && *there == *m_loadedVolume)
-                kin = Kinship::Other;
-        }
-        const bool samePath = SameFile(settingFile, m_loadedFile);
-        const bool moved = !samePath && kin != Kinship::Other && !m_loadedPlace.isEmpty()
-                           && PlaceOnVolume(settingFile, seenVolume) == m_loadedPlace;
+        const Kinship kin = look->kin;
+        const bool samePath = look->samePath;
+        const bool moved = !samePath && kin != Kinship::Other && !m_loadedPlace.isEmpty() && look->place == m_loadedPlace;
         // Another card's or folder's configuration is replaced by a fresh file, on Yes.
-        const bool exists = platform::LookAtPath(settingFile).presence != platform::Presence::NotThere;
+        const bool exists = look->exists;
         const bool fresh = exists && ((!samePath && !moved) || kin == Kinship::Other);
         if (!fresh && (samePath || moved) && !m_unreadAtLoad.isEmpty()) {
             SaveFailed(settingFile, UnseenDetail());
@@ -393,23 +467,19 @@ bool CConfiguratorCore::SaveConfig()
         }
         if (exists) {
             const QString file = QDir::toNativeSeparators(settingFile);
-            const bool onCard = seenVolume && [&] {
-                const auto now = m_volumes.MountOf(settingFile);
-                return now && now->removable;
-            }();
             bool yes = true;
             if (!samePath && !moved) {
                 yes = m_host.AskOverwrite();
             } else if (kin == Kinship::Other) {
-                const auto now = m_volumes.MountOf(settingFile);
+                const auto& now = look->settingMount;
                 yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEOTHERCARD"},
                                           QDir::toNativeSeparators(now ? now->mountPoint : target));
             } else if (kin == Kinship::Unsure) {
                 yes = m_host.AskOverwrite(LangKey{"Message", "OVERWRITEUNIDENTIFIED"}, file);
-            } else if (changedWhileWaiting || seen != m_loadedSnapshot) {
+            } else if (changedWhileWaiting || look->seen != m_loadedSnapshot) {
                 // A folder off any card cannot have been swapped for a copy: it changed.
-                yes = m_host.AskOverwrite(onCard ? LangKey{"Message", "OVERWRITECHANGEDORCOPY"}
-                                                 : LangKey{"Message", "OVERWRITECHANGED"},
+                yes = m_host.AskOverwrite(look->onCard ? LangKey{"Message", "OVERWRITECHANGEDORCOPY"}
+                                                       : LangKey{"Message", "OVERWRITECHANGED"},
                                           file);
             }
             if (!yes) {
@@ -417,51 +487,77 @@ bool CConfiguratorCore::SaveConfig()
                 return false;
             }
         }
-        // The card may have gone while the question was open: a folder left in its place, the
-        // disk under it, or another card on its folder, is not the card.
-        if (!TargetStillThere(target))
+        // The write, waited for to its end: it reads and writes the pages and the core, which
+        // the window thread leaves alone meanwhile.
+        WriteResult w;
+        const CConfigSnapshot seen = look->seen;
+        const std::optional<platform::VolumeIdentity> seenVolume = look->seenVolume;
+        m_host.RunOnCard(
+            [&] {
+                // The card may have gone while the question was open: a folder left in its place,
+                // the disk under it, or another card on its folder, is not the card.
+                w.stillOn = StillOn(target, card, chosen, platform::VolumeIdentityOfPath(volumes, target));
+                if (!w.stillOn)
+                    return;
+                // A folder this save makes goes again when the save fails.
+                const QString config = target + QStringLiteral("config");
+                if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0) {
+                    w.madeConfig = true;
+                } else {
+                    const int error = errno;
+                    if (error != EEXIST || !QFileInfo(config).isDir())
+                        w.failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
+                }
+                // A file unread now is not "as chosen" either: asked about again, it is refused above.
+                const auto asChosen = [&] {
+                    const CConfigSnapshot now = CConfigSnapshot::Take(settingFile);
+                    return platform::VolumeIdentityOfPath(volumes, settingFile) == seenVolume && now == seen
+                           && now.UnreadLines(settingFile).isEmpty();
+                };
+                w.saved = w.failure.isEmpty() && WriteAll(settingFile, fresh, &w.failure, &w.outcome, asChosen);
+                if (!w.saved) {
+                    if (w.madeConfig)
+                        ::rmdir(QFile::encodeName(config).constData());
+                    return;
+                }
+                w.masterKept = fresh && platform::LookAtPath(masterFile).presence != platform::Presence::NotThere
+                               && !QFile::remove(masterFile);
+                w.sourceWasLoaded = moved && SameFile(m_loadedSource, m_loadedFile);
+                // What a save back compares with next: the file as this save left it.
+                if (samePath || moved) {
+                    const QString home = moved ? settingFile : m_loadedFile;
+                    w.volume = platform::VolumeIdentityOfPath(volumes, home);
+                    w.place = PlaceOnVolume(home, w.volume);
+                    w.snapshot = CConfigSnapshot::Take(home);
+                }
+            },
+            true);
+        if (!w.stillOn) {
+            TargetStillThere(target, std::nullopt);
             return false;
-        // A folder this save makes goes again when the save fails.
-        const QString config = target + QStringLiteral("config");
-        bool madeConfig = false;
-        QString failure;
-        if (::mkdir(QFile::encodeName(config).constData(), 0777) == 0) {
-            madeConfig = true;
-        } else {
-            const int error = errno;
-            if (error != EEXIST || !QFileInfo(config).isDir())
-                failure = FailureLine(config, SystemWords(error == EEXIST ? ENOTDIR : error));
         }
-        // A file unread now is not "as chosen" either: asked about again, it is refused above.
-        const auto asChosen = [&] {
-            const CConfigSnapshot now = CConfigSnapshot::Take(settingFile);
-            return platform::VolumeIdentityOfPath(m_volumes, settingFile) == seenVolume && now == seen
-                   && now.UnreadLines(settingFile).isEmpty();
-        };
-        CConfigSaveSet::Outcome outcome = CConfigSaveSet::Outcome::NothingChanged;
-        if (!failure.isEmpty() || !WriteAll(settingFile, fresh, &failure, &outcome, asChosen)) {
-            if (madeConfig)
-                ::rmdir(QFile::encodeName(config).constData());
-            if (outcome == CConfigSaveSet::Outcome::NotAsChosen) {
+        if (!w.saved) {
+            if (w.outcome == CConfigSaveSet::Outcome::NotAsChosen) {
                 Trace(QStringLiteral("%1 changed while the save waited for the folder: nothing written, asked again").arg(settingFile));
                 changedWhileWaiting = true;
                 continue;
             }
-            SaveFailed(settingFile, failure, FailureMessage(outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
+            SaveFailed(settingFile, w.failure, FailureMessage(w.outcome, LangKey{"Message", "SAVECONFIGFAIL"}));
             return false;
         }
-        const bool masterKept = fresh && platform::LookAtPath(masterFile).presence != platform::Presence::NotThere
-                                && !QFile::remove(masterFile);
         // The file read is now the one saved: a save back asks nothing until it changes again.
         // A card that came back at another folder is followed there.
         if (moved) {
-            if (SameFile(m_loadedSource, m_loadedFile))
+            if (w.sourceWasLoaded)
                 m_loadedSource = settingFile;
             m_loadedFile = settingFile;
         }
-        if (samePath || moved)
-            NoteLoadedFile(m_loadedFile);
-        if (masterKept) {
+        if (samePath || moved) {
+            m_loadedVolume = w.volume;
+            m_loadedPlace = w.place;
+            m_loadedSnapshot = w.snapshot;
+        }
+        if (w.masterKept) {
             m_host.ShowMessage(LangKey{"Message", "MASTERNOTREMOVED"});
             return false;
         }
@@ -469,20 +565,16 @@ bool CConfiguratorCore::SaveConfig()
         if (card)
             m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOKCARD"}, QDir::toNativeSeparators(card->mountPoint));
         else
-            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"}, QDir::toNativeSeparators(config));
+            m_host.ShowMessage(LangKey{"Message", "SAVECONFIGOK"}, QDir::toNativeSeparators(target + QStringLiteral("config")));
         return true;
     }
 }
 
-bool CConfiguratorCore::TargetStillThere(const QString& target)
+bool CConfiguratorCore::TargetStillThere(const QString& target, const std::optional<platform::VolumeIdentity>& now)
 {
     const std::optional<platform::MountInfo> card = m_host.ChosenCard();
     const std::optional<platform::VolumeIdentity> chosen = m_host.ChosenVolume();
-    if (!card && !chosen)
-        return true;
-    const auto now = platform::VolumeIdentityOfPath(m_volumes, target);
-    if (chosen ? now && *now == *chosen
-               : now && WithSeparator(now->mountPoint) == WithSeparator(card->mountPoint) && now->device == card->device)
+    if (StillOn(target, card, chosen, now))
         return true;
     if (card) {
         Trace(QStringLiteral("Not saved: the card %1 is no longer mounted on %2").arg(card->device, card->mountPoint));

@@ -5,7 +5,8 @@
 // configuration lives in the tool's per-user folder; a copy installed with the program is read
 // while the per-user one is missing. The window owns the core, implements its host and binds its
 // pages to the models. Qt Core only; everything runs on the user-interface thread but ReadFolder,
-// which reads what a load shows on any thread, so that a card is read off the window thread.
+// which reads what a load shows on any thread, and a save's reads and write of the card, which
+// go through the host's RunOnCard, so that a card is read off the window thread.
 
 #include "CConfigSaveSet.h"
 #include "CConfigSnapshot.h"
@@ -147,11 +148,11 @@ private:
     // A save refused: the message, the reason beside it when known, and a trace line.
     void SaveFailed(const QString& settingFile, const QString& reason,
                     const LangKey& message = LangKey{"Message", "SAVECONFIGFAIL"});
-    // Whether `target` is still on the file system it was on when it was chosen (the card of a
-    // button as it was listed, the one under a browsed folder); else says that it is not.
-    bool TargetStillThere(const QString& target);
+    // Whether `target`, on the file system `now` (read off the window thread), is still on the
+    // one it was on when it was chosen (the card of a button as it was listed, the one under a
+    // browsed folder); else says that it is not.
+    bool TargetStillThere(const QString& target, const std::optional<platform::VolumeIdentity>& now);
     // What a save back to the loaded file compares with: the card it is on and its files, now.
-    void NoteLoadedFile(const QString& home);
     void NoteLoadedFile(const FolderRead& read);
     void Trace(const QString& line) const;
 

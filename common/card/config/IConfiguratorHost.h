@@ -1,7 +1,8 @@
 #pragma once
 // What the configuration core asks of the main window: the questions it puts to the user, the
-// messages it shows and the service tabs it keeps. Every call comes on the user-interface thread,
-// from inside a load or a save, and returns when the user has answered.
+// messages it shows, the service tabs it keeps, and where the card's reads and writes run. Every
+// call comes on the user-interface thread, from inside a load or a save, and returns when the
+// user has answered.
 
 #include "IServiceTabsSink.h"
 #include "common/core/Language.h"
@@ -9,6 +10,7 @@
 #include "platform/VolumeInfo.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class IConfiguratorHost : public IServiceTabsSink {
@@ -34,6 +36,16 @@ public:
         (void)question;
         (void)detail;
         return AskOverwrite();
+    }
+    // Runs `job`, reads of the card (`writing` false) or a save's write, off this thread, the
+    // window going on meanwhile, and returns at its end. A read may be cancelled by the user:
+    // false, and the job, left to end on its own, must own what it touches. A write is waited
+    // for to its end (true): a save never stops half-way. The default runs it here.
+    virtual bool RunOnCard(const std::function<void()>& job, bool writing)
+    {
+        (void)writing;
+        job();
+        return true;
     }
     // A message box with the text of `key` in section Message.
     virtual void ShowMessage(const LangKey& key) = 0;

@@ -32,13 +32,6 @@ namespace {
 
 const QLatin1String kMemoExt(".txt");
 
-QString TimeText(const SYSTEMTIME& t)
-{
-    if (t.wYear == 0)
-        return {};
-    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
-}
-
 // The file of that path in any case of its extension; the path itself when none exists.
 QString ExistingSpelling(const QString& path, const QString& ext)
 {
@@ -251,18 +244,26 @@ QStringList ListBackupCategories(const QString& backupFolder, QStringList* unrea
     return categories;
 }
 
-QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, QStringList* unread)
+QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, QStringList* unread,
+                                const std::function<bool(qint64 listed)>& going)
 {
     QList<BackupSet> sets;
     if (categoryFolder.isEmpty())
         return sets;
-    const QStringList names = ListedNames(categoryFolder, unread);
+    platform::FolderListing listing = platform::ListFolder(categoryFolder);
+    // Listed as a category a moment ago: one that is gone now is not an empty one.
+    if (listing.presence != platform::Presence::There && unread)
+        *unread << FailureLine(categoryFolder, SystemWords(listing.error));
+    std::sort(listing.names.begin(), listing.names.end());
+    const QStringList& names = listing.names;
     QMultiHash<QString, QString> byCase;
     for (const QString& name : names)
         byCase.insert(name.toLower(), name);
     for (const QString& name : names) {
         if (!name.endsWith(kMemoExt, Qt::CaseInsensitive))
             continue;
+        if (going && !going(sets.size()))
+            break;
         const BackupNameFields fields = ParseBackupMemoName(name);
         const QString memo = platform::JoinPath(categoryFolder, name);
         const QString data = DataFileAmong(byCase, categoryFolder, fields.title);
@@ -271,7 +272,7 @@ QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, 
         BackupSet set;
         set.dataPath = data;
         set.memoPath = memo;
-        set.time = TimeText(displayTime == 1 ? UtcToLocalSystemTime(ReadRecordStartTime(data)) : FileNameToSystemTime(data));
+        set.start = displayTime == 1 ? UtcToLocalSystemTime(ReadRecordStartTime(data)) : FileNameToSystemTime(data);
         set.vehicle = fields.vehicle;
         set.driver = fields.driver;
         const std::optional<MemoText> text = ReadMemoFile(set.memoPath);

@@ -5,6 +5,8 @@
 // A memo whose data file is missing is no backup. Names and memo come from the card or the
 // user's folders and are read without trust: the memo is bounded (kMaxMemoBytes).
 
+#include "common/core/WinTypes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -24,7 +26,7 @@ struct BackupNameFields {
 BackupNameFields ParseBackupMemoName(const QString& fileName);
 
 struct BackupSet {
-    QString time;      // start time, "MM.dd.yyyy hh:mm:ss"; empty when the data file holds none
+    SYSTEMTIME start{}; // start time (see ListBackupSets); wYear 0 when the data file holds none
     QString vehicle;
     QString driver;
     QString memoTitle; // the memo's first line
@@ -42,9 +44,12 @@ QStringList ListBackupCategories(const QString& backupFolder, QStringList* unrea
 // The backups in a category folder in the order of their memo files' names. `displayTime` 0:
 // the time in the data file's name (the recorder's clock); 1: the header's UTC start in the
 // PC's local time. As above, `unread` gets the category folder when it could not be listed to
-// its end, and each memo that could not be read (its backup is listed without it). Data and
-// memo files that could not be looked at are listed: opening them names why.
-QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, QStringList* unread = nullptr);
+// its end, or is gone (it was listed as a category: it is not empty), and each memo that could
+// not be read (its backup is listed without it). Data and memo files that could not be looked
+// at are listed: opening them names why. `going` (may be empty) is asked before each memo with
+// the backups listed so far: false stops the listing there.
+QList<BackupSet> ListBackupSets(const QString& categoryFolder, int displayTime, QStringList* unread = nullptr,
+                                const std::function<bool(qint64 listed)>& going = {});
 
 // The four files of a backup: data, index, memo and mask file. The extension swaps touch only
 // the extension and keep its case.

@@ -1,13 +1,16 @@
 #include "CDlgBackupView.h"
 
 #include "common/CPathDialog.h"
+#include "common/cardprep/CCardWalk.h"
 #include "common/DialogKeys.h"
+#include "common/DialogUnits.h"
 #include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/core/TraceLog.h"
 #include "platform/Folders.h"
 #include "platform/PathPresence.h"
 #include "roadlens/app/CInfoSetting.h"
+#include "roadlens/app/DateTimeText.h"
 #include "roadlens/app/SaveFolder.h"
 #include "roadlens/app/ShowProgress.h"
 #include "roadlens/media/lists/CDlgSDList.h"
@@ -22,9 +25,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -56,6 +63,17 @@ QString RefusalWords(CInfoFrameIdx::LoadFailure reason)
     default: return {};
     }
 }
+
+// A backup's start in the user's date order, as the player shows its recordings' times.
+QString StartText(const SYSTEMTIME& t, int dateFormat)
+{
+    if (t.wYear == 0)
+        return {};
+    return FormatDate(t.wYear, t.wMonth, t.wDay, dateFormat) + QString::asprintf("%02d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
+}
+
+// A listing of a few folders ends before anything shows.
+constexpr int kListingBoxAfterMs = 300;
 
 } // namespace
 
@@ -130,11 +148,7 @@ CDlgBackupView::CDlgBackupView(Context context, QWidget* parent) : QDialog(paren
         m_inUse = s->backupFolder;
     }
     m_folder->setText(m_inUse);
-    FillCategories();
-    if (m_category->count() > 0) {
-        m_category->setCurrentIndex(0);
-        FillBackupList(0);
-    }
+    FillCategoriesAndFirst();
 }
 
 QPushButton* CDlgBackupView::Button(int id) const
@@ -149,18 +163,104 @@ QPushButton* CDlgBackupView::Button(int id) const
     }
 }
 
-void CDlgBackupView::FillCategories()
+bool CDlgBackupView::ReadListing(const std::shared_ptr<Listing>& listing)
+{
+    const int displayTime = m_context.settings ? m_context.settings->displayTime : 0;
+    // The job owns what it touches: cancelled, it ends on its own, after this dialog perhaps.
+    sdcard::CCardWalk walk(
+        sdcard::CCardWalk::Kind::Reading,
+        [listing, folder = m_inUse, displayTime](const std::function<bool(qint64)>& going) {
+            Listing& l = *listing;
+            if (!going(0))
+                return;
+            if (l.withCategories) {
+                l.categories = ListBackupCategories(folder, &l.folderUnread);
+                l.category = l.categories.value(0);
+            }
+            if (!l.category.isEmpty())
+                l.sets = ListBackupSets(platform::JoinPath(folder, l.category), displayTime, &l.unread, going);
+        },
+        m_context.holdListing);
+
+    QEventLoop loop;
+    walk.WhenDone([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // A short listing shows nothing: the windows paint, and input waits under the wait cursor.
+    QTimer showing;
+    showing.setSingleShot(true);
+    QObject::connect(&showing, &QTimer::timeout, &loop, &QEventLoop::quit);
+    showing.start(kListingBoxAfterMs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!walk.Done())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    showing.stop();
+    if (!walk.Done()) {
+        const QString text = GetLangString("GUI", "READINGBACKUPS", "Reading the backups: %1 found so far.");
+        QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                        : isVisible()                      ? static_cast<QWidget*>(this)
+                                                           : parentWidget();
+        // As wide as a count of thousands and as its title from the start: a box that grew as
+        // it counted would be laid out and placed again.
+        QProgressDialog box(text.arg(QLocale().toString(99999)), BrowserText("CANCEL"), 0, 0, over);
+        box.setWindowTitle(Caption());
+        box.setMinimumWidth(std::max(box.sizeHint().width(), titlebar::Width(Caption())));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setAutoReset(false);
+        box.setAutoClose(false);
+        box.setMinimumDuration(0);
+        QTimer count;
+        QObject::connect(&count, &QTimer::timeout, &box, [&] { box.setLabelText(text.arg(QLocale().toString(walk.Entries()))); });
+        QObject::connect(&box, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+        box.setLabelText(text.arg(QLocale().toString(walk.Entries())));
+        count.start(100);
+        box.show();
+        if (!walk.Done())
+            loop.exec();
+        if (!walk.Done() || box.wasCanceled()) {
+            walk.WhenDone({});
+            walk.Cancel();
+            return false;
+        }
+    }
+    walk.WhenDone({});
+    return true;
+}
+
+bool CDlgBackupView::FillCategoriesAndFirst()
 {
     m_category->clear();
     m_folderUnread.clear();
-    m_category->addItems(ListBackupCategories(m_inUse, &m_folderUnread));
+    m_list->clear();
+    ShowUnread({});
+    const auto listing = std::make_shared<Listing>();
+    listing->withCategories = true;
+    if (!ReadListing(listing)) {
+        ShowCancelled();
+        return false;
+    }
+    m_folderUnread = listing->folderUnread;
+    m_category->addItems(listing->categories);
     ShowUnread(m_folderUnread);
+    if (m_category->count() > 0) {
+        m_category->setCurrentIndex(0);
+        ShowSets(*listing);
+    }
+    return true;
 }
 
 void CDlgBackupView::ShowUnread(const QStringList& lines)
 {
     m_unread->setText(lines.isEmpty() ? QString() : BrowserText("BACKUPUNREAD") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
     m_unread->setVisible(!lines.isEmpty());
+}
+
+void CDlgBackupView::ShowCancelled()
+{
+    // An empty list after a Cancel is not an empty folder: the line says so.
+    QStringList lines = m_folderUnread;
+    lines.prepend(BrowserText("BACKUPLISTCANCELLED"));
+    m_unread->setText(lines.join(QLatin1Char('\n')));
+    m_unread->setVisible(true);
 }
 
 void CDlgBackupView::FillBackupList(int index)
@@ -170,14 +270,24 @@ void CDlgBackupView::FillBackupList(int index)
     const QString category = m_category->itemText(index);
     if (index < 0 || category.isEmpty())
         return;
-    const int displayTime = m_context.settings ? m_context.settings->displayTime : 0;
-    QStringList unread = m_folderUnread;
-    const QList<BackupSet> sets = ListBackupSets(QDir(m_inUse).filePath(category), displayTime, &unread);
-    ShowUnread(unread);
+    const auto listing = std::make_shared<Listing>();
+    listing->category = category;
+    if (!ReadListing(listing)) {
+        ShowCancelled();
+        return;
+    }
+    ShowSets(*listing);
+}
+
+void CDlgBackupView::ShowSets(const Listing& listing)
+{
+    ShowUnread(m_folderUnread + listing.unread);
+    const int dateFormat = m_context.settings ? m_context.settings->dateFormat : 0;
+    const QList<BackupSet>& sets = listing.sets;
     for (qsizetype r = 0; r < sets.size(); ++r) {
         const BackupSet& set = sets[r];
         auto* item = new QTreeWidgetItem(
-            {QString::asprintf("%04d", int(r + 1)), set.time, set.vehicle, set.driver, set.memoTitle});
+            {QString::asprintf("%04d", int(r + 1)), StartText(set.start, dateFormat), set.vehicle, set.driver, set.memoTitle});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(COL_NO, Qt::Unchecked);
         for (int c = 0; c < COL_COUNT; ++c)
@@ -244,8 +354,7 @@ void CDlgBackupView::OnBrowse()
     m_folder->setText(chosen);
     if (m_context.settings)
         m_context.settings->SaveBackupFolder(chosen);
-    FillCategories();
-    if (m_category->count() == 0) {
+    if (FillCategoriesAndFirst() && m_category->count() == 0) {
         m_list->clear();
         // A folder that could not be read is not one without categories.
         if (m_folderUnread.isEmpty())
@@ -253,10 +362,7 @@ void CDlgBackupView::OnBrowse()
         else
             Message(WithDetail(GetLangString("Message", "BACKUPFOLDERUNREAD", "BACKUPFOLDERUNREAD"),
                                m_folderUnread.join(QLatin1Char('\n'))));
-        return;
     }
-    m_category->setCurrentIndex(0);
-    FillBackupList(0);
 }
 
 void CDlgBackupView::OnOK()

@@ -6,12 +6,14 @@
 // (the backup folder, the category's folder, a memo) is named on a line under the list; OK
 // names each checked backup whose recording cannot be opened, with the reason, and opens the
 // others. Enter and Esc do nothing; the dialog closes through its buttons or its close box.
-// Interface thread only.
+// The folders are listed on a thread of their own: a slow or failing card never holds the
+// window, and a listing that takes long shows a box with Cancel. Interface thread only.
 
 #include "BackupSets.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class CDlgSDList;
 class CInfoSetting;
@@ -36,6 +38,9 @@ public:
         std::function<bool(QWidget* parent, const QString& text, const QString& caption, bool question)> message;
         // Asks for a folder (title, first selection); empty when cancelled. Null: CPathDialog.
         std::function<QString(const QString& title, const QString& initial)> chooseFolder;
+        // Tests: called on the listing's thread before each step, with the backups listed so
+        // far, as a slow card would hold it there.
+        std::function<void(qint64 listed)> holdListing;
     };
 
     enum Column { COL_NO, COL_TIME, COL_VEHICLE, COL_DRIVER, COL_MEMOTITLE, COL_COUNT };
@@ -69,7 +74,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FillCategories();
+    // What one listing read: the backup folder's categories (when asked) and one category's backups.
+    struct Listing {
+        bool withCategories = false;
+        QStringList categories;
+        QStringList folderUnread;
+        QString category; // the one listed; with the categories, the first of them
+        QList<BackupSet> sets;
+        QStringList unread;
+    };
+    // Lists off the window thread; false when the user cancelled (nothing read is used).
+    bool ReadListing(const std::shared_ptr<Listing>& listing);
+    // Lists the categories of the folder in use and the backups of the first; shows both. False
+    // when the user cancelled the listing.
+    bool FillCategoriesAndFirst();
+    void ShowSets(const Listing& listing);
+    void ShowCancelled();
     void ShowUnread(const QStringList& lines);
     QList<BackupSet> CheckedSets() const;
     bool Message(const QString& text, bool question = false);

@@ -27,6 +27,14 @@ using backupfixture::Backups;
 
 namespace {
 
+// A backup's start as "MM.dd.yyyy hh:mm:ss"; empty for none.
+QString Start(const BackupSet& set)
+{
+    const SYSTEMTIME& t = set.start;
+    return t.wYear == 0 ? QString()
+                        : QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
+}
+
 const Backups& Made()
 {
     static std::unique_ptr<Backups> backups;
@@ -86,7 +94,7 @@ TEST(BackupSets, ListsTheWritersBackups)
                         {"05.14.2024 08:57:32", "V-1", "Anna", "Second"},
                         {"05.14.2024 08:57:40", "V-2", "Ben", "Third"}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(sets[i].time, QString::fromLatin1(rows[i].time)) << i;
+        EXPECT_EQ(Start(sets[i]), QString::fromLatin1(rows[i].time)) << i;
         EXPECT_EQ(sets[i].vehicle, QString::fromLatin1(rows[i].vehicle)) << i;
         EXPECT_EQ(sets[i].driver, QString::fromLatin1(rows[i].driver)) << i;
         EXPECT_EQ(sets[i].memoTitle, QString::fromLatin1(rows[i].title)) << i;
@@ -107,9 +115,9 @@ TEST(BackupSets, HeaderTimeInThePcsZone)
     const ScopedTimeZone zone(kZoneEast);
     const QList<BackupSet> sets = ListBackupSets(b.Accident(), 1);
     ASSERT_EQ(sets.size(), 4);
-    EXPECT_EQ(sets[1].time, QStringLiteral("05.14.2024 15:57:32"));
-    EXPECT_EQ(sets[3].time, QStringLiteral("05.14.2024 15:57:40"));
-    EXPECT_EQ(sets[0].time, sets[1].time); // the late copy carries A's header
+    EXPECT_EQ(Start(sets[1]), QStringLiteral("05.14.2024 15:57:32"));
+    EXPECT_EQ(Start(sets[3]), QStringLiteral("05.14.2024 15:57:40"));
+    EXPECT_EQ(Start(sets[0]), Start(sets[1])); // the late copy carries A's header
 }
 
 // Memo files made here beside copies of a data file: which are listed and what they show.
@@ -144,10 +152,13 @@ TEST(BackupSets, MemoFilesAsFound)
     EXPECT_EQ(sets[2].memoText, QStringLiteral("Odd\nrest"));
     EXPECT_EQ(sets[3].memoTitle, QStringLiteral("Upper"));
     EXPECT_TRUE(sets[3].dataPath.endsWith(".MDT"));
-    EXPECT_EQ(sets[3].time, QStringLiteral("01.01.2024 00:00:04"));
+    EXPECT_EQ(Start(sets[3]), QStringLiteral("01.01.2024 00:00:04"));
     EXPECT_EQ(sets[4].memoTitle, QStringLiteral("Plain"));
     EXPECT_EQ(sets[4].vehicle, QString());
-    EXPECT_TRUE(ListBackupSets(dir.File("missing"), 0).isEmpty());
+    // A category listed a moment ago and gone now is named, not shown as an empty one.
+    QStringList unread;
+    EXPECT_TRUE(ListBackupSets(dir.File("missing"), 0, &unread).isEmpty());
+    EXPECT_EQ(unread, QStringList{FailureLine(dir.File("missing"), SystemWords(ENOENT))});
     EXPECT_TRUE(ListBackupSets(QString(), 0).isEmpty());
 }
 

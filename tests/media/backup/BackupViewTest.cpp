@@ -22,14 +22,19 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 // After the test framework: its make-or-skip macro is that framework's.
 #include "support/FailingCard.h"
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -166,6 +171,89 @@ private slots:
         QVERIFY(dlg.isVisible());
         QVERIFY(m_messages.isEmpty());
         QVERIFY(dlg.grab().save(testenv::ArtifactsFolder() + QStringLiteral("/backup-browser.png")));
+    }
+
+    // The date column follows the program's date order, as the player shows the same recording.
+    void dateFollowsTheDateFormat()
+    {
+        const struct {
+            int dateFormat;
+            const char* first;
+        } cases[] = {{0, "2024.05.14 09:00:00"}, {1, "05.14.2024 09:00:00"}, {2, "14.05.2024 09:00:00"}, {7, "2024.05.14 09:00:00"}};
+        for (const auto& c : cases) {
+            CInfoSetting settings;
+            settings.backupFolder = m_backups.root;
+            settings.dateFormat = c.dateFormat;
+            CDlgBackupView dlg(Context(&settings));
+            QCOMPARE(dlg.List()->topLevelItem(0)->text(CDlgBackupView::COL_TIME), QString::fromLatin1(c.first));
+        }
+    }
+
+    // The folders are listed on a thread of their own. Held there as a slow card holds it, the
+    // window thread goes on and the box with Cancel comes; released, the backups are shown;
+    // cancelled, none is, and the line under the list says the listing was cancelled. A category
+    // that goes while it is listed is named, never shown as an empty one.
+    void listsOffTheWindowThread()
+    {
+        CInfoSetting settings;
+        settings.backupFolder = m_backups.root;
+        const std::thread::id window = std::this_thread::get_id();
+        for (bool cancel : {false, true}) {
+            struct Hold {
+                QSemaphore release;
+                std::atomic<bool> held{false}, offWindow{false};
+            };
+            // A cancelled listing goes on after the dialog: what it touches is its own.
+            const auto hold = std::make_shared<Hold>();
+            CDlgBackupView::Context context = Context(&settings);
+            context.holdListing = [hold, window](qint64 listed) {
+                if (listed != 2)
+                    return;
+                hold->offWindow = std::this_thread::get_id() != window;
+                hold->held = true;
+                hold->release.acquire();
+            };
+            int turns = 0;
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, [&] {
+                ++turns;
+                auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                if (!hold->held || !box)
+                    return;
+                poll.stop();
+                if (cancel)
+                    box->findChild<QPushButton*>()->click();
+                hold->release.release();
+            });
+            poll.start();
+            CDlgBackupView dlg(context);
+            QVERIFY(hold->offWindow);
+            QVERIFY(turns > 0);
+            QCOMPARE(dlg.Category()->count(), cancel ? 0 : 2);
+            QCOMPARE(dlg.List()->topLevelItemCount(), cancel ? 0 : 4);
+            QCOMPARE(dlg.UnreadLine()->text().startsWith(GetLangString("GUI", "BACKUPLISTCANCELLED", "BACKUPLISTCANCELLED")), cancel);
+        }
+
+        // City goes while it is listed.
+        testenv::ScratchDir dir;
+        const QString root = dir.File(QStringLiteral("backups"));
+        QVERIFY(CopyTree(m_backups.root, root));
+        settings.backupFolder = root;
+        CDlgBackupView::Context context = Context(&settings);
+        std::atomic<bool> armed{false};
+        const QString city = QDir(root).filePath(QStringLiteral("City"));
+        context.holdListing = [&](qint64) {
+            if (armed.exchange(false))
+                QDir(city).removeRecursively();
+        };
+        CDlgBackupView dlg(context);
+        armed = true;
+        dlg.Category()->setCurrentIndex(1);
+        dlg.OnSelChangeCategory(1);
+        QCOMPARE(dlg.List()->topLevelItemCount(), 0);
+        QCOMPARE(dlg.UnreadLine()->text(),
+                 GetLangString("GUI", "BACKUPUNREAD", "BACKUPUNREAD") + "\n" + FailureLine(city, SystemWords(ENOENT)));
     }
 
     void unusableFolderFallsBackInMemoryOnly()

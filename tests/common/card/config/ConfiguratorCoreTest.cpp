@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 // After GoogleTest: its skip macro needs GTEST_SKIP.
 #include "support/FailingCard.h"
+#include "support/FolderState.h"
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <cerrno>
@@ -1369,15 +1370,7 @@ TEST(ConfiguratorCore, FileFailingSinceOpenIsAReadErrorNotAChange)
         card.Fail(QLatin1String(row.file), row.bytes, row.readable);
         MAKE_FAILING_CARD_OR_SKIP(card, FailingCard::When::Later);
         const QString config = card.Path(QStringLiteral("config"));
-        const auto state = [&config] {
-            QStringList lines;
-            for (const QString& name : QDir(config).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-                struct stat st {};
-                ::stat(QFile::encodeName(config + "/" + name).constData(), &st);
-                lines << QStringLiteral("%1 %2 %3 %4.%5").arg(name).arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
-            }
-            return lines;
-        };
+        const auto state = [&config] { return testenv::FolderState(config); };
 
         Tool t;
         t.volumes.AddCard(card.Root(), QStringLiteral("VUDAR"));
