@@ -158,7 +158,7 @@ QString NotRegularFileWords()
 
 QString LinkWords()
 {
-    return QStringLiteral("a symbolic link, not a regular file: nothing is read or written through it");
+    return QStringLiteral("a symbolic link: nothing is read or written through it");
 }
 
 } // namespace platform
