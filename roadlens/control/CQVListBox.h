@@ -70,7 +70,10 @@ private:
     friend class CQVListBoxDelegate;
     // The height of an item of this text: by its first character, measured once per character.
     int ItemHeight(const QString& text);
+    // A new item of this text with a fresh record, not yet in the list.
+    QListWidgetItem* NewItem(const QString& text, int image, int value);
 
     QFont m_itemFont;
-    QHash<QString, int> m_heights; // by first character, in the window's default font
+    QHash<char32_t, int> m_heights; // by first character, in the window's default font
+    int m_uniformHeight = 0;        // of every item since the list was last empty; -1 when they differ
 };
