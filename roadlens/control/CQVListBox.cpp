@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -100,6 +102,11 @@ CQVListBox::CQVListBox(QWidget* parent) : QListWidget(parent), m_itemFont(Contro
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     SetColors(selectedFrameColour);
+    // The slices of a long fill come one per turn of the event loop.
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, [this] { AddSlice(kSliceItems); });
 }
 
 void CQVListBox::SetColors(const QColor& selectedFrame)
@@ -159,19 +166,67 @@ int CQVListBox::AddItem(const QString& text, int image)
 
 void CQVListBox::AddItems(const QStringList& texts, const QList<int>& values)
 {
+    FinishAdding(); // an earlier fill's rest keeps its place before these
+    m_pendingTexts = texts;
+    m_pendingValues = values;
+    m_pendingNext = 0;
     // Told of each row as it comes, the view would follow each one (its layout, its selection,
-    // its editors' places): it is told once, as of a model reset, when all are in.
+    // its editors' places): it is told once, as of a model reset, when the first slice is in.
     {
         const QSignalBlocker quiet(model());
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            addItem(NewItem(texts[i], -1, values.value(i)));
+        AddPending(kSliceItems);
     }
     setUniformItemSizes(m_uniformHeight > 0);
     reset();
+    if (Adding())
+        m_sliceTimer->start();
+}
+
+void CQVListBox::AddPending(qsizetype most)
+{
+    const qsizetype end = std::min(m_pendingTexts.size(), m_pendingNext + most);
+    for (qsizetype i = m_pendingNext; i < end; ++i)
+        addItem(NewItem(m_pendingTexts[i], -1, m_pendingValues.value(i)));
+    m_pendingNext = end;
+    m_pendingAt = count();
+    if (end == m_pendingTexts.size()) {
+        m_pendingTexts.clear();
+        m_pendingValues.clear();
+        m_pendingNext = 0;
+    }
+}
+
+void CQVListBox::AddSlice(qsizetype most)
+{
+    if (!Adding())
+        return;
+    // Items taken out or added otherwise since: the rest would not follow the items they belong after.
+    if (count() != m_pendingAt) {
+        m_pendingTexts.clear();
+        m_pendingValues.clear();
+        m_pendingNext = 0;
+        return;
+    }
+    const int first = count();
+    {
+        const QSignalBlocker quiet(model());
+        AddPending(most);
+    }
+    setUniformItemSizes(m_uniformHeight > 0);
+    // Appended after every row the view knows: its current row and selection stand as they are.
+    rowsInserted(QModelIndex(), first, count() - 1);
+    if (Adding())
+        m_sliceTimer->start();
+}
+
+void CQVListBox::FinishAdding()
+{
+    AddSlice(m_pendingTexts.size());
 }
 
 void CQVListBox::SetItemTexts(const QStringList& texts)
 {
+    FinishAdding();
     {
         const QSignalBlocker quiet(model());
         for (int row = 0; row < count() && row < texts.size(); ++row)
@@ -219,6 +274,9 @@ int CQVListBox::GetItemValue(int index) const
 
 void CQVListBox::FreeItemData()
 {
+    m_pendingTexts.clear();
+    m_pendingValues.clear();
+    m_pendingNext = 0;
     for (int i = count() - 1; i >= 0; --i)
         ItemAt(*this, i)->record.reset();
 }
