@@ -69,6 +69,7 @@ void BM_ListBoxFill(benchmark::State& state)
         list.clear();
         if (state.range(0) == 1) {
             list.AddItems(Lines(), values);
+            list.FinishAdding(); // the whole fill, the slices it leaves for later included
         } else {
             for (int i = 0; i < Lines().size(); ++i)
                 list.SetItemValue(list.AddItem(Lines()[i]), i);

@@ -1,6 +1,8 @@
 #include "CardTitles.h"
 
 #include "CardSettings.h"
+#include "CardVersion.h"
+#include "platform/CHeldProfile.h"
 
 namespace {
 
@@ -13,11 +15,8 @@ QString Cut(const QString& text, int n)
     return cut;
 }
 
-} // namespace
-
-CardTitles ReadCardTitles(const QString& root)
+CardTitles TitlesOf(const CardSettings& s)
 {
-    const CardSettings s = ReadCardSettings(root);
     CardTitles t;
     t.camera = s.cameraTitle;
     for (int i = 0; i < 4; ++i)
@@ -29,4 +28,17 @@ CardTitles ReadCardTitles(const QString& root)
         t.signal[size_t(i)] = Cut(s.signalTitles[size_t(i)], 7);
     t.eventPreRecordSeconds = s.eventPreSeconds;
     return t;
+}
+
+} // namespace
+
+CardTitles ReadCardTitles(const QString& root, QString* notRead)
+{
+    const QString path = CardSettingsPath(root);
+    if (!CardFileRead(path, root, notRead))
+        return TitlesOf(CardSettings{});
+    // Read once and held: each key's read would otherwise open the file on the card again.
+    const platform::CHeldProfile held = platform::CHeldProfile::Read(path);
+    const platform::CHeldProfile::Scope scope(held);
+    return TitlesOf(ReadCardSettings(root));
 }

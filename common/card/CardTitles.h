@@ -17,5 +17,8 @@ struct CardTitles {
 
 // A missing file or key gives that item's default ("CAM1", "Alarm1".., "AlarmOut1".., "Left",
 // "Right", "Brake", "Reverse", 20 s). With [DEVICE] POWERTYPE 1 the first alarm input is
-// titled by [EVENT] ALARMIN10_TITLE.
-CardTitles ReadCardTitles(const QString& root);
+// titled by [EVENT] ALARMIN10_TITLE. A setting.ini that is a symbolic link leading off the card
+// at `root` is not the card's: it is not read, every item keeps its default, and `notRead` (when
+// given) receives the file and why, in the words the configuration tool names it with; else it
+// is emptied.
+CardTitles ReadCardTitles(const QString& root, QString* notRead = nullptr);

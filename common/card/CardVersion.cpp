@@ -1,6 +1,9 @@
 #include "CardVersion.h"
 
+#include "common/core/FailureText.h"
 #include "platform/Folders.h"
+#include "platform/OutputFiles.h"
+#include "platform/PathPresence.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RegularFile.h"
 
@@ -33,11 +36,22 @@ bool WriteCardVersion(const QString& root, const QString& firmware, QString* err
     return true;
 }
 
-QString ReadCardFirmware(const QString& root, const std::function<QString(const QByteArray&)>& decode)
+bool CardFileRead(const QString& path, const QString& root, QString* notRead)
+{
+    const bool leadsOut = !platform::LinkLeadingOut(path, root).isEmpty();
+    if (notRead)
+        *notRead = leadsOut ? FailureLine(path, platform::LinkWords()) : QString();
+    return !leadsOut;
+}
+
+QString ReadCardFirmware(const QString& root, const std::function<QString(const QByteArray&)>& decode,
+                         QString* notRead)
 {
     // The recorder writes a line of a few bytes; the rest of a longer file is not read.
     constexpr qint64 kMaxBytes = 256;
     const QString path = CardVersionPath(root);
+    if (!CardFileRead(path, root, notRead))
+        return {};
     QString text;
     QFile f;
     if (platform::OpenRegularFile(f, path, nullptr)) {

@@ -9,15 +9,38 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <memory>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-// An item with its record; the record goes with the item.
+// An item with its record and its height; the record goes with the item. Its text and height
+// are its own, not values of its data: tens of thousands of items are added at once, and each
+// value set would cost allocations and a look through the item's values. A text set later goes
+// through the item's data as well, which tells the view.
 class ListBoxItem : public QListWidgetItem {
 public:
-    explicit ListBoxItem(const QString& text) : QListWidgetItem(text) {}
-    std::unique_ptr<QV_ListItem> record;
+    ListBoxItem(const QString& text, int height) : m_text(text), height(height) {}
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_text;
+        return role == Qt::SizeHintRole ? QVariant(QSize(0, height)) : QListWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            m_text = value.toString();
+        QListWidgetItem::setData(role, value);
+    }
+
+private:
+    QString m_text;
+
+public:
+    std::optional<QV_ListItem> record;
+    int height = 0;
 };
 
 ListBoxItem* ItemAt(const QListWidget& list, int index)
@@ -60,6 +83,12 @@ public:
         p->restore();
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ListBoxItem* item = ItemAt(*m_list, index.row());
+        return item ? QSize(0, item->height) : QStyledItemDelegate::sizeHint(option, index);
+    }
+
 private:
     CQVListBox* m_list;
 };
@@ -73,6 +102,11 @@ CQVListBox::CQVListBox(QWidget* parent) : QListWidget(parent), m_itemFont(Contro
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     SetColors(selectedFrameColour);
+    // The slices of a long fill come one per turn of the event loop.
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, [this] { AddSlice(kSliceItems); });
 }
 
 void CQVListBox::SetColors(const QColor& selectedFrame)
@@ -98,38 +132,101 @@ void CQVListBox::SetItemFont(const QFont& font)
 
 int CQVListBox::ItemHeight(const QString& text)
 {
-    // Only the first character decides the height, measured in the window's default font.
-    const QString first = text.left(text.size() >= 2 && text.at(0).isHighSurrogate() ? 2 : 1);
+    // Only the first character decides the height, measured once in the window's default font.
+    const bool pair = text.size() >= 2 && text.at(0).isHighSurrogate();
+    const char32_t first = text.isEmpty() ? 0xFFFFFFFF
+                           : pair         ? (char32_t(text.at(0).unicode()) << 16) | text.at(1).unicode()
+                                          : char32_t(text.at(0).unicode());
     const auto known = m_heights.constFind(first);
     if (known != m_heights.cend())
         return *known;
-    return *m_heights.insert(first, ListItemHeight(first, QFontMetrics(QApplication::font(this))));
+    return *m_heights.insert(first, ListItemHeight(text, QFontMetrics(QApplication::font(this))));
+}
+
+QListWidgetItem* CQVListBox::NewItem(const QString& text, int image, int value)
+{
+    auto* item = new ListBoxItem(text, ItemHeight(text));
+    QV_ListItem& record = item->record.emplace();
+    record.image = image;
+    record.value = value;
+    // A list whose items are all of one height is laid out without asking each item its size.
+    if (count() == 0)
+        m_uniformHeight = item->height;
+    else if (m_uniformHeight != item->height)
+        m_uniformHeight = -1;
+    return item;
 }
 
 int CQVListBox::AddItem(const QString& text, int image)
 {
-    auto* item = new ListBoxItem(text);
-    item->record = std::make_unique<QV_ListItem>();
-    item->record->image = image;
-    item->setSizeHint(QSize(0, ItemHeight(text)));
-    addItem(item);
+    addItem(NewItem(text, image, 0));
+    setUniformItemSizes(m_uniformHeight > 0);
     return count() - 1;
 }
 
 void CQVListBox::AddItems(const QStringList& texts, const QList<int>& values)
 {
+    FinishAdding(); // an earlier fill's rest keeps its place before these
+    m_pendingTexts = texts;
+    m_pendingValues = values;
+    m_pendingNext = 0;
     // Told of each row as it comes, the view would follow each one (its layout, its selection,
-    // its editors' places): it is told once, as of a model reset, when all are in.
+    // its editors' places): it is told once, as of a model reset, when the first slice is in.
     {
         const QSignalBlocker quiet(model());
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            SetItemValue(AddItem(texts[i]), values.value(i));
+        AddPending(kSliceItems);
     }
+    setUniformItemSizes(m_uniformHeight > 0);
     reset();
+    if (Adding())
+        m_sliceTimer->start();
+}
+
+void CQVListBox::AddPending(qsizetype most)
+{
+    const qsizetype end = std::min(m_pendingTexts.size(), m_pendingNext + most);
+    for (qsizetype i = m_pendingNext; i < end; ++i)
+        addItem(NewItem(m_pendingTexts[i], -1, m_pendingValues.value(i)));
+    m_pendingNext = end;
+    m_pendingAt = count();
+    if (end == m_pendingTexts.size()) {
+        m_pendingTexts.clear();
+        m_pendingValues.clear();
+        m_pendingNext = 0;
+    }
+}
+
+void CQVListBox::AddSlice(qsizetype most)
+{
+    if (!Adding())
+        return;
+    // Items taken out or added otherwise since: the rest would not follow the items they belong after.
+    if (count() != m_pendingAt) {
+        m_pendingTexts.clear();
+        m_pendingValues.clear();
+        m_pendingNext = 0;
+        return;
+    }
+    const int first = count();
+    {
+        const QSignalBlocker quiet(model());
+        AddPending(most);
+    }
+    setUniformItemSizes(m_uniformHeight > 0);
+    // Appended after every row the view knows: its current row and selection stand as they are.
+    rowsInserted(QModelIndex(), first, count() - 1);
+    if (Adding())
+        m_sliceTimer->start();
+}
+
+void CQVListBox::FinishAdding()
+{
+    AddSlice(m_pendingTexts.size());
 }
 
 void CQVListBox::SetItemTexts(const QStringList& texts)
 {
+    FinishAdding();
     {
         const QSignalBlocker quiet(model());
         for (int row = 0; row < count() && row < texts.size(); ++row)
@@ -149,13 +246,13 @@ void CQVListBox::changeEvent(QEvent* event)
 QV_ListItem* CQVListBox::ItemRecord(int index)
 {
     ListBoxItem* item = ItemAt(*this, index);
-    return item ? item->record.get() : nullptr;
+    return item && item->record ? &*item->record : nullptr;
 }
 
 const QV_ListItem* CQVListBox::ItemRecord(int index) const
 {
     const ListBoxItem* item = ItemAt(*this, index);
-    return item ? item->record.get() : nullptr;
+    return item && item->record ? &*item->record : nullptr;
 }
 
 int CQVListBox::SetItemValue(int index, int value)
@@ -164,7 +261,7 @@ int CQVListBox::SetItemValue(int index, int value)
     if (!item)
         return -1;
     if (!item->record)
-        item->record = std::make_unique<QV_ListItem>();
+        item->record.emplace();
     item->record->value = value;
     return 0;
 }
@@ -177,6 +274,9 @@ int CQVListBox::GetItemValue(int index) const
 
 void CQVListBox::FreeItemData()
 {
+    m_pendingTexts.clear();
+    m_pendingValues.clear();
+    m_pendingNext = 0;
     for (int i = count() - 1; i >= 0; --i)
         ItemAt(*this, i)->record.reset();
 }

@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QListWidget>
 
+class QTimer;
+
 class CQVListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -30,9 +32,16 @@ public:
     // from the text's first character; returns its index.
     int AddItem(const QString& text, int image = -1);
     // Appends an item per text as AddItem does (image -1), each with the value at its index
-    // (0 where there is none), and has the view take them in at once: a list of many thousand
-    // lines fills in a moment. The current row and the selection are cleared.
+    // (0 where there is none), and has the view take them in at once. The current row and the
+    // selection are cleared. Of a list longer than kSliceItems the first kSliceItems are added
+    // now and the rest in slices of as many between the window's events, so that tens of
+    // thousands of lines never hold the window; count() grows as they come (Adding()).
     void AddItems(const QStringList& texts, const QList<int>& values = {});
+    static constexpr int kSliceItems = 4000;
+    // Items of an AddItems still to come.
+    bool Adding() const { return !m_pendingTexts.isEmpty(); }
+    // Adds them now: a row among them is about to be used.
+    void FinishAdding();
     // Writes the texts of the first items again (their heights stay), the view told once.
     void SetItemTexts(const QStringList& texts);
 
@@ -44,8 +53,9 @@ public:
     QV_ListItem* ItemRecord(int index);
     const QV_ListItem* ItemRecord(int index) const;
 
-    // Drops every item's record (items without one are not drawn). The records also go with
-    // their items, so clearing the list without this loses nothing.
+    // Drops every item's record (items without one are not drawn), and the items an AddItems
+    // has still to add. The records also go with their items, so clearing the list without this
+    // loses nothing.
     void FreeItemData();
 
     // The font of the item texts (the status-bar face, 14 px).
@@ -70,7 +80,21 @@ private:
     friend class CQVListBoxDelegate;
     // The height of an item of this text: by its first character, measured once per character.
     int ItemHeight(const QString& text);
+    // A new item of this text with a fresh record, not yet in the list.
+    QListWidgetItem* NewItem(const QString& text, int image, int value);
+    // Up to `most` of the items still to come appended, the view not told; the rest stay.
+    void AddPending(qsizetype most);
+    // The next slice of them, the view told of its rows.
+    void AddSlice(qsizetype most);
 
     QFont m_itemFont;
-    QHash<QString, int> m_heights; // by first character, in the window's default font
+    QHash<char32_t, int> m_heights; // by first character, in the window's default font
+    int m_uniformHeight = 0;        // of every item since the list was last empty; -1 when they differ
+    // An AddItems' items still to come: its texts and values from m_pendingNext on, to be
+    // appended to a list of m_pendingAt items (one changed otherwise drops them).
+    QStringList m_pendingTexts;
+    QList<int> m_pendingValues;
+    qsizetype m_pendingNext = 0;
+    int m_pendingAt = 0;
+    QTimer* m_sliceTimer = nullptr;
 };

@@ -25,6 +25,7 @@ void CEventSearchLink::Create(QWidget& frame, FrameDialogs& d)
         m_window->activateWindow();
     };
     d.initSearchRange = [this] { m_window->InitSearchRange(); };
+    d.applySearchRange = [this](const SearchRange& range) { m_window->ApplySearchRange(range); };
     d.closeEventSearch = [this] {
         if (m_window->isVisible())
             m_window->hide();

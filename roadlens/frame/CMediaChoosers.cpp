@@ -7,8 +7,13 @@
 #include "CSideWindows.h"
 #include "FrameDialogs.h"
 #include "common/cardprep/CSystemFormatSystem.h"
+#include "common/core/FailureText.h"
 #include "common/core/Language.h"
 #include "common/card/CardTitles.h"
+#include "common/card/CardVersion.h"
+#include "roadlens/app/TextConvert.h"
+#include "roadlens/media/search/SearchRange.h"
+#include "roadlens/playback/search/CMgrLocalSearch.h"
 #include "common/core/TraceLog.h"
 #include "roadlens/app/CRoadlensApp.h"
 #include "roadlens/app/StoreCardTitles.h"
@@ -19,6 +24,19 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <any>
+
+namespace {
+
+// What a card's load reads of the card besides its lists, read on the walk's worker.
+struct CardEndReads {
+    CardTitles titles;
+    QString firmware;
+    QStringList notRead; // the card's files that were not read as the card's, each with why
+    SearchRange range;
+};
+
+} // namespace
 
 CMediaChoosers::CMediaChoosers(CRoadlensApp& app, COpenMedia& media, CPlaybackHandler& playback,
                                CSideWindows& sideWindows, Platform platform)
@@ -123,8 +141,30 @@ void CMediaChoosers::ShowRemoved()
 
 int CMediaChoosers::RunCardChooser()
 {
-    if (m_cardChooser)
+    if (m_cardChooser) {
         m_cardChooser->listTextOptions = {m_app.settings.displayTime, m_app.settings.dateFormat};
+        // The rest of the card's load is read with its walk, under the settings of this run.
+        const FrameIndexOptions options = CMgrLocalSearch::IndexOptions(&m_app.settings);
+        const bool searchRange = m_dialogs && m_dialogs->applySearchRange;
+        m_cardChooser->readAfterWalk = [options, searchRange](const QString& root, const CardScanResult& walked,
+                                                              const std::atomic<bool>& cancel) -> std::any {
+            CardEndReads reads;
+            QString notRead;
+            reads.titles = ::ReadCardTitles(root, &notRead);
+            if (!notRead.isEmpty())
+                reads.notRead << notRead;
+            reads.firmware = ReadCardFirmware(root, AnsiToString, &notRead);
+            if (!notRead.isEmpty())
+                reads.notRead << notRead;
+            if (cancel)
+                return reads;
+            CPlaybackHandler::ReadFirstRecordingAhead(walked.normal, walked.event, options);
+            if (searchRange)
+                reads.range = FindSearchRange({{walked.normal, &walked.normalEntries}, {walked.event, &walked.eventEntries}},
+                                              options, &cancel);
+            return reads;
+        };
+    }
     const int result = m_cardChooser ? m_cardChooser->DoModal() : QDialog::Rejected;
     if (result == QDialog::Accepted)
         m_media.chosenRoot = m_cardChooser->ChosenRoot();
@@ -173,12 +213,29 @@ void CMediaChoosers::OnLoadSD()
     }
     if (chosen != QDialog::Accepted)
         return;
+    // Everything of the card was read with the walk: what follows only shows it.
+    const CardEndReads* reads = std::any_cast<CardEndReads>(&m_cardChooser->AfterWalk());
+    const CardEndReads none;
+    if (!reads)
+        reads = &none;
     m_playback.BeginLoad();
-    ReadCardTitles(m_cardChooser->ChosenRoot());
-    if (m_playback.LoadCard(m_cardChooser->ChosenRoot(), m_cardChooser->NormalPaths(), m_cardChooser->EventPaths(),
-                            m_cardChooser->UnreadFolders(), m_cardChooser->NormalEntries(),
-                            m_cardChooser->EventEntries()))
-        FollowSource();
+    ApplyCardTitles(reads->titles);
+    if (!m_playback.LoadCard(m_cardChooser->ChosenRoot(), reads->firmware, m_cardChooser->NormalPaths(),
+                             m_cardChooser->EventPaths(), m_cardChooser->UnreadFolders(),
+                             std::move(m_cardChooser->NormalEntries()), std::move(m_cardChooser->EventEntries())))
+        return;
+    if (m_dialogs && m_dialogs->applySearchRange)
+        m_dialogs->applySearchRange(reads->range);
+    // A configuration file that is a link off the card is not the card's: the titles shown are
+    // the program's own, and the user is told which file and why.
+    if (!reads->notRead.isEmpty()) {
+        for (const QString& line : reads->notRead)
+            m_trace(QStringLiteral("Not read as the card's: %1").arg(line));
+        m_app.ShowMessage(WithDetail(GetLangString(QStringLiteral("Message"), QStringLiteral("CARDFILESNOTREAD"),
+                                                   QStringLiteral("CARDFILESNOTREAD")),
+                                     reads->notRead.join(QLatin1Char('\n'))),
+                          GetLangString("ToolTip", "LOADSD", "LOADSD"));
+    }
 }
 
 void CMediaChoosers::OnLoadFile()
@@ -230,7 +287,11 @@ void CMediaChoosers::EjectDrive(const QString& mountPoint)
 
 void CMediaChoosers::ReadCardTitles(const QString& root)
 {
-    const CardTitles titles = ::ReadCardTitles(root);
+    ApplyCardTitles(::ReadCardTitles(root));
+}
+
+void CMediaChoosers::ApplyCardTitles(const CardTitles& titles)
+{
     StoreCardTitles(titles, m_app.settings);
     m_media.eventPreRecordSeconds = titles.eventPreRecordSeconds;
     m_sideWindows.TitlesChanged();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+struct CardTitles;
 class CDlgDisconnect;
 class CDlgOpenSD;
 class COpenMedia;
@@ -84,6 +85,8 @@ public:
     // Reads the camera, alarm and signal titles and the event pre-record time of the card at
     // `root` into the settings and the open media; the G-sensor window shows the titles.
     void ReadCardTitles(const QString& root);
+    // The same, of titles read before (a card's load reads them with its walk).
+    void ApplyCardTitles(const CardTitles& titles);
 
     // Runs the card chooser; on Accepted its root becomes the chosen root. Returns the
     // dialog's result.

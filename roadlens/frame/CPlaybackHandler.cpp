@@ -1,6 +1,6 @@
 #include "CPlaybackHandler.h"
 
-#include "common/card/CardVersion.h"
+#include "common/card/RecordingNames.h"
 
 #include "CLongStep.h"
 #include "COpenMedia.h"
@@ -26,6 +26,7 @@
 #include "roadlens/playback/search/CPanelSearch.h"
 #include "roadlens/playback/search/CWaveOutSound.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -228,17 +229,17 @@ void CPlaybackHandler::BeginLoad()
     m_lists->Panel()->ResetLists();
 }
 
-bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
-                                const std::vector<UnreadFolder>& unread, const RecordingListEntries& normalRead,
-                                const RecordingListEntries& eventRead)
+bool CPlaybackHandler::LoadCard(const QString& root, const QString& firmware, const QStringList& normal,
+                                const QStringList& event, const std::vector<UnreadFolder>& unread,
+                                RecordingListEntries normalRead, RecordingListEntries eventRead)
 {
     CDlgSDList* panel = m_lists->Panel();
     m_media.chosenRoot = root;
     m_media.loadedRoot = root;
-    m_media.recorderFirmware = ReadCardFirmware(root, AnsiToString);
+    m_media.recorderFirmware = firmware;
     SetSourceMode(2);
-    panel->Model().SetPaths(IRecordingLists::LIST_NORMAL, normal, normalRead);
-    panel->Model().SetPaths(IRecordingLists::LIST_EVENT, event, eventRead);
+    panel->Model().SetPaths(IRecordingLists::LIST_NORMAL, normal, std::move(normalRead));
+    panel->Model().SetPaths(IRecordingLists::LIST_EVENT, event, std::move(eventRead));
     const int n = panel->FillNormalList();
     const int e = panel->FillEventList();
     const QString caption = GetLangString("ToolTip", "LOADSD", "LOADSD");
@@ -266,6 +267,26 @@ bool CPlaybackHandler::LoadCard(const QString& root, const QStringList& normal, 
     else
         panel->ShowEventList();
     return true;
+}
+
+void CPlaybackHandler::ReadFirstRecordingAhead(const QStringList& normal, const QStringList& event,
+                                               const FrameIndexOptions& options)
+{
+    const QString path = normal.isEmpty() ? event.value(0) : normal.front();
+    if (path.isEmpty())
+        return;
+    // The index as the search's load reads it (the playback load would also settle the password,
+    // which only the opening may do), then the data file from its start: the header and the
+    // pictures of the first second, where the opening lands.
+    CInfoFrameIdx index;
+    if (index.LoadIndex(path, 0, 1, options) == 1) {
+        constexpr qint64 kFirstSecondBytes = 1024 * 1024;
+        QFile data(FindDataFile(path));
+        if (data.open(QIODevice::ReadOnly))
+            data.read(kFirstSecondBytes);
+    }
+    std::array<uint8_t, 1024> mask{};
+    LoadCompanionMask(path, mask);
 }
 
 bool CPlaybackHandler::LoadFiles(const QStringList& files)

@@ -11,6 +11,7 @@
 #include "roadlens/media/lists/RecordingListText.h"
 #include "roadlens/media/lists/UnreadFolders.h"
 #include "roadlens/playback/search/ILocalSearchHost.h"
+#include "roadlens/store/FrameIndexOptions.h"
 #include "platform/MessageWindow.h"
 
 #include <QString>
@@ -51,14 +52,21 @@ public:
     // says so.
     platform::LRESULT OnOpenFiles();
     // A card's recordings, as the card chooser found them under `root` (titles already read):
-    // the source becomes the card with its firmware text, both lists fill and the panel shows
-    // the normal list, or the event list when there are no normal recordings. With none, the
-    // data closes again and the user is told; false then. The folders that could not be read
-    // (`unread`) are named in a box, and the lists keep them for the event search.
-    // `normalRead` and `eventRead` are the lines read with the walk (none: the fill reads them).
-    bool LoadCard(const QString& root, const QStringList& normal, const QStringList& event,
-                  const std::vector<UnreadFolder>& unread = {}, const RecordingListEntries& normalRead = {},
-                  const RecordingListEntries& eventRead = {});
+    // the source becomes the card with its firmware text (`firmware`, read with the walk), both
+    // lists fill and the panel shows the normal list, or the event list when there are no normal
+    // recordings. With none, the data closes again and the user is told; false then. The
+    // folders that could not be read (`unread`) are named in a box, and the lists keep them for
+    // the event search. `normalRead` and `eventRead` are the lines read with the walk (none: the
+    // fill reads them).
+    bool LoadCard(const QString& root, const QString& firmware, const QStringList& normal, const QStringList& event,
+                  const std::vector<UnreadFolder>& unread = {}, RecordingListEntries normalRead = {},
+                  RecordingListEntries eventRead = {});
+    // The recording a card's load opens first (the first of the normal list, else of the event
+    // list), read as its opening reads it: its data header and index, its first second of
+    // pictures and its folder, where the companion mask is looked for. For the walk's worker:
+    // the opening then finds what it reads in the system's cache, not on the card.
+    static void ReadFirstRecordingAhead(const QStringList& normal, const QStringList& event,
+                                        const FrameIndexOptions& options);
     // Recording files chosen by the user, listed and opened as queued files are; false when
     // none was listed (nothing chosen: nothing said).
     bool LoadFiles(const QStringList& files);

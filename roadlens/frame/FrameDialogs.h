@@ -5,6 +5,7 @@
 
 #include "common/core/WinTypes.h"
 #include "platform/MessageWindow.h"
+#include "roadlens/media/search/SearchRange.h"
 
 #include <QString>
 #include <array>
@@ -25,6 +26,8 @@ struct FrameDialogs {
     std::function<void()> removeDrive;      // eject chooser (202)
     std::function<void()> eventSearch;      // show and activate the event search window (190)
     std::function<void()> initSearchRange;  // the event search window follows a new source
+    // The same, with the range worked out before (a card's load reads it with its walk).
+    std::function<void(const SearchRange&)> applySearchRange;
     // Close data: hide the event search window when shown, clear its results, reset its conditions.
     std::function<void()> closeEventSearch;
     // The local-search manager closed the recording: the event search results go.

@@ -50,6 +50,52 @@ private slots:
         QCOMPARE(list.count(), 0);
     }
 
+    // A fill longer than a slice shows its first slice at once and takes the rest between the
+    // window's events, in order, with their values, the current row kept; a row of the rest that
+    // is wanted comes at once, and a list emptied meanwhile takes none of the rest.
+    void ALongFillComesInSlices()
+    {
+        const int n = CQVListBox::kSliceItems * 2 + 7;
+        QStringList texts;
+        QList<int> values;
+        for (int i = 0; i < n; ++i) {
+            texts << QStringLiteral(" %1,  line").arg(i);
+            values << 1000 + i;
+        }
+        CQVListBox list;
+        list.resize(200, 300);
+        list.show();
+        list.AddItems(texts, values);
+        QCOMPARE(list.count(), CQVListBox::kSliceItems);
+        QVERIFY(list.Adding());
+        list.setCurrentRow(3);
+        QTRY_VERIFY(!list.Adding());
+        QCOMPARE(list.count(), n);
+        QCOMPARE(list.currentRow(), 3);
+        for (int i : {0, CQVListBox::kSliceItems, n - 1}) {
+            QCOMPARE(list.item(i)->text(), texts[i]);
+            QCOMPARE(list.GetItemValue(i), 1000 + i);
+        }
+        list.scrollToBottom();
+        QCOMPARE(list.indexAt(QPoint(5, list.viewport()->height() - 3)).row(), n - 1);
+
+        list.FreeItemData();
+        list.clear();
+        list.AddItems(texts, values);
+        list.FinishAdding();
+        QCOMPARE(list.count(), n);
+        QCOMPARE(list.GetItemValue(n - 1), 1000 + n - 1);
+
+        list.FreeItemData();
+        list.clear();
+        list.AddItems(texts, values);
+        list.FreeItemData();
+        list.clear();
+        QVERIFY(!list.Adding());
+        QCoreApplication::processEvents();
+        QCOMPARE(list.count(), 0);
+    }
+
     void FirstCharacterDecidesTheHeight()
     {
         CQVListBox list;

@@ -1,6 +1,7 @@
 // The main frame's members, its window-manager requests, the side-window interlock, screen
 // recordings ended by a resize or a failure, the master volume on a real sound device, the
 // close, media that go away, and long loads with the progress window.
+#include "common/card/CardVersion.h"
 #include "roadlens/media/lists/CDlgSDList.h"
 #include "roadlens/media/chooser/ScanRecordings.h"
 #include "ShellFixture.h"
@@ -642,7 +643,7 @@ void MainFrameTest::loadingACardListsItsRecordings()
     CPlaybackHandler& playback = frame->Playback();
     playback.BeginLoad();
     frame->Choosers().ReadCardTitles(root);
-    playback.LoadCard(root, normal, event);
+    playback.LoadCard(root, ReadCardFirmware(root), normal, event);
     QVERIFY(shell.messages.isEmpty());
     QCOMPARE(frame->Media().loadedRoot, root);
     QCOMPARE(frame->Media().recorderFirmware, QStringLiteral("V2.31.07"));
@@ -654,7 +655,7 @@ void MainFrameTest::loadingACardListsItsRecordings()
 
     // A source without recordings closes the data again and says so.
     playback.BeginLoad();
-    playback.LoadCard(root, {}, {});
+    playback.LoadCard(root, QString(), {}, {});
     QCOMPARE(shell.messages, QStringList{QStringLiteral("No recordings were found.")});
     QVERIFY(frame->Media().loadedRoot.isEmpty());
     QCOMPARE(frame->SearchPanel()->Manager().SourceMode(), 0);

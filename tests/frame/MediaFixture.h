@@ -37,6 +37,7 @@ struct Media {
     sdcard::IFormatSystem* formats = nullptr;  // what formats cards; set before Start
     Shell shell;
     QList<int> searchRanges;  // the list the panel showed at each call
+    QList<SearchRange> appliedRanges; // the ranges a card's load worked out, in order
     int eventSearchCloses = 0;
     QStringList traces;
 
@@ -53,6 +54,11 @@ struct Media {
             return false;
         Frame()->Commands().Dialogs().initSearchRange = [this] {
             searchRanges << Frame()->RecordingListPanel()->ShownList();
+        };
+        // A card's load hands over the range it read with its walk.
+        Frame()->Commands().Dialogs().applySearchRange = [this](const SearchRange& range) {
+            searchRanges << Frame()->RecordingListPanel()->ShownList();
+            appliedRanges << range;
         };
         Frame()->Commands().Dialogs().closeEventSearch = [this] { ++eventSearchCloses; };
         Frame()->Choosers().SetTrace([this](const QString& line) { traces << line; });

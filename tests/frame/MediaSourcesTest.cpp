@@ -32,10 +32,13 @@
 #include "common/core/TimeBase.h"
 #include "roadlens/store/RecordingPassword.h"
 #include "platform/UserMessages.h"
+#include "platform/PathPresence.h"
+#include "platform/PrivateProfile.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "support/WithoutReadOverride.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
@@ -99,6 +102,7 @@ private slots:
     void removal();
     void aCardTakenOutWhileItIsReadOpensNothing_data();
     void aCardTakenOutWhileItIsReadOpensNothing();
+    void theReadsAfterTheWalkLeaveTheWindowThreadFree();
     void eject();
     void initialisingACard();
     void thePasswordPromptShowsAboveTheProgressWindow();
@@ -212,6 +216,29 @@ void MediaSourcesTest::titles()
     const SensorStripLabels labels = CWndInfo::Labels(settings);
     QCOMPARE(labels.boxes[2], QStringLiteral("Stop"));  // signal 2
     QCOMPARE(labels.boxes[8], QStringLiteral("Gate"));  // alarm input 0
+
+    // A card whose configuration is a link off it: the file it leads to is not the card's. The
+    // titles are the program's own, and the box names the link as the configuration tool does.
+    cardgen::Scenario s = SmallScenario();
+    s.durationSeconds = 20;
+    s.eventCount = 0;
+    const QString linked = m_data.File(QStringLiteral("linked-config"));
+    QString why;
+    QVERIFY2(cardgen::GenerateCard(s, linked, &why), qPrintable(why));
+    const QString setting = linked + QStringLiteral("/config/setting.ini");
+    const QString outside = m_data.File(QStringLiteral("outside-setting.ini"));
+    QVERIFY(QFile::rename(setting, outside));
+    QVERIFY(platform::WritePrivateProfileString(QStringLiteral("DEVICE"), QStringLiteral("CH0_TITLE"),
+                                                QStringLiteral("Elsewhere"), outside));
+    QVERIFY(QFile::link(outside, setting));
+    m.shell.messages.clear();
+    m.LoadCard(linked);
+    QCOMPARE(m.SourceMode(), 2);
+    QCOMPARE(settings.cameraTitles[0], QStringLiteral("CAM1"));
+    QCOMPARE(frame->Media().eventPreRecordSeconds, qint64(20));
+    QCOMPARE(m.shell.messages.size(), 1);
+    QVERIFY2(m.shell.messages[0].endsWith(QLatin1Char('\n') + setting + QStringLiteral(": ") + platform::LinkWords()),
+             qPrintable(m.shell.messages[0]));
 }
 
 void MediaSourcesTest::loadingACard_data()
@@ -666,20 +693,25 @@ void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing_data()
 {
     QTest::addColumn<QString>("open");  // open before: none, "same" card or "other" card
     QTest::addColumn<bool>("notice");   // the removal notice comes while the card is read
-    QTest::newRow("nothing open, unmounted") << QString() << true;
-    QTest::newRow("nothing open, its device gone, the mount left") << QString() << false;
-    QTest::newRow("the same card open") << QStringLiteral("same") << true;
-    QTest::newRow("another card open, unmounted") << QStringLiteral("other") << true;
-    QTest::newRow("another card open, its device gone") << QStringLiteral("other") << false;
+    QTest::addColumn<bool>("afterWalk"); // held in the reads after the walk, not in its first folder
+    QTest::newRow("nothing open, unmounted") << QString() << true << false;
+    QTest::newRow("nothing open, its device gone, the mount left") << QString() << false << false;
+    QTest::newRow("the same card open") << QStringLiteral("same") << true << false;
+    QTest::newRow("another card open, unmounted") << QStringLiteral("other") << true << false;
+    QTest::newRow("another card open, its device gone") << QStringLiteral("other") << false << false;
+    QTest::newRow("after the walk, unmounted") << QString() << true << true;
+    QTest::newRow("after the walk, its device gone") << QStringLiteral("other") << false << true;
 }
 
-// The card taken out while the chooser's walk is held in its first folder: whatever the walk
-// finds after, nothing of the card is listed or opened and the removal box comes, once. What was
-// open stays unless it was on that card.
+// The card taken out while the chooser's walk is held in its first folder, or in the reads of
+// the card's configuration and first recording that follow it: whatever is read after, nothing
+// of the card is listed or opened and the removal box comes, once. What was open stays unless
+// it was on that card.
 void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing()
 {
     QFETCH(QString, open);
     QFETCH(bool, notice);
+    QFETCH(bool, afterWalk);
     Media m;
     QVERIFY(m.Start());
     const QString device = m.volumes.AddCard(m_card, QStringLiteral("VUDAR")).device;
@@ -701,13 +733,21 @@ void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing()
             letGo.set_value();
         chooser->scanHook = nullptr;
     });
-    chooser->scanHook = [held, release, first = true](const QString&) mutable {
-        if (std::exchange(first, false)) {
-            *held = true;
-            release.wait();
-        }
-    };
+    if (!afterWalk)
+        chooser->scanHook = [held, release, first = true](const QString&) mutable {
+            if (std::exchange(first, false)) {
+                *held = true;
+                release.wait();
+            }
+        };
     WhenModal<CDlgOpenSD>([&](CDlgOpenSD& c) {
+        if (afterWalk)
+            c.readAfterWalk = [held, release, read = c.readAfterWalk](const QString& root, const CardScanResult& walked,
+                                                                       const std::atomic<bool>& cancel) {
+                *held = true;
+                release.wait();
+                return read(root, walked, cancel);
+            };
         QTimer::singleShot(0, &c, [&] {
             if (!QTest::qWaitFor([&] { return held->load(); }, 30000)) {
                 // Not held: let the walk go rather than wait for it for ever.
@@ -746,6 +786,58 @@ void MediaSourcesTest::aCardTakenOutWhileItIsReadOpensNothing()
         QCOMPARE(m.SourceMode(), 0);
         QVERIFY(!panel->isVisible());
     }
+}
+
+// What the load reads of the card after its walk (titles, firmware, the first recording, the
+// event search's range) is read on the walk's worker: held there, the window thread goes on
+// handling its events; let go, the load shows what was read.
+void MediaSourcesTest::theReadsAfterTheWalkLeaveTheWindowThreadFree()
+{
+    Media m;
+    QVERIFY(m.Start());
+    m.volumes.AddCard(m_card, QStringLiteral("VUDAR"));
+    std::promise<void> letGo;
+    const std::shared_future<void> release = letGo.get_future().share();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    const auto readOnWindowThread = std::make_shared<std::atomic<bool>>(true);
+    bool let = false, turned = false;
+    const auto guard = qScopeGuard([&] {
+        if (!let)
+            letGo.set_value();
+    });
+    QThread* window = QThread::currentThread();
+    WhenModal<CDlgOpenSD>([&](CDlgOpenSD& c) {
+        c.readAfterWalk = [held, release, readOnWindowThread, window, read = c.readAfterWalk](
+                              const QString& root, const CardScanResult& walked, const std::atomic<bool>& cancel) {
+            *readOnWindowThread = QThread::currentThread() == window;
+            *held = true;
+            release.wait();
+            return read(root, walked, cancel);
+        };
+        QTimer::singleShot(0, &c, [&] {
+            const bool reached = QTest::qWaitFor([&] { return held->load(); }, 30000);
+            // The window's own events go on while the reads are held.
+            QMetaObject::invokeMethod(&c, [&] { turned = true; }, Qt::QueuedConnection);
+            QTest::qWaitFor([&] { return turned; }, 5000);
+            let = true;
+            letGo.set_value();
+            QVERIFY2(reached, "the reads after the walk were not reached");
+        });
+        for (int i = 0; i < 4; ++i)
+            if (c.CardBox(i)->text().startsWith(m_card + QLatin1Char(' ')))
+                c.CardBox(i)->click();
+        c.OpenButton()->click();
+    });
+    Command(m.Frame(), CCommandHandler::ID_LOADSD);
+    QVERIFY(turned);
+    QVERIFY(!readOnWindowThread->load());
+    QVERIFY(m.shell.messages.isEmpty());
+    QCOMPARE(m.SourceMode(), 2);
+    QCOMPARE(m.shell.App().settings.cameraTitles[0], QStringLiteral("Dock camera"));
+    QCOMPARE(m.Open().recorderFirmware, QStringLiteral("4.5.6"));
+    QVERIFY(!m.Frame()->SearchPanel()->Manager().ShownPath().isEmpty());
+    QCOMPARE(m.appliedRanges.size(), 1);
+    QVERIFY(m.appliedRanges[0].fromSeconds > 0 && m.appliedRanges[0].toMs > m.appliedRanges[0].fromSeconds * 1000);
 }
 
 void MediaSourcesTest::eject()

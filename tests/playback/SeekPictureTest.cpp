@@ -169,7 +169,7 @@ void SeekPictureTest::LoadCard(const Card& card)
 {
     // As the card chooser hands a card over.
     m_frame->Choosers().ReadCardTitles(card.root);
-    QVERIFY(m_frame->Playback().LoadCard(card.root, card.normal, card.event));
+    QVERIFY(m_frame->Playback().LoadCard(card.root, QString(), card.normal, card.event));
     QTRY_COMPARE(Search()->Manager().Index().GetFilePath(), card.normal.front());
     m_frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_frame));

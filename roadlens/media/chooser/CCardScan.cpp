@@ -30,6 +30,10 @@ CCardScan::CCardScan(const QString& root, Setup setup)
               if (std::find(m_result.unread.begin(), m_result.unread.end(), folder) == m_result.unread.end())
                   m_result.unread.push_back(folder);
           m_result.cancelled = normal.cancelled || event.cancelled || m_cancel.load();
+          if (setup.readAfter && !m_result.cancelled) {
+              m_result.after = setup.readAfter(root, m_result, m_cancel);
+              m_result.cancelled = m_cancel.load();
+          }
           // Asked once all was read: a card taken out during the walk, or while the lines were
           // read, is told by its mount, however far the walk got.
           if (setup.volumes && !m_result.cancelled)

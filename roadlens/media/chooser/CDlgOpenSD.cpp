@@ -73,6 +73,7 @@ int CDlgOpenSD::DoModal()
 {
     m_initialised = false;
     m_goneMount.clear();
+    m_after.reset();
     return exec();
 }
 
@@ -192,6 +193,7 @@ void CDlgOpenSD::Open(const QString& root)
     CCardScan::Setup setup;
     setup.options = listTextOptions;
     setup.beforeFolder = scanHook;
+    setup.readAfter = readAfterWalk;
     setup.volumes = &m_volumes;
     // The dialog outlives every walk it starts (it joins them at its end).
     setup.finished = [this] {
@@ -254,12 +256,14 @@ void CDlgOpenSD::Open(const QString& root)
             done(CardGone);
         return;
     }
-    const CCardScan::Result& found = scan->Outcome();
-    m_normal = found.normal;
-    m_event = found.event;
-    m_normalEntries = found.normalEntries;
-    m_eventEntries = found.eventEntries;
-    m_unread = found.unread;
+    // Taken over, not copied: a card of tens of thousands of recordings is handed on at once.
+    CCardScan::Result found = scan->TakeOutcome();
+    m_normal = std::move(found.normal);
+    m_event = std::move(found.event);
+    m_normalEntries = std::move(found.normalEntries);
+    m_eventEntries = std::move(found.eventEntries);
+    m_unread = std::move(found.unread);
+    m_after = std::move(found.after);
     accept();
 }
 

@@ -57,6 +57,11 @@ public:
     // run, read with the walk.
     const RecordingListEntries& NormalEntries() const { return m_normalEntries; }
     const RecordingListEntries& EventEntries() const { return m_eventEntries; }
+    // The same, for a caller that takes them over.
+    RecordingListEntries& NormalEntries() { return m_normalEntries; }
+    RecordingListEntries& EventEntries() { return m_eventEntries; }
+    // What `readAfterWalk` read on the walk's worker; empty when it is unset.
+    std::any& AfterWalk() { return m_after; }
     // The folders under the chosen root that could not be read to their end.
     const std::vector<UnreadFolder>& UnreadFolders() const { return m_unread; }
 
@@ -65,6 +70,9 @@ public:
 
     // Called on the walk's worker before each folder is listed (a test holds the walk there).
     std::function<void(const QString& folder)> scanHook;
+    // The rest of what the caller's load reads of the chosen card, read on the walk's worker
+    // after the walk (CardScanSetup::readAfter): a card taken out meanwhile opens nothing.
+    decltype(CardScanSetup::readAfter) readAfterWalk;
     // The progress window of the walk going on; null when none goes on.
     QProgressDialog* ScanProgress() const { return m_progress; }
 
@@ -107,6 +115,7 @@ private:
     QStringList m_normal, m_event;
     RecordingListEntries m_normalEntries, m_eventEntries;
     std::vector<UnreadFolder> m_unread;
+    std::any m_after;
     QProgressDialog* m_progress = nullptr;
     QEventLoop* m_scanLoop = nullptr;
     CCardScan* m_scan = nullptr; // the walk going on

@@ -245,6 +245,8 @@ void CDlgSDList::ListFilled(int list, const PanelVisibility& visibility)
         values << item.value;
     }
     box->AddItems(texts, values);
+    if (m_model.Selected(list) >= box->count())
+        box->FinishAdding();
     box->setCurrentRow(m_model.Selected(list));
     Apply(visibility);
 }
@@ -252,6 +254,9 @@ void CDlgSDList::ListFilled(int list, const PanelVisibility& visibility)
 void CDlgSDList::RowSelected(int list, int row)
 {
     CQVListBox* box = ListBox(list);
+    // A long list still filling: the row comes now.
+    if (row >= box->count())
+        box->FinishAdding();
     {
         const QSignalBlocker quiet(box);
         box->setCurrentRow(row);
@@ -263,6 +268,8 @@ void CDlgSDList::RowSelected(int list, int row)
         box,
         [this, box, list] {
             const int selected = m_model.Selected(list);
+            if (selected >= box->count())
+                box->FinishAdding();
             const QSignalBlocker quiet(box);
             box->setCurrentRow(selected);
             if (selected < 0)

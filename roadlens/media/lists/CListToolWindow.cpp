@@ -25,18 +25,16 @@ int CListToolWindow::HitTestEdge(const QRect& client, const QPoint& p)
 
 void CListToolWindow::paintEvent(QPaintEvent*)
 {
-    // Drawn into a picture of the client size first, so the strip never flickers.
-    QPixmap picture(size());
-    {
-        QPainter p(&picture);
-        p.fillRect(rect(), QColor(80, 80, 90));
-        p.fillRect(QRect(0, 0, width(), kStripHeight), QColor(26, 43, 71));
-        p.setPen(QPen(QColor(125, 144, 186), 1));
-        p.drawLine(0, kStripHeight, width(), kStripHeight);
-        p.drawLine(0, 0, 0, height());
-        DrawTitle(p);
-    }
-    QPainter(this).drawPixmap(0, 0, picture);
+    // Straight onto the window, which the backing store already keeps from flickering, clipped
+    // to the part that needs painting: a list growing in it repaints only its scroll bar's strip,
+    // not a picture of the whole window each time.
+    QPainter p(this);
+    p.fillRect(rect(), QColor(80, 80, 90));
+    p.fillRect(QRect(0, 0, width(), kStripHeight), QColor(26, 43, 71));
+    p.setPen(QPen(QColor(125, 144, 186), 1));
+    p.drawLine(0, kStripHeight, width(), kStripHeight);
+    p.drawLine(0, 0, 0, height());
+    DrawTitle(p);
 }
 
 void CListToolWindow::mousePressEvent(QMouseEvent* event)

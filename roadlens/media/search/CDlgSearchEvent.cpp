@@ -2,6 +2,7 @@
 
 #include "CDlgProgressSearchEvent.h"
 #include "IEventSearchHost.h"
+#include "SearchRange.h"
 #include "common/core/Language.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
@@ -40,20 +41,6 @@ constexpr int kSignalBoxes[] = {1148, 1149, 1150, 1151};
 
 // A group box whose title its switch covers: seven spaces before the text leave it room.
 constexpr const char* kSwitchRoom = "       ";
-
-// When recording i starts, in seconds, as its line in the recording lists shows it (the
-// recorder's clock from its name, or with DISPLAYTIME 1 the computer's time of its header's
-// start); 0 when it holds no time. A line the card's load read ahead serves without a read.
-qint64 ShownStart(const QStringList& paths, int i, const RecordingListEntries& read, int displayTime)
-{
-    double number = 0;
-    SYSTEMTIME t{};
-    if (read.displayTime == displayTime && read.entries.size() == size_t(paths.size()))
-        t = read.entries[size_t(i)].time;
-    else
-        ReadRecordingListEntry(paths[i], ListTextOptions{displayTime, 0}, &number, &t);
-    return IsValidNameTime(t) ? SystemTimeToTime(t).value_or(0) : 0;
-}
 
 } // namespace
 
@@ -496,63 +483,19 @@ void CDlgSearchEvent::InitSearchRange()
     default: return;
     }
     // The search finds the records in the time the lists show; so the range is set in it.
-    // Each list is in time order: its first and last recordings bound it.
-    const FrameIndexOptions options = m_host.IndexOptions();
-    qint64 first = 0;
-    for (int list : groups) {
-        const QStringList paths = lists->List(list);
-        if (paths.isEmpty())
-            continue;
-        const qint64 start = ShownStart(paths, 0, lists->ReadAhead(list), options.displayTime);
-        if (start > 0 && (first == 0 || start < first))
-            first = start;
-    }
-    if (first <= 0)
+    std::vector<SearchRangeList> shown;
+    for (int list : groups)
+        shown.push_back({lists->List(list), &lists->ReadAhead(list)});
+    ApplySearchRange(FindSearchRange(shown, m_host.IndexOptions()));
+}
+
+void CDlgSearchEvent::ApplySearchRange(const SearchRange& range)
+{
+    if (range.fromSeconds <= 0)
         return;
-    SetPicked(ID_FROM_DATE, ID_FROM_TIME, MsToSystemTime(first * 1000));
-    // Each list's latest recording with pictures ends at its last picture, in that time too; the
-    // range ends at the later of the lists' ends, as an event recording may start after the
-    // normal recording that holds its moments and end before it. When its pictures cannot be
-    // read here (a password not yet given), its day's end stands for it.
-    const auto dayEnd = [](qint64 seconds) -> qint64 {
-        SYSTEMTIME t = MsToSystemTime(seconds * 1000);
-        t.wHour = 23;
-        t.wMinute = 59;
-        t.wSecond = 59;
-        return SystemTimeToMs(t).value_or(seconds * 1000);
-    };
-    // The last few recordings of each list, the latest first: a file a power loss left at a
-    // list's end need not be a recording.
-    constexpr int kLastTried = 4;
-    qint64 latestStart = 0;
-    qint64 end = 0;
-    for (int list : groups) {
-        const QStringList paths = lists->List(list);
-        for (int i = int(paths.size()) - 1; i >= 0 && i >= int(paths.size()) - kLastTried; --i) {
-            const qint64 start = ShownStart(paths, i, lists->ReadAhead(list), options.displayTime);
-            if (start <= 0)
-                continue;
-            latestStart = std::max(latestStart, start);
-            CInfoFrameIdx index;
-            if (index.LoadIndex(paths[i], 0, 1, options) == 1) {
-                // Its latest picture, wherever a step back of the recorder's clock put it.
-                qint64 last = index.EndTime();
-                for (const QV_FrameIdxLite& e : index.LiteEntries())
-                    last = std::max(last, qint64(quint32(e.localSeconds)) * 1000 + e.milliseconds);
-                end = std::max(end, std::max(start, last / 1000) * 1000);
-                break;
-            }
-            if (index.FailureReason() == CInfoFrameIdx::LoadFailure::Refused) {
-                end = std::max(end, dayEnd(start));
-                break;
-            }
-        }
-    }
-    if (latestStart <= 0)
-        return;
-    if (end <= 0)
-        end = dayEnd(latestStart);
-    SetPicked(ID_TO_DATE, ID_TO_TIME, MsToSystemTime(end));
+    SetPicked(ID_FROM_DATE, ID_FROM_TIME, MsToSystemTime(range.fromSeconds * 1000));
+    if (range.toMs > 0)
+        SetPicked(ID_TO_DATE, ID_TO_TIME, MsToSystemTime(range.toMs));
 }
 
 void CDlgSearchEvent::OnCloseButton()

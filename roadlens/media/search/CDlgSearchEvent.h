@@ -9,6 +9,7 @@
 // frame keeps it for the life of the program. Interface thread only.
 
 #include "CEventSearch.h"
+#include "SearchRange.h"
 #include "roadlens/media/lists/UnreadFolders.h"
 #include "platform/MessageWindow.h"
 
@@ -88,6 +89,8 @@ public:
     // recordings together), in the time the lists show them: "from" at the start of the
     // earliest, "to" at the end of the latest. Nothing without a recording.
     void InitSearchRange();
+    // That range, worked out before (a card's load reads it with its walk); nothing without a start.
+    void ApplySearchRange(const SearchRange& range);
     // Columns and captions again from the language file.
     void OnReloadText();
 

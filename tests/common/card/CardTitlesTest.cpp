@@ -1,5 +1,7 @@
 // Titles of a card's camera, alarm and signal inputs from its config/setting.ini.
 #include "common/card/CardTitles.h"
+#include "common/card/CardVersion.h"
+#include "platform/PathPresence.h"
 #include "tools/cardgen/CCardGenerator.h"
 #include "platform/PrivateProfile.h"
 #include "support/TestEnv.h"
@@ -83,6 +85,50 @@ TEST_F(CardTitlesTest, ValuesAsTheyStand)
     EXPECT_EQ(t.camera, QStringLiteral("CAM1"));
     EXPECT_EQ(t.alarmIn, (std::array<QString, 4>{"Alarm1", "Alarm2", "Plain", "Alarm4"}));
     EXPECT_EQ(t.signal[3], QString());
+}
+
+// A card's configuration that is a symbolic link off the card is not the card's: neither its
+// titles nor its firmware text are read from where it leads, and the file is named with the
+// words the configuration tool names a link with. A link that stays on the card is the card's.
+TEST(CardTitles, LinksLeadingOffTheCardAreNotRead)
+{
+    const testenv::ScratchDir outside;
+    const QString elsewhere = outside.File(QStringLiteral("setting.ini"));
+    ASSERT_TRUE(testenv::WriteAll(elsewhere, "[DEVICE]\r\nCH0_TITLE=Elsewhere\r\n[RECORD]\r\nEVTREC_PRE=3\r\n"));
+    const QString version = outside.File(QStringLiteral("version.ini"));
+    ASSERT_TRUE(testenv::WriteAll(version, "[INFO]\r\nVERSION=9.9.9"));
+
+    const struct {
+        const char* what;
+        QString settingTarget, versionTarget; // relative: inside the card
+        bool read;
+    } cases[] = {
+        {"links off the card", elsewhere, version, false},
+        {"links to what is not there", outside.File(QStringLiteral("none.ini")), outside.File(QStringLiteral("none")), false},
+        {"links that stay on the card", QStringLiteral("../keep/setting.ini"), QStringLiteral("../keep/version.ini"), true},
+    };
+    for (const auto& c : cases) {
+        const testenv::ScratchDir card;
+        ASSERT_TRUE(QDir().mkpath(card.File(QStringLiteral("config"))));
+        ASSERT_TRUE(QDir().mkpath(card.File(QStringLiteral("device_info"))));
+        ASSERT_TRUE(QDir().mkpath(card.File(QStringLiteral("keep"))));
+        ASSERT_TRUE(QFile::copy(elsewhere, card.File(QStringLiteral("keep/setting.ini"))));
+        ASSERT_TRUE(QFile::copy(version, card.File(QStringLiteral("keep/version.ini"))));
+        const QString setting = card.File(QStringLiteral("config/setting.ini"));
+        const QString versionLink = CardVersionPath(card.Path());
+        ASSERT_TRUE(QFile::link(c.settingTarget, setting));
+        ASSERT_TRUE(QFile::link(c.versionTarget, versionLink));
+
+        QString titlesNotRead = QStringLiteral("stale"), firmwareNotRead = QStringLiteral("stale");
+        const CardTitles t = ReadCardTitles(card.Path(), &titlesNotRead);
+        const QString firmware = ReadCardFirmware(card.Path(), {}, &firmwareNotRead);
+        EXPECT_EQ(t.camera, c.read ? QStringLiteral("Elsewhere") : QStringLiteral("CAM1")) << c.what;
+        EXPECT_EQ(t.eventPreRecordSeconds, c.read ? 3 : 20) << c.what;
+        EXPECT_EQ(firmware, c.read ? QStringLiteral("9.9.9") : QString()) << c.what;
+        EXPECT_EQ(titlesNotRead, c.read ? QString() : setting + QStringLiteral(": ") + platform::LinkWords()) << c.what;
+        EXPECT_EQ(firmwareNotRead, c.read ? QString() : versionLink + QStringLiteral(": ") + platform::LinkWords())
+            << c.what;
+    }
 }
 
 } // namespace
