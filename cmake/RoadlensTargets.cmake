@@ -31,12 +31,17 @@ endfunction()
 # settings. MOUNTS: the test mounts cards (tests/support/FailingCard.h); it runs in a private
 # mount namespace where unshare exists, so its mounts vanish with it.
 find_program(RL_UNSHARE unshare)
+# Test code itself is not worth optimising: the code under test keeps the build's level, and
+# the test sources compile about three times faster. Fortify needs optimisation.
+set(RL_TEST_COMPILE_OPTIONS -O0 -g1 -U_FORTIFY_SOURCE)
 function(rl_test name)
   cmake_parse_arguments(A "QTTEST;MOUNTS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  # Test code itself is not worth optimising: the code under test keeps the build's level, and
-  # the test sources compile about three times faster. Fortify needs optimisation.
-  target_compile_options(${name} PRIVATE -O0 -g1 -U_FORTIFY_SOURCE)
+  target_compile_options(${name} PRIVATE ${RL_TEST_COMPILE_OPTIONS})
+  if(RL_LLD)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
+  set_target_properties(${name} PROPERTIES RL_KIND test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(A_QTTEST)
     target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Test rl_testsupport)

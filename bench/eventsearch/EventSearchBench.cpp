@@ -21,6 +21,7 @@
 #include "platform/Folders.h"
 #include "common/card/RecordingNames.h"
 #include "common/core/TimeBase.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,17 +275,6 @@ BENCHMARK(BM_RepeatedSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekToTime)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindExternalAtTime)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinarySearch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

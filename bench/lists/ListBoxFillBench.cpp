@@ -5,6 +5,7 @@
 // measured in the same run. Offscreen.
 #include "roadlens/control/CQVListBox.h"
 #include "roadlens/media/lists/RecordingListText.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -95,19 +96,6 @@ void BM_ListBoxRetext(benchmark::State& state)
 BENCHMARK(BM_PlainListWidget)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ListBoxFill)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ListBoxRetext)->Unit(benchmark::kMillisecond)->MinTime(1);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find("/min_time"))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // when the benchmark starts (RL_BENCH_DIR chooses another parent folder).
 #include "tools/cardgen/CCardGenerator.h"
 #include "roadlens/media/lists/CRecordingLists.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -102,19 +103,6 @@ void BM_FillNormalList(benchmark::State& state)
 
 BENCHMARK(BM_PlainWalkAndHeaders)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_FillNormalList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            times[name.substr(0, name.find("/min_time"))] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "roadlens/store/QV_FileHeader.h"
 #include "roadlens/store/RecordingLayout.h"
 #include "common/core/TimeBase.h"
+#include "bench/support/RatioReporter.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -127,17 +128,6 @@ void BM_BinarySearch(benchmark::State& state)
 BENCHMARK(BM_TickX1)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickX8)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinarySearch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -213,30 +213,40 @@ MovieInfo ReadMovie(const QString& path)
     return info;
 }
 
-std::vector<QImage> DecodePictures(const QString& path, int count)
+int ForEachPicture(const QString& path, int count, const std::function<void(const QImage&)>& take)
 {
-    std::vector<QImage> pictures;
     Input input = OpenInput(path);
     if (!input)
-        return pictures;
+        return 0;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
-        return pictures;
+        return 0;
     Decoder decoder = OpenDecoder(input->streams[index]);
     if (!decoder)
-        return pictures;
+        return 0;
     SwsContext* scaler = nullptr;
+    // One image for every picture: a fresh one a picture costs more than the decoding.
+    QImage image;
+    int taken = 0;
     DecodeStream(input.get(), index, decoder.get(), [&](AVFrame* frame) {
-        QImage image(frame->width, frame->height, QImage::Format_RGB32);
+        if (image.width() != frame->width || image.height() != frame->height)
+            image = QImage(frame->width, frame->height, QImage::Format_RGB32);
         scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                       frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        pictures.push_back(image);
-        return int(pictures.size()) < count;
+        take(image);
+        return ++taken < count;
     });
     sws_freeContext(scaler);
+    return taken;
+}
+
+std::vector<QImage> DecodePictures(const QString& path, int count)
+{
+    std::vector<QImage> pictures;
+    ForEachPicture(path, count, [&](const QImage& picture) { pictures.push_back(picture.copy()); });
     return pictures;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct StoredPicture {
@@ -68,6 +69,10 @@ MovieInfo ReadMovie(const QString& path);
 
 // The first `count` pictures of the video stream as 32-bit images.
 std::vector<QImage> DecodePictures(const QString& path, int count);
+
+// Each of the first `count` pictures of the video stream as a 32-bit image to `take`, which
+// copies what it keeps: the image is reused for the next picture. Returns the pictures taken.
+int ForEachPicture(const QString& path, int count, const std::function<void(const QImage&)>& take);
 
 // The whole sound of the audio stream, mono, the first sample at time 0.
 std::vector<float> DecodeSound(const QString& path);

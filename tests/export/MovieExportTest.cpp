@@ -147,6 +147,14 @@ double MeanLuma(const QImage& picture)
     return sum / ((picture.height() + 3) / 4 * ((picture.width() + 3) / 4));
 }
 
+// MeanLuma of each of the movie's first `count` pictures.
+std::vector<double> PictureLumas(const QString& path, int count)
+{
+    std::vector<double> lumas;
+    ForEachPicture(path, count, [&](const QImage& picture) { lumas.push_back(MeanLuma(picture)); });
+    return lumas;
+}
+
 // The start in seconds of the generator's 50 ms beep nearest to `second`: the middle of the
 // sound's energy within half a second either side, less half the beep; -1 without a beep there.
 double BeepStart(const std::vector<float>& sound, int second)
@@ -166,11 +174,18 @@ double BeepStart(const std::vector<float>& sound, int second)
 }
 
 // A minute of sync marks from a whole minute (one recording), with the recorder's clock
-// stepping or records missing as `adjust` says.
-const ExportRun& SyncMinute(const std::string& key, int fps, int keySeconds, bool soundFirst,
-                            const std::function<void(cardgen::Scenario&)>& adjust)
+// stepping or records missing as `adjust` says. Cases that ask for the same minute share it.
+const ExportRun& SyncMinute(int fps, int keySeconds, bool soundFirst, const std::function<void(cardgen::Scenario&)>& adjust)
 {
-    return GeneratedExportRun("sync minute, " + key + (soundFirst ? ", sound first" : ""), [=](cardgen::Scenario& s) {
+    cardgen::Scenario asked;
+    if (adjust)
+        adjust(asked);
+    std::string key = "sync minute, " + std::to_string(fps) + " a second, keys " + std::to_string(keySeconds) + " s apart";
+    for (const cardgen::RecordGap& g : asked.gaps)
+        key += ", gap of " + std::to_string(g.length) + " s at " + std::to_string(g.second);
+    for (const cardgen::ClockStep& c : asked.clockSteps)
+        key += ", clock " + std::to_string(c.delta) + " s at " + std::to_string(c.second);
+    return GeneratedExportRun(key + (soundFirst ? ", sound first" : ""), [=](cardgen::Scenario& s) {
         s.start = SYSTEMTIME{2024, 5, 0, 14, 8, 57, 0, 0};
         s.durationSeconds = 60;
         s.fps = fps;
@@ -224,10 +239,11 @@ TEST(MovieExport, KeyPicturesTwoSecondsApartGiveEveryPictureOfTheRange)
 
     // The generator's mark moves 4 pixels a picture across 80 places: picture k of the movie is
     // the recording's picture 45 + k.
-    const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * seconds);
-    ASSERT_EQ(int(pictures.size()), 15 * seconds);
+    std::vector<double> columns;
+    ForEachPicture(outcome.path, 15 * seconds, [&](const QImage& picture) { columns.push_back(MarkColumn(picture)); });
+    ASSERT_EQ(int(columns.size()), 15 * seconds);
     for (int k = 0; k < 15 * seconds; ++k)
-        EXPECT_NEAR(MarkColumn(pictures[size_t(k)]), (45 + k) % 80 * 4 + 15.5, 1.5) << k;
+        EXPECT_NEAR(columns[size_t(k)], (45 + k) % 80 * 4 + 15.5, 1.5) << k;
 }
 
 // Every second of the recording begins with a white picture and a beep at the same moment: in
@@ -250,10 +266,10 @@ TEST(MovieExport, EachBeepStartsWithItsWhitePicture)
         for (int n = 0; n < seconds; ++n)
             EXPECT_NEAR(BeepStart(sound, n), n, 0.040) << n;
 
-        const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * seconds);
-        EXPECT_EQ(int(pictures.size()), 15 * seconds);
-        for (int k = 0; k < int(pictures.size()); ++k)
-            EXPECT_EQ(MeanLuma(pictures[size_t(k)]) > 128, k % 15 == 0) << k;
+        const std::vector<double> lumas = PictureLumas(outcome.path, 15 * seconds);
+        EXPECT_EQ(int(lumas.size()), 15 * seconds);
+        for (int k = 0; k < int(lumas.size()); ++k)
+            EXPECT_EQ(lumas[size_t(k)] > 128, k % 15 == 0) << k;
     }
 }
 
@@ -308,7 +324,7 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
     for (const auto& c : cases)
     for (const bool soundFirst : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + (soundFirst ? ", sound first" : ""));
-        const ExportRun& run = SyncMinute(c.name, c.fps, c.keySeconds, soundFirst, c.adjust);
+        const ExportRun& run = SyncMinute(c.fps, c.keySeconds, soundFirst, c.adjust);
         ASSERT_TRUE(run.error.isEmpty()) << qPrintable(run.error);
         ASSERT_EQ(run.recordings.size(), 1);
         testenv::ScratchDir out;
@@ -324,11 +340,11 @@ TEST(MovieExport, EachRecordedSecondsBeepStaysWithItsWhitePicture)
         EXPECT_EQ(SaveAviMovieSeconds(Job(run, out.Path(), first + c.from, first + c.to, 0, 0, shown)), c.length);
 
         const int count = c.fps * c.length;
-        const std::vector<QImage> pictures = DecodePictures(outcome.path, count + 1);
-        EXPECT_EQ(int(pictures.size()), count);
+        const std::vector<double> lumas = PictureLumas(outcome.path, count + 1);
+        EXPECT_EQ(int(lumas.size()), count);
         std::vector<int> whites;
-        for (int k = 0; k < int(pictures.size()); ++k)
-            if (MeanLuma(pictures[size_t(k)]) > 128) {
+        for (int k = 0; k < int(lumas.size()); ++k)
+            if (lumas[size_t(k)] > 128) {
                 EXPECT_EQ(k % c.fps, 0) << k;
                 whites.push_back(k / c.fps);
             }
@@ -391,8 +407,7 @@ TEST(MovieExport, ARangeAcrossAStepBetweenTwoRecordingsIsAsLongAsWhatWasRecorded
     EXPECT_EQ(SaveAviMovieSeconds(Job(run, out.Path(), start, end, 0)), 60);
     const SaveAviOutcome outcome = Export(run, out.Path(), start, end, 0);
     ASSERT_EQ(outcome.result, SaveAviResult::Finished) << qPrintable(outcome.error);
-    const std::vector<QImage> pictures = DecodePictures(outcome.path, 15 * 61);
-    EXPECT_EQ(int(pictures.size()), 15 * 60);
+    EXPECT_EQ(ForEachPicture(outcome.path, 15 * 61, [](const QImage&) {}), 15 * 60);
 }
 
 // A disk that fills while the movie is written: the export fails, leaves no file, and its

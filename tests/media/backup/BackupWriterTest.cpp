@@ -309,7 +309,11 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
             EXPECT_TRUE(QFileInfo::exists(f)) << qPrintable(f);
         const QByteArray mdt = testenv::ReadAll(files[0]);
         const QByteArray mdx = testenv::ReadAll(files[1]);
-        const QByteArray source = testenv::ReadAll(run.card.paths[0]);
+        // The card's recordings, each read once for all its records.
+        std::vector<QByteArray> sources;
+        for (const QString& path : run.card.paths)
+            sources.push_back(testenv::ReadAll(path));
+        const QByteArray& source = sources[0];
 
         // Headers: the range start in UTC at 8..11, every other byte the source's.
         const qint64 offset = c.displayTime == 1 ? GetUtcOffsetMinutes(start) : 120;
@@ -327,7 +331,7 @@ TEST(BackupWriter, CopiesTheRangeAsTheSourceReads)
         QByteArray headers;
         for (size_t k = 0; k < expected.size(); ++k) {
             const SourceRecord& r = expected[k];
-            const QByteArray from = testenv::ReadAll(run.card.paths[r.recording]);
+            const QByteArray& from = sources[size_t(r.recording)];
             const qsizetype size = 117 + qsizetype(r.header.payloadSize);
             QByteArray want = Slice(from, qsizetype(r.header.payloadOffset) - 117, size);
             ASSERT_EQ(want.size(), size);
