@@ -174,7 +174,7 @@ void CQVListBox::AddItems(const QStringList& texts, const QList<int>& values)
     // its editors' places): it is told once, as of a model reset, when the first slice is in.
     {
         const QSignalBlocker quiet(model());
-        AddPending(kSliceItems);
+        AddPending(kFirstSliceItems);
     }
     setUniformItemSizes(m_uniformHeight > 0);
     reset();

@@ -33,10 +33,12 @@ public:
     int AddItem(const QString& text, int image = -1);
     // Appends an item per text as AddItem does (image -1), each with the value at its index
     // (0 where there is none), and has the view take them in at once. The current row and the
-    // selection are cleared. Of a list longer than kSliceItems the first kSliceItems are added
-    // now and the rest in slices of as many between the window's events, so that tens of
-    // thousands of lines never hold the window; count() grows as they come (Adding()).
+    // selection are cleared. Of a longer list the first kFirstSliceItems (more rows than a list
+    // shows on any screen) are added now and the rest in slices of kSliceItems between the
+    // window's events, so that tens of thousands of lines never hold the window; count() grows
+    // as they come (Adding()).
     void AddItems(const QStringList& texts, const QList<int>& values = {});
+    static constexpr int kFirstSliceItems = 256;
     static constexpr int kSliceItems = 4000;
     // Items of an AddItems still to come.
     bool Adding() const { return !m_pendingTexts.isEmpty(); }

@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(list.count(), 0);
     }
 
-    // A fill longer than a slice shows its first slice at once and takes the rest between the
+    // A fill longer than a slice shows a screen's worth at once and takes the rest between the
     // window's events, in order, with their values, the current row kept; a row of the rest that
     // is wanted comes at once, and a list emptied meanwhile takes none of the rest.
     void ALongFillComesInSlices()
@@ -66,13 +66,13 @@ private slots:
         list.resize(200, 300);
         list.show();
         list.AddItems(texts, values);
-        QCOMPARE(list.count(), CQVListBox::kSliceItems);
+        QCOMPARE(list.count(), CQVListBox::kFirstSliceItems);
         QVERIFY(list.Adding());
         list.setCurrentRow(3);
         QTRY_VERIFY(!list.Adding());
         QCOMPARE(list.count(), n);
         QCOMPARE(list.currentRow(), 3);
-        for (int i : {0, CQVListBox::kSliceItems, n - 1}) {
+        for (int i : {0, CQVListBox::kFirstSliceItems, CQVListBox::kSliceItems, n - 1}) {
             QCOMPARE(list.item(i)->text(), texts[i]);
             QCOMPARE(list.GetItemValue(i), 1000 + i);
         }

@@ -695,8 +695,12 @@ bool CPaneVideo::CanZoomTo(int factor) const
 void CPaneVideo::ResetZoom()
 {
     m_zoom.Reset();
-    if (m_settings)
-        m_settings->SaveZoom(m_channel, m_zoom.ToArray());
+    // Every opening resets the zoom: a zoom the settings hold already (a missing key reads as
+    // this one) is not written again, as each write replaces the settings file on the window thread.
+    const std::array<int, 12> zoom = m_zoom.ToArray();
+    if (m_settings && m_channel >= 0 && m_channel < int(m_settings->zoom.size())
+        && m_settings->zoom[size_t(m_channel)] != zoom)
+        m_settings->SaveZoom(m_channel, zoom);
 }
 
 void CPaneVideo::OnMirror()
